@@ -5,4 +5,6 @@ import { cleanup } from '@testing-library/react'
 afterEach(() => {
   cleanup()
   localStorage.clear()
+  sessionStorage.clear()
+  document.documentElement.className = ''
 })

@@ -1,23 +1,32 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from 'vite'
+import { defineConfig, loadEnv } from 'vite'
 import react from '@vitejs/plugin-react'
 import tailwindcss from '@tailwindcss/vite'
 import { fileURLToPath } from 'node:url'
 
-export default defineConfig({
-  plugins: [react(), tailwindcss()],
-  resolve: {
-    alias: {
-      '@core': fileURLToPath(new URL('./core', import.meta.url)),
-      '@ui': fileURLToPath(new URL('./ui', import.meta.url)),
-      '@features': fileURLToPath(new URL('./features', import.meta.url)),
+export default defineConfig(({ mode }) => {
+  const env = loadEnv(mode, fileURLToPath(new URL('.', import.meta.url)), 'VITE_')
+  // Without a Firebase project the SDK is left out of the build altogether.
+  const firebaseConfigured = Boolean(env.VITE_FIREBASE_API_KEY && env.VITE_FIREBASE_PROJECT_ID && env.VITE_FIREBASE_APP_ID)
+
+  return {
+    plugins: [react(), tailwindcss()],
+    define: { __FIREBASE_CONFIGURED__: JSON.stringify(firebaseConfigured) },
+    resolve: {
+      alias: {
+        '@core': fileURLToPath(new URL('./core', import.meta.url)),
+        '@ui': fileURLToPath(new URL('./ui', import.meta.url)),
+        '@features': fileURLToPath(new URL('./features', import.meta.url)),
+      },
     },
-  },
-  server: { host: '127.0.0.1', port: 5173, strictPort: true },
-  build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 2000 },
-  test: {
-    environment: 'jsdom',
-    include: ['core/**/*.test.{ts,tsx}', 'ui/**/*.test.{ts,tsx}', 'features/**/*.test.{ts,tsx}'],
-    setupFiles: ['./test-setup.ts'],
-  },
+    server: { host: '127.0.0.1', port: 5173, strictPort: true },
+    build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 2000 },
+    test: {
+      environment: 'jsdom',
+      include: ['core/**/*.test.{ts,tsx}', 'ui/**/*.test.{ts,tsx}', 'features/**/*.test.{ts,tsx}'],
+      setupFiles: ['./test-setup.ts'],
+      // The whole suite runs in parallel; a first render that loads many modules can take a while.
+      testTimeout: 20000,
+    },
+  }
 })

@@ -1,4 +1,20 @@
+import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { Provider } from 'react-redux'
 import './index.css'
+import { startFirebase } from '@core/firebase/firebase'
+import { appStore } from '@core/store'
+import { ThemeProvider } from '@core/theme'
+import { AppRoot } from '@core/AppRoot'
 
-createRoot(document.getElementById('root')!).render(<div className="p-8 text-xl">Tolvaro POS</div>)
+startFirebase()
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <Provider store={appStore}>
+      <ThemeProvider>
+        <AppRoot />
+      </ThemeProvider>
+    </Provider>
+  </StrictMode>,
+)

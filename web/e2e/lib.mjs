@@ -6,11 +6,16 @@ export const baseUrl = process.env.E2E_BASE_URL ?? 'http://127.0.0.1:8080'
 export const demoPassword = process.env.E2E_PASSWORD ?? ''
 export const shotsDir = process.env.E2E_SHOTS ?? '/tmp'
 
+// The demo seed's accounts (server/src/seed), all with the password $E2E_PASSWORD.
 export const demo = {
   owner: 'owner@demo.tolvaro.test',
   operator: 'operator@demo.tolvaro.test',
+  manager: 'manager@demo.tolvaro.test',
   cashier: 'cashier@demo.tolvaro.test',
+  technician: 'technician@demo.tolvaro.test',
+  staff: 'staff@demo.tolvaro.test',
 }
+export const demoBusiness = 'Demo Business'
 
 export async function launch() {
   return chromium.launch({
@@ -55,4 +60,80 @@ export async function waitForOutboxCode(email, { after = null, timeoutMs = 5000 
     await new Promise((r) => setTimeout(r, 100))
   }
   throw new Error(`no code mailed to ${email}`)
+}
+
+// An address no other test uses.
+export function uniqueEmail(prefix = 'user') {
+  return `${prefix}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@e2e.tolvaro.test`
+}
+
+export function pathOf(page) {
+  return new URL(page.url()).pathname
+}
+
+// The session the app keeps in local storage: {user, token, originalToken, activeBranch}.
+export async function session(page) {
+  return page.evaluate(() => {
+    const read = (key) => {
+      try {
+        return JSON.parse(localStorage.getItem(key) ?? 'null')
+      } catch {
+        return null
+      }
+    }
+    return {
+      user: read('pos_user'),
+      token: localStorage.getItem('pos_access_token'),
+      originalToken: localStorage.getItem('pos_original_token'),
+      activeBranch: read('pos_active_branch'),
+    }
+  })
+}
+
+// Signs in on the sign-in page and waits to leave it.
+export async function signIn(page, email, password = demoPassword) {
+  await page.goto(baseUrl + '/login')
+  await page.getByLabel('Email Address').fill(email)
+  await page.getByLabel('Password', { exact: true }).fill(password)
+  await page.getByRole('button', { name: 'Sign In' }).click()
+  await page.waitForURL((url) => url.pathname !== '/login')
+}
+
+// Types the newest code mailed to the address into the code page and verifies it.
+export async function enterMailedCode(page, email, { after = null } = {}) {
+  const code = await waitForOutboxCode(email, { after })
+  await page.getByLabel('Enter 6-digit code').fill(code)
+  await page.getByRole('button', { name: 'Verify Code' }).click()
+  return code
+}
+
+// Signs a new business up through the four steps and its mailed code; ends on the owner's landing page.
+// With confirm false it stops on the code page, leaving the account unverified.
+export async function signUpBusiness(
+  page,
+  { email, password, businessName = 'E2E Shop', type = 'Retail Store', country = 'Canada', shots = null, confirm = true },
+) {
+  await page.goto(baseUrl + '/signup')
+  await page.getByLabel('Business Name').fill(businessName)
+  await page.getByRole('button', { name: type }).click()
+  if (shots) await page.screenshot({ path: `${shotsDir}/${shots}-step1.png` })
+  await page.getByRole('button', { name: 'Next' }).click()
+  await page.getByLabel('Owner Full Name').fill('Erin Owner')
+  await page.getByLabel('Email Address').fill(email)
+  const phone = page.locator('[data-slot="phone-input"] input[type="tel"]')
+  await phone.fill('')
+  await phone.pressSequentially('+12025550123')
+  await page.getByRole('combobox', { name: 'Country / Region' }).click()
+  await page.getByRole('option', { name: country }).click()
+  if (shots) await page.screenshot({ path: `${shotsDir}/${shots}-step2.png` })
+  await page.getByRole('button', { name: 'Next' }).click()
+  await page.getByLabel('Password', { exact: true }).fill(password)
+  await page.getByLabel('Confirm Password').fill(password)
+  await page.getByRole('button', { name: 'Next' }).click()
+  await page.getByRole('checkbox').check()
+  await page.getByRole('button', { name: 'Create Account' }).click()
+  await page.waitForURL((url) => url.pathname === '/otp-verification' && url.searchParams.get('flow') === 'signup')
+  if (!confirm) return
+  await enterMailedCode(page, email)
+  await page.waitForURL((url) => url.pathname !== '/otp-verification')
 }

@@ -1,0 +1,109 @@
+#include "accounts/accounts.hpp"
+
+#include "app/services.hpp"
+#include "core/crypto.hpp"
+
+namespace tolvaro::accounts {
+
+using nlohmann::json;
+
+std::vector<std::string> parseCodes(const std::string& text) {
+  std::vector<std::string> out;
+  json j = json::parse(text, nullptr, false);
+  if (!j.is_array()) return out;
+  for (const auto& c : j) {
+    if (c.is_string()) out.push_back(c.get<std::string>());
+  }
+  return out;
+}
+
+std::string issueToken(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId) {
+  std::string token = crypto::randomToken(32);
+  int64_t now = ctx.now();
+  ctx.db
+      .query("INSERT INTO tokens(hash, user_id, impersonator_id, expires_at, created_at) VALUES (?, ?, ?, ?, ?)",
+             crypto::sha256Hex(token), userId,
+             impersonatorId.empty() ? std::optional<std::string>() : std::optional<std::string>(impersonatorId),
+             now + ctx.svc.settings.tokenTtlMs, now)
+      .run();
+  return token;
+}
+
+Resolved resolveToken(store::Connection& db, int64_t nowMs, const std::string& token) {
+  Resolved r;
+  auto s = db.query(
+      "SELECT u.id, u.name, u.email, u.role, COALESCE(u.business_id, ''), u.permission_codes, u.active, "
+      "t.expires_at, COALESCE(t.impersonator_id, '') FROM tokens t JOIN users u ON u.id = t.user_id "
+      "WHERE t.hash = ?",
+      crypto::sha256Hex(token));
+  if (!s.step()) return r;
+  if (s.i64(7) <= nowMs) {
+    r.state = TokenState::Expired;
+    return r;
+  }
+  if (s.i64(6) == 0) {
+    r.state = TokenState::Disabled;
+    return r;
+  }
+  r.state = TokenState::Valid;
+  r.caller.userId = s.text(0);
+  r.caller.name = s.text(1);
+  r.caller.email = s.text(2);
+  r.caller.role = s.text(3);
+  r.caller.businessId = s.text(4);
+  r.caller.codes = parseCodes(s.text(5));
+  r.caller.impersonatorId = s.text(8);
+  r.caller.branchId = r.caller.businessId;
+  return r;
+}
+
+json userRecord(store::Connection& db, const std::string& userId, bool impersonating) {
+  auto s = db.query(
+      "SELECT u.id, u.name, u.email, u.role, u.permission_codes, u.profile_img, u.phone, u.require_otp_on_login, "
+      "COALESCE(u.business_id, ''), COALESCE(b.name, ''), COALESCE(b.business_type, ''), "
+      "COALESCE(b.business_category, ''), COALESCE(b.primary_dashboard, ''), COALESCE(b.permission_codes, '[]'), "
+      "COALESCE(b.currency, 'USD') FROM users u LEFT JOIN businesses b ON b.id = u.business_id WHERE u.id = ?",
+      userId);
+  if (!s.step()) return nullptr;
+  return json{
+      {"id", s.text(0)},
+      {"name", s.text(1)},
+      {"email", s.text(2)},
+      {"role", s.text(3)},
+      {"permissionCodes", parseCodes(s.text(4))},
+      {"businessPermissionCodes", parseCodes(s.text(13))},
+      {"primaryDashboard", s.text(12)},
+      {"businessId", s.text(8)},
+      {"businessName", s.text(9)},
+      {"businessType", s.text(10)},
+      {"businessCategory", s.text(11)},
+      {"currency", s.text(14)},
+      {"profileImg", s.text(5)},
+      {"phone", s.text(6)},
+      {"requireOtpOnLogin", s.i64(7) != 0},
+      {"isImpersonating", impersonating},
+  };
+}
+
+std::string issueFirebaseToken(http::Ctx& ctx, const std::string& userId) {
+  std::string token = "local-firebase." + crypto::randomToken(32);
+  ctx.db.query("DELETE FROM firebase_tokens WHERE expires_at <= ?", ctx.now()).run();
+  ctx.db
+      .query("INSERT INTO firebase_tokens(hash, user_id, expires_at) VALUES (?, ?, ?)", crypto::sha256Hex(token),
+             userId, ctx.now() + 3600 * 1000)
+      .run();
+  return token;
+}
+
+json signInAnswer(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId) {
+  json user = userRecord(ctx.db, userId, !impersonatorId.empty());
+  std::string token = issueToken(ctx, userId, impersonatorId);
+  return json{{"loggedIn", true},
+              {"user", user},
+              {"email", user.value("email", "")},
+              {"access_token", token},
+              {"accessToken", token},
+              {"firebaseToken", issueFirebaseToken(ctx, userId)}};
+}
+
+}  // namespace tolvaro::accounts

@@ -1,0 +1,39 @@
+// Sessions and user records: issuing and resolving access tokens, the User answer of the sign-in
+// endpoints, and the custom tokens of the local Firebase stand-in.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "http/api.hpp"
+
+namespace tolvaro::accounts {
+
+// A new random access token for the user; only its SHA-256 is stored. impersonatorId names the platform
+// user acting as the business, or is empty.
+std::string issueToken(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId = {});
+
+enum class TokenState { Valid, Unknown, Expired, Disabled };
+struct Resolved {
+  TokenState state = TokenState::Unknown;
+  http::Caller caller;
+};
+Resolved resolveToken(store::Connection& db, int64_t nowMs, const std::string& token);
+
+// The complete User record (id, name, email, role, permissionCodes, businessPermissionCodes,
+// primaryDashboard, businessName, businessType, businessCategory, currency, profileImg, isImpersonating);
+// null when the user does not exist.
+nlohmann::json userRecord(store::Connection& db, const std::string& userId, bool impersonating);
+
+// Firebase custom token for the local Firebase stand-in. It is an opaque random text
+// ("local-firebase." + 43 characters), valid for one hour; the stand-in exchanges it at
+// POST /api/v1/local-firebase/verify-custom-token {token} for {uid, email, name}, where uid is the user id.
+// Only its SHA-256 is stored.
+std::string issueFirebaseToken(http::Ctx& ctx, const std::string& userId);
+
+// The sign-in answer: {loggedIn, user, access_token, accessToken, firebaseToken, email}.
+nlohmann::json signInAnswer(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId = {});
+
+std::vector<std::string> parseCodes(const std::string& jsonText);
+
+}  // namespace tolvaro::accounts

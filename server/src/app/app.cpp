@@ -1,0 +1,220 @@
+#include "app/app.hpp"
+
+#include <filesystem>
+
+#include "accounts/accounts.hpp"
+#include "http/web_routes.hpp"
+#include "seed/seed.hpp"
+#include "store/migrations.hpp"
+
+namespace tolvaro {
+
+using http::ApiError;
+using http::Ctx;
+using http::Reply;
+
+namespace {
+
+void setCors(httplib::Response& res) {
+  res.set_header("Access-Control-Allow-Origin", "*");
+  res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+  res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, X-Branch-Id");
+  res.set_header("Access-Control-Max-Age", "600");
+}
+
+void write(httplib::Response& res, const Reply& r) {
+  res.status = r.status;
+  for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
+  res.set_content(r.body, r.contentType.c_str());
+}
+
+const char* statusText(int status) {
+  switch (status) {
+    case 400: return "Bad request";
+    case 401: return "Authentication required";
+    case 403: return "Forbidden";
+    case 404: return "Not found";
+    case 405: return "Method not allowed";
+    case 413: return "Request body too large";
+    case 414: return "Request line too long";
+    default: return status >= 500 ? "Internal server error" : "Request failed";
+  }
+}
+
+}  // namespace
+
+App::App(Settings settings, const Clock& clock) : svc_(std::move(settings), clock), registry_(router_, engine_) {
+  http::addUploadRoutes(router_);
+  http::addRateRoutes(router_);
+  registerFeatures(registry_);
+}
+
+App::~App() { stop(); }
+
+std::optional<std::string> App::prepare() {
+  if (!crypto::init()) return "libsodium could not start";
+  std::error_code ec;
+  auto parent = std::filesystem::path(svc_.settings.dbPath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::filesystem::create_directories(svc_.settings.uploadsDir, ec);
+  if (ec) return "cannot create the uploads folder " + svc_.settings.uploadsDir + ": " + ec.message();
+  if (!svc_.settings.outboxPath.empty()) {
+    auto outDir = std::filesystem::path(svc_.settings.outboxPath).parent_path();
+    if (!outDir.empty()) std::filesystem::create_directories(outDir, ec);
+  }
+  try {
+    auto db = svc_.db.acquire();
+    int ran = store::migrate(*db, store::allMigrations());
+    if (ran) svc_.log("database " + svc_.settings.dbPath + ": applied " + std::to_string(ran) + " migration(s)");
+    seed::seedReferenceData(*db, svc_);
+    if (svc_.settings.seed == "demo") {
+      if (auto err = seed::seedDemo(*db, svc_, registry_)) return err;
+    } else if (!svc_.settings.seed.empty()) {
+      return "unknown seed \"" + svc_.settings.seed + "\" (known: demo)";
+    }
+  } catch (const std::exception& e) {
+    return std::string("database: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> App::bind() {
+  const int threads = svc_.settings.threads;
+  server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server_.set_payload_max_length(std::max(svc_.settings.maxJsonBytes, svc_.settings.maxUploadBytes) + 64 * 1024);
+  server_.set_keep_alive_max_count(10000);
+  server_.set_tcp_nodelay(true);
+  server_.set_read_timeout(10, 0);
+
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+  server_.Get(".*", handler);
+  server_.Post(".*", handler);
+  server_.Put(".*", handler);
+  server_.Patch(".*", handler);
+  server_.Delete(".*", handler);
+  server_.Options(".*", handler);
+  // Failures httplib answers itself (unreadable request, body over the limit) still get CORS and JSON.
+  server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    setCors(res);
+    if (res.body.empty()) {
+      res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
+    }
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+  server_.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    svc_.log("error: unexpected exception while serving a request");
+    setCors(res);
+    res.status = 500;
+    res.set_content(http::dumpJson({{"message", "Internal server error"}}), "application/json");
+  });
+
+  if (svc_.settings.port == 0) {
+    port_ = server_.bind_to_any_port(svc_.settings.host);
+    if (port_ < 0) return "cannot listen on " + svc_.settings.host;
+  } else {
+    if (!server_.bind_to_port(svc_.settings.host, svc_.settings.port)) {
+      return "cannot listen on " + svc_.settings.host + ":" + std::to_string(svc_.settings.port);
+    }
+    port_ = svc_.settings.port;
+  }
+  svc_.publicUrl = "http://" + svc_.settings.host + ":" + std::to_string(port_);
+  return std::nullopt;
+}
+
+bool App::run() { return server_.listen_after_bind(); }
+
+void App::stop() {
+  if (server_.is_running()) server_.stop();
+}
+
+void App::authenticate(Ctx& ctx, const http::Guard& guard) {
+  std::string auth = ctx.req.get_header_value("Authorization");
+  if (auth.rfind("Bearer ", 0) != 0 || auth.size() <= 7) http::fail(401, "Authentication required");
+  auto resolved = accounts::resolveToken(ctx.db, ctx.now(), auth.substr(7));
+  switch (resolved.state) {
+    case accounts::TokenState::Unknown: http::fail(401, "Invalid access token");
+    case accounts::TokenState::Expired: http::fail(401, "Session expired, please sign in again");
+    case accounts::TokenState::Disabled: http::fail(401, "This account is disabled");
+    case accounts::TokenState::Valid: break;
+  }
+  http::Caller& caller = ctx.caller.emplace(std::move(resolved.caller));
+
+  std::string branch = ctx.req.get_header_value("X-Branch-Id");
+  if (!branch.empty()) {
+    bool mine = false;
+    if (!caller.businessId.empty()) {
+      auto s = ctx.db.query("SELECT 1 FROM branches WHERE id = ? AND business_id = ?", branch, caller.businessId);
+      mine = s.step();
+    }
+    if (!mine) http::fail(403, "You do not have access to this branch");
+    caller.branchId = branch;
+  }
+
+  switch (guard.access) {
+    case http::Access::Business:
+      if (caller.businessId.empty()) http::fail(403, "This needs a business account");
+      break;
+    case http::Access::Platform:
+      if (!caller.isPlatform()) http::fail(403, "This is for platform staff only");
+      break;
+    default: break;
+  }
+  if (!guard.anyOf.empty() && !caller.holdsAny(guard.anyOf)) {
+    http::fail(403, "You do not have permission to do this");
+  }
+}
+
+void App::handle(const httplib::Request& req, httplib::Response& res) {
+  setCors(res);
+  if (req.method == "OPTIONS") {
+    res.status = 204;
+    return;
+  }
+  auto match = router_.find(req.method, req.path);
+  if (!match.route) {
+    bool api = req.path.rfind("/api/", 0) == 0 || req.path == "/api";
+    if (req.method == "GET" && !api && !svc_.settings.webDir.empty()) {
+      if (auto file = http::webFile(svc_.settings.webDir, req.path)) {
+        write(res, *file);
+        return;
+      }
+    }
+    if (!match.allowedMethods.empty()) {
+      std::string allow;
+      for (const auto& m : match.allowedMethods) allow += (allow.empty() ? "" : ", ") + m;
+      res.set_header("Allow", allow);
+      write(res, http::message(405, "Method " + req.method + " is not allowed on " + req.path));
+    } else {
+      write(res, http::message(404, "Not found: " + req.method + " " + req.path));
+    }
+    return;
+  }
+
+  try {
+    auto lease = svc_.db.acquire();
+    Ctx ctx(req, svc_, *lease);
+    ctx.params = std::move(match.params);
+    if (!req.is_multipart_form_data() && req.body.size() > svc_.settings.maxJsonBytes) {
+      http::fail(413, "Request body too large (at most " + std::to_string(svc_.settings.maxJsonBytes / 1024) +
+                          " KB)");
+    }
+    if (match.route->guard.access != http::Access::Public) authenticate(ctx, match.route->guard);
+    write(res, match.route->handler(ctx));
+  } catch (const ApiError& e) {
+    write(res, http::message(e.status, e.message));
+  } catch (const store::DbError& e) {
+    if (e.isConstraint()) {
+      write(res, http::message(409, "This conflicts with an existing record"));
+    } else {
+      svc_.log(std::string("error: database: ") + e.what());
+      write(res, http::message(500, "Internal server error"));
+    }
+  } catch (const nlohmann::json::exception& e) {
+    write(res, http::message(400, std::string("Invalid request body: ") + e.what()));
+  } catch (const std::exception& e) {
+    svc_.log(std::string("error: ") + e.what());
+    write(res, http::message(500, "Internal server error"));
+  }
+}
+
+}  // namespace tolvaro

@@ -1,0 +1,50 @@
+// The server program as an object: settings in, database prepared, routes registered, then listening.
+// main() drives it for the command line; tests start one per test on a free port.
+#pragma once
+#include <httplib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/services.hpp"
+#include "features/registry.hpp"
+#include "http/api.hpp"
+#include "resources/engine.hpp"
+
+namespace tolvaro {
+
+class App {
+public:
+  App(Settings settings, const Clock& clock);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Feature routes are registered by the constructor; tests may add more before prepare().
+  Registry& registry() { return registry_; }
+  Services& services() { return svc_; }
+
+  // Creates folders, applies migrations, seeds when asked. An error text on failure.
+  std::optional<std::string> prepare();
+  // Binds the listening socket (port 0 picks a free one). An error text on failure.
+  std::optional<std::string> bind();
+  int port() const { return port_; }
+  // Serves until stop(); returns false when serving failed.
+  bool run();
+  void stop();
+  bool isRunning() const { return server_.is_running(); }
+
+private:
+  void handle(const httplib::Request& req, httplib::Response& res);
+  void authenticate(http::Ctx& ctx, const http::Guard& guard);
+
+  Services svc_;
+  http::Router router_;
+  resources::Engine engine_;
+  Registry registry_;
+  httplib::Server server_;
+  int port_ = 0;
+};
+
+}  // namespace tolvaro

@@ -1,0 +1,50 @@
+// Settings and the shared services every handler reaches through ctx.svc.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/crypto.hpp"
+#include "standins/outbox.hpp"
+#include "store/db.hpp"
+
+namespace tolvaro {
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  int port = 8080;  // 0 picks a free port
+  std::string dbPath = "data/demo.sqlite";
+  std::string uploadsDir = "data/uploads";
+  std::string outboxPath = "data/outbox.jsonl";
+  std::string webDir;        // empty: no web app served
+  std::string seed;          // "demo" seeds an empty database
+  std::string demoPassword;  // empty: generated at seeding
+  std::string apkUrl;        // download link of the Android app; empty: none yet ("Coming Soon")
+  crypto::PasswordCost passwordCost = crypto::PasswordCost::interactive();
+  size_t maxJsonBytes = 1 << 20;
+  size_t maxUploadBytes = 10 << 20;
+  int64_t tokenTtlMs = 30LL * 24 * 3600 * 1000;
+  int threads = 64;
+  bool quiet = false;
+};
+
+struct Services {
+  Services(Settings s, const Clock& c)
+      : settings(std::move(s)),
+        clock(c),
+        db(settings.dbPath),
+        outbox(settings.outboxPath, [this](const std::string& line) { log(line); }) {}
+
+  Settings settings;
+  const Clock& clock;
+  store::Database db;
+  Outbox outbox;
+  // Base of absolute links to this server ("http://127.0.0.1:8080"), known once it listens.
+  std::string publicUrl;
+
+  void log(const std::string& line) const;
+};
+
+}  // namespace tolvaro

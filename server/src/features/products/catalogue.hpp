@@ -1,0 +1,38 @@
+// The product catalogue as other areas use it: the sale screen's checkout reads products by id and moves
+// their stock.
+//
+// Products live in their own table (`products`, see store/migrations.cpp), one row per product of a
+// business branch; the row's `data` holds the whole product document and the other columns copy the fields
+// the list filters and sorts on. Always change a product through these functions or the catalogue's own
+// handlers, which keep the two in step.
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "resources/engine.hpp"
+#include "store/db.hpp"
+
+namespace tolvaro::products {
+
+// A product as the catalogue answers it: the stored document with id, branchId, createdAt and updatedAt,
+// status ("active" when it had none), and categoryRef, supplierRef, taxRef joined from the business's
+// reference records. `owner.branchId` empty means any branch of the business. `publicUrl` turns a stored
+// upload key in imageUrl into a link (left as stored when empty).
+std::optional<nlohmann::json> findProduct(store::Connection& db, const resources::Owner& owner,
+                                          const std::string& id, const std::string& publicUrl = {});
+
+struct StockChange {
+  double before = 0;
+  double after = 0;
+};
+
+// Adds `delta` to the product's stock (negative to take it off; the stock may go below 0 when a sale
+// oversells). Nothing happens and nullopt comes back when the business (and branch, unless empty) has no
+// such product or delta is not finite. Runs no transaction of its own: call it inside the one that records
+// the sale (store::Transaction), so that a failed sale leaves every stock as it was.
+std::optional<StockChange> changeStock(store::Connection& db, const resources::Owner& owner, const std::string& id,
+                                       double delta, int64_t nowMs);
+
+}  // namespace tolvaro::products

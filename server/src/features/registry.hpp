@@ -1,0 +1,83 @@
+// Feature areas of the server, one folder each under features/, mirroring web/features.
+//
+// Adding an area "widgets":
+//   1. features/widgets/widgets.cpp defines `void registerWidgets(Registry& reg)`;
+//   2. declare it below and add one line to registerFeatures() in registry.cpp.
+//
+// Inside a registration function:
+//   - a plain collection:  reg.collection({.name = "widgets", .path = "/admin/widgets", ...});
+//     (fields and behaviour: resources/engine.hpp)
+//   - a custom handler:    reg.route("POST", "/admin/widgets/{id}/paint",
+//                                    {http::Access::Business, {"manage_widgets"}},
+//                                    [](http::Ctx& ctx) { ...; return http::ok(result, "Painted"); });
+//     The path is under /api/v1. The guard has checked token, branch and codes before the handler runs;
+//     ctx.user() is the caller, reg.engine.ownerFor(ctx, ...) / ctx.user().businessId the scope. Every
+//     query of a handler must filter by the caller's business.
+//   - demo data:           reg.seed([](SeedContext& s) { s.insert("widgets", s.mainBranchId, {...}); });
+//     Seed hooks run once, in registration order, after the demo business and its staff exist.
+//   - schema: tables the engine cannot hold go into store/migrations.cpp (append a numbered entry).
+#pragma once
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "http/api.hpp"
+#include "resources/engine.hpp"
+
+namespace tolvaro {
+
+struct Services;
+
+struct SeedContext {
+  store::Connection& db;
+  Services& svc;
+  resources::Engine& engine;
+  int64_t now;
+  std::string businessId;      // "Demo Business"; also the id of its main branch
+  std::string mainBranchId;
+  std::string secondBranchId;  // "Second Branch"
+  std::string platformUserId;  // the super-admin
+  std::map<std::string, std::string> userIds;  // by role: "admin", "staff", "cashier", "manager", "technician"
+
+  // Stores a record of a collection in the demo business, in the given branch.
+  nlohmann::json insert(const std::string& collection, const std::string& branchId, nlohmann::json doc) {
+    return engine.insert(db, collection, {businessId, branchId}, std::move(doc), now);
+  }
+};
+using SeedHook = std::function<void(SeedContext&)>;
+
+class Registry {
+public:
+  Registry(http::Router& r, resources::Engine& e) : router(r), engine(e) {}
+
+  void route(const std::string& method, const std::string& apiPath, http::Guard guard, http::Handler handler) {
+    router.add(method, "/api/v1" + apiPath, std::move(guard), std::move(handler));
+  }
+  void collection(resources::Collection c) { engine.add(router, std::move(c)); }
+  void seed(SeedHook hook) { seeds_.push_back(std::move(hook)); }
+  const std::vector<SeedHook>& seedHooks() const { return seeds_; }
+
+  http::Router& router;
+  resources::Engine& engine;
+
+private:
+  std::vector<SeedHook> seeds_;
+};
+
+// One registration function per area.
+void registerAuth(Registry& reg);
+void registerReferenceData(Registry& reg);  // products area: categories, taxes, charges, makers, conditions, suppliers
+void registerCatalogue(Registry& reg);      // products area: /admin/products
+void registerSettings(Registry& reg);
+void registerCustomers(Registry& reg);      // pos area: /admin/customers
+void registerCheckout(Registry& reg);       // pos area: /admin/pos/checkout, /admin/pos/products/lookup
+void registerImportBatches(Registry& reg);  // /admin/import-batches: import history and undo
+void registerShell(Registry& reg);          // shell area: /admin/branches, /admin/feedback, /public/apk
+void registerNotifications(Registry& reg);  // support area: /notifications
+
+// Calls every area's registration function.
+void registerFeatures(Registry& reg);
+
+}  // namespace tolvaro

@@ -1,0 +1,141 @@
+// The request context, replies and routing of the API.
+//
+// A handler is `Reply(Ctx&)`. It reads path parameters (ctx.param), query values (ctx.query), the JSON
+// body (ctx.object()), the signed-in caller (ctx.caller) and the database connection of the request
+// (ctx.db); it answers with ok()/created()/... or stops with fail(status, message), which becomes
+// {message} with that status. The route's Guard has already checked the token, the branch header and
+// the permission codes before the handler runs.
+#pragma once
+#include <httplib.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/db.hpp"
+
+namespace tolvaro {
+struct Services;
+}
+
+namespace tolvaro::http {
+
+using nlohmann::json;
+
+// A failure answered as {message} with the status; thrown by fail().
+struct ApiError {
+  int status;
+  std::string message;
+};
+[[noreturn]] inline void fail(int status, std::string message) { throw ApiError{status, std::move(message)}; }
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers = {};
+};
+
+// JSON text, invalid UTF-8 replaced rather than thrown.
+std::string dumpJson(const json& j);
+// {data, message}; message left out when empty.
+Reply ok(const json& data, const std::string& message = {});
+Reply created(const json& data, const std::string& message = {});
+// {message} only.
+Reply message(int status, const std::string& text);
+Reply jsonReply(int status, const json& body);
+
+// Who may call a route.
+enum class Access {
+  Public,    // no token needed
+  Signed,    // any signed-in user
+  Business,  // a user working inside a business (its owner, its employees, or a platform user acting as it)
+  Platform,  // the platform's own staff ("super-admin", "support-staff")
+};
+struct Guard {
+  Access access = Access::Signed;
+  // Any one of these codes admits; empty means the access kind alone decides.
+  std::vector<std::string> anyOf;
+};
+
+// The signed-in user behind a request.
+struct Caller {
+  std::string userId, name, email, role;
+  std::string businessId;      // empty for platform users
+  std::string branchId;        // branch the request works in; the main business when no X-Branch-Id came
+  std::string impersonatorId;  // platform user acting as this business, when set
+  std::vector<std::string> codes;
+
+  bool isPlatform() const { return role == "super-admin" || role == "support-staff"; }
+  bool isOwner() const { return role == "admin"; }
+  // Owners hold every business code and the super-admin every platform code; everyone else holds
+  // exactly the codes in their list.
+  bool holds(std::string_view code) const;
+  bool holdsAny(const std::vector<std::string>& list) const;
+};
+
+class Ctx {
+public:
+  Ctx(const httplib::Request& r, Services& s, store::Connection& c) : req(r), svc(s), db(c) {}
+
+  const httplib::Request& req;
+  Services& svc;
+  store::Connection& db;
+  std::map<std::string, std::string> params;
+  std::optional<Caller> caller;
+
+  const std::string& param(const std::string& name) const;
+  // The query value, or "" when absent.
+  std::string query(const std::string& name) const;
+  // The parsed JSON body (400 when it is not JSON); an empty body reads as {}.
+  const json& body();
+  // The body, which must be a JSON object (400 otherwise).
+  const json& object();
+  // The caller; routes with a non-public guard always have one.
+  const Caller& user() const;
+  int64_t now() const;
+
+private:
+  std::optional<json> body_;
+};
+
+using Handler = std::function<Reply(Ctx&)>;
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  Guard guard;
+  Handler handler;
+  std::vector<std::string> segments;  // "{name}" marks a parameter
+};
+
+// Matches "METHOD /a/{id}/b" patterns. Where several patterns fit, the one with literal segments
+// further left wins, so "/x/bulk" is taken before "/x/{id}" whatever the order of registration.
+class Router {
+public:
+  void add(const std::string& method, const std::string& pattern, Guard guard, Handler handler);
+
+  struct Match {
+    const Route* route = nullptr;
+    std::map<std::string, std::string> params;
+    std::vector<std::string> allowedMethods;  // methods of patterns that fit the path (for 405)
+  };
+  Match find(const std::string& method, const std::string& path) const;
+  size_t size() const { return routes_.size(); }
+
+private:
+  std::vector<Route> routes_;
+};
+
+std::vector<std::string> splitPath(std::string_view path);
+
+// Field readers for JSON bodies: wrong type -> 400 "<key> must be ...", missing or blank -> 422
+// "<key> is required".
+std::string needString(const json& o, const char* key);
+std::optional<std::string> optString(const json& o, const char* key);
+bool optBool(const json& o, const char* key, bool fallback);
+
+}  // namespace tolvaro::http

@@ -1,0 +1,138 @@
+// SQLite access. Every value reaches SQL through a bound parameter; statements are prepared once per
+// connection and reused. A Database hands out pooled connections (one per request being served).
+#pragma once
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvaro::store {
+
+struct DbError : std::runtime_error {
+  int code;
+  DbError(int c, const std::string& what) : std::runtime_error(what), code(c) {}
+  bool isConstraint() const { return (code & 0xff) == SQLITE_CONSTRAINT; }
+};
+
+// A prepared statement in use; resets itself (and clears its bindings) when it goes out of scope.
+class Stmt {
+public:
+  Stmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_) { o.s_ = nullptr; }
+  ~Stmt();
+
+  Stmt& bind(int index, std::nullptr_t);
+  Stmt& bind(int index, int64_t v);
+  Stmt& bind(int index, int v) { return bind(index, static_cast<int64_t>(v)); }
+  Stmt& bind(int index, bool v) { return bind(index, static_cast<int64_t>(v ? 1 : 0)); }
+  Stmt& bind(int index, double v);
+  Stmt& bind(int index, std::string_view v);
+  Stmt& bind(int index, const std::string& v) { return bind(index, std::string_view(v)); }
+  Stmt& bind(int index, const char* v) { return bind(index, std::string_view(v)); }
+  Stmt& bind(int index, const std::optional<std::string>& v) {
+    return v ? bind(index, *v) : bind(index, nullptr);
+  }
+
+  template <typename... Args>
+  Stmt& bindAll(Args&&... args) {
+    int i = 0;
+    (bind(++i, std::forward<Args>(args)), ...);
+    return *this;
+  }
+
+  // Next row: true while there is one.
+  bool step();
+  // Runs to completion; returns the number of rows changed.
+  int run();
+
+  bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+  int64_t i64(int col) const { return sqlite3_column_int64(s_, col); }
+  double dbl(int col) const { return sqlite3_column_double(s_, col); }
+  std::string text(int col) const;
+
+private:
+  sqlite3* db_;
+  sqlite3_stmt* s_;
+};
+
+class Connection {
+public:
+  explicit Connection(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // A cached prepared statement with the arguments bound in order.
+  template <typename... Args>
+  Stmt query(const std::string& sql, Args&&... args) {
+    Stmt s = prepare(sql);
+    s.bindAll(std::forward<Args>(args)...);
+    return s;
+  }
+  Stmt prepare(const std::string& sql);
+  // Runs SQL text without parameters (schema scripts only).
+  void exec(const std::string& sql);
+  int64_t lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+
+private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+class Database;
+
+// A connection borrowed from the pool, given back when the lease ends.
+class Lease {
+public:
+  Lease(Database& db, std::unique_ptr<Connection> c) : db_(&db), c_(std::move(c)) {}
+  Lease(Lease&& o) noexcept = default;
+  Lease(const Lease&) = delete;
+  ~Lease();
+  Connection& operator*() { return *c_; }
+  Connection* operator->() { return c_.get(); }
+
+private:
+  Database* db_;
+  std::unique_ptr<Connection> c_;
+};
+
+class Database {
+public:
+  explicit Database(std::string path) : path_(std::move(path)) {}
+  Lease acquire();
+  const std::string& path() const { return path_; }
+
+private:
+  friend class Lease;
+  void giveBack(std::unique_ptr<Connection> c);
+  std::string path_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed. Writing transactions of the process queue on
+// one mutex rather than on SQLite's busy handler, whose sleeps would add tens of milliseconds under load.
+class Transaction {
+public:
+  explicit Transaction(Connection& c);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+private:
+  std::unique_lock<std::recursive_mutex> writer_;
+  Connection& c_;
+  bool done_ = false;
+};
+
+}  // namespace tolvaro::store

@@ -1,0 +1,230 @@
+// The numbered list of schema migrations.
+//
+// To change the schema, append a new entry at the END with the next version number. Never edit or
+// reorder an entry that has shipped: databases that already applied it would not see the change.
+// Plain collections of the resource engine need no migration (they live in `records`); add tables only
+// for what the engine cannot hold.
+#include "store/migrations.hpp"
+
+#include <stdexcept>
+
+namespace tolvaro::store {
+
+const std::vector<Migration>& allMigrations() {
+  static const std::vector<Migration> list = {
+      {1, "tenancy and access", R"sql(
+CREATE TABLE businesses (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  business_type_id TEXT,
+  business_type TEXT NOT NULL DEFAULT '',
+  business_category TEXT NOT NULL DEFAULT '',
+  primary_dashboard TEXT NOT NULL DEFAULT '',
+  permission_codes TEXT NOT NULL DEFAULT '[]',
+  currency TEXT NOT NULL DEFAULT 'USD',
+  country TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'Active',
+  ref_code TEXT,
+  created_at TEXT NOT NULL
+);
+-- The main business is itself a branch whose id equals the business id.
+CREATE TABLE branches (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  is_main INTEGER NOT NULL DEFAULT 0,
+  phone TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'Active',
+  created_at TEXT NOT NULL
+);
+CREATE INDEX branches_business ON branches(business_id);
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  business_id TEXT REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  phone TEXT NOT NULL DEFAULT '',
+  password_hash TEXT NOT NULL,
+  role TEXT NOT NULL,
+  permission_codes TEXT NOT NULL DEFAULT '[]',
+  verified INTEGER NOT NULL DEFAULT 0,
+  require_otp_on_login INTEGER NOT NULL DEFAULT 0,
+  active INTEGER NOT NULL DEFAULT 1,
+  profile_img TEXT NOT NULL DEFAULT '',
+  fcm_token TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX users_business ON users(business_id);
+-- Access tokens: only their SHA-256 is kept. impersonator_id marks a platform user acting as a business.
+CREATE TABLE tokens (
+  hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  impersonator_id TEXT,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+) WITHOUT ROWID;
+-- Firebase custom tokens for the local Firebase stand-in (hash only, short-lived, single use).
+CREATE TABLE firebase_tokens (
+  hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+-- One-time codes. stage: 0 issued, 1 checked (a reset code awaiting its reset), 2 spent.
+CREATE TABLE otp_codes (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL COLLATE NOCASE,
+  flow TEXT NOT NULL,
+  code_hash TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  stage INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX otp_codes_email ON otp_codes(email, flow, id);
+CREATE TABLE business_types (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  description TEXT NOT NULL DEFAULT '',
+  active INTEGER NOT NULL DEFAULT 1,
+  primary_dashboard TEXT NOT NULL DEFAULT '',
+  category TEXT NOT NULL DEFAULT '',
+  permission_codes TEXT NOT NULL DEFAULT '[]',
+  sort INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE uploads (
+  key TEXT PRIMARY KEY,
+  business_id TEXT,
+  user_id TEXT,
+  original_name TEXT NOT NULL DEFAULT '',
+  content_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+) WITHOUT ROWID;
+)sql"},
+      {2, "resource engine records", R"sql(
+-- Plain collections: one JSON document per record, scoped to its business ('' for platform records)
+-- and the branch it was made in.
+CREATE TABLE records (
+  seq INTEGER PRIMARY KEY,
+  collection TEXT NOT NULL,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  id TEXT NOT NULL,
+  data TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (collection, business_id, id)
+);
+CREATE INDEX records_business_created ON records(collection, business_id, created_at);
+CREATE INDEX records_branch_created ON records(collection, business_id, branch_id, created_at);
+CREATE TABLE record_counters (
+  collection TEXT NOT NULL,
+  business_id TEXT NOT NULL,
+  value INTEGER NOT NULL,
+  PRIMARY KEY (collection, business_id)
+) WITHOUT ROWID;
+)sql"},
+      {3, "notifications and product feedback", R"sql(
+-- Each user's own notifications; inserted_at in milliseconds since 1970.
+CREATE TABLE notifications (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  message TEXT NOT NULL DEFAULT '',
+  notification_type TEXT NOT NULL DEFAULT 'general',
+  is_read INTEGER NOT NULL DEFAULT 0,
+  inserted_at INTEGER NOT NULL
+);
+CREATE INDEX notifications_user ON notifications(user_id, inserted_at);
+-- Ratings left through the feedback prompt, and when each user was last asked for one.
+CREATE TABLE feedback (
+  id INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  business_id TEXT,
+  rating INTEGER NOT NULL,
+  comment TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX feedback_user ON feedback(user_id, created_at);
+CREATE TABLE feedback_prompts (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  last_prompted_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql"},
+      {4, "product catalogue", R"sql(
+-- One row per product of a business branch. data is the whole product document; the other columns copy
+-- what the list filters on (category_name and supplier_name: the joined record's name, else the text).
+CREATE TABLE products (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  sku TEXT NOT NULL DEFAULT '',
+  barcode TEXT NOT NULL DEFAULT '',
+  category_name TEXT NOT NULL DEFAULT '',
+  supplier_name TEXT NOT NULL DEFAULT '',
+  condition TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'active',
+  stock REAL NOT NULL DEFAULT 0,
+  low_stock_threshold REAL,
+  data TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+-- Newest first within a branch, alone or with one filter (the row id ends every index).
+CREATE INDEX products_branch ON products(business_id, branch_id);
+CREATE INDEX products_status ON products(business_id, branch_id, status);
+CREATE INDEX products_category ON products(business_id, branch_id, category_name);
+CREATE INDEX products_supplier ON products(business_id, branch_id, supplier_name);
+CREATE INDEX products_condition ON products(business_id, branch_id, condition);
+CREATE INDEX products_low ON products(business_id, branch_id) WHERE stock <= COALESCE(low_stock_threshold, 0);
+CREATE INDEX products_barcode ON products(business_id, barcode);
+-- Substring search over name, SKU and category.
+CREATE VIRTUAL TABLE products_search USING fts5(name, sku, category_name, content='products', content_rowid='seq',
+  tokenize='trigram');
+CREATE TRIGGER products_search_insert AFTER INSERT ON products BEGIN
+  INSERT INTO products_search(rowid, name, sku, category_name) VALUES (new.seq, new.name, new.sku, new.category_name);
+END;
+CREATE TRIGGER products_search_delete AFTER DELETE ON products BEGIN
+  INSERT INTO products_search(products_search, rowid, name, sku, category_name)
+    VALUES ('delete', old.seq, old.name, old.sku, old.category_name);
+END;
+CREATE TRIGGER products_search_update AFTER UPDATE OF name, sku, category_name ON products BEGIN
+  INSERT INTO products_search(products_search, rowid, name, sku, category_name)
+    VALUES ('delete', old.seq, old.name, old.sku, old.category_name);
+  INSERT INTO products_search(rowid, name, sku, category_name) VALUES (new.seq, new.name, new.sku, new.category_name);
+END;
+)sql"},
+  };
+  return list;
+}
+
+int migrate(Connection& c, const std::vector<Migration>& list) {
+  c.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+         "applied_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+  int applied = 0;
+  int last = 0;
+  for (const auto& m : list) {
+    if (m.version <= last) throw std::logic_error("migrations out of order at version " + std::to_string(m.version));
+    last = m.version;
+    Transaction tx(c);
+    bool done = false;
+    {
+      auto s = c.query("SELECT 1 FROM schema_migrations WHERE version = ?", m.version);
+      done = s.step();
+    }
+    if (done) continue;
+    c.exec(m.sql);
+    c.query("INSERT INTO schema_migrations(version, name) VALUES (?, ?)", m.version, m.name).run();
+    tx.commit();
+    ++applied;
+  }
+  return applied;
+}
+
+}  // namespace tolvaro::store

@@ -1,0 +1,155 @@
+// A real server for one test: its own temporary database, uploads folder and outbox, a manual clock,
+// the demo seed, listening on a free loopback port.
+#pragma once
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "app/app.hpp"
+
+namespace tolvaro::test {
+
+using nlohmann::json;
+
+inline const std::string kPassword = "Test-pass-1";
+
+struct Resp {
+  int status = 0;
+  json body;
+  std::string raw;
+  httplib::Headers headers;
+  std::string header(const std::string& k) const {
+    auto it = headers.find(k);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+class TestServer {
+public:
+  // `setup` may change the settings; `extra` may register test-only routes and collections.
+  explicit TestServer(std::function<void(Settings&)> setup = {}, std::function<void(Registry&)> extra = {}) {
+    static int counter = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("tolvaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Settings s;
+    s.port = 0;
+    s.dbPath = (dir / "test.sqlite").string();
+    s.uploadsDir = (dir / "uploads").string();
+    s.outboxPath = (dir / "outbox.jsonl").string();
+    s.seed = "demo";
+    s.demoPassword = kPassword;
+    s.passwordCost = crypto::PasswordCost::minimal();
+    s.threads = 8;
+    s.quiet = true;
+    if (setup) setup(s);
+    app = std::make_unique<App>(s, clock);
+    if (extra) extra(app->registry());
+    if (auto err = app->prepare()) throw std::runtime_error(*err);
+    if (auto err = app->bind()) throw std::runtime_error(*err);
+    port = app->port();
+    thread = std::thread([this] { app->run(); });
+    for (int i = 0; i < 500 && !app->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ~TestServer() {
+    app->stop();
+    if (thread.joinable()) thread.join();
+    app.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  Resp send(const std::string& method, const std::string& path, const std::string& body = {},
+            const std::string& token = {}, httplib::Headers headers = {},
+            const std::string& contentType = "application/json") {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(10, 0);
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    auto call = [&]() -> httplib::Result {
+      if (method == "GET") return c.Get(path.c_str(), headers);
+      if (method == "POST") return c.Post(path.c_str(), headers, body, contentType.c_str());
+      if (method == "PUT") return c.Put(path.c_str(), headers, body, contentType.c_str());
+      if (method == "PATCH") return c.Patch(path.c_str(), headers, body, contentType.c_str());
+      if (method == "DELETE") return c.Delete(path.c_str(), headers, body, contentType.c_str());
+      return c.Options(path.c_str(), headers);
+    };
+    httplib::Result r = call();
+    Resp out;
+    if (!r) {
+      out.status = -1;
+      return out;
+    }
+    out.status = r->status;
+    out.raw = r->body;
+    out.headers = r->headers;
+    out.body = json::parse(r->body, nullptr, false);
+    return out;
+  }
+  Resp get(const std::string& path, const std::string& token = {}, httplib::Headers h = {}) {
+    return send("GET", path, {}, token, std::move(h));
+  }
+  Resp post(const std::string& path, const json& body, const std::string& token = {}, httplib::Headers h = {}) {
+    return send("POST", path, body.dump(), token, std::move(h));
+  }
+  Resp patch(const std::string& path, const json& body, const std::string& token = {}, httplib::Headers h = {}) {
+    return send("PATCH", path, body.dump(), token, std::move(h));
+  }
+  Resp put(const std::string& path, const json& body, const std::string& token = {}) {
+    return send("PUT", path, body.dump(), token);
+  }
+  Resp del(const std::string& path, const std::string& token = {}, const json& body = nullptr) {
+    return send("DELETE", path, body.is_null() ? std::string() : body.dump(), token);
+  }
+
+  // Signs in a verified account and returns its access token.
+  std::string login(const std::string& email, const std::string& password = kPassword) {
+    Resp r = post("/api/v1/user/login", {{"email", email}, {"password", password}});
+    EXPECT_EQ(r.status, 200) << r.raw;
+    return r.body["data"].value("accessToken", "");
+  }
+
+  // Every message in the outbox, oldest first.
+  std::vector<json> outbox() const {
+    std::vector<json> out;
+    std::ifstream in(dir / "outbox.jsonl");
+    std::string line;
+    while (std::getline(in, line)) out.push_back(json::parse(line));
+    return out;
+  }
+  std::string lastCode(const std::string& email) const {
+    std::string code;
+    for (const auto& m : outbox())
+      if (m["to"] == email) code = m["code"];
+    return code;
+  }
+
+  // Registers a second business through sign-up and its code; returns the owner's token.
+  std::string registerBusiness(const std::string& name, const std::string& email) {
+    Resp r = post("/api/v1/user/register", {{"businessName", name},
+                                            {"ownerName", name + " Owner"},
+                                            {"email", email},
+                                            {"phone", "+12025550199"},
+                                            {"password", kPassword},
+                                            {"businessType", "Retail Store"},
+                                            {"country", "Pakistan"}});
+    EXPECT_EQ(r.status, 201) << r.raw;
+    Resp v = post("/api/v1/user/verify-otp", {{"email", email}, {"otp", lastCode(email)}, {"flow", "signup"}});
+    EXPECT_EQ(v.status, 200) << v.raw;
+    return v.body["data"].value("accessToken", "");
+  }
+
+  std::filesystem::path dir;
+  ManualClock clock{1'800'000'000'000};
+  std::unique_ptr<App> app;
+  std::thread thread;
+  int port = 0;
+};
+
+}  // namespace tolvaro::test

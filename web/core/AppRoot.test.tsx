@@ -1,0 +1,67 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { act, render, screen } from '@testing-library/react'
+import { Provider } from 'react-redux'
+import { toast } from 'sonner'
+
+// Start-up as the main module does it, with the browser router on the current window location.
+async function boot() {
+  vi.resetModules()
+  const { createAppStore } = await import('@core/store')
+  const { ThemeProvider } = await import('@core/theme')
+  const { AppRoot } = await import('@core/AppRoot')
+  render(
+    <Provider store={createAppStore()}>
+      <ThemeProvider>
+        <AppRoot />
+      </ThemeProvider>
+    </Provider>,
+  )
+  await act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0))
+  })
+}
+
+beforeEach(() => {
+  window.history.replaceState(null, '', '/')
+  vi.stubGlobal('fetch', vi.fn())
+})
+
+afterEach(() => vi.unstubAllGlobals())
+
+describe('start-up', () => {
+  it('sends a visitor from "/" to "/login" without asking the server', async () => {
+    await boot()
+    expect(window.location.pathname).toBe('/login')
+    expect(fetch).not.toHaveBeenCalled()
+  })
+
+  it('opens the restored user\'s portal without a sign-in page', async () => {
+    localStorage.setItem('pos_user', JSON.stringify({ id: 1, role: 'admin', permissionCodes: [] }))
+    localStorage.setItem('pos_access_token', 'tok')
+    await boot()
+    expect(window.location.pathname).toBe('/admin')
+  })
+
+  it('starts as a visitor when "pos_user" holds broken JSON', async () => {
+    localStorage.setItem('pos_user', '{"role":"admin"')
+    window.history.replaceState(null, '', '/admin')
+    await boot()
+    expect(window.location.pathname).toBe('/login')
+  })
+
+  it('has one toast container at the top right, rich colours, a close button and the theme', async () => {
+    localStorage.setItem('app-theme', 'dark')
+    await boot()
+    await act(async () => {
+      toast.success('Saved')
+      await new Promise((resolve) => setTimeout(resolve, 0))
+    })
+    const item = (await screen.findByText('Saved')).closest('li')!
+    expect(item).toHaveAttribute('data-rich-colors', 'true')
+    expect(item).toHaveAttribute('data-y-position', 'top')
+    expect(item).toHaveAttribute('data-x-position', 'right')
+    expect(item.querySelector('button[aria-label="Close toast"]')).not.toBeNull()
+    expect(document.querySelectorAll('[data-sonner-toaster]')).toHaveLength(1)
+    expect(document.querySelector('[data-sonner-toaster]')).toHaveAttribute('data-sonner-theme', 'dark')
+  })
+})

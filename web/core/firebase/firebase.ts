@@ -1,0 +1,108 @@
+// The application's one door to Firebase (Auth, Firestore, Messaging).
+//
+// With a Firebase project configured (VITE_FIREBASE_* build settings), the SDK is loaded on first use
+// (a chunk of its own, so the sign-in page does not carry it). With nothing configured, the default here,
+// the local back end stands in for it over the local API server (see local.ts). Nothing at start-up
+// waits for Firebase: every call below fails quietly when it is unreachable.
+import { fcmVapidKey, firebaseConfig, firebaseConfigured } from '@core/config'
+import {
+  createUnavailableBackend,
+  type FirebaseBackend,
+  type FirebaseIdentity,
+  type PushMessage,
+  type Unsubscribe,
+} from '@core/firebase/backend'
+import { localBackend } from '@core/firebase/local'
+
+export type { FirebaseIdentity, PushMessage, Unsubscribe }
+export { firebaseConfig, fcmVapidKey }
+
+let loaded: FirebaseBackend | null = null
+let loading: Promise<FirebaseBackend> | null = null
+
+function loadBackend(): Promise<FirebaseBackend> {
+  if (!loading) {
+    loading = __FIREBASE_CONFIGURED__
+      ? import('@core/firebase/remote')
+          .then((remote) => remote.createRemoteBackend(firebaseConfig).backend)
+          .catch(() => createUnavailableBackend())
+      : Promise.resolve(localBackend)
+    void loading.then((backend) => {
+      loaded = backend
+    })
+  }
+  return loading
+}
+
+/** Which back end serves Firebase calls. */
+export function firebaseMode(): 'firebase' | 'local' {
+  return firebaseConfigured ? 'firebase' : 'local'
+}
+
+/**
+ * Signs in with the server's custom token, or anonymously without one. Gives the Firebase user id, or
+ * null on any failure (not reported).
+ */
+export async function firebaseSignIn(customToken?: string | null): Promise<string | null> {
+  try {
+    const backend = await loadBackend()
+    const user = customToken ? await backend.signInWithCustomToken(customToken) : await backend.signInAnonymously()
+    return user.uid
+  } catch {
+    return null
+  }
+}
+
+/** The current Firebase user, or null (also while the back end is still loading). */
+export function currentFirebaseUser(): FirebaseIdentity | null {
+  return loaded?.currentUser() ?? null
+}
+
+/** Follows the Firebase identity: first the current one once known, then every change. */
+export function onFirebaseUserChange(listener: (user: FirebaseIdentity | null) => void): Unsubscribe {
+  let active = true
+  let unsubscribe: Unsubscribe | null = null
+  void loadBackend().then((backend) => {
+    if (active) unsubscribe = backend.onUserChange((user) => active && listener(user))
+  })
+  return () => {
+    active = false
+    unsubscribe?.()
+  }
+}
+
+/** A push registration token requested with the web-push key, or null (refused, unsupported, failed). */
+export async function getMessagingToken(): Promise<string | null> {
+  try {
+    return await (await loadBackend()).getMessagingToken(fcmVapidKey)
+  } catch {
+    return null
+  }
+}
+
+/** Push messages that arrive while the application is in front. */
+export function onForegroundMessage(listener: (message: PushMessage) => void): Unsubscribe {
+  let active = true
+  let unsubscribe: Unsubscribe | null = null
+  void loadBackend().then((backend) => {
+    if (active) unsubscribe = backend.onForegroundMessage(listener)
+  })
+  return () => {
+    active = false
+    unsubscribe?.()
+  }
+}
+
+/**
+ * Start-up: load the back end and watch the identity once; when no user was kept from an earlier run,
+ * sign in anonymously in the background. A restored user is kept as it is.
+ */
+export function startFirebase(): void {
+  let done = false
+  const stop = onFirebaseUserChange((user) => {
+    if (done) return
+    done = true
+    queueMicrotask(() => stop())
+    if (!user) void firebaseSignIn()
+  })
+}

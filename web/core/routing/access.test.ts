@@ -1,0 +1,121 @@
+import { describe, expect, it } from 'vitest'
+import {
+  hasPermissionCode,
+  homePathFor,
+  landingPathAfterSignIn,
+  notFoundHomePath,
+  passesPermission,
+  signedInRedirectPath,
+  verticalDashboardPath,
+} from '@core/routing/access'
+import type { UserRole } from '@core/types'
+
+describe('verticalDashboardPath', () => {
+  it.each([
+    ['medical', '/admin/medical/dashboard'],
+    ['restaurant', '/admin/restaurant/dashboard'],
+    ['hrms', '/admin/hrms'],
+    ['finance', '/admin/finance/dashboard'],
+    ['snooker', '/admin/snooker/dashboard'],
+    ['arcade', '/admin/arcade/dashboard'],
+    ['real_estate', '/admin/real-estate/dashboard'],
+    ['leads', '/admin/leads/dashboard'],
+    ['vendor', '/admin/vendor/dashboard'],
+    ['pos', '/admin'],
+    ['factory', '/admin'],
+    ['pharmacy', '/admin'],
+    ['', '/admin'],
+    [null, '/admin'],
+    [undefined, '/admin'],
+    ['toString', '/admin'],
+  ])('%s -> %s', (vertical, path) => {
+    expect(verticalDashboardPath(vertical)).toBe(path)
+  })
+})
+
+// role, codes, vertical -> [homePathFor, landingPathAfterSignIn]
+const roleCases: [UserRole, string[], string, string, string][] = [
+  ['super-admin', [], '', '/super-admin', '/super-admin'],
+  ['super-admin', ['manage_businesses', 'rider_access'], 'vendor', '/super-admin', '/super-admin'],
+  ['support-staff', ['chat_support'], '', '/super-admin', '/super-admin/customer-support'],
+  ['admin', [], '', '/admin', '/admin'],
+  ['admin', ['manage_businesses'], 'vendor', '/admin/my-businesses', '/admin/my-businesses'],
+  ['admin', [], 'vendor', '/admin/vendor/dashboard', '/admin/vendor/dashboard'],
+  ['admin', ['pos_sales'], 'pharmacy', '/admin', '/admin'],
+  ['admin', [], 'real_estate', '/admin/real-estate/dashboard', '/admin/real-estate/dashboard'],
+  ['project-client', [], '', '/client/dashboard', '/client/dashboard'],
+  ['doctor', ['manage_businesses'], 'medical', '/doctor/dashboard', '/doctor/dashboard'],
+  ['affiliate', [], '', '/affiliate', '/affiliate'],
+  ['staff', [], '', '/staff', '/staff'],
+  ['staff', ['rider_access'], '', '/staff/rider/dashboard', '/staff/rider/dashboard'],
+  ['cashier', ['pos_sales'], 'vendor', '/staff', '/staff'],
+  ['manager', ['rider_access'], '', '/staff/rider/dashboard', '/staff/rider/dashboard'],
+  ['technician', ['manage_businesses'], '', '/staff', '/staff'],
+]
+
+describe('homePathFor and landingPathAfterSignIn', () => {
+  it.each(roleCases)('%s %j %s', (role, codes, vertical, home, landing) => {
+    expect(homePathFor(role, codes, vertical)).toBe(home)
+    expect(landingPathAfterSignIn({ role, permissionCodes: codes, primaryDashboard: vertical })).toBe(landing)
+  })
+
+  it('treats missing codes as none', () => {
+    expect(landingPathAfterSignIn({ role: 'staff' })).toBe('/staff')
+    expect(homePathFor('admin')).toBe('/admin')
+  })
+})
+
+describe('signedInRedirectPath', () => {
+  it.each([
+    ['super-admin', '/super-admin'],
+    ['admin', '/admin'],
+    ['doctor', '/doctor/dashboard'],
+    ['affiliate', '/affiliate'],
+    ['support-staff', '/staff'],
+    ['project-client', '/staff'],
+    ['staff', '/staff'],
+    ['cashier', '/staff'],
+    ['manager', '/staff'],
+    ['technician', '/staff'],
+  ])('%s -> %s', (role, path) => {
+    expect(signedInRedirectPath(role)).toBe(path)
+  })
+})
+
+describe('permission rules', () => {
+  it.each([
+    [[], 'manage_products', true],
+    [undefined, 'manage_products', true],
+    [['manage_products'], 'manage_products', true],
+    [['pos_sales'], 'manage_products', false],
+  ])('hasPermissionCode %j %s -> %s', (codes, code, expected) => {
+    expect(hasPermissionCode({ permissionCodes: codes }, code)).toBe(expected)
+  })
+
+  it('gives no permission without a user', () => {
+    expect(hasPermissionCode(null, 'pos_sales')).toBe(false)
+  })
+
+  it.each([
+    [[], ['a', 'b'], true],
+    [['b'], ['a', 'b'], true],
+    [['c'], ['a', 'b'], false],
+    [['a'], 'a', true],
+    [['ab'], 'a', false],
+  ])('passesPermission %j needs %j -> %s', (codes, required, expected) => {
+    expect(passesPermission(codes, required)).toBe(expected)
+  })
+})
+
+describe('notFoundHomePath', () => {
+  it.each([
+    [null, '/'],
+    [{ role: 'super-admin' as UserRole }, '/super-admin'],
+    [{ role: 'admin' as UserRole, permissionCodes: ['rider_access'] }, '/admin'],
+    [{ role: 'staff' as UserRole, permissionCodes: ['rider_access'] }, '/staff/rider/dashboard'],
+    [{ role: 'staff' as UserRole, permissionCodes: [] }, '/'],
+    [{ role: 'doctor' as UserRole }, '/'],
+  ])('%j -> %s', (user, path) => {
+    expect(notFoundHomePath(user)).toBe(path)
+  })
+})

@@ -1,0 +1,113 @@
+// Where a user belongs and what they may open: shared by the guards, the sign-in pages, the shell and pages.
+import type { PermissionCode, User, UserRole } from '@core/types'
+
+const staffRoles: readonly string[] = ['staff', 'cashier', 'manager', 'technician']
+
+const verticalDashboards: Record<string, string> = {
+  medical: '/admin/medical/dashboard',
+  restaurant: '/admin/restaurant/dashboard',
+  hrms: '/admin/hrms',
+  finance: '/admin/finance/dashboard',
+  snooker: '/admin/snooker/dashboard',
+  arcade: '/admin/arcade/dashboard',
+  real_estate: '/admin/real-estate/dashboard',
+  leads: '/admin/leads/dashboard',
+  vendor: '/admin/vendor/dashboard',
+}
+
+/** The dashboard of a business vertical; "/admin" for "pos", "factory", "pharmacy", "" or none. */
+export function verticalDashboardPath(vertical?: string | null): string {
+  return (vertical && Object.prototype.hasOwnProperty.call(verticalDashboards, vertical) && verticalDashboards[vertical]) || '/admin'
+}
+
+function staffHome(codes: readonly PermissionCode[]): string {
+  return codes.includes('rider_access') ? '/staff/rider/dashboard' : '/staff'
+}
+
+function adminHome(codes: readonly PermissionCode[], primaryDashboard?: string | null): string {
+  return codes.includes('manage_businesses') ? '/admin/my-businesses' : verticalDashboardPath(primaryDashboard)
+}
+
+/** Where a role guard sends a user it turns away; always a path the user's own portal admits. */
+export function homePathFor(
+  role: UserRole | string,
+  permissionCodes: readonly PermissionCode[] = [],
+  primaryDashboard?: string | null,
+): string {
+  switch (role) {
+    case 'super-admin':
+    case 'support-staff':
+      return '/super-admin'
+    case 'admin':
+      return adminHome(permissionCodes, primaryDashboard)
+    case 'project-client':
+      return '/client/dashboard'
+    case 'doctor':
+      return '/doctor/dashboard'
+    case 'affiliate':
+      return '/affiliate'
+    default:
+      return staffHome(permissionCodes)
+  }
+}
+
+/** Where a user goes after signing in. */
+export function landingPathAfterSignIn(user: Pick<User, 'role' | 'permissionCodes' | 'primaryDashboard'>): string {
+  const codes = user.permissionCodes ?? []
+  switch (user.role) {
+    case 'super-admin':
+      return '/super-admin'
+    case 'support-staff':
+      return '/super-admin/customer-support'
+    case 'admin':
+      return adminHome(codes, user.primaryDashboard)
+    case 'project-client':
+      return '/client/dashboard'
+    case 'doctor':
+      return '/doctor/dashboard'
+    case 'affiliate':
+      return '/affiliate'
+    default:
+      return staffHome(codes)
+  }
+}
+
+/** Where the public pages send a signed-in user. */
+export function signedInRedirectPath(role: UserRole | string): string {
+  switch (role) {
+    case 'super-admin':
+      return '/super-admin'
+    case 'admin':
+      return '/admin'
+    case 'doctor':
+      return '/doctor/dashboard'
+    case 'affiliate':
+      return '/affiliate'
+    default:
+      return '/staff'
+  }
+}
+
+/** True when the user's code list is empty (unrestricted) or holds the code. */
+export function hasPermissionCode(user: Pick<User, 'permissionCodes'> | null | undefined, code: PermissionCode): boolean {
+  if (!user) return false
+  const codes = user.permissionCodes ?? []
+  return codes.length === 0 || codes.includes(code)
+}
+
+/** Any of the codes suffices; an empty user list passes. */
+export function passesPermission(userCodes: readonly PermissionCode[] | undefined, required: PermissionCode | readonly PermissionCode[]): boolean {
+  const codes = userCodes ?? []
+  if (codes.length === 0) return true
+  const wanted = typeof required === 'string' ? [required] : required
+  return wanted.some((code) => codes.includes(code))
+}
+
+/** The not-found page's "Go to Dashboard" target. */
+export function notFoundHomePath(user: Pick<User, 'role' | 'permissionCodes'> | null | undefined): string {
+  if (!user) return '/'
+  if (user.role === 'super-admin') return '/super-admin'
+  if (user.role === 'admin') return '/admin'
+  if (staffRoles.includes(user.role) && (user.permissionCodes ?? []).includes('rider_access')) return '/staff/rider/dashboard'
+  return '/'
+}

@@ -1,0 +1,55 @@
+// Route elements around the pages: the public layout, the portal outlet and the error elements.
+import { Suspense, type ReactNode } from 'react'
+import { Navigate, Outlet, useLocation, useRouteError } from 'react-router'
+import { ErrorBoundary } from '@core/ErrorBoundary'
+import { PageLoader } from '@core/PageLoader'
+import { signedInRedirectPath } from '@core/routing/access'
+import { useAppSelector } from '@core/store'
+
+/** Parent of the public pages: a signed-in user goes to their portal. */
+export function PublicLayout() {
+  const user = useAppSelector((state) => state.auth.user)
+  if (user) return <Navigate to={signedInRedirectPath(user.role)} replace />
+  return (
+    <>
+      <Outlet />
+      {/* The visitor chat widget goes here. */}
+    </>
+  )
+}
+
+/** One page inside a portal: its own error boundary (cleared by moving to another path) and loader. */
+export function OutletWrapper() {
+  const { pathname } = useLocation()
+  return (
+    <ErrorBoundary key={pathname}>
+      <Suspense fallback={<PageLoader />}>
+        <Outlet />
+      </Suspense>
+    </ErrorBoundary>
+  )
+}
+
+/** A page outside the portals, in its own suspense boundary. */
+export function StandalonePage({ children }: { children: ReactNode }) {
+  const { pathname } = useLocation()
+  return (
+    <ErrorBoundary key={pathname}>
+      <Suspense fallback={<PageLoader />}>{children}</Suspense>
+    </ErrorBoundary>
+  )
+}
+
+function Rethrow({ error }: { error: unknown }): never {
+  throw error
+}
+
+/** Error element of a route group: hands the routing error to an ErrorBoundary. */
+export function RouteErrorElement() {
+  const error = useRouteError()
+  return (
+    <ErrorBoundary>
+      <Rethrow error={error} />
+    </ErrorBoundary>
+  )
+}

@@ -1,0 +1,32 @@
+// The visible frame of every portal page.
+import type { ReactNode } from 'react'
+import { ErrorBoundary } from '@core/ErrorBoundary'
+import { FeedbackPrompt } from './FeedbackPrompt'
+import { useLayoutContext } from './LayoutProvider'
+import { NavigationProgressBar } from './NavigationProgressBar'
+import { Sidebar } from './Sidebar'
+import { TopBar } from './TopBar'
+
+/** The main area's key: switching branch or pressing refresh re-creates the page. */
+export function mainAreaKey(branchId: string | number | null | undefined, refreshKey: number): string {
+  return `${branchId ?? 'main'}-${refreshKey}`
+}
+
+export function AppShell({ children }: { children: ReactNode }) {
+  const { activeBranch, refreshKey } = useLayoutContext()
+  const key = mainAreaKey(activeBranch?.id, refreshKey)
+  return (
+    <div className="flex min-h-screen flex-col bg-gray-50">
+      <NavigationProgressBar />
+      <TopBar />
+      <div className="flex flex-1">
+        <Sidebar />
+        <main className="min-w-0 flex-1" style={{ padding: '1.5rem' }} data-main-key={key}>
+          <ErrorBoundary key={key}>{children}</ErrorBoundary>
+        </main>
+      </div>
+      {/* The support chat widget joins here. */}
+      <FeedbackPrompt />
+    </div>
+  )
+}

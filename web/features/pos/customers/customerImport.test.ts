@@ -1,0 +1,104 @@
+import { describe, expect, it } from 'vitest'
+import * as XLSX from 'xlsx'
+import {
+  buildTemplateWorkbook,
+  EMPTY_FILE_ISSUE,
+  mapCustomerRecord,
+  readCustomerWorkbook,
+  serialToDate,
+  TEMPLATE_HEADERS,
+  UNREADABLE_FILE_ISSUE,
+} from './customerImport'
+
+const text = (s: string) => new TextEncoder().encode(s).buffer as ArrayBuffer
+const book = (rows: unknown[][], bookType: XLSX.BookType = 'xlsx') => {
+  const wb = XLSX.utils.book_new()
+  XLSX.utils.book_append_sheet(wb, XLSX.utils.aoa_to_sheet(rows), 'Sheet1')
+  return XLSX.write(wb, { type: 'array', bookType }) as ArrayBuffer
+}
+
+describe('mapping a sheet record to an import row', () => {
+  it.each<[string, Record<string, unknown>, Record<string, string>]>([
+    [
+      'the template headers',
+      { Name: 'Ann', Phone: '+14155550123', Email: 'ann@x.test', Address: '1 Road', Notes: 'VIP', 'Joined Date': '2024-01-15', 'Customer ID': 'C-1' },
+      { name: 'Ann', phone: '+14155550123', email: 'ann@x.test', address: '1 Road', notes: 'VIP', joinedDate: '2024-01-15', customerId: 'C-1' },
+    ],
+    ['"Full Name" and "Mobile", keys and values trimmed', { ' Full Name ': '  Zara ', MOBILE: 3001234567 }, { name: 'Zara', phone: '3001234567' }],
+    [
+      'the other header names',
+      { 'Customer Name': 'Bo', 'Email Address': 'bo@x.test', Note: 'hi', JoinedDate: '2023-12-31', 'External ID': 'E9' },
+      { name: 'Bo', email: 'bo@x.test', notes: 'hi', joinedDate: '2023-12-31', customerId: 'E9' },
+    ],
+    ['"customer" and "customerid"', { customer: 'Cy', customerid: 77 }, { name: 'Cy', customerId: '77' }],
+    ['empty and blank cells left out', { Name: 'Di', Phone: '', Email: '   ', Notes: '' }, { name: 'Di' }],
+    ['the first filled header wins', { name: '', 'full name': 'Fallback', customer: 'Later' }, { name: 'Fallback' }],
+    ['a day number in the date column', { Name: 'Ed', 'Joined Date': 45306 }, { name: 'Ed', joinedDate: '2024-01-15' }],
+    ['a date value', { Name: 'Fy', 'joined date': new Date(2024, 2, 5) }, { name: 'Fy', joinedDate: '2024-03-05' }],
+    ['unknown columns ignored', { Name: 'Gu', Age: 40, City: 'Rome' }, { name: 'Gu' }],
+    ['no name', { Phone: '+14155550123' }, { phone: '+14155550123' }],
+  ])('%s', (_what, record, expected) => {
+    expect(mapCustomerRecord(record)).toEqual(expected)
+  })
+
+  it.each([
+    [45306, '2024-01-15'],
+    [61, '1900-03-01'],
+    [2958465, '9999-12-31'],
+    [0, null],
+    [-5, null],
+    [Number.NaN, null],
+  ])('day number %s -> %s', (serial, date) => {
+    expect(serialToDate(serial)).toBe(date)
+  })
+})
+
+describe('reading a file', () => {
+  const pngBytes = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]).buffer as ArrayBuffer
+
+  it.each<[string, ArrayBuffer, string, { names: string[]; issues: string[] }]>([
+    [
+      'the template',
+      XLSX.write(buildTemplateWorkbook(), { type: 'array', bookType: 'xlsx' }) as ArrayBuffer,
+      'customers_import_template.xlsx',
+      { names: ['John Doe', 'Jane Smith'], issues: [] },
+    ],
+    [
+      'a nameless row in sheet row 5 is an issue; the others import',
+      book([['Name', 'Phone'], ['A', '1'], ['B', '2'], ['C', '3'], ['', '4'], ['E', '5']]),
+      'people.xlsx',
+      { names: ['A', 'B', 'C', 'E'], issues: ['Row 5: "name" is required but missing'] },
+    ],
+    [
+      'a blank row does not shift the row numbers after it',
+      text('Name,Phone\nA,1\n,\n,3\nD,4\n'),
+      'people.csv',
+      { names: ['A', 'D'], issues: ['Row 4: "name" is required but missing'] },
+    ],
+    ['a legacy .xls workbook', book([['Customer Name'], ['Old Book']], 'biff8'), 'old.xls', { names: ['Old Book'], issues: [] }],
+    ['headers only', book([['Name', 'Phone']]), 'empty.xlsx', { names: [], issues: [EMPTY_FILE_ISSUE] }],
+    ['an empty CSV', text(''), 'empty.csv', { names: [], issues: [EMPTY_FILE_ISSUE] }],
+    ['an image named .xlsx', pngBytes, 'photo.xlsx', { names: [], issues: [UNREADABLE_FILE_ISSUE] }],
+    ['text named .xlsx', text('Name\nA\n'), 'fake.xlsx', { names: [], issues: [UNREADABLE_FILE_ISSUE] }],
+    ['binary named .csv', pngBytes, 'photo.csv', { names: [], issues: [UNREADABLE_FILE_ISSUE] }],
+    ['another kind of file', text('Name\nA\n'), 'notes.txt', { names: [], issues: [UNREADABLE_FILE_ISSUE] }],
+  ])('%s', (_what, bytes, name, expected) => {
+    const parsed = readCustomerWorkbook(bytes, name)
+    expect(parsed.rows.map((row) => row.name)).toEqual(expected.names)
+    expect(parsed.issues).toEqual(expected.issues)
+  })
+
+  it('keeps CSV cells as typed: a leading "+" and a date text survive', () => {
+    const parsed = readCustomerWorkbook(text('Full Name,Mobile,Joined Date\nZara,+447700900123,2024-01-15\n'), 'a.csv')
+    expect(parsed.rows).toEqual([{ name: 'Zara', phone: '+447700900123', joinedDate: '2024-01-15' }])
+  })
+
+  it('writes the template sheet "Customers" with the seven headers and two samples', () => {
+    const wb = buildTemplateWorkbook()
+    expect(wb.SheetNames).toEqual(['Customers'])
+    const rows = XLSX.utils.sheet_to_json<unknown[]>(wb.Sheets.Customers, { header: 1 })
+    expect(rows[0]).toEqual(TEMPLATE_HEADERS)
+    expect(TEMPLATE_HEADERS).toEqual(['Name', 'Phone', 'Email', 'Address', 'Notes', 'Joined Date', 'Customer ID'])
+    expect(rows).toHaveLength(3)
+  })
+})

@@ -1,0 +1,48 @@
+import { Trash2Icon } from 'lucide-react'
+import { Button } from './button'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from './dialog'
+
+export interface DeleteDialogProps {
+  open: boolean
+  onOpenChange: (open: boolean) => void
+  onConfirm: () => void
+  title?: string
+  description?: string
+  /** Disables both buttons and shows "Deleting..." on the confirm button. */
+  loading?: boolean
+  confirmLabel?: string
+}
+
+export function DeleteDialog({
+  open,
+  onOpenChange,
+  onConfirm,
+  title = 'Confirm Delete',
+  description = 'This action cannot be undone.',
+  loading = false,
+  confirmLabel = 'Delete',
+}: DeleteDialogProps) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <div className="flex items-center gap-3">
+            <div className="flex size-10 shrink-0 items-center justify-center rounded-full bg-red-100 dark:bg-red-950/50">
+              <Trash2Icon className="size-5 text-red-600 dark:text-red-400" aria-hidden="true" />
+            </div>
+            <DialogTitle>{title}</DialogTitle>
+          </div>
+          <DialogDescription>{description}</DialogDescription>
+        </DialogHeader>
+        <DialogFooter>
+          <Button variant="outline" disabled={loading} onClick={() => onOpenChange(false)}>
+            Cancel
+          </Button>
+          <Button variant="destructive" disabled={loading} onClick={onConfirm}>
+            {loading ? 'Deleting...' : confirmLabel}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  )
+}

@@ -1,0 +1,41 @@
+// CSV export: one text built in the page and downloaded through a temporary link.
+
+/** Characters that make a spreadsheet read a cell as a formula when they lead it. */
+const FORMULA_LEAD = /^[=+\-@\t\r]/
+
+/**
+ * One cell as CSV text. Text that a spreadsheet would run as a formula gets a leading "'"; numbers
+ * are written as they are (a negative number is not a formula).
+ */
+export function csvCell(value: unknown): string {
+  if (value === null || value === undefined) return ''
+  let text = String(value)
+  if (typeof value === 'string' && FORMULA_LEAD.test(text)) text = "'" + text
+  if (/[",\n\r]/.test(text)) return '"' + text.replace(/"/g, '""') + '"'
+  return text
+}
+
+export function buildCsv(headers: ReadonlyArray<unknown>, rows: ReadonlyArray<ReadonlyArray<unknown>>): string {
+  return [headers, ...rows].map((line) => line.map(csvCell).join(',')).join('\r\n')
+}
+
+export function csvFileName(fileName: string): string {
+  return fileName.toLowerCase().endsWith('.csv') ? fileName : fileName + '.csv'
+}
+
+export function exportCsv(
+  fileName: string,
+  headers: ReadonlyArray<unknown>,
+  rows: ReadonlyArray<ReadonlyArray<unknown>>,
+): void {
+  const blob = new Blob([buildCsv(headers, rows)], { type: 'text/csv;charset=utf-8;' })
+  const url = URL.createObjectURL(blob)
+  const link = document.createElement('a')
+  link.href = url
+  link.download = csvFileName(fileName)
+  link.style.display = 'none'
+  document.body.appendChild(link)
+  link.click()
+  link.remove()
+  URL.revokeObjectURL(url)
+}

@@ -1,0 +1,15 @@
+// Browser APIs that Radix's floating parts call and jsdom lacks. Imported by the tests that open them.
+class ResizeObserverStub {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+}
+
+if (!('ResizeObserver' in globalThis)) {
+  ;(globalThis as unknown as { ResizeObserver: typeof ResizeObserverStub }).ResizeObserver = ResizeObserverStub
+}
+const proto = Element.prototype as unknown as Record<string, unknown>
+proto.hasPointerCapture ??= () => false
+proto.setPointerCapture ??= () => {}
+proto.releasePointerCapture ??= () => {}
+proto.scrollIntoView ??= () => {}
