@@ -3,6 +3,7 @@ import { defineConfig, loadEnv } from 'vite'
 import react from '@vitejs/plugin-react'
 import tailwindcss from '@tailwindcss/vite'
 import { fileURLToPath } from 'node:url'
+import { messagingWorkerPlugin } from './core/push/messagingWorkerFiles'
 
 export default defineConfig(({ mode }) => {
   const env = loadEnv(mode, fileURLToPath(new URL('.', import.meta.url)), 'VITE_')
@@ -10,7 +11,24 @@ export default defineConfig(({ mode }) => {
   const firebaseConfigured = Boolean(env.VITE_FIREBASE_API_KEY && env.VITE_FIREBASE_PROJECT_ID && env.VITE_FIREBASE_APP_ID)
 
   return {
-    plugins: [react(), tailwindcss()],
+    plugins: [
+      react(),
+      tailwindcss(),
+      // The push service worker's Firebase scripts, served from our own files.
+      messagingWorkerPlugin(
+        fileURLToPath(new URL('./node_modules/firebase', import.meta.url)),
+        firebaseConfigured
+          ? {
+              apiKey: env.VITE_FIREBASE_API_KEY ?? '',
+              authDomain: env.VITE_FIREBASE_AUTH_DOMAIN ?? '',
+              projectId: env.VITE_FIREBASE_PROJECT_ID ?? '',
+              storageBucket: env.VITE_FIREBASE_STORAGE_BUCKET ?? '',
+              messagingSenderId: env.VITE_FIREBASE_MESSAGING_SENDER_ID ?? '',
+              appId: env.VITE_FIREBASE_APP_ID ?? '',
+            }
+          : null,
+      ),
+    ],
     define: { __FIREBASE_CONFIGURED__: JSON.stringify(firebaseConfigured) },
     resolve: {
       alias: {

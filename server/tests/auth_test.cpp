@@ -228,8 +228,8 @@ TEST(Auth, OnlyAPlatformUserWithTheRightCodeMayActAsABusiness) {
     auto hash = crypto::hashPassword(kPassword, crypto::PasswordCost::minimal());
     db->query("INSERT INTO users(id, name, email, password_hash, role, permission_codes, verified, created_at) "
               "VALUES ('s1', 'Support One', 'support1@demo.tolvaro.test', ?, 'support-staff', "
-              "'[\"sa_manage_businesses\"]', 1, '2026-01-01'), "
-              "('s2', 'Support Two', 'support2@demo.tolvaro.test', ?, 'support-staff', '[\"sa_dashboard\"]', 1, "
+              "'[\"sa_manage_businesses\", \"allow_impersonation\"]', 1, '2026-01-01'), "
+              "('s2', 'Support Two', 'support2@demo.tolvaro.test', ?, 'support-staff', '[\"sa_manage_businesses\"]', 1, "
               "'2026-01-01')",
               hash, hash)
         .run();

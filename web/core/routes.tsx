@@ -36,6 +36,8 @@ const ManufacturersPage = lazy(() => import('@features/products/reference/Manufa
 const DeviceConditionsPage = lazy(() => import('@features/products/reference/DeviceConditionsPage'))
 const SuppliersPage = lazy(() => import('@features/products/reference/SuppliersPage'))
 const CustomersPage = lazy(() => import('@features/pos/customers/CustomersPage'))
+const InvoiceTemplatePage = lazy(() => import('@features/pos/InvoiceTemplatePage'))
+const PosPage = lazy(() => import('@features/pos/PosPage'))
 
 // ------------------------------------------------------------------------- Outside every layout and guard
 const standalonePages: PageRoute[] = [
@@ -64,10 +66,12 @@ const affiliatePages: PageRoute[] = []
 const adminPages: PageRoute[] = [
   { path: 'products', page: ProductsPage, permission: 'manage_products' },
   { path: 'settings', page: BusinessSettingsPage },
+  { path: 'invoice-template', page: InvoiceTemplatePage },
   { path: 'categories', page: CategoriesPage, permission: ['manage_products', 'manage_categories'] },
   { path: 'misc-charges', page: MiscChargesPage, permission: 'manage_misc' },
   { path: 'suppliers', page: SuppliersPage, permission: 'manage_suppliers' },
   { path: 'customers', page: CustomersPage, permission: 'manage_customers' },
+  { path: 'pos', page: PosPage, permission: 'pos_sales' },
   { path: 'manufacturers', page: ManufacturersPage, permission: 'manage_manufacturers' },
   { path: 'taxes', page: TaxesPage, permission: 'manage_taxes' },
   { path: 'device-conditions', page: DeviceConditionsPage, permission: 'manage_conditions' },

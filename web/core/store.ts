@@ -19,8 +19,11 @@ import suppliersReducer from '@features/products/reference/suppliersSlice'
 import settingsReducer from '@features/settings/settingsSlice'
 import taxesReducer from '@features/products/reference/taxesSlice'
 import customersReducer from '@features/pos/customers/customersSlice'
+import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
+import adminPosReducer from '@features/pos/posSlice'
 import importBatchesReducer from '@ui/importBatchesSlice'
 import notificationsReducer from '@features/support/notificationsSlice'
+import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSlice'
 
 /** A plain combination of slices; valid while it has none yet. */
 function group<M extends ReducersMapObject>(reducers: M): Reducer<StateFromReducersMapObject<M>> {
@@ -53,17 +56,19 @@ function group<M extends ReducersMapObject>(reducers: M): Reducer<StateFromReduc
 // orgChart, supportChatUi, emailAccounts=admin/emailAccounts, emailTemplates=admin/emailTemplates,
 // emailInbox=admin/emailInbox.
 const adminReducers = {
+  dashboard: adminDashboardReducer,
   adminProducts: adminProductsReducer,
   categories: categoriesReducer,
   customers: customersReducer,
   deviceConditions: deviceConditionsReducer,
   importBatches: importBatchesReducer,
+  invoiceTemplate: invoiceTemplateReducer,
   manufacturers: manufacturersReducer,
   miscCharges: miscChargesReducer,
   settings: settingsReducer,
   suppliers: suppliersReducer,
   taxes: taxesReducer,
-  // pos: adminPosReducer,
+  pos: adminPosReducer,
 }
 
 // state.superAdmin.<key>: businesses, businessTypes, roleManagement, platformSettings, permissions,

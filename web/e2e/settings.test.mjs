@@ -24,7 +24,7 @@ test('the owner changes the currency and tax rate, and the new symbol shows at o
   await sample.filter({ hasText: 'C$1,234.50' }).waitFor()
   const currency = page.getByRole('combobox', { name: 'Currency' })
   assert.equal((await currency.innerText()).trim(), 'CAD')
-  await page.screenshot({ path: `${shotsDir}/settings-general-before.png`, fullPage: true })
+  await page.screenshot({ path: `${shotsDir}/settings-general-before.png` })
 
   await currency.click()
   await page.getByRole('option', { name: 'GBP' }).click()
@@ -33,7 +33,8 @@ test('the owner changes the currency and tax rate, and the new symbol shows at o
   await toast(page, 'Settings saved').waitFor()
   // No reload: the currency context has read the saved settings.
   await sample.filter({ hasText: '£1,234.50' }).waitFor()
-  await page.screenshot({ path: `${shotsDir}/settings-general-saved.png`, fullPage: true })
+  await sample.scrollIntoViewIfNeeded()
+  await page.screenshot({ path: `${shotsDir}/settings-general-saved.png` })
 
   // What the server now holds, as a fresh visit shows it.
   await page.reload()
@@ -63,12 +64,12 @@ test('the demo owner sees the business profile with its logo, and the configurat
     const img = document.querySelector('img[alt="Business logo"]')
     return img instanceof HTMLImageElement && img.complete && img.naturalWidth > 0
   })
-  await page.screenshot({ path: `${shotsDir}/settings-profile.png`, fullPage: true })
+  await page.screenshot({ path: `${shotsDir}/settings-profile.png` })
 
   await page.getByRole('tab', { name: 'Configuration' }).click()
   const suppliers = page.getByRole('button', { name: /Suppliers/ }).first()
   await suppliers.waitFor()
-  await page.screenshot({ path: `${shotsDir}/settings-configuration.png`, fullPage: true })
+  await page.screenshot({ path: `${shotsDir}/settings-configuration.png` })
   await suppliers.click()
   await page.waitForURL('**/admin/suppliers')
 })
@@ -83,7 +84,7 @@ test('a cashier opens the page but the server refuses the save', async () => {
   await name.fill('Casey Was Here')
   await page.getByRole('button', { name: 'Save Profile' }).click()
   await toast(page, 'Failed to save profile').waitFor()
-  await page.screenshot({ path: `${shotsDir}/settings-cashier-refused.png`, fullPage: true })
+  await page.screenshot({ path: `${shotsDir}/settings-cashier-refused.png` })
   await page.reload()
   await page.getByLabel('Business Name').waitFor()
   assert.equal(await page.getByLabel('Business Name').inputValue(), 'Demo Business')

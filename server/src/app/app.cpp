@@ -25,7 +25,8 @@ void setCors(httplib::Response& res) {
 void write(httplib::Response& res, const Reply& r) {
   res.status = r.status;
   for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
-  res.set_content(r.body, r.contentType.c_str());
+  if (r.stream) res.set_chunked_content_provider(r.contentType, r.stream);
+  else res.set_content(r.body, r.contentType.c_str());
 }
 
 const char* statusText(int status) {

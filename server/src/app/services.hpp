@@ -7,6 +7,7 @@
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "features/support/push_hub.hpp"
 #include "standins/outbox.hpp"
 #include "store/db.hpp"
 
@@ -41,6 +42,8 @@ struct Services {
   const Clock& clock;
   store::Database db;
   Outbox outbox;
+  // Open push streams of signed-in users (the local stand-in for Cloud Messaging).
+  support::PushHub push;
   // Base of absolute links to this server ("http://127.0.0.1:8080"), known once it listens.
   std::string publicUrl;
 

@@ -10,9 +10,16 @@ void registerFeatures(Registry& reg) {
   registerSettings(reg);  // /admin/settings: the business settings record
   registerCustomers(reg);  // /admin/customers, their import and the figures sales keep
   registerCheckout(reg);  // /admin/pos/checkout: sales orders, stock, customer figures
+  registerOrders(reg);  // /admin/orders: the unified invoice list, payments, refunds, removal
+  registerTemplates(reg);  // /admin/invoice-template and the three document templates
   registerImportBatches(reg);  // /admin/import-batches
   registerShell(reg);  // /admin/branches, /admin/feedback(/status), /public/apk
   registerNotifications(reg);  // /notifications of each user
+  registerDemoSales(reg);  // weeks of past sales in the demo business
+  registerTicketList(reg);  // GET /admin/tickets
+  registerStaffList(reg);  // GET /admin/staff
+  registerReportsSummary(reg);  // /admin/reports/summary
+  registerPush(reg);  // /push/stream, /user/firebase-token, PATCH /admin/staff/{id}/permissions
 }
 
 }  // namespace tolvaro

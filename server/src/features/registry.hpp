@@ -73,9 +73,16 @@ void registerCatalogue(Registry& reg);      // products area: /admin/products
 void registerSettings(Registry& reg);
 void registerCustomers(Registry& reg);      // pos area: /admin/customers
 void registerCheckout(Registry& reg);       // pos area: /admin/pos/checkout, /admin/pos/products/lookup
+void registerOrders(Registry& reg);         // pos area: /admin/orders (invoices, payments, refunds)
+void registerTemplates(Registry& reg);      // pos area: invoice, payslip, gaming ticket and rent invoice templates
 void registerImportBatches(Registry& reg);  // /admin/import-batches: import history and undo
 void registerShell(Registry& reg);          // shell area: /admin/branches, /admin/feedback, /public/apk
 void registerNotifications(Registry& reg);  // support area: /notifications
+void registerDemoSales(Registry& reg);       // pos area: demo seed of past sales (after checkout)
+void registerTicketList(Registry& reg);      // pos area: GET /admin/tickets
+void registerStaffList(Registry& reg);       // hr area: GET /admin/staff
+void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/summary
+void registerPush(Registry& reg);           // support area: /push/stream, /user/firebase-token, employee codes
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

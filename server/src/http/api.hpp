@@ -37,6 +37,9 @@ struct Reply {
   std::string body;
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers = {};
+  // When set, the body is written by this instead, chunk by chunk while the connection stays open (an
+  // event stream). It runs after the handler has returned, without the request's database connection.
+  httplib::ContentProviderWithoutLength stream = {};
 };
 
 // JSON text, invalid UTF-8 replaced rather than thrown.

@@ -176,13 +176,17 @@ CREATE TABLE products (
   created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL
 );
--- Newest first within a branch, alone or with one filter (the row id ends every index).
+-- Newest first within a branch, alone or with one filter (the row id ends every index). The low-stock and
+-- category indexes also hold the other filter columns, so that filters set together are checked inside
+-- the index.
 CREATE INDEX products_branch ON products(business_id, branch_id);
 CREATE INDEX products_status ON products(business_id, branch_id, status);
-CREATE INDEX products_category ON products(business_id, branch_id, category_name);
+CREATE INDEX products_category ON products(business_id, branch_id, category_name, supplier_name, condition, status,
+  stock, low_stock_threshold);
 CREATE INDEX products_supplier ON products(business_id, branch_id, supplier_name);
 CREATE INDEX products_condition ON products(business_id, branch_id, condition);
-CREATE INDEX products_low ON products(business_id, branch_id) WHERE stock <= COALESCE(low_stock_threshold, 0);
+CREATE INDEX products_low ON products(business_id, branch_id, category_name, supplier_name, condition, status)
+  WHERE stock <= COALESCE(low_stock_threshold, 0);
 CREATE INDEX products_barcode ON products(business_id, barcode);
 -- Substring search over name, SKU and category.
 CREATE VIRTUAL TABLE products_search USING fts5(name, sku, category_name, content='products', content_rowid='seq',

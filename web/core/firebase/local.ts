@@ -7,10 +7,11 @@
 // custom-token shape (header.payload.signature, base64url JSON), whose payload names the user in "uid".
 // The token is kept so that later exchanges with the local server's document channel can present it.
 //
-// Push: foreground messages come from the local server's push stream; the code that opens the stream
-// hands each message to deliverForegroundMessage. getMessagingToken answers null until that stream
-// registers tokens of its own.
+// Push: foreground messages come from the local server's push stream, open while anyone listens for
+// them; each message goes to deliverForegroundMessage. getMessagingToken answers null: the stream
+// needs no registration token.
 import type { FirebaseBackend, FirebaseIdentity, PushMessage } from '@core/firebase/backend'
+import { connectPushStream } from '@core/push/pushStream'
 
 function randomId(): string {
   const bytes = new Uint8Array(16)
@@ -42,6 +43,12 @@ let identity: FirebaseIdentity | null = null
 let identityToken: string | null = null
 const userListeners = new Set<UserListener>()
 const messageListeners = new Set<MessageListener>()
+let closeStream: (() => void) | null = null
+
+function stopStream(): void {
+  closeStream?.()
+  closeStream = null
+}
 
 function setIdentity(next: FirebaseIdentity, token: string | null): FirebaseIdentity {
   identity = next
@@ -66,6 +73,7 @@ export function resetLocalBackend(): void {
   identityToken = null
   userListeners.clear()
   messageListeners.clear()
+  stopStream()
 }
 
 export const localBackend: FirebaseBackend = {
@@ -96,8 +104,10 @@ export const localBackend: FirebaseBackend = {
   getMessagingToken: () => Promise.resolve(null),
   onForegroundMessage(listener) {
     messageListeners.add(listener)
+    if (!closeStream) closeStream = connectPushStream(deliverForegroundMessage)
     return () => {
       messageListeners.delete(listener)
+      if (messageListeners.size === 0) stopStream()
     }
   },
 }

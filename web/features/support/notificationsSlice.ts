@@ -39,6 +39,10 @@ export interface NotificationsPage {
 
 type Reject = { rejectValue: string }
 
+// A PATCH without a body goes out from Chromium and WebKit without Content-Length, which the local
+// server's HTTP library refuses (400). An empty body sends "Content-Length: 0" and means the same.
+const EMPTY_PATCH: RequestInit = { method: 'PATCH', body: '' }
+
 function thrownText(error: unknown): string {
   return error instanceof Error ? error.message : String(error)
 }
@@ -78,7 +82,7 @@ export const fetchUnreadCount = createAsyncThunk<number, void, Reject>(
 
 export const markRead = createAsyncThunk<string, string, Reject>('notifications/markRead', async (id, { rejectWithValue }) => {
   try {
-    const response = await apiFetch(`/notifications/${encodeURIComponent(id)}/read`, { method: 'PATCH' })
+    const response = await apiFetch(`/notifications/${encodeURIComponent(id)}/read`, EMPTY_PATCH)
     if (!response.ok) return rejectWithValue('Failed to mark as read')
     return id
   } catch (error) {
@@ -88,7 +92,7 @@ export const markRead = createAsyncThunk<string, string, Reject>('notifications/
 
 export const markAllRead = createAsyncThunk<void, void, Reject>('notifications/markAllRead', async (_, { rejectWithValue }) => {
   try {
-    const response = await apiFetch('/notifications/read-all', { method: 'PATCH' })
+    const response = await apiFetch('/notifications/read-all', EMPTY_PATCH)
     if (!response.ok) return rejectWithValue('Failed to mark all as read')
   } catch (error) {
     return rejectWithValue(thrownText(error))

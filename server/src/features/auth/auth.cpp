@@ -385,7 +385,7 @@ void registerAuth(Registry& reg) {
   reg.route("POST", "/user/forgot-password", open, forgotPassword);
   reg.route("POST", "/user/reset-password", open, resetPassword);
   reg.route("GET", "/user/profile", {Access::Signed, {}}, profile);
-  reg.route("POST", "/super-admin/businesses/{id}/impersonate", {Access::Platform, {"sa_manage_businesses"}},
+  reg.route("POST", "/super-admin/businesses/{id}/impersonate", {Access::Platform, {"allow_impersonation"}},
             impersonate);
   reg.route("POST", "/local-firebase/verify-custom-token", open, verifyCustomToken);
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"

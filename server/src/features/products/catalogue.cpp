@@ -400,21 +400,33 @@ Reply listProducts(Ctx& ctx) {
   int64_t page = positiveQuery(ctx, "page", 1);
   int64_t limit = std::min(positiveQuery(ctx, "limit", 20), kMaxLimit);
 
-  std::string where = " FROM products WHERE business_id = ? AND branch_id = ?";
+  std::string where = " WHERE business_id = ? AND branch_id = ?";
   std::vector<Bind> binds = {owner.businessId, owner.branchId};
-  const std::pair<const char*, const char*> equals[] = {
-      {"status", "status"}, {"category", "category_name"}, {"supplier", "supplier_name"}, {"condition", "condition"}};
-  for (const auto& [param, column] : equals) {
-    std::string v = filterValue(ctx, param);
-    if (v.empty()) continue;
-    where += std::string(" AND ") + column + " = ?";
-    binds.emplace_back(v);
-  }
+  // The list walks one index: the first filter set in this order, which is roughly the order of how few
+  // products each one leaves (SQLite alone would pick among them blindly and may walk most of the branch).
+  const char* index = nullptr;
   std::string low = ctx.query("lowStock");
   if (low == "true") {
-    where += " AND stock <= COALESCE(low_stock_threshold, 0)";  // the partial index products_low
+    where += " AND stock <= COALESCE(low_stock_threshold, 0)";  // the condition of the partial index
+    index = "products_low";
   } else if (!low.empty() && low != "false") {
     fail(400, "lowStock must be true or false");
+  }
+  struct Equal {
+    const char* param;
+    const char* column;
+    const char* index;
+  };
+  const Equal equals[] = {{"category", "category_name", "products_category"},
+                          {"supplier", "supplier_name", "products_supplier"},
+                          {"condition", "condition", "products_condition"},
+                          {"status", "status", "products_status"}};
+  for (const auto& e : equals) {
+    std::string v = filterValue(ctx, e.param);
+    if (v.empty()) continue;
+    where += std::string(" AND ") + e.column + " = ?";
+    binds.emplace_back(v);
+    if (!index) index = e.index;
   }
   std::string search = trim(ctx.query("search"));
   if (search.size() > 200) fail(400, "search is too long");
@@ -425,11 +437,13 @@ Reply listProducts(Ctx& ctx) {
     phrase += "\"";
     where += " AND seq IN (SELECT rowid FROM products_search WHERE products_search MATCH ?)";
     binds.emplace_back(phrase);
+    index = nullptr;  // the search index leads
   } else if (!search.empty()) {
     where += " AND (name LIKE ? ESCAPE '\\' OR sku LIKE ? ESCAPE '\\' OR category_name LIKE ? ESCAPE '\\')";
     for (int i = 0; i < 3; ++i) binds.emplace_back(likePattern(search));
   }
 
+  where = std::string(" FROM products") + (index ? std::string(" INDEXED BY ") + index : std::string()) + where;
   int64_t total = 0;
   {
     auto s = ctx.db.prepare("SELECT COUNT(*)" + where);

@@ -1,5 +1,5 @@
 import '@ui/test-dom'
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
 import { toast, Toaster } from 'sonner'
@@ -180,7 +180,7 @@ describe('ProductsPage', () => {
     expect(JSON.parse(localStorage.getItem('products-table-columns')!).hidden).toEqual(['sku'])
   })
 
-  it('shows the details with the low-stock mark, and Access Denied without the code', async () => {
+  it('shows the details with the low-stock mark, the barcode block and the two figures', async () => {
     mockServer()
     await renderPage()
     const user = userEvent.setup()
@@ -191,7 +191,6 @@ describe('ProductsPage', () => {
     expect(within(sheet).getByText('$100.00')).toBeInTheDocument() // profit per unit
     expect(within(sheet).getByText('$750.00')).toBeInTheDocument() // total value
     expect(within(sheet).getByText('Barcode')).toBeInTheDocument()
-    act(() => toast.dismiss())
   })
 
   it('shows Access Denied to a user whose codes lack manage_products', async () => {

@@ -1,0 +1,426 @@
+// The invoices page's server side: the unified invoice list, the sales orders' list and detail, payments
+// collected later, refunds, and removal (platform side only).
+#include "features/pos/orders.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "core/clock.hpp"
+#include "features/pos/checkout.hpp"
+#include "features/products/catalogue.hpp"
+#include "features/registry.hpp"
+
+namespace tolvaro {
+
+namespace pos {
+
+using http::Ctx;
+using http::fail;
+using http::Reply;
+using nlohmann::json;
+using resources::Owner;
+
+const std::vector<InvoiceSource>& invoiceSources() {
+  static const std::vector<InvoiceSource> list = {
+      {"sales",
+       "SELECT id, json_extract(data, '$.orderNumber') AS invoiceNumber, "
+       "COALESCE(json_extract(data, '$.customer.name'), 'Walk-in') AS customerName, "
+       "COALESCE(json_extract(data, '$.placedAt'), created_at) AS date, json_extract(data, '$.status') AS status, "
+       "CAST(json_extract(data, '$.totalAmount') AS REAL) AS totalAmount, "
+       "CAST(json_extract(data, '$.amountPaid') AS REAL) AS amountPaid "
+       "FROM records WHERE collection = 'orders' AND business_id = ? AND branch_id = ?"},
+      {"refund",
+       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customerName'), 'Walk-in'), "
+       "COALESCE(json_extract(data, '$.refundedAt'), created_at), 'Refunded', "
+       "CAST(json_extract(data, '$.amount') AS REAL), CAST(json_extract(data, '$.amount') AS REAL) "
+       "FROM records WHERE collection = 'order_refunds' AND business_id = ? AND branch_id = ?"},
+      {"installment",
+       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customerName'), 'Walk-in'), "
+       "COALESCE(json_extract(data, '$.paidAt'), created_at), json_extract(data, '$.status'), "
+       "CAST(json_extract(data, '$.amount') AS REAL), CAST(json_extract(data, '$.amount') AS REAL) "
+       "FROM records WHERE collection = 'order_payments' AND business_id = ? AND branch_id = ?"},
+  };
+  return list;
+}
+
+namespace {
+
+constexpr double kAmountLimit = 1e12;
+constexpr int64_t kMaxUnifiedLimit = 500;
+constexpr size_t kMaxBulk = 5000;
+
+double cents(double v) { return std::round(v * 100) / 100; }
+
+std::string money(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// The caller's business and the branch the request works in.
+Owner here(const Ctx& ctx) {
+  const auto& u = ctx.user();
+  if (u.businessId.empty()) fail(403, "A business account is required");
+  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
+}
+
+int64_t positiveInt(const Ctx& ctx, const char* name, int64_t fallback) {
+  std::string v = ctx.query(name);
+  if (v.empty()) return fallback;
+  char* end = nullptr;
+  long long n = std::strtoll(v.c_str(), &end, 10);
+  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
+  return n;
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool ignored(const std::string& v) { return v.empty() || v == "all" || v == "All"; }
+
+std::string likePattern(const std::string& text) {
+  std::string out = "%";
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "%";
+}
+
+// A document number that may have been stored as text.
+double num(const json& doc, const char* key) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return 0;
+  if (it->is_number()) return it->get<double>();
+  if (it->is_string()) {
+    const std::string s = it->get<std::string>();
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() && *end == '\0' && std::isfinite(d)) return d;
+  }
+  return 0;
+}
+
+std::string text(const json& doc, const char* key) {
+  auto it = doc.find(key);
+  return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string customerName(const json& order) {
+  auto c = order.find("customer");
+  if (c != order.end() && c->is_object()) {
+    std::string name = text(*c, "name");
+    if (!name.empty()) return name;
+  }
+  return "Walk-in";
+}
+
+// The order in the caller's branch, or 404.
+json loadOrder(Ctx& ctx, resources::Engine& engine, const Owner& owner, const std::string& id) {
+  auto order = engine.find(ctx.db, kOrdersCollection, owner, id);
+  if (!order) fail(404, "Invoice not found");
+  return *order;
+}
+
+// ------------------------------------------------------------------------------------- unified list
+
+Reply unified(Ctx& ctx) {
+  Owner owner = here(ctx);
+  const int64_t page = positiveInt(ctx, "page", 1);
+  const int64_t limit = std::min(positiveInt(ctx, "limit", 20), kMaxUnifiedLimit);
+  const std::string type = trimmed(ctx.query("type"));
+  const std::string status = trimmed(ctx.query("status"));
+  const std::string search = trimmed(ctx.query("search"));
+  if (search.size() > 200) fail(400, "search is too long");
+
+  using Bind = std::string;
+  std::vector<Bind> binds;
+  std::string from;
+  for (const auto& source : invoiceSources()) {
+    if (!ignored(type) && source.type != type) continue;
+    if (!from.empty()) from += " UNION ALL ";
+    // The type names are the fixed ones above, never input.
+    from += "SELECT '" + source.type + "' AS type, s.* FROM (" + source.select + ") s";
+    binds.push_back(owner.businessId);
+    binds.push_back(owner.branchId);
+  }
+  if (from.empty()) return http::jsonReply(200, {{"data", json::array()}, {"total", 0}});
+
+  std::string where = " WHERE 1";
+  if (!ignored(status)) {
+    // A sale settled at the till is "Completed"; the picker offers it as "Paid".
+    if (status == "Paid") {
+      where += " AND status IN ('Paid', 'Completed')";
+    } else {
+      where += " AND status = ?";
+      binds.push_back(status);
+    }
+  }
+  if (!search.empty()) {
+    where += " AND (invoiceNumber LIKE ? ESCAPE '\\' OR customerName LIKE ? ESCAPE '\\' OR status LIKE ? ESCAPE '\\')";
+    for (int i = 0; i < 3; ++i) binds.push_back(likePattern(search));
+  }
+  const std::string body = " FROM (" + from + ") u" + where;
+
+  int64_t total = 0;
+  {
+    auto s = ctx.db.prepare("SELECT COUNT(*)" + body);
+    int i = 0;
+    for (const auto& b : binds) s.bind(++i, b);
+    if (s.step()) total = s.i64(0);
+    while (s.step()) {
+    }
+  }
+  json rows = json::array();
+  {
+    auto s = ctx.db.prepare("SELECT type, id, invoiceNumber, customerName, date, status, totalAmount, amountPaid" +
+                            body + " ORDER BY date DESC, id DESC LIMIT ? OFFSET ?");
+    int i = 0;
+    for (const auto& b : binds) s.bind(++i, b);
+    s.bind(++i, limit);
+    s.bind(++i, (page - 1) * limit);
+    auto numberOrNull = [&s](int col) -> json { return s.isNull(col) ? json(nullptr) : json(cents(s.dbl(col))); };
+    while (s.step()) {
+      rows.push_back({{"id", s.text(1)},
+                      {"type", s.text(0)},
+                      {"invoiceNumber", s.text(2)},
+                      {"customerName", s.text(3)},
+                      {"date", s.text(4)},
+                      {"status", s.text(5)},
+                      {"totalAmount", numberOrNull(6)},
+                      {"amountPaid", numberOrNull(7)}});
+    }
+  }
+  return http::jsonReply(200, {{"data", rows}, {"total", total}});
+}
+
+// ------------------------------------------------------------------------------------ sales orders
+
+// GET /admin/orders: the branch's sales orders, newest first, {data, pagination}.
+Reply listOrders(Ctx& ctx) {
+  Owner owner = here(ctx);
+  const int64_t page = positiveInt(ctx, "page", 1);
+  const int64_t limit = std::min<int64_t>(positiveInt(ctx, "limit", 20), 200);
+  const std::string status = trimmed(ctx.query("status"));
+  std::string where = " FROM records WHERE collection = ? AND business_id = ? AND branch_id = ?";
+  std::vector<std::string> binds = {kOrdersCollection, owner.businessId, owner.branchId};
+  if (!ignored(status)) {
+    where += " AND json_extract(data, '$.status') = ?";
+    binds.push_back(status);
+  }
+  int64_t total = 0;
+  {
+    auto s = ctx.db.prepare("SELECT COUNT(*)" + where);
+    int i = 0;
+    for (const auto& b : binds) s.bind(++i, b);
+    if (s.step()) total = s.i64(0);
+    while (s.step()) {
+    }
+  }
+  json rows = json::array();
+  {
+    auto s = ctx.db.prepare("SELECT id, data, branch_id, created_at, updated_at" + where +
+                            " ORDER BY created_at DESC, seq DESC LIMIT ? OFFSET ?");
+    int i = 0;
+    for (const auto& b : binds) s.bind(++i, b);
+    s.bind(++i, limit);
+    s.bind(++i, (page - 1) * limit);
+    while (s.step()) {
+      json doc = json::parse(s.text(1), nullptr, false);
+      if (!doc.is_object()) continue;
+      doc["id"] = s.text(0);
+      doc["branchId"] = s.text(2);
+      doc["createdAt"] = s.text(3);
+      doc["updatedAt"] = s.text(4);
+      rows.push_back(std::move(doc));
+    }
+  }
+  json pagination = {{"page", page}, {"limit", limit}, {"total", total}, {"totalPages", (total + limit - 1) / limit}};
+  return http::jsonReply(200, {{"data", rows}, {"pagination", pagination}});
+}
+
+Reply detail(Ctx& ctx, resources::Engine& engine) {
+  return http::ok(loadOrder(ctx, engine, here(ctx), ctx.param("id")));
+}
+
+// PATCH /admin/orders/{id}/payment {amountPaid}: amountPaid is the new cumulative amount paid. One below
+// or equal to what is already recorded comes from a stale view of the invoice (another till collected
+// meanwhile) and is refused; the difference is recorded as the instalment.
+Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
+  Owner owner = here(ctx);
+  const json& b = ctx.object();
+  auto it = b.find("amountPaid");
+  if (it == b.end() || it->is_null()) fail(422, "amountPaid is required");
+  if (!it->is_number()) fail(400, "amountPaid must be a number");
+  const double wanted = it->get<double>();
+  if (!std::isfinite(wanted) || std::fabs(wanted) > kAmountLimit) fail(400, "amountPaid must be a number");
+  const double newPaid = cents(wanted);
+  const int64_t now = ctx.now();
+
+  store::Transaction tx(ctx.db);
+  json order = loadOrder(ctx, engine, owner, ctx.param("id"));
+  const std::string status = text(order, "status");
+  if (status == "Refunded" || status == "Cancelled") fail(409, "A " + status + " invoice cannot take payments");
+  const double total = cents(num(order, "totalAmount"));
+  const double paid = cents(num(order, "amountPaid"));
+  if (paid >= total - 0.005) fail(409, "This invoice is already paid in full");
+  if (newPaid <= paid + 0.005) {
+    fail(409, "This invoice already has " + money(paid) + " paid (another payment was recorded meanwhile). " +
+                  "Reload it and collect again.");
+  }
+  if (newPaid > total + 0.005) {
+    fail(422, "The amount paid (" + money(newPaid) + ") is more than the total of " + money(total));
+  }
+  const double instalment = cents(newPaid - paid);
+  double balance = cents(total - newPaid);
+  if (balance < 0.005) balance = 0;
+  order["amountPaid"] = newPaid;
+  order["balanceDue"] = balance;
+  order["status"] = balance > 0 ? "Partially Paid" : "Paid";
+  const std::string orderBranch = text(order, "branchId");
+  const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
+  engine.replace(ctx.db, kOrdersCollection, orderOwner, text(order, "id"), order, now);
+  engine.insert(ctx.db, kOrderPaymentsCollection, orderOwner,
+                {{"orderId", text(order, "id")},
+                 {"orderNumber", text(order, "orderNumber")},
+                 {"customerName", customerName(order)},
+                 {"amount", instalment},
+                 {"amountPaid", newPaid},
+                 {"balanceDue", balance},
+                 {"status", order["status"]},
+                 {"paymentMethod", text(order, "paymentMethod")},
+                 {"paidAt", isoTime(now)},
+                 {"receivedBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}}},
+                now);
+  tx.commit();
+  return http::ok(loadOrder(ctx, engine, orderOwner, text(order, "id")), "Payment recorded");
+}
+
+// PATCH /admin/orders/{id}/refund {restoreStock, reason}: the order becomes "Refunded"; what was paid goes
+// back as a refund row; the sold quantities return to stock when asked.
+Reply refund(Ctx& ctx, resources::Engine& engine) {
+  Owner owner = here(ctx);
+  const json& b = ctx.object();
+  const bool restore = http::optBool(b, "restoreStock", true);
+  std::string reason = trimmed(http::optString(b, "reason").value_or(""));
+  if (reason.size() > 2000) fail(400, "reason may have at most 2000 characters");
+  const int64_t now = ctx.now();
+
+  store::Transaction tx(ctx.db);
+  json order = loadOrder(ctx, engine, owner, ctx.param("id"));
+  const std::string status = text(order, "status");
+  if (status != "Paid" && status != "Partially Paid" && status != "Completed") {
+    fail(409, "Only a paid or partly paid invoice can be refunded (this one is " +
+                  (status.empty() ? std::string("without status") : status) + ")");
+  }
+  const std::string orderBranch = text(order, "branchId");
+  const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
+  if (restore) {
+    auto lines = order.find("lines");
+    if (lines != order.end() && lines->is_array()) {
+      for (const auto& line : *lines) {
+        std::string productId = text(line, "productId");
+        double qty = num(line, "quantity");
+        // A product removed since the sale has no stock to take the quantity back.
+        if (!productId.empty() && qty > 0) products::changeStock(ctx.db, orderOwner, productId, qty, now);
+      }
+    }
+  }
+  const double paid = cents(num(order, "amountPaid"));
+  order["status"] = "Refunded";
+  order["balanceDue"] = 0;
+  order["refundedAt"] = isoTime(now);
+  order["refundedAmount"] = paid;
+  order["stockRestored"] = restore;
+  if (!reason.empty()) order["refundReason"] = reason;
+  engine.replace(ctx.db, kOrdersCollection, orderOwner, text(order, "id"), order, now);
+  json row = {{"orderId", text(order, "id")},
+              {"orderNumber", text(order, "orderNumber")},
+              {"customerName", customerName(order)},
+              {"amount", -paid},
+              {"stockRestored", restore},
+              {"refundedAt", isoTime(now)},
+              {"refundedBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}}};
+  if (!reason.empty()) row["reason"] = reason;
+  engine.insert(ctx.db, kOrderRefundsCollection, orderOwner, row, now);
+  tx.commit();
+  return http::ok(loadOrder(ctx, engine, orderOwner, text(order, "id")), "Refund processed");
+}
+
+// Invoices are financial records: only the platform (an operator, or a platform user acting as the
+// business) removes them.
+void requirePlatform(const Ctx& ctx) {
+  const auto& u = ctx.user();
+  if (u.isPlatform() || !u.impersonatorId.empty()) return;
+  fail(403, "Only the platform can delete invoices");
+}
+
+// Removes an order of the caller's branch with its payment and refund rows; false when there is none.
+bool removeOrder(Ctx& ctx, resources::Engine& engine, const Owner& owner, const std::string& id) {
+  if (!engine.remove(ctx.db, kOrdersCollection, owner, id)) return false;
+  for (const char* family : {kOrderPaymentsCollection, kOrderRefundsCollection}) {
+    ctx.db
+        .query("DELETE FROM records WHERE collection = ? AND business_id = ? AND branch_id = ? AND "
+               "json_extract(data, '$.orderId') = ?",
+               family, owner.businessId, owner.branchId, id)
+        .run();
+  }
+  return true;
+}
+
+Reply removeOne(Ctx& ctx, resources::Engine& engine) {
+  requirePlatform(ctx);
+  Owner owner = here(ctx);
+  store::Transaction tx(ctx.db);
+  if (!removeOrder(ctx, engine, owner, ctx.param("id"))) fail(404, "Invoice not found");
+  tx.commit();
+  return http::ok(nullptr, "Invoice deleted");
+}
+
+Reply removeMany(Ctx& ctx, resources::Engine& engine) {
+  requirePlatform(ctx);
+  Owner owner = here(ctx);
+  const json& b = ctx.object();
+  auto it = b.find("ids");
+  if (it == b.end() || !it->is_array()) fail(400, "ids must be a list");
+  if (it->empty()) fail(422, "ids is required");
+  if (it->size() > kMaxBulk) fail(400, "ids may name at most 5000 invoices");
+  std::set<std::string> ids;
+  for (const auto& id : *it) {
+    if (id.is_string()) ids.insert(id.get<std::string>());
+    else if (id.is_number_integer()) ids.insert(std::to_string(id.get<int64_t>()));
+    else fail(400, "Each id must be text");
+  }
+  store::Transaction tx(ctx.db);
+  int64_t deleted = 0;
+  for (const auto& id : ids) deleted += removeOrder(ctx, engine, owner, id) ? 1 : 0;
+  tx.commit();
+  return http::ok({{"deleted", deleted}}, std::to_string(deleted) + " invoice" + (deleted == 1 ? "" : "s") + " deleted");
+}
+
+}  // namespace
+
+}  // namespace pos
+
+void registerOrders(Registry& reg) {
+  using http::Access;
+  resources::Engine& engine = reg.engine;
+  const http::Guard read{Access::Business, {"view_orders"}};
+  reg.route("GET", "/admin/orders/unified", read, pos::unified);
+  reg.route("GET", "/admin/orders", {Access::Business, {"view_orders", "pos_sales"}}, pos::listOrders);
+  reg.route("GET", "/admin/orders/{id}", read, [&engine](http::Ctx& ctx) { return pos::detail(ctx, engine); });
+  reg.route("PATCH", "/admin/orders/{id}/payment", read,
+            [&engine](http::Ctx& ctx) { return pos::recordPayment(ctx, engine); });
+  reg.route("PATCH", "/admin/orders/{id}/refund", {Access::Business, {"process_refunds"}},
+            [&engine](http::Ctx& ctx) { return pos::refund(ctx, engine); });
+  reg.route("DELETE", "/admin/orders/bulk", {Access::Business, {}},
+            [&engine](http::Ctx& ctx) { return pos::removeMany(ctx, engine); });
+  reg.route("DELETE", "/admin/orders/{id}", {Access::Business, {}},
+            [&engine](http::Ctx& ctx) { return pos::removeOne(ctx, engine); });
+}
+
+}  // namespace tolvaro

@@ -1,0 +1,162 @@
+// The sale screen as a cashier works it: scan three products (one beyond the 200 the screen loads),
+// change a quantity, add a charge and a new customer, take part of the total by card, read the receipt,
+// and find the stock taken; then a sale the server refuses keeps the cart and shows the server's reason.
+import { test, after, before } from 'node:test'
+import assert from 'node:assert/strict'
+import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
+
+let browser
+before(async () => {
+  browser = await launch()
+})
+after(async () => {
+  await browser?.close()
+})
+
+async function api(page, path, { token, method = 'GET', body } = {}) {
+  const res = await page.request.fetch(`${baseUrl}/api/v1${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    data: body === undefined ? undefined : JSON.stringify(body),
+  })
+  return { status: res.status(), body: await res.json() }
+}
+
+async function ownerToken(page) {
+  const r = await page.request.post(`${baseUrl}/api/v1/user/login`, {
+    data: { email: demo.owner, password: demoPassword },
+  })
+  return (await r.json()).data.accessToken
+}
+
+// Types a code as a keyboard-wedge scanner does: quick keys outside any field, then Enter.
+async function scan(page, code) {
+  await page.getByRole('heading', { name: 'Point of Sale' }).click()
+  await page.keyboard.type(code, { delay: 10 })
+  await page.keyboard.press('Enter')
+}
+
+const cartLine = (page, name) => page.getByTestId('cart-line').filter({ hasText: name })
+const money = (n) => `$${n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`
+
+test('a cashier scans, edits, charges, sells part by card and prints the receipt; stock follows', async () => {
+  const page = await newPage(browser)
+  await signIn(page, demo.cashier)
+  const token = await page.evaluate(() => localStorage.getItem('pos_access_token'))
+
+  const all = (await api(page, '/admin/products?limit=400&status=active', { token })).body.data
+  assert.ok(all.length > 200, `the demo has ${all.length} active products`)
+  const plain = (p) => p.barcode && !(Number(p.minSellingPrice) > 0)
+  const a = all.slice(0, 200).find((p) => plain(p) && p.isTaxExcluded && p.taxRef)
+  const b = all.slice(0, 200).find((p) => plain(p) && p.id !== a.id && !p.taxRef)
+  const far = all.slice(200).find(plain)
+  assert.ok(a && b && far)
+
+  await page.goto(baseUrl + '/admin/pos')
+  await page.getByRole('heading', { name: 'Point of Sale' }).waitFor()
+  await page.getByTestId('pos-product-card').first().waitFor()
+  assert.equal(await page.getByTestId('pos-product-card').count(), 200)
+  await page.screenshot({ path: `${shotsDir}/pos-grid.png` })
+
+  await scan(page, a.barcode)
+  await cartLine(page, a.name).waitFor()
+  await scan(page, b.barcode)
+  await cartLine(page, b.name).waitFor()
+  await scan(page, far.barcode) // not among the loaded products: found through the server
+  await cartLine(page, far.name).waitFor()
+  await page.getByText(`${far.name} added to cart`).waitFor()
+  assert.equal(await page.getByTestId('cart-line').count(), 3)
+
+  await page.getByRole('button', { name: `Increase ${b.name}` }).click()
+  assert.equal(await page.getByLabel(`Quantity of ${b.name}`).inputValue(), '2')
+
+  await page.getByRole('combobox', { name: 'Add fee' }).click()
+  await page.getByRole('option', { name: 'Service Fee (5%)' }).click()
+  await page.getByText('Extra Charges').first().waitFor()
+
+  await page.getByRole('button', { name: 'Add new customer' }).click()
+  const add = page.getByRole('dialog', { name: 'Add New Customer' })
+  await add.getByPlaceholder('Customer name').fill('Robin Walkin')
+  await add.getByRole('button', { name: 'Add Customer' }).click()
+  await add.waitFor({ state: 'hidden' })
+  await page.getByText('Robin Walkin').waitFor()
+
+  const price = (p) => Number(p.price)
+  const subtotal = price(a) + 2 * price(b) + price(far)
+  const tax = Math.round(((price(a) * Number(a.taxRef.percentage)) / 100) * 100) / 100
+  const total = Math.round((subtotal + tax + (subtotal * 5) / 100) * 100) / 100
+  assert.equal(await page.getByTestId('cart-total').innerText(), money(total))
+  await page.screenshot({ path: `${shotsDir}/pos-cart.png` })
+
+  await page.getByRole('button', { name: 'Checkout' }).click()
+  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
+  await dialog.waitFor()
+  const complete = dialog.getByRole('button', { name: 'Complete Sale' })
+  assert.equal(await complete.isDisabled(), true) // cash without an amount
+  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
+  await page.getByRole('option', { name: 'Credit/Debit Card' }).click()
+  await dialog.getByRole('switch', { name: 'Partial Payment' }).click()
+  await dialog.getByLabel('Amount Paying Now *').fill('10')
+  await dialog.getByText(`Balance Due: ${money(total - 10)}`).waitFor()
+  await page.screenshot({ path: `${shotsDir}/pos-checkout.png` })
+
+  const [receipt] = await Promise.all([page.waitForEvent('popup'), complete.click()])
+  await receipt.waitForLoadState()
+  await receipt.getByRole('button', { name: 'Print Invoice' }).waitFor()
+  const text = await receipt.locator('body').innerText()
+  for (const p of [a, b, far]) assert.ok(text.includes(p.name), `receipt names ${p.name}`)
+  assert.match(text, /Balance Due/)
+  assert.ok(text.includes(`$${(total - 10).toFixed(2)}`), 'receipt shows the balance')
+  assert.match(text, /Robin Walkin/)
+  await receipt.screenshot({ path: `${shotsDir}/pos-receipt.png` })
+  await receipt.close()
+
+  await page.getByText('Order completed successfully').waitFor()
+  await page.getByText('Cart is empty').waitFor()
+
+  for (const [p, sold] of [
+    [a, 1],
+    [b, 2],
+    [far, 1],
+  ]) {
+    const now = (await api(page, `/admin/products/${p.id}`, { token })).body.data
+    assert.equal(Number(now.stock), Number(p.stock) - sold, `stock of ${p.name}`)
+  }
+})
+
+test('a checkout the server refuses keeps the cart and shows the reason', async () => {
+  const page = await newPage(browser)
+  await signIn(page, demo.cashier)
+  await page.goto(baseUrl + '/admin/pos')
+  await page.getByTestId('pos-product-card').first().waitFor()
+  const token = await page.evaluate(() => localStorage.getItem('pos_access_token'))
+  const listed = (await api(page, '/admin/products?limit=200&status=active', { token })).body.data
+  const p = listed.find((x) => x.barcode && !(Number(x.minSellingPrice) > 0))
+
+  await scan(page, p.barcode)
+  await cartLine(page, p.name).waitFor()
+
+  // The owner raises the minimum after the screen loaded the product.
+  const owner = await ownerToken(page)
+  const minimum = Number(p.price) + 1
+  const patched = await api(page, `/admin/products/${p.id}`, {
+    token: owner,
+    method: 'PATCH',
+    body: { minSellingPrice: minimum },
+  })
+  assert.equal(patched.status, 200)
+
+  await page.getByRole('button', { name: 'Checkout' }).click()
+  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
+  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
+  await page.getByRole('option', { name: 'Digital Wallet' }).click()
+  await dialog.getByRole('button', { name: 'Complete Sale' }).click()
+  const reason = `The price of ${p.name} (${Number(p.price).toFixed(2)}) is below its minimum selling price of ${minimum.toFixed(2)}`
+  await page.getByText(reason).waitFor()
+  await page.screenshot({ path: `${shotsDir}/pos-refused.png` })
+  assert.equal(await dialog.isVisible(), true)
+  await dialog.getByRole('button', { name: 'Cancel' }).click()
+  await cartLine(page, p.name).waitFor()
+  const now = (await api(page, `/admin/products/${p.id}`, { token })).body.data
+  assert.equal(Number(now.stock), Number(p.stock))
+})

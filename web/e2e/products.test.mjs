@@ -1,0 +1,98 @@
+// The product catalogue as an owner uses it: filter by category and low stock, change a price in place,
+// hide and reorder columns, and find the layout again after a reload.
+import { test, after, before } from 'node:test'
+import assert from 'node:assert/strict'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+
+let browser
+before(async () => {
+  browser = await launch()
+})
+after(async () => {
+  await browser?.close()
+})
+
+// The managed column headers in their order on screen (their text, not the upper-cased rendering).
+async function headers(page) {
+  const texts = await page.locator('thead th').evaluateAll((cells) => cells.map((c) => c.textContent.trim()))
+  return texts.filter((t) => t !== '')
+}
+
+function listAnswer(page, wanted) {
+  return page.waitForResponse((r) => {
+    const url = new URL(r.url())
+    return r.request().method() === 'GET' && url.pathname === '/api/v1/admin/products' && wanted(url.searchParams)
+  })
+}
+
+test('an owner filters, edits a price in place and keeps a column layout across a reload', async () => {
+  const page = await newPage(browser)
+  await signIn(page, demo.owner)
+  await page.goto(baseUrl + '/admin/products')
+  await page.getByRole('heading', { name: 'Products' }).waitFor()
+  await page.locator('tbody tr').first().waitFor()
+  await page.screenshot({ path: `${shotsDir}/products-list.png` })
+
+  // Category, then low stock on top of it: the server answers with the two filters together.
+  let answer = listAnswer(page, (q) => q.get('category') === 'Chargers' && !q.has('lowStock'))
+  await page.getByRole('combobox', { name: 'Category' }).click()
+  await page.getByPlaceholder('Search categories...').fill('charg')
+  await page.getByRole('option', { name: 'Chargers' }).click()
+  const chargers = await (await answer).json()
+  assert.ok(chargers.total > 20, `a page's worth of chargers: ${chargers.total}`)
+  await page.getByRole('cell', { name: 'Accessories > Chargers' }).first().waitFor()
+
+  answer = listAnswer(page, (q) => q.get('category') === 'Chargers' && q.get('lowStock') === 'true' && q.get('page') === '1')
+  await page.getByRole('button', { name: 'Filters' }).click()
+  await page.getByText('Low stock only').click()
+  const low = await (await answer).json()
+  assert.ok(low.total > 0 && low.total < chargers.total, `low-stock chargers: ${low.total} of ${chargers.total}`)
+  for (const p of low.data) {
+    assert.equal(p.category, 'Chargers')
+    assert.ok(p.stock <= (p.lowStockThreshold ?? 0), `${p.name}: ${p.stock} <= ${p.lowStockThreshold}`)
+  }
+  await page.getByRole('button', { name: 'Filters •' }).waitFor()
+  await page.waitForFunction((n) => document.querySelectorAll('tbody tr').length === n, low.data.length)
+  await page.screenshot({ path: `${shotsDir}/products-filtered.png` })
+
+  // A price changed in place is stored and shown after the list reloads.
+  const target = low.data[0]
+  const row = page.locator('tr', { has: page.getByRole('button', { name: target.name, exact: true }) })
+  await row.getByTitle('Click to edit').first().click()
+  const input = page.getByLabel(`Price of ${target.name}`)
+  await input.fill('123.45')
+  const saved = page.waitForResponse((r) => r.request().method() === 'PATCH' && r.url().endsWith(`/admin/products/${target.id}`))
+  const reloaded = listAnswer(page, (q) => q.get('lowStock') === 'true')
+  await input.press('Enter')
+  assert.equal((await saved).status(), 200)
+  await reloaded
+  await row.getByText('$123.45').waitFor()
+  const stored = await page.evaluate(async (id) => {
+    const r = await fetch(`/api/v1/admin/products/${id}`, { headers: { Authorization: `Bearer ${localStorage.getItem('pos_access_token')}` } })
+    return (await r.json()).data
+  }, target.id)
+  assert.equal(stored.price, 123.45)
+
+  // Hide Supplier and drag Stock to the top, then save.
+  assert.deepEqual(await headers(page), ['ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Stock', 'Supplier', 'Status'])
+  await page.getByRole('button', { name: 'Manage columns' }).click()
+  await page.getByRole('checkbox', { name: 'Supplier' }).click()
+  await page.getByTestId('column-row-stock').dragTo(page.getByTestId('column-row-id'))
+  await page.screenshot({ path: `${shotsDir}/products-columns.png` })
+  await page.getByRole('button', { name: 'Save' }).click()
+  const expected = ['Stock', 'ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Status']
+  assert.deepEqual(await headers(page), expected)
+
+  await page.reload()
+  await page.locator('tbody tr').first().waitFor()
+  assert.deepEqual(await headers(page), expected)
+  const storedLayout = await page.evaluate(() => JSON.parse(localStorage.getItem('products-table-columns')))
+  assert.deepEqual(storedLayout.hidden, ['supplier'])
+  assert.equal(storedLayout.order[0], 'stock')
+  await page.screenshot({ path: `${shotsDir}/products-layout-kept.png` })
+
+  // The details of a product open from its name.
+  await page.locator('tbody tr').first().locator('td').nth(3).getByRole('button').click()
+  await page.getByRole('dialog').getByText('Product Details').waitFor()
+  await page.screenshot({ path: `${shotsDir}/products-details.png` })
+})

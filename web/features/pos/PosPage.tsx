@@ -1,0 +1,376 @@
+// The sale screen ("/admin/pos"): products on the left, the cart on the right, the checkout dialog.
+import * as React from 'react'
+import { toast } from 'sonner'
+import { useAppDispatch, useAppSelector } from '@core/store'
+import { useCurrency } from '@core/currency/CurrencyProvider'
+import { Button } from '@ui/button'
+import { createCustomerInline, type Customer } from '@ui/customer-quick-search'
+import { DeleteDialog } from '@ui/delete-dialog'
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Input } from '@ui/input'
+import { Label } from '@ui/label'
+import { PhoneInput } from '@ui/phone-input'
+import { isValidPhone } from '@ui/phone'
+import { SearchInput } from '@ui/search-input'
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { cn } from '@ui/utils'
+import { fetchSettings, selectBusinessSettings } from '@features/settings/settingsSlice'
+import {
+  addProduct,
+  cartTotals,
+  filterProducts,
+  findByBarcode,
+  findByBarcodeOrSku,
+  formatQty,
+  minAllowedTotal,
+  overrideFrom,
+  removeLine,
+  setPrice,
+  setQuantityText,
+  stepQuantity,
+  checkoutRequest,
+  parsePrice,
+  taxGroups,
+  toNumber,
+  type CartLine,
+  type MiscCharge,
+  type PosProduct,
+  type ProductId,
+} from './cart'
+import { CartPanel } from './CartPanel'
+import { CheckoutDialog, type CheckoutSubmit } from './CheckoutDialog'
+import { fetchInvoiceTemplate, selectInvoiceTemplate } from './invoiceTemplateSlice'
+import { openInvoicePrintWindow } from './printing/invoicePrinter'
+import { PosProductCard, stockColour } from './PosProductCard'
+import { checkout, fetchRefData, lookupProduct, reloadProducts, selectPos, setProducts } from './posSlice'
+import { useBarcodeScanner } from './scanner'
+
+function AddCustomerDialog({
+  open,
+  onOpenChange,
+  onCreated,
+}: {
+  open: boolean
+  onOpenChange: (open: boolean) => void
+  onCreated: (c: Customer) => void
+}) {
+  const [name, setName] = React.useState('')
+  const [phone, setPhone] = React.useState('')
+  const [adding, setAdding] = React.useState(false)
+  React.useEffect(() => {
+    if (open) {
+      setName('')
+      setPhone('')
+    }
+  }, [open])
+  const valid = name.trim() !== '' && (phone.trim() === '' || isValidPhone(phone))
+  const add = async () => {
+    setAdding(true)
+    try {
+      const created = await createCustomerInline({ name, phone: phone.trim() || undefined })
+      onCreated(created)
+      onOpenChange(false)
+    } catch {
+      // The dialog stays open; nothing is shown.
+    } finally {
+      setAdding(false)
+    }
+  }
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <DialogTitle>Add New Customer</DialogTitle>
+        </DialogHeader>
+        <div className="space-y-3">
+          <div className="space-y-1">
+            <Label htmlFor="pos-new-customer-name">Name *</Label>
+            <Input
+              id="pos-new-customer-name"
+              placeholder="Customer name"
+              value={name}
+              onChange={(e) => setName(e.target.value)}
+            />
+          </div>
+          <div className="space-y-1">
+            <Label>Phone</Label>
+            <PhoneInput value={phone} onChange={setPhone} />
+          </div>
+        </div>
+        <DialogFooter>
+          <Button disabled={!valid || adding} onClick={add}>
+            {adding ? 'Adding...' : 'Add Customer'}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  )
+}
+
+export default function PosPage() {
+  const dispatch = useAppDispatch()
+  const { products, businessName, availableCharges, loading, checkoutLoading } = useAppSelector(selectPos)
+  const settings = useAppSelector(selectBusinessSettings)
+  const template = useAppSelector(selectInvoiceTemplate)
+  const { fmt, symbol, invoiceTerms } = useCurrency()
+  const money = React.useCallback((n: number) => fmt(n), [fmt])
+
+  const [cart, setCart] = React.useState<CartLine[]>([])
+  const [cartMiscCharges, setCartMiscCharges] = React.useState<MiscCharge[]>([])
+  const [customer, setCustomer] = React.useState<Customer | null>(null)
+  const [forcedTotal, setForcedTotal] = React.useState<number | null>(null)
+  const [search, setSearch] = React.useState('')
+  const [clearSearch, setClearSearch] = React.useState(0)
+  const [checkoutOpen, setCheckoutOpen] = React.useState(false)
+  const [clearOpen, setClearOpen] = React.useState(false)
+  const [addCustomerOpen, setAddCustomerOpen] = React.useState(false)
+  const [feePickerKey, setFeePickerKey] = React.useState(0)
+
+  React.useEffect(() => {
+    dispatch(fetchRefData())
+    dispatch(fetchInvoiceTemplate())
+    if (!settings) dispatch(fetchSettings())
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [dispatch])
+
+  const add = React.useCallback((product: PosProduct) => setCart((c) => addProduct(c, product)), [])
+
+  // The scanner and the search box read the current list through this reference.
+  const productsRef = React.useRef(products)
+  productsRef.current = products
+
+  const onScan = React.useCallback(
+    async (code: string) => {
+      const found = findByBarcode(productsRef.current, code) ?? (await lookupProduct(code))
+      if (found) {
+        add(found)
+        toast.success(`${found.name} added to cart`)
+      } else {
+        toast.error(`No product found for barcode: ${code}`)
+      }
+    },
+    [add],
+  )
+  useBarcodeScanner(onScan)
+
+  const onSearchKey = (event: React.KeyboardEvent<HTMLInputElement>, text: string) => {
+    if (event.key !== 'Enter') return
+    const code = text.trim()
+    if (!code) return
+    const found = findByBarcodeOrSku(productsRef.current, code)
+    const added = (p: PosProduct) => {
+      add(p)
+      setSearch('')
+      setClearSearch((n) => n + 1)
+      toast.success(`${p.name} added to cart`)
+    }
+    if (found) {
+      event.preventDefault()
+      added(found)
+      return
+    }
+    // A code outside the loaded list: the server may still know it.
+    void lookupProduct(code).then((p) => {
+      if (p) added(p)
+    })
+  }
+
+  const totals = React.useMemo(() => cartTotals(cart, cartMiscCharges, forcedTotal), [cart, cartMiscCharges, forcedTotal])
+  const inCart = React.useMemo(() => {
+    const m = new Map<ProductId, number>()
+    for (const l of cart) m.set(l.id, l.quantity)
+    return m
+  }, [cart])
+  const shown = React.useMemo(() => filterProducts(products, search), [products, search])
+
+  const onStep = React.useCallback((id: ProductId, d: number) => setCart((c) => stepQuantity(c, id, d)), [])
+  const onQuantity = React.useCallback((id: ProductId, t: string) => setCart((c) => setQuantityText(c, id, t)), [])
+  const onPrice = React.useCallback((id: ProductId, t: string) => {
+    const p = parsePrice(t)
+    if (p !== null) setCart((c) => setPrice(c, id, p))
+  }, [])
+  const onRemove = React.useCallback((id: ProductId) => setCart((c) => removeLine(c, id)), [])
+
+  const resetSale = () => {
+    setCart([])
+    setCartMiscCharges([])
+    setFeePickerKey((k) => k + 1)
+    setCustomer(null)
+    setForcedTotal(null)
+  }
+
+  const complete = async ({ lines, payment, customer: buyer }: CheckoutSubmit) => {
+    const request = checkoutRequest(lines, payment, buyer?.id, cartMiscCharges, forcedTotal)
+    const result = await dispatch(checkout(request))
+    if (checkout.rejected.match(result)) {
+      toast.error(result.payload ?? 'Checkout failed')
+      return
+    }
+    try {
+      const order = result.payload
+      const groups = taxGroups(lines)
+      const byName = (type: string) =>
+        groups.filter((g) => g.type === type).map((g) => ({ ...g, amount: toNumber(g.amount) }))
+      openInvoicePrintWindow({
+        order: { ...order, amountReceived: request.amountReceived },
+        cart: lines.map((l) => ({ name: l.name, quantity: l.quantity, price: l.price, warrantyDays: l.warrantyDays })),
+        businessName,
+        symbol,
+        invoiceTerms,
+        businessPhone: settings?.phone ?? undefined,
+        businessEmail: settings?.email || undefined,
+        businessAddress: settings?.address ?? undefined,
+        subtotal: lines.reduce((s, l) => s + l.price * l.quantity, 0),
+        excludedTaxes: byName('excluded'),
+        includedTaxes: byName('included'),
+        cartMiscCharges,
+        selectedCustomer: buyer,
+        template,
+      })
+    } catch {
+      // A refused or failed print window says nothing; the sale stands.
+    }
+    resetSale()
+    setCheckoutOpen(false)
+    toast.success('Order completed successfully')
+    const fresh = await reloadProducts()
+    if (fresh) dispatch(setProducts(fresh))
+  }
+
+  const completeSafely = (submit: CheckoutSubmit) => {
+    complete(submit).catch(() => toast.error('Checkout failed. Please try again.'))
+  }
+
+  return (
+    <div className="flex h-full flex-col gap-4 p-4 lg:flex-row">
+      <section className="flex min-w-0 flex-1 flex-col gap-4">
+        <header>
+          <h1 className="text-2xl font-bold">Point of Sale</h1>
+          <p className="text-sm text-muted-foreground">Select products to add to cart</p>
+        </header>
+        <SearchInput
+          placeholder="Enter item name, SKU or scan barcode"
+          onSearch={setSearch}
+          onKeyDown={onSearchKey}
+          clearTrigger={clearSearch}
+        />
+        {loading ? (
+          <div className="grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-4">
+            {Array.from({ length: 9 }, (_, i) => (
+              <div key={i} data-testid="pos-placeholder" className="h-44 animate-pulse rounded-lg bg-muted" />
+            ))}
+          </div>
+        ) : search.trim() ? (
+          <div className="overflow-x-auto rounded-lg border border-border">
+            <Table>
+              <TableHeader>
+                <TableRow>
+                  <TableHead>Item Name</TableHead>
+                  <TableHead>QTY</TableHead>
+                  <TableHead>Cost</TableHead>
+                  <TableHead>Retail</TableHead>
+                  <TableHead>Action</TableHead>
+                </TableRow>
+              </TableHeader>
+              <TableBody>
+                {shown.length === 0 ? (
+                  <TableRow>
+                    <TableCell colSpan={5} className="py-8 text-center text-muted-foreground">
+                      No products found
+                    </TableCell>
+                  </TableRow>
+                ) : (
+                  shown.map((p) => {
+                    const stock = toNumber(p.stock)
+                    const q = inCart.get(p.id)
+                    return (
+                      <TableRow key={p.id}>
+                        <TableCell>
+                          <p className="font-medium">{p.name}</p>
+                          {p.category && <p className="text-xs text-muted-foreground">{p.category}</p>}
+                        </TableCell>
+                        <TableCell className={cn(stockColour(stock, 'text-emerald-600'))}>{formatQty(stock)}</TableCell>
+                        <TableCell>{fmt(toNumber(p.cost))}</TableCell>
+                        <TableCell>{fmt(toNumber(p.price))}</TableCell>
+                        <TableCell>
+                          <span className="flex items-center gap-2">
+                            {q ? <span className="text-xs text-emerald-600">{formatQty(q)} in cart</span> : null}
+                            <Button size="sm" onClick={() => add(p)}>
+                              Add
+                            </Button>
+                          </span>
+                        </TableCell>
+                      </TableRow>
+                    )
+                  })
+                )}
+              </TableBody>
+            </Table>
+          </div>
+        ) : (
+          <div className="grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-4">
+            {shown.map((p) => (
+              <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
+            ))}
+          </div>
+        )}
+      </section>
+      <div className="w-full shrink-0 lg:w-96">
+        <CartPanel
+          cart={cart}
+          totals={totals}
+          forcedTotal={forcedTotal}
+          fmt={money}
+          availableCharges={availableCharges}
+          cartMiscCharges={cartMiscCharges}
+          feePickerKey={feePickerKey}
+          customer={customer}
+          onCustomer={setCustomer}
+          onAddCustomer={() => setAddCustomerOpen(true)}
+          onStep={onStep}
+          onQuantity={onQuantity}
+          onPrice={onPrice}
+          onRemove={onRemove}
+          onAddCharge={(c) => {
+            setCartMiscCharges((list) => (list.some((x) => x.id === c.id) ? list : [...list, c]))
+            setFeePickerKey((k) => k + 1)
+          }}
+          onRemoveCharge={(c) => setCartMiscCharges((list) => list.filter((x) => x.id !== c.id))}
+          onOverride={(text) => setForcedTotal(overrideFrom(text, totals.computedTotal))}
+          onClearOverride={() => setForcedTotal(null)}
+          onClear={() => {
+            setForcedTotal(null)
+            setClearOpen(true)
+          }}
+          onCheckout={() => setCheckoutOpen(true)}
+        />
+      </div>
+      <CheckoutDialog
+        open={checkoutOpen}
+        onOpenChange={setCheckoutOpen}
+        cart={cart}
+        cartMiscCharges={cartMiscCharges}
+        forcedTotal={forcedTotal}
+        customer={customer}
+        minAllowedTotal={minAllowedTotal(cart)}
+        checkoutLoading={checkoutLoading}
+        fmt={money}
+        onComplete={completeSafely}
+      />
+      <DeleteDialog
+        open={clearOpen}
+        onOpenChange={setClearOpen}
+        title="Clear Cart"
+        description="Are you sure you want to remove all items from the cart?"
+        confirmLabel="Clear"
+        onConfirm={() => {
+          setCart([])
+          setCartMiscCharges([])
+          setCustomer(null)
+          setClearOpen(false)
+        }}
+      />
+      <AddCustomerDialog open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+    </div>
+  )
+}

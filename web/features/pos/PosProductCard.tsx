@@ -1,0 +1,53 @@
+import { PackageIcon } from 'lucide-react'
+import { cn } from '@ui/utils'
+import { formatQty, minimumOf, toNumber, type PosProduct } from './cart'
+
+/** Red at 0 or less, orange up to 5. */
+export function stockColour(stock: number, others = ''): string {
+  if (stock <= 0) return 'text-red-600'
+  if (stock <= 5) return 'text-orange-500'
+  return others
+}
+
+export function stockLabel(stock: number): string {
+  return stock <= 0 ? `${formatQty(stock)} (oversell)` : `${formatQty(stock)} left`
+}
+
+export interface PosProductCardProps {
+  product: PosProduct
+  inCart: number
+  fmt: (amount: number) => string
+  onAdd: (product: PosProduct) => void
+}
+
+export function PosProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
+  const stock = toNumber(product.stock)
+  const price = toNumber(product.price)
+  const minimum = minimumOf(product)
+  return (
+    <button
+      type="button"
+      data-testid="pos-product-card"
+      onClick={() => onAdd(product)}
+      className="flex flex-col overflow-hidden rounded-lg border border-border bg-card text-left shadow-sm transition hover:border-primary hover:shadow-md"
+    >
+      <div className="flex h-24 items-center justify-center bg-muted">
+        {product.imageUrl ? (
+          <img src={product.imageUrl} alt="" className="h-full w-full object-cover" />
+        ) : (
+          <PackageIcon className="size-8 text-muted-foreground" aria-hidden="true" />
+        )}
+      </div>
+      <div className="flex flex-1 flex-col gap-1 p-3">
+        <p className="line-clamp-2 text-sm font-medium text-foreground">{product.name}</p>
+        {product.category && <p className="text-xs text-muted-foreground">{product.category}</p>}
+        <div className="mt-auto flex items-end justify-between gap-2 pt-1">
+          <span className="text-sm font-semibold text-primary">{fmt(price)}</span>
+          <span className={cn('text-xs', stockColour(stock, 'text-muted-foreground'))}>{stockLabel(stock)}</span>
+        </div>
+        {minimum !== null && minimum > price && <p className="text-xs text-amber-600">Min: {fmt(minimum)}</p>}
+        {inCart > 0 && <p className="text-xs font-medium text-emerald-600">{formatQty(inCart)} in cart</p>}
+      </div>
+    </button>
+  )
+}
