@@ -1,4 +1,6 @@
 // Sign-in, sign-up, one-time codes, password reset, profile and acting as a business.
+#include <algorithm>
+
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -34,7 +36,9 @@ TEST(Auth, LoginAnswersTheFullSignInOrTheGenericFailure) {
   EXPECT_EQ(d["loggedIn"], true);
   EXPECT_EQ(d["accessToken"], d["access_token"]);
   EXPECT_EQ(d["email"], kOwner);
-  EXPECT_EQ(d["firebaseToken"].get<std::string>().rfind("local-firebase.", 0), 0u);
+  // header.payload.signature, as the client's Firebase layer reads it.
+  const std::string fbToken = d["firebaseToken"];
+  EXPECT_EQ(std::count(fbToken.begin(), fbToken.end(), '.'), 2) << fbToken;
   EXPECT_EQ(d["user"]["role"], "admin");
   EXPECT_EQ(d["user"]["businessName"], "Demo Business");
 
@@ -46,7 +50,7 @@ TEST(Auth, LoginAnswersTheFullSignInOrTheGenericFailure) {
 
   Resp fb = srv.post("/api/v1/local-firebase/verify-custom-token", {{"token", d["firebaseToken"]}});
   EXPECT_EQ(fb.body["data"]["uid"], d["user"]["id"]);
-  EXPECT_EQ(srv.post("/api/v1/local-firebase/verify-custom-token", {{"token", "local-firebase.x"}}).status, 400);
+  EXPECT_EQ(srv.post("/api/v1/local-firebase/verify-custom-token", {{"token", "e30.e30.x"}}).status, 400);
 }
 
 TEST(Auth, ProfileIsTheCompleteUser) {

@@ -65,7 +65,8 @@ double number(const json& v) { return v.get<double>(); }
 
 TEST(Orders, UnifiedListAssemblesEveryFamilyWithFiltersSearchAndPaging) {
   TestServer srv({}, rawOrderRoute);
-  Shop shop{srv, srv.login(kOwner)};
+  // A business of its own: the demo business is seeded with sales.
+  Shop shop{srv, srv.registerBusiness("Lamp Shop", "lamps@shop.test")};
   std::string p = shop.product("Lamp", 25, 50);
   Resp c = srv.post("/api/v1/admin/customers", {{"name", "Nora Quinn"}}, shop.token);
   ASSERT_EQ(c.status, 201);
@@ -157,8 +158,8 @@ TEST(Orders, UnifiedListAssemblesEveryFamilyWithFiltersSearchAndPaging) {
   EXPECT_EQ(orders.body["pagination"]["totalPages"], 2);
 
   // Another business sees none of it, whatever id it names.
-  std::string other = srv.registerBusiness("Other Shop", "other@shop.test");
-  Resp theirs = srv.get("/api/v1/admin/orders/unified", other);
+  std::string other = srv.login(kOwner);
+  Resp theirs = srv.get("/api/v1/admin/orders/unified?search=Nora", other);
   EXPECT_EQ(theirs.body["total"], 0);
   EXPECT_EQ(srv.get("/api/v1/admin/orders/" + std::string(full["id"]), other).status, 404);
   EXPECT_EQ(srv.patch("/api/v1/admin/orders/" + std::string(partial["id"]) + "/payment", {{"amountPaid", 100}}, other)
@@ -201,7 +202,7 @@ TEST(Orders, PaymentsKeepBalanceAndStatusAndRefuseStaleAmounts) {
   EXPECT_EQ(tillA.pay(id, 100).status, 409);  // nothing left to collect
 
   // Each payment is an instalment row of its own amount, newest first.
-  Resp rows = owner.unified("?type=installment");
+  Resp rows = owner.unified("?type=installment&search=" + std::string(o["orderNumber"]));
   ASSERT_EQ(rows.body["total"], 2);
   EXPECT_DOUBLE_EQ(number(rows.body["data"][0]["totalAmount"]), 30);
   EXPECT_EQ(rows.body["data"][0]["status"], "Paid");
@@ -220,7 +221,7 @@ TEST(Orders, PaymentsKeepBalanceAndStatusAndRefuseStaleAmounts) {
 
 TEST(Orders, RefundSetsStatusWritesARowAndRestoresStockWhenAsked) {
   TestServer srv;
-  Shop owner{srv, srv.login(kOwner)};
+  Shop owner{srv, srv.registerBusiness("Kettle Shop", "kettles@shop.test")};
   std::string p = owner.product("Kettle", 20, 10);
   json kept = owner.sell(p, 3, 20);          // stock 7
   json partial = owner.sell(p, 2, 20, 15);   // stock 5, paid 15 of 40
@@ -258,6 +259,7 @@ TEST(Orders, RefundSetsStatusWritesARowAndRestoresStockWhenAsked) {
 TEST(Orders, OnlyThePlatformDeletesInvoices) {
   TestServer srv;
   Shop owner{srv, srv.login(kOwner)};
+  const int before = owner.unified().body["total"].get<int>();
   std::string p = owner.product("Mug", 5, 100);
   json a = owner.sell(p, 1, 5, 2);
   json b = owner.sell(p, 1, 5);
@@ -271,7 +273,7 @@ TEST(Orders, OnlyThePlatformDeletesInvoices) {
     EXPECT_EQ(srv.del(one, token).status, 403) << who;
     EXPECT_EQ(srv.del("/api/v1/admin/orders/bulk", token, bulk).status, 403) << who;
   }
-  EXPECT_EQ(owner.unified().body["total"], 4);
+  EXPECT_EQ(owner.unified().body["total"], before + 4);
 
   std::string businessId;
   {
@@ -290,7 +292,7 @@ TEST(Orders, OnlyThePlatformDeletesInvoices) {
   Resp many = srv.del("/api/v1/admin/orders/bulk", platform, {{"ids", {b["id"], c["id"], "not-an-order"}}});
   ASSERT_EQ(many.status, 200) << many.raw;
   EXPECT_EQ(many.body["data"]["deleted"], 2);
-  EXPECT_EQ(owner.unified().body["total"], 0);  // the instalment row went with its order
+  EXPECT_EQ(owner.unified().body["total"], before);  // the instalment row went with its order
   EXPECT_EQ(srv.del("/api/v1/admin/orders/bulk", platform, {{"ids", "x"}}).status, 400);
 }
 

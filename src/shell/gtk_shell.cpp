@@ -82,6 +82,10 @@ class GtkShell final : public Shell {
   static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer);
   static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer);
+#ifdef TOLVARO_AUTOMATION
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static gboolean on_print_to_file(WebKitWebView* view, WebKitPrintOperation* print, gpointer);
+#endif
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer);
 
   config::Context context_;
@@ -127,6 +131,11 @@ Result<void> GtkShell::prepare() {
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), this);
+#ifdef TOLVARO_AUTOMATION
+  // Test builds only: a WebDriver session drives the main view.
+  webkit_web_context_set_automation_allowed(web_context_, TRUE);
+  g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
+#endif
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_window_values(GTK_WINDOW(window_), values);
@@ -161,7 +170,11 @@ Result<void> GtkShell::prepare() {
 
 WebKitWebView* GtkShell::create_view() {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                            "settings", settings_, nullptr));
+                                            "settings", settings_,
+#ifdef TOLVARO_AUTOMATION
+                                            "is-controlled-by-automation", TRUE,
+#endif
+                                            nullptr));
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), this);
@@ -229,7 +242,14 @@ void GtkShell::on_main_destroy(GtkWidget*, gpointer data) {
 
 // window.open(): a related view (same process, session and opener) in a window of its own.
 GtkWidget* GtkShell::on_create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
+#ifdef TOLVARO_AUTOMATION
+  auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
+                                             webkit_web_view_get_settings(view),
+                                             "is-controlled-by-automation", TRUE, nullptr));
+  g_signal_connect(popup, "print", G_CALLBACK(on_print_to_file), data);
+#else
   auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(view));
+#endif
   g_signal_connect(popup, "ready-to-show", G_CALLBACK(on_popup_ready), data);
   g_signal_connect(popup, "close", G_CALLBACK(on_popup_close), data);
   g_signal_connect(popup, "create", G_CALLBACK(on_create), data);
@@ -269,7 +289,12 @@ void GtkShell::on_popup_window_destroy(GtkWidget* window, gpointer data) {
 gboolean GtkShell::on_popup_key(GtkWidget* window, GdkEventKey* event, gpointer view) {
   if ((event->state & GDK_CONTROL_MASK) && (event->keyval == GDK_KEY_p || event->keyval == GDK_KEY_P)) {
     WebKitPrintOperation* print = webkit_print_operation_new(WEBKIT_WEB_VIEW(view));
+#ifdef TOLVARO_AUTOMATION
+    (void)window;
+    on_print_to_file(WEBKIT_WEB_VIEW(view), print, nullptr);
+#else
     webkit_print_operation_run_dialog(print, GTK_WINDOW(window));
+#endif
     g_object_unref(print);
     return TRUE;
   }
@@ -334,6 +359,36 @@ gboolean GtkShell::on_decide_destination(WebKitDownload* download, gchar* sugges
   gtk_widget_destroy(dialog);
   return TRUE;
 }
+
+#ifdef TOLVARO_AUTOMATION
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                     gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "tolvaro-pos");
+  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
+    return static_cast<GtkShell*>(d)->view_;
+  }), data);
+}
+
+// Printing a popup (window.print() or Ctrl+P) writes a PDF to "<user cache dir>/tolvaro-print.pdf", with no dialog.
+gboolean GtkShell::on_print_to_file(WebKitWebView*, WebKitPrintOperation* print, gpointer) {
+  gchar* path = g_build_filename(g_get_user_cache_dir(), "tolvaro-print.pdf", nullptr);
+  gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  webkit_print_operation_set_print_settings(print, settings);
+  webkit_print_operation_print(print);
+  g_object_unref(settings);
+  g_free(uri);
+  g_free(path);
+  return TRUE;
+}
+#endif
 
 }  // namespace
 

@@ -55,6 +55,17 @@ describe('apiFetch headers', () => {
     expect(first[1]).toMatchObject({ method: 'POST', body: '{"a":1}' })
   })
 
+  it.each([
+    ['PATCH', ''],
+    ['post', ''],
+    ['PUT', ''],
+    ['DELETE', undefined],
+    ['GET', undefined],
+  ])('sends %s without a body as %j, so that it carries a length', async (method, body) => {
+    await apiFetch('/notifications/read-all', { method })
+    expect(fetchMock.mock.calls[0][1]?.body).toBe(body)
+  })
+
   it('reads token and branch on every request', async () => {
     localStorage.setItem('pos_access_token', 'old')
     await apiFetch('/a')

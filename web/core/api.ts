@@ -78,7 +78,11 @@ export async function apiFetch(path: string, options: RequestInit = {}): Promise
   const branchId = activeBranchId()
   if (branchId && !headers.has('X-Branch-Id')) headers.set('X-Branch-Id', branchId)
 
-  const response = await fetch(apiUrl(path), { ...options, headers })
+  // A POST, PUT or PATCH without a body goes out without a length, which the server refuses as
+  // malformed; an empty body gives it "Content-Length: 0".
+  const method = (options.method ?? 'GET').toUpperCase()
+  const needsLength = options.body == null && (method === 'POST' || method === 'PUT' || method === 'PATCH')
+  const response = await fetch(apiUrl(path), { ...options, headers, ...(needsLength ? { body: '' } : {}) })
   if (response.status === 401) endSignIn()
   return response
 }

@@ -36,6 +36,8 @@ const ManufacturersPage = lazy(() => import('@features/products/reference/Manufa
 const DeviceConditionsPage = lazy(() => import('@features/products/reference/DeviceConditionsPage'))
 const SuppliersPage = lazy(() => import('@features/products/reference/SuppliersPage'))
 const CustomersPage = lazy(() => import('@features/pos/customers/CustomersPage'))
+const OwnerDashboardPage = lazy(() => import('@features/settings/dashboard/OwnerDashboardPage'))
+const InvoicesPage = lazy(() => import('@features/pos/orders/InvoicesPage'))
 const InvoiceTemplatePage = lazy(() => import('@features/pos/InvoiceTemplatePage'))
 const PosPage = lazy(() => import('@features/pos/PosPage'))
 
@@ -64,6 +66,7 @@ const superAdminPages: PageRoute[] = [
 const affiliatePages: PageRoute[] = []
 
 const adminPages: PageRoute[] = [
+  { page: OwnerDashboardPage },
   { path: 'products', page: ProductsPage, permission: 'manage_products' },
   { path: 'settings', page: BusinessSettingsPage },
   { path: 'invoice-template', page: InvoiceTemplatePage },
@@ -71,6 +74,7 @@ const adminPages: PageRoute[] = [
   { path: 'misc-charges', page: MiscChargesPage, permission: 'manage_misc' },
   { path: 'suppliers', page: SuppliersPage, permission: 'manage_suppliers' },
   { path: 'customers', page: CustomersPage, permission: 'manage_customers' },
+  { path: 'orders', page: InvoicesPage, permission: 'view_orders' },
   { path: 'pos', page: PosPage, permission: 'pos_sales' },
   { path: 'manufacturers', page: ManufacturersPage, permission: 'manage_manufacturers' },
   { path: 'taxes', page: TaxesPage, permission: 'manage_taxes' },

@@ -20,6 +20,7 @@ import settingsReducer from '@features/settings/settingsSlice'
 import taxesReducer from '@features/products/reference/taxesSlice'
 import customersReducer from '@features/pos/customers/customersSlice'
 import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
+import ordersReducer from '@features/pos/orders/ordersSlice'
 import adminPosReducer from '@features/pos/posSlice'
 import importBatchesReducer from '@ui/importBatchesSlice'
 import notificationsReducer from '@features/support/notificationsSlice'
@@ -65,6 +66,7 @@ const adminReducers = {
   invoiceTemplate: invoiceTemplateReducer,
   manufacturers: manufacturersReducer,
   miscCharges: miscChargesReducer,
+  orders: ordersReducer,
   settings: settingsReducer,
   suppliers: suppliersReducer,
   taxes: taxesReducer,

@@ -29,10 +29,11 @@ async function ownerToken(page) {
   return (await r.json()).data.accessToken
 }
 
-// Types a code as a keyboard-wedge scanner does: quick keys outside any field, then Enter.
+// Types a code as a keyboard-wedge scanner does: quick keys outside any field, then Enter. The keys go
+// as fast as the browser takes them (a scanner sends one every few milliseconds).
 async function scan(page, code) {
   await page.getByRole('heading', { name: 'Point of Sale' }).click()
-  await page.keyboard.type(code, { delay: 10 })
+  await page.keyboard.type(code)
   await page.keyboard.press('Enter')
 }
 
@@ -46,7 +47,7 @@ test('a cashier scans, edits, charges, sells part by card and prints the receipt
 
   const all = (await api(page, '/admin/products?limit=400&status=active', { token })).body.data
   assert.ok(all.length > 200, `the demo has ${all.length} active products`)
-  const plain = (p) => p.barcode && !(Number(p.minSellingPrice) > 0)
+  const plain = (p) => p.barcode && !(Number(p.minSellingPrice) > Number(p.price))
   const a = all.slice(0, 200).find((p) => plain(p) && p.isTaxExcluded && p.taxRef)
   const b = all.slice(0, 200).find((p) => plain(p) && p.id !== a.id && !p.taxRef)
   const far = all.slice(200).find(plain)

@@ -93,6 +93,9 @@ test('an owner filters, edits a price in place and keeps a column layout across 
 
   // The details of a product open from its name.
   await page.locator('tbody tr').first().locator('td').nth(3).getByRole('button').click()
-  await page.getByRole('dialog').getByText('Product Details').waitFor()
+  const sheet = page.getByRole('dialog')
+  await sheet.getByText('Product Details').waitFor()
+  await sheet.getByText('Profit per Unit').waitFor()
+  await page.waitForTimeout(500) // the sheet slides in
   await page.screenshot({ path: `${shotsDir}/products-details.png` })
 })

@@ -1,5 +1,7 @@
 #include "accounts/accounts.hpp"
 
+#include <sodium.h>
+
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 
@@ -85,8 +87,27 @@ json userRecord(store::Connection& db, const std::string& userId, bool impersona
   };
 }
 
+namespace {
+
+std::string base64Url(const std::string& bytes) {
+  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    variant);
+  out.resize(out.find('\0'));
+  return out;
+}
+
+}  // namespace
+
+// A custom token in Firebase's shape (header.payload.signature, the payload naming the user in "uid"),
+// valid for one hour. The signature part is random: the stand-in accepts a token only by its stored hash
+// (POST /local-firebase/verify-custom-token), never by what the payload says.
 std::string issueFirebaseToken(http::Ctx& ctx, const std::string& userId) {
-  std::string token = "local-firebase." + crypto::randomToken(32);
+  int64_t issued = ctx.now() / 1000;
+  std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
+  std::string payload = base64Url(http::dumpJson({{"uid", userId}, {"iat", issued}, {"exp", issued + 3600}}));
+  std::string token = header + "." + payload + "." + crypto::randomToken(32);
   ctx.db.query("DELETE FROM firebase_tokens WHERE expires_at <= ?", ctx.now()).run();
   ctx.db
       .query("INSERT INTO firebase_tokens(hash, user_id, expires_at) VALUES (?, ?, ?)", crypto::sha256Hex(token),

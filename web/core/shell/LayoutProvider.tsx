@@ -28,6 +28,7 @@ import {
   markRead,
   type NotificationRecord,
 } from '@features/support/notificationsSlice'
+import { usePushRegistration } from '@core/push/usePushRegistration'
 import { buildNavItems, type NavItem } from './navigation'
 import {
   displayBusiness as businessLabel,
@@ -202,6 +203,9 @@ export function LayoutProvider({ children, businessName = 'Business' }: { childr
     const timer = setInterval(() => void dispatch(fetchUnreadCount()), UNREAD_POLL_MS)
     return () => clearInterval(timer)
   }, [dispatch, userId])
+
+  // The Firebase identity and foreground push messages.
+  usePushRegistration()
 
   // The list, each time the bell opens.
   useEffect(() => {

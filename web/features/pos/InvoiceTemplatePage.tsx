@@ -1,6 +1,6 @@
 // "/admin/invoice-template": the invoice template editor with a live preview of each invoice type. The
 // route has no code; the page itself refuses employees without "manage_invoices".
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react'
+import { useEffect, useMemo, useState, type ReactNode } from 'react'
 import { useNavigate } from 'react-router'
 import { ArrowLeft, Loader2, Lock, RotateCcw, Save } from 'lucide-react'
 import { toast } from 'sonner'
@@ -149,17 +149,18 @@ function InvoiceTemplateEditor({ businessCodes }: { businessCodes: string[] | un
     // Once on opening: the settings are loaded only when the store has none.
   }, [dispatch])
 
-  // Once the template has loaded, the form takes it (over the defaults) and counts as unchanged.
-  const wasLoading = useRef(loading)
-  useEffect(() => {
-    if (wasLoading.current && !loading) {
+  // Once the template has loaded, the form takes it (over the defaults) and counts as unchanged. Done
+  // while rendering, so that no frame shows the loaded page with the form's old values.
+  const [seenLoading, setSeenLoading] = useState(loading)
+  if (loading !== seenLoading) {
+    setSeenLoading(loading)
+    if (!loading) {
       const loaded = withInvoiceDefaults(config)
       setForm(loaded)
       setFooters(footersOf(loaded))
       setChanged(false)
     }
-    wasLoading.current = loading
-  }, [loading, config])
+  }
 
   const set = <K extends keyof InvoiceTemplateConfig>(key: K, value: InvoiceTemplateConfig[K]) => {
     setForm((f) => ({ ...f, [key]: value }))

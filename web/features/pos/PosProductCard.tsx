@@ -1,3 +1,4 @@
+import { memo } from 'react'
 import { PackageIcon } from 'lucide-react'
 import { cn } from '@ui/utils'
 import { formatQty, minimumOf, toNumber, type PosProduct } from './cart'
@@ -20,7 +21,7 @@ export interface PosProductCardProps {
   onAdd: (product: PosProduct) => void
 }
 
-export function PosProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
+function ProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
   const stock = toNumber(product.stock)
   const price = toNumber(product.price)
   const minimum = minimumOf(product)
@@ -51,3 +52,6 @@ export function PosProductCard({ product, inCart, fmt, onAdd }: PosProductCardPr
     </button>
   )
 }
+
+/** Re-renders only when its product, cart quantity or callbacks change (the grid holds up to 200). */
+export const PosProductCard = memo(ProductCard)

@@ -5,9 +5,9 @@ import { initialScanner, scanStep, type ScanKey } from './scanner'
 function run(keys: string[]): string[] {
   let state = initialScanner
   const codes: string[] = []
-  for (const spec of keys) {
-    const input = spec.endsWith('!')
-    const body = input ? spec.slice(0, -1) : spec
+  for (const entry of keys) {
+    const input = entry.endsWith('!')
+    const body = input ? entry.slice(0, -1) : entry
     const at = body.lastIndexOf('@')
     const k: ScanKey = { key: body.slice(0, at), time: Number(body.slice(at + 1)), targetTag: input ? 'INPUT' : 'BODY' }
     const out = scanStep(state, k)

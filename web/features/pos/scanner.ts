@@ -48,7 +48,8 @@ export function useBarcodeScanner(onCode: (code: string) => void): void {
     let state = initialScanner
     const listener = (event: KeyboardEvent) => {
       const target = event.target as HTMLElement | null
-      const result = scanStep(state, { key: event.key, targetTag: target?.tagName, time: performance.now() })
+      // The event's own time: keys that queued while the page was busy keep the scanner's spacing.
+      const result = scanStep(state, { key: event.key, targetTag: target?.tagName, time: event.timeStamp })
       state = result.state
       if (result.code) onCodeRef.current(result.code)
     }

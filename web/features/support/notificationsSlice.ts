@@ -41,7 +41,7 @@ type Reject = { rejectValue: string }
 
 // A PATCH without a body goes out from Chromium and WebKit without Content-Length, which the local
 // server's HTTP library refuses (400). An empty body sends "Content-Length: 0" and means the same.
-const EMPTY_PATCH: RequestInit = { method: 'PATCH', body: '' }
+const PATCH: RequestInit = { method: 'PATCH' }
 
 function thrownText(error: unknown): string {
   return error instanceof Error ? error.message : String(error)
@@ -82,7 +82,7 @@ export const fetchUnreadCount = createAsyncThunk<number, void, Reject>(
 
 export const markRead = createAsyncThunk<string, string, Reject>('notifications/markRead', async (id, { rejectWithValue }) => {
   try {
-    const response = await apiFetch(`/notifications/${encodeURIComponent(id)}/read`, EMPTY_PATCH)
+    const response = await apiFetch(`/notifications/${encodeURIComponent(id)}/read`, PATCH)
     if (!response.ok) return rejectWithValue('Failed to mark as read')
     return id
   } catch (error) {
@@ -92,7 +92,7 @@ export const markRead = createAsyncThunk<string, string, Reject>('notifications/
 
 export const markAllRead = createAsyncThunk<void, void, Reject>('notifications/markAllRead', async (_, { rejectWithValue }) => {
   try {
-    const response = await apiFetch('/notifications/read-all', EMPTY_PATCH)
+    const response = await apiFetch('/notifications/read-all', PATCH)
     if (!response.ok) return rejectWithValue('Failed to mark all as read')
   } catch (error) {
     return rejectWithValue(thrownText(error))

@@ -24,21 +24,25 @@ using resources::Owner;
 const std::vector<InvoiceSource>& invoiceSources() {
   static const std::vector<InvoiceSource> list = {
       {"sales",
-       "SELECT id, json_extract(data, '$.orderNumber') AS invoiceNumber, "
+       "SELECT id, seq, json_extract(data, '$.orderNumber') AS invoiceNumber, "
        "COALESCE(json_extract(data, '$.customer.name'), 'Walk-in') AS customerName, "
        "COALESCE(json_extract(data, '$.placedAt'), created_at) AS date, json_extract(data, '$.status') AS status, "
        "CAST(json_extract(data, '$.totalAmount') AS REAL) AS totalAmount, "
        "CAST(json_extract(data, '$.amountPaid') AS REAL) AS amountPaid "
        "FROM records WHERE collection = 'orders' AND business_id = ? AND branch_id = ?"},
       {"refund",
-       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customerName'), 'Walk-in'), "
-       "COALESCE(json_extract(data, '$.refundedAt'), created_at), 'Refunded', "
-       "CAST(json_extract(data, '$.amount') AS REAL), CAST(json_extract(data, '$.amount') AS REAL) "
+       "SELECT id, seq, json_extract(data, '$.orderNumber') AS invoiceNumber, "
+       "COALESCE(json_extract(data, '$.customerName'), 'Walk-in') AS customerName, "
+       "COALESCE(json_extract(data, '$.refundedAt'), created_at) AS date, 'Refunded' AS status, "
+       "CAST(json_extract(data, '$.amount') AS REAL) AS totalAmount, "
+       "CAST(json_extract(data, '$.amount') AS REAL) AS amountPaid "
        "FROM records WHERE collection = 'order_refunds' AND business_id = ? AND branch_id = ?"},
       {"installment",
-       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customerName'), 'Walk-in'), "
-       "COALESCE(json_extract(data, '$.paidAt'), created_at), json_extract(data, '$.status'), "
-       "CAST(json_extract(data, '$.amount') AS REAL), CAST(json_extract(data, '$.amount') AS REAL) "
+       "SELECT id, seq, json_extract(data, '$.orderNumber') AS invoiceNumber, "
+       "COALESCE(json_extract(data, '$.customerName'), 'Walk-in') AS customerName, "
+       "COALESCE(json_extract(data, '$.paidAt'), created_at) AS date, json_extract(data, '$.status') AS status, "
+       "CAST(json_extract(data, '$.amount') AS REAL) AS totalAmount, "
+       "CAST(json_extract(data, '$.amount') AS REAL) AS amountPaid "
        "FROM records WHERE collection = 'order_payments' AND business_id = ? AND branch_id = ?"},
   };
   return list;
@@ -178,7 +182,7 @@ Reply unified(Ctx& ctx) {
   json rows = json::array();
   {
     auto s = ctx.db.prepare("SELECT type, id, invoiceNumber, customerName, date, status, totalAmount, amountPaid" +
-                            body + " ORDER BY date DESC, id DESC LIMIT ? OFFSET ?");
+                            body + " ORDER BY date DESC, seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
     s.bind(++i, limit);

@@ -19,9 +19,10 @@ namespace tolvaro::pos {
 inline constexpr const char* kOrderPaymentsCollection = "order_payments";
 inline constexpr const char* kOrderRefundsCollection = "order_refunds";
 
-// One family of rows of GET /admin/orders/unified. `select` is fixed SQL text giving the columns id,
-// invoiceNumber, customerName, date (ISO text), status, totalAmount, amountPaid of the family's records,
-// limited by two bound values in this order: the business id and the branch id.
+// One family of rows of GET /admin/orders/unified. `select` is fixed SQL text giving the columns id, seq
+// (a number growing with insertion, which orders rows of the same date), invoiceNumber, customerName,
+// date (ISO text), status, totalAmount, amountPaid of the family's records, limited by two bound values in
+// this order: the business id and the branch id.
 struct InvoiceSource {
   std::string type;  // "sales", "refund", "installment", "repair", "medical"
   std::string select;

@@ -7,7 +7,6 @@
 // quarter of the threads serve streams, further requests get 503 and retry later.
 #include "features/support/push.hpp"
 
-#include <sodium.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,30 +98,8 @@ http::Reply stream(Ctx& ctx) {
   return r;
 }
 
-std::string base64Url(const std::string& bytes) {
-  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    variant);
-  out.resize(out.find('\0'));
-  return out;
-}
-
-// A custom token in Firebase's shape (header.payload.signature, the payload naming the user in "uid"),
-// valid for one hour. The signature part is random: the stand-in accepts a token only by its stored hash
-// (POST /local-firebase/verify-custom-token), never by what the payload says.
 http::Reply firebaseToken(Ctx& ctx) {
-  const std::string& userId = ctx.user().userId;
-  int64_t issued = ctx.now() / 1000;
-  std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
-  std::string payload = base64Url(http::dumpJson({{"uid", userId}, {"iat", issued}, {"exp", issued + 3600}}));
-  std::string token = header + "." + payload + "." + crypto::randomToken(32);
-  ctx.db.query("DELETE FROM firebase_tokens WHERE expires_at <= ?", ctx.now()).run();
-  ctx.db
-      .query("INSERT INTO firebase_tokens(hash, user_id, expires_at) VALUES (?, ?, ?)", crypto::sha256Hex(token),
-             userId, ctx.now() + 3600 * 1000)
-      .run();
-  return http::ok({{"firebaseToken", token}});
+  return http::ok({{"firebaseToken", accounts::issueFirebaseToken(ctx, ctx.user().userId)}});
 }
 
 std::vector<std::string> readCodes(const json& body) {

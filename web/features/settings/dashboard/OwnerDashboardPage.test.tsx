@@ -1,0 +1,150 @@
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { screen, waitFor, within } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { createAppStore } from '@core/store'
+import { renderRoutes, signIn } from '@core/testing'
+import OwnerDashboardPage from './OwnerDashboardPage'
+import { fetchReport, fetchStatic, selectDashboard } from './adminDashboardSlice'
+
+const json = (body: unknown, status = 200) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
+
+type Answers = Record<string, () => Response>
+
+function mockApi(answers: Answers) {
+  const fn = vi.fn(async (url: string) => {
+    const path = new URL(String(url)).pathname.replace('/api/v1', '')
+    return (answers[path] ?? (() => json({ message: 'Not found' }, 404)))()
+  })
+  vi.stubGlobal('fetch', fn)
+  return fn
+}
+
+const shop: Answers = {
+  '/admin/orders': () =>
+    json({
+      data: [{ id: 'o1', orderNumber: 'ORD-00042', status: 'Completed', customer: null, totalAmount: 25, placedAt: new Date().toISOString() }],
+      pagination: { page: 1, limit: 4, total: 1, totalPages: 1 },
+    }),
+  '/admin/products': () => json({ data: [{ id: 'p1', stock: 2, lowStockThreshold: 5 }], total: 17 }),
+  '/admin/tickets': () => json({ data: [], total: 0 }),
+  '/admin/staff': () => json({ data: [{ id: 's1', fullName: 'casey cashier', role: 'cashier', isActive: true }, { id: 's2', fullName: '', role: null, isActive: false }] }),
+  '/admin/reports/summary': () =>
+    json({
+      data: {
+        totalRevenue: 100,
+        ticketRevenue: 20,
+        totalOrders: 3,
+        revenueByDay: [{ date: '2026-12-14', revenue: 100 }],
+        topProducts: [{ id: 'p9', name: 'Cable', qty: 4, revenue: 40 }],
+      },
+    }),
+}
+
+const routes = [
+  { path: '/admin', element: <OwnerDashboardPage /> },
+  { path: '/admin/orders', element: <p>Invoices page</p> },
+  { path: '/admin/medical/dashboard', element: <p>Medical dashboard</p> },
+]
+
+afterEach(() => {
+  vi.unstubAllGlobals()
+  localStorage.clear()
+})
+
+describe('adminDashboard slice', () => {
+  it('takes the peeks, counting low stock by the catalogue filter total, and failed peeks as empty', async () => {
+    const store = createAppStore()
+    const fetchMock = mockApi(shop)
+    await store.dispatch(fetchStatic())
+    const state = selectDashboard(store.getState())
+    expect(state.recentOrders.map((o) => o.orderNumber)).toEqual(['ORD-00042'])
+    expect(state.lowStockCount).toBe(17)
+    expect(state.openTickets).toBe(0)
+    expect(state.staticLoading).toBe(false)
+    const urls = fetchMock.mock.calls.map(([u]) => String(u))
+    expect(urls.some((u) => u.endsWith('/admin/orders?page=1&limit=4'))).toBe(true)
+    expect(urls.some((u) => u.includes('/admin/products?') && u.includes('lowStock=true'))).toBe(true)
+    expect(urls.some((u) => u.endsWith('/admin/tickets?limit=1&status=New'))).toBe(true)
+
+    mockApi({ '/admin/tickets': () => json({ data: [], total: 3 }) })
+    await store.dispatch(fetchStatic())
+    expect(selectDashboard(store.getState())).toMatchObject({ recentOrders: [], lowStockCount: 0, openTickets: 3, error: null })
+  })
+
+  it('stores the report, and clears it with "Failed to load report" when refused', async () => {
+    const store = createAppStore()
+    const fetchMock = mockApi(shop)
+    await store.dispatch(fetchReport({ period: '90d' }))
+    expect(String(fetchMock.mock.calls[0][0])).toMatch(/\/admin\/reports\/summary\?period=90d$/)
+    expect(selectDashboard(store.getState()).report?.totalOrders).toBe(3)
+    mockApi({ '/admin/reports/summary': () => json({ message: 'no' }, 500) })
+    await store.dispatch(fetchReport({ period: '7d' }))
+    expect(selectDashboard(store.getState())).toMatchObject({ report: null, reportLoading: false, error: 'Failed to load report' })
+  })
+})
+
+describe('OwnerDashboardPage', () => {
+  it('greets the owner and shows figures, staff, top products and the latest order, which opens its detail', async () => {
+    signIn({ role: 'admin', name: 'Dana Owner', permissionCodes: [], primaryDashboard: 'pos' })
+    mockApi(shop)
+    const view = await renderRoutes(routes, '/admin')
+    expect(await screen.findByRole('heading', { name: 'Welcome back, Dana!' })).toBeInTheDocument()
+    await waitFor(() => expect(within(screen.getByTestId('tile-revenue')).getByText('$120.00')).toBeInTheDocument())
+    expect(within(screen.getByTestId('tile-orders')).getByText('3')).toBeInTheDocument()
+    expect(within(screen.getByTestId('tile-tickets')).getByText('0')).toBeInTheDocument()
+    expect(within(screen.getByTestId('tile-lowStock')).getByText('17')).toBeInTheDocument()
+
+    const staff = screen.getByRole('region', { name: 'Staff' })
+    expect(await within(staff).findByText('2 total')).toBeInTheDocument()
+    expect(within(staff).getByText('C')).toBeInTheDocument()
+    expect(within(staff).getByText('?')).toBeInTheDocument()
+    expect(within(staff).getByText('Cashier')).toBeInTheDocument()
+    expect(within(staff).getAllByText('Staff')).toHaveLength(2) // the heading and the missing role
+    expect(within(staff).getByText('Inactive')).toBeInTheDocument()
+
+    const top = screen.getByRole('region', { name: 'Top Selling Products' })
+    expect(within(top).getByText('4 sold')).toBeInTheDocument()
+    expect(within(top).getByText('$40.00')).toBeInTheDocument()
+
+    const recent = screen.getByRole('region', { name: 'Recent Orders' })
+    expect(within(recent).getByText('Walk-in')).toBeInTheDocument()
+    expect(within(recent).getByText('just now')).toBeInTheDocument()
+    await userEvent.click(within(recent).getByText('ORD-00042'))
+    expect(view.pathname()).toBe('/admin/orders')
+    expect(view.router.state.location.state).toEqual({ openOrderId: 'o1' })
+  })
+
+  it('asks for the chosen period and shows the empty texts when nothing answers', async () => {
+    signIn({ role: 'admin', name: 'Dana', permissionCodes: [] })
+    const fetchMock = mockApi({})
+    await renderRoutes(routes, '/admin')
+    expect(await screen.findByText('No revenue data for this period')).toBeInTheDocument()
+    expect(screen.getByText('No sales data yet')).toBeInTheDocument()
+    expect(screen.getByText('No orders yet')).toBeInTheDocument()
+    expect(screen.getByText('No staff members yet')).toBeInTheDocument()
+    expect(within(screen.getByTestId('tile-revenue')).getByText('$0.00')).toBeInTheDocument()
+    await userEvent.click(screen.getByRole('button', { name: '1Y' }))
+    expect(screen.getByText('Showing data for:', { exact: false })).toHaveTextContent('Showing data for: Last Year')
+    await waitFor(() => expect(fetchMock.mock.calls.some(([u]) => String(u).endsWith('summary?period=1y'))).toBe(true))
+  })
+
+  it('shows two tiles, Revenue green and Low Stock blue, to a user without sales and ticket codes', async () => {
+    signIn({ role: 'admin', name: 'Lee', permissionCodes: ['manage_businesses', 'view_products'] })
+    mockApi(shop)
+    await renderRoutes(routes, '/admin')
+    await screen.findByTestId('tile-revenue')
+    expect(screen.queryByTestId('tile-orders')).toBeNull()
+    expect(screen.queryByTestId('tile-tickets')).toBeNull()
+    expect(screen.getByTestId('tile-revenue').className).toContain('from-green-500')
+    expect(screen.getByTestId('tile-lowStock').className).toContain('from-blue-500')
+    expect(screen.queryByRole('button', { name: /New Sale/ })).toBeNull()
+  })
+
+  it('sends a user without "manage_businesses" on to the vertical dashboard', async () => {
+    signIn({ role: 'admin', name: 'Med', permissionCodes: [], primaryDashboard: 'medical' })
+    mockApi(shop)
+    const view = await renderRoutes(routes, '/admin')
+    expect(await screen.findByText('Medical dashboard')).toBeInTheDocument()
+    expect(view.pathname()).toBe('/admin/medical/dashboard')
+  })
+})
