@@ -5,6 +5,8 @@
 
 namespace tolvaro::test {
 
+const auto withPastSales = [](Settings& s) { s.seedPastSales = true; };
+
 namespace {
 
 constexpr int64_t kDay = 86'400'000;
@@ -65,7 +67,7 @@ double sum(const json& days) {
 }  // namespace
 
 TEST(DashboardSummary, CountsEachSaleOnlyInThePeriodsThatHoldIt) {
-  TestServer srv({}, ticketRoutes);
+  TestServer srv(withPastSales, ticketRoutes);
   Shop shop{srv, srv.registerBusiness("Period Shop", "period@shop.test")};
   std::string p = shop.product("Pen", 10), q = shop.product("Quill", 4);
 
@@ -144,7 +146,7 @@ TEST(DashboardSummary, CountsEachSaleOnlyInThePeriodsThatHoldIt) {
 }
 
 TEST(DashboardSummary, ScopesToTheActiveBranch) {
-  TestServer srv;
+  TestServer srv(withPastSales);
   Shop main{srv, srv.login(kOwner)};
   json before = main.summary("7d");
   std::string second;
@@ -164,7 +166,7 @@ TEST(DashboardSummary, ScopesToTheActiveBranch) {
 }
 
 TEST(DashboardLists, TicketsCountByStatusAndStaffListsTheEmployees) {
-  TestServer srv({}, ticketRoutes);
+  TestServer srv(withPastSales, ticketRoutes);
   std::string owner = srv.login(kOwner);
   Resp none = srv.get("/api/v1/admin/tickets?limit=1&status=New", owner);
   ASSERT_EQ(none.status, 200) << none.raw;
@@ -194,7 +196,7 @@ TEST(DashboardLists, TicketsCountByStatusAndStaffListsTheEmployees) {
 }
 
 TEST(DemoSales, WeeksOfPastSalesAgreeWithOrdersStockAndCustomers) {
-  TestServer srv;
+  TestServer srv(withPastSales);
   Shop shop{srv, srv.login(kOwner)};
   json all = shop.summary("all");
   EXPECT_GE(all["totalOrders"].get<int>(), 60);

@@ -50,6 +50,7 @@ public:
     s.passwordCost = crypto::PasswordCost::minimal();
     s.threads = 8;
     s.quiet = true;
+    s.seedPastSales = false;  // tests start from a business with no order history
     if (setup) setup(s);
     app = std::make_unique<App>(s, clock);
     if (extra) extra(app->registry());

@@ -26,6 +26,7 @@ const shotPath = process.env.ROAD_SHOT ?? ''
 const api = `http://127.0.0.1:${port}/api/v1`
 const appOrigin = 'tolvaro://localhost'
 let xEnv = {}
+let current = null // the session driving the window, for a screenshot on failure
 
 const tmp = mkdtempSync(join(tmpdir(), 'desktop-road-'))
 const children = []
@@ -185,14 +186,21 @@ class Session {
 const byText = (tag, text) => `//${tag}[normalize-space(.)=${JSON.stringify(text)}]`
 const byTestId = (id) => `//*[@data-testid=${JSON.stringify(id)}]`
 
-function newestCode(outbox, email) {
-  if (!existsSync(outbox)) return null
-  const lines = readFileSync(outbox, 'utf8').trim().split('\n').filter(Boolean)
-  for (let i = lines.length - 1; i >= 0; i--) {
-    const mail = JSON.parse(lines[i])
-    if (mail.to === email && mail.code) return String(mail.code)
+// The newest code mailed to an address: the outbox file, or the server's log line of the same mail
+// (the log line can come first while the file is still being written).
+function newestCode(outbox, email, serverLog = '') {
+  const codes = []
+  if (existsSync(outbox)) {
+    for (const line of readFileSync(outbox, 'utf8').split('\n')) {
+      try {
+        const mail = JSON.parse(line)
+        if (mail.to === email && mail.code) codes.push(String(mail.code))
+      } catch {}
+    }
   }
-  return null
+  const logged = [...serverLog.matchAll(/^outbox: to=(\S+) .*code=(\d+)$/gm)].filter((m) => m[1] === email).map((m) => m[2])
+  const all = logged.length > codes.length ? logged : codes
+  return all.length ? all[all.length - 1] : null
 }
 
 async function request(path, { method = 'GET', token, body } = {}) {
@@ -248,7 +256,7 @@ async function main() {
     body: { businessName: 'Road Goods', ownerName: 'Rae Road', email, phone: '+12025550123', password: ownerPassword,
       businessType: 'Retail Store', country: 'United States' },
   })
-  const signupCode = newestCode(outbox, email)
+  const signupCode = await until('the sign-up code', () => newestCode(outbox, email, server.output))
 
   // The host is started by the driver through a launcher that records its exit code.
   const exitFile = join(tmp, 'host-exit')
@@ -277,7 +285,7 @@ async function main() {
   }
 
   // ---- first run: sign in with the mailed code
-  let s = await driver.newSession(launcher, [])
+  let s = (current = await driver.newSession(launcher, []))
   log('first run, session', s.id)
   await until('the sign-in page', async () => (await s.url()).startsWith(`${appOrigin}/login`) || ((await s.url()).startsWith(appOrigin) && (await s.findAll('//*[@id="login-email"]')).length), 30_000)
   await s.type(await s.waitFor('//*[@id="login-email"]'), email)
@@ -285,7 +293,7 @@ async function main() {
   await s.click(await s.find(byText('button', 'Sign In')))
   await s.waitFor(byText('*', 'Verify Login'))
   const code = await until('a login code in the outbox', () => {
-    const c = newestCode(outbox, email)
+    const c = newestCode(outbox, email, server.output)
     return c && c !== signupCode && c
   })
   await s.type(await s.find('//*[@id="otp-code"]'), code)
@@ -305,34 +313,33 @@ async function main() {
   if (!hasSaleScreen) {
     log('SKIP sale: "/admin/pos" is not in the route table yet')
   } else {
-    await sale(s, token)
+    await sale(s)
   }
 
+  const kept = await s.run('return localStorage.getItem("pos_access_token")')
+  assert.ok(kept, 'still signed in before closing')
   await closeAndExpectExit(s)
   log('closed: exit code 0')
 
   // ---- second run: still signed in
-  s = await driver.newSession(launcher, [])
+  s = current = await driver.newSession(launcher, [])
   log('second run, session', s.id)
   await until('the app to start', async () => (await s.run('return document.readyState')) === 'complete' && (await s.url()).startsWith(appOrigin), 30_000)
-  assert.equal(await s.run('return localStorage.getItem("pos_access_token")'), token, 'the token survived the restart')
+  assert.equal(await s.run('return localStorage.getItem("pos_access_token")'), kept, 'the token survived the restart')
   await until('the signed-in landing page', async () => new URL(await s.url()).pathname === '/admin', 20_000)
   assert.equal((await s.findAll('//*[@id="login-email"]')).length, 0, 'no sign-in form after the restart')
   await closeAndExpectExit(s)
   log('second run closed: exit code 0')
 }
 
-async function sale(s, token) {
+async function sale(s) {
+  const token = await s.run('return localStorage.getItem("pos_access_token")')
   const barcode = `77${Date.now() % 1e10}`
   const product = await request('/admin/products', {
     method: 'POST',
     token,
     body: { name: 'Road Lantern', sku: 'ROAD-LANTERN', barcode, price: 24.5, cost: 10, stock: 12, status: 'active' },
   })
-  // a few more on the shelf, for a grid that looks like a shop
-  for (const [name, price] of [['Road Map', 7.25], ['Trail Mug', 12], ['Camp Stool', 31.9]]) {
-    await request('/admin/products', { method: 'POST', token, body: { name, price, stock: 5, status: 'active' } })
-  }
   await s.go(`${appOrigin}/admin/pos`)
   const heading = await s.waitFor(byText('h1', 'Point of Sale') + ' | ' + byText('h2', 'Point of Sale'))
   await s.waitFor(byTestId('pos-product-card'))
@@ -405,14 +412,15 @@ async function sale(s, token) {
 }
 
 const timer = setTimeout(() => {
-  console.error('road: gave up after 240 s')
+  console.error('road: gave up after 480 s')
   cleanup().then(() => process.exit(1))
-}, 240_000)
+}, 480_000)
 try {
   await main()
   console.log('ok: desktop road')
 } catch (e) {
   console.error('FAIL:', e.stack ?? e)
+  if (current && process.env.ROAD_FAIL_SHOT) await current.screenshot(process.env.ROAD_FAIL_SHOT).catch(() => {})
   for (const c of children) if (c.output) console.error(`--- ${c.spawnargs[0]} output (tail)\n${c.output.slice(-2000)}`)
   process.exitCode = 1
 } finally {

@@ -102,6 +102,18 @@ test('a part-paid sale is found, collected in full, reprinted with its date and 
   await page.bringToFront()
   await page.getByRole('menuitem', { name: 'Print' }).waitFor({ state: 'hidden' })
 
+  // The receipt of the detail dialog, also with the order's date and time.
+  await row.getByRole('button', { name: orderNumber, exact: true }).click()
+  const receiptOpened = page.waitForEvent('popup')
+  await dialog.getByRole('button', { name: 'Print Invoice' }).click()
+  const receipt = await receiptOpened
+  await receipt.getByText('Official Receipt').waitFor()
+  const orderTime = await page.evaluate((at) => new Date(at).toLocaleString(), stored.placedAt)
+  assert.ok((await receipt.content()).includes(orderTime), `the receipt shows ${orderTime}`)
+  await receipt.screenshot({ path: `${shotsDir}/orders-receipt.png` })
+  await receipt.close()
+  await page.bringToFront()
+
   // Refund with the stock put back.
   await row.getByRole('button', { name: orderNumber, exact: true }).click()
   await dialog.getByRole('button', { name: 'Refund' }).click()
@@ -122,6 +134,17 @@ test('a part-paid sale is found, collected in full, reprinted with its date and 
   const kinds = list.data.map((r) => `${r.type}:${r.status}`).sort()
   assert.deepEqual(kinds, ['installment:Paid', 'refund:Refunded', 'sales:Refunded'])
   await page.screenshot({ path: `${shotsDir}/orders-refunded.png` })
+
+  // The instalment row prints its own receipt.
+  const instalment = page.locator('tbody tr', { hasText: 'Installment' })
+  await instalment.getByRole('button', { name: `Actions for ${orderNumber}` }).click()
+  const slipOpened = page.waitForEvent('popup')
+  await page.getByRole('menuitem', { name: 'Print' }).click()
+  const slip = await slipOpened
+  await slip.getByRole('button', { name: 'Print Receipt' }).waitFor()
+  assert.ok((await slip.content()).includes('$40.00'))
+  await slip.screenshot({ path: `${shotsDir}/orders-installment.png` })
+  await slip.close()
 
   // Deleting is the platform's: the owner's request is refused.
   assert.equal((await api(page, `/admin/orders/${orderId}`, { token: owner, method: 'DELETE' })).status, 403)

@@ -73,4 +73,12 @@ test('a cashier reads the bell, and a permission change reaches the open window 
   await page.waitForTimeout(500)
   assert.equal(await badge.count(), 0)
   await page.close()
+
+  // Give the cashier its seeded codes back: later tests sign in as the same demo account.
+  const restored = await fetch(`${baseUrl}/api/v1/admin/staff/${user.id}/permissions`, {
+    method: 'PATCH',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${owner}` },
+    body: JSON.stringify({ permissionCodes: user.permissionCodes }),
+  })
+  assert.equal(restored.status, 200)
 })

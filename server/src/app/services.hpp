@@ -23,6 +23,7 @@ struct Settings {
   std::string seed;          // "demo" seeds an empty database
   std::string demoPassword;  // empty: generated at seeding
   std::string apkUrl;        // download link of the Android app; empty: none yet ("Coming Soon")
+  bool seedPastSales = true;  // the demo seed adds a few weeks of past sales
   crypto::PasswordCost passwordCost = crypto::PasswordCost::interactive();
   size_t maxJsonBytes = 1 << 20;
   size_t maxUploadBytes = 10 << 20;

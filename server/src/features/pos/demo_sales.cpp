@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
@@ -56,6 +57,7 @@ std::string orderNumber(store::Connection& db, const std::string& businessId) {
 }
 
 void seedPastSales(SeedContext& s) {
+  if (!s.svc.settings.seedPastSales) return;
   const resources::Owner owner{s.businessId, s.mainBranchId};
   std::vector<std::string> productIds =
       ids(s.db, "SELECT id FROM products WHERE business_id = ? AND branch_id = ? AND status = 'active' ORDER BY seq",
