@@ -129,7 +129,10 @@ test('a cashier sees only the entries its codes allow, and none of them is refus
   assert.ok(hrefs.length >= 3)
   for (const href of hrefs) {
     await page.goto(baseUrl + href)
-    await page.waitForLoadState('networkidle')
+    // The push stream keeps a request open, so the network never goes idle: wait for the page itself.
+    await page.waitForLoadState('load')
+    await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0)
+    await page.getByRole('status', { name: 'Loading' }).first().waitFor({ state: 'detached' })
     assert.equal(await page.getByText('Access Denied').count(), 0, `${href} is refused`)
   }
 })

@@ -29,7 +29,7 @@ import {
 } from './categoryTree'
 import { categoryChanges, createTreeArgs, type CategoryForm } from './forms'
 import { PageFrame } from './PageFrame'
-import { rejectionText } from './requests'
+import { rejectionText, toastOutcome } from './requests'
 import type { ProductCategory } from './types'
 
 const ROOT = '__root'
@@ -86,12 +86,9 @@ export default function CategoriesPage() {
   const saveSub = async () => {
     if (!subParent || !subName.trim()) return
     const result = await dispatch(addSubCategory({ name: subName.trim(), parentId: subParent.id }))
-    if (addSubCategory.fulfilled.match(result)) {
-      toast.success('Sub-category added')
+    if (toastOutcome(result, 'Sub-category added', 'Failed to add sub-category')) {
       setSubParent(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to add sub-category'))
     }
   }
 
@@ -110,24 +107,18 @@ export default function CategoriesPage() {
   const saveEdit = async () => {
     if (!editing || !editForm.name.trim()) return
     const result = await dispatch(updateCategory(categoryChanges(editing.id, editForm)))
-    if (updateCategory.fulfilled.match(result)) {
-      toast.success('Category updated')
+    if (toastOutcome(result, 'Category updated', 'Failed to update category')) {
       setEditing(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to update category'))
     }
   }
 
   const confirmDelete = async () => {
     if (!deleting) return
     const result = await dispatch(deleteCategory(deleting.id))
-    if (deleteCategory.fulfilled.match(result)) {
-      toast.success('Category deleted')
+    if (toastOutcome(result, 'Category deleted', 'Failed to delete category')) {
       setDeleting(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete category'))
     }
   }
 

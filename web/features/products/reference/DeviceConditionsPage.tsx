@@ -1,6 +1,5 @@
 // "/admin/device-conditions": the condition options of products and repair tickets.
 import { useEffect, useState } from 'react'
-import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
@@ -18,7 +17,7 @@ import {
 } from './deviceConditionsSlice'
 import { conditionBody, type ConditionForm } from './forms'
 import { PageFrame, RowActions } from './PageFrame'
-import { rejectionText } from './requests'
+import { toastOutcome } from './requests'
 import type { DeviceCondition } from './types'
 
 const emptyForm: ConditionForm = { name: '', description: '' }
@@ -54,24 +53,18 @@ export default function DeviceConditionsPage() {
     const result = editing
       ? await dispatch(updateDeviceCondition({ id: editing.id, ...body }))
       : await dispatch(createDeviceCondition(body))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editing ? 'Condition updated' : 'Condition added')
+    if (toastOutcome(result, editing ? 'Condition updated' : 'Condition added', editing ? 'Failed to update condition' : 'Failed to add condition')) {
       setDialogOpen(false)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, editing ? 'Failed to update condition' : 'Failed to add condition'))
     }
   }
 
   const confirmDelete = async () => {
     if (!deleting) return
     const result = await dispatch(deleteDeviceCondition(deleting.id))
-    if (deleteDeviceCondition.fulfilled.match(result)) {
-      toast.success('Condition deleted')
+    if (toastOutcome(result, 'Condition deleted', 'Failed to delete condition')) {
       setDeleting(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete condition'))
     }
   }
 

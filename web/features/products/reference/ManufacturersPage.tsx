@@ -27,7 +27,7 @@ import {
   updateManufacturer,
 } from './manufacturersSlice'
 import { InPageCheck, PageFrame, RowActions } from './PageFrame'
-import { rejectionText } from './requests'
+import { toastOutcome } from './requests'
 import type { Device, Manufacturer } from './types'
 
 const emptyMaker: ManufacturerForm = { name: '', phone: '' }
@@ -79,27 +79,21 @@ function ManufacturersContent() {
     const result = editingMaker
       ? await dispatch(updateManufacturer({ id: editingMaker.id, ...body }))
       : await dispatch(createManufacturer(body))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editingMaker ? 'Manufacturer updated' : 'Manufacturer added')
+    if (toastOutcome(result, editingMaker ? 'Manufacturer updated' : 'Manufacturer added', 'Failed to save manufacturer')) {
       setMakerOpen(false)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to save manufacturer'))
     }
   }
   const confirmDeleteMaker = async () => {
     if (!deletingMaker) return
     const result = await dispatch(deleteManufacturer(deletingMaker.id))
-    if (deleteManufacturer.fulfilled.match(result)) {
-      toast.success('Manufacturer deleted')
+    if (toastOutcome(result, 'Manufacturer deleted', 'Failed to delete manufacturer')) {
       if (selected && selected.id === deletingMaker.id) {
         setSelected(null)
         dispatch(clearDevices())
       }
       setDeletingMaker(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete manufacturer'))
     }
   }
 
@@ -119,23 +113,17 @@ function ManufacturersContent() {
     const result = editingDevice
       ? await dispatch(updateDevice({ id: editingDevice.id, ...body }))
       : await dispatch(createDevice({ mfrId: selected.id, name: body.name ?? '', model: body.model, deviceType: body.deviceType }))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editingDevice ? 'Device updated' : 'Device added')
+    if (toastOutcome(result, editingDevice ? 'Device updated' : 'Device added', 'Failed to save device')) {
       setDeviceOpen(false)
       void dispatch(fetchDevices(selected.id))
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to save device'))
     }
   }
   const confirmDeleteDevice = async () => {
     if (!deletingDevice || !selected) return
     const result = await dispatch(deleteDevice(deletingDevice.id))
-    if (deleteDevice.fulfilled.match(result)) {
-      toast.success('Device deleted')
+    if (toastOutcome(result, 'Device deleted', 'Failed to delete device')) {
       setDeletingDevice(null)
       void dispatch(fetchDevices(selected.id))
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete device'))
     }
   }
 

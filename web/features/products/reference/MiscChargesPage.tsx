@@ -1,6 +1,5 @@
 // "/admin/misc-charges": labour charges, service fees and other invoice lines, fixed or a percentage.
 import { useEffect, useState } from 'react'
-import { toast } from 'sonner'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -15,7 +14,7 @@ import { cn } from '@ui/utils'
 import { chargeBody, type ChargeForm } from './forms'
 import { createMiscCharge, deleteMiscCharge, fetchMiscCharges, selectMiscCharges, updateMiscCharge } from './miscChargesSlice'
 import { PageFrame, RowActions } from './PageFrame'
-import { rejectionText } from './requests'
+import { toastOutcome } from './requests'
 import type { ChargeType, MiscCharge } from './types'
 
 const emptyForm: ChargeForm = { name: '', amount: '', type: 'fixed', isActive: true, description: '' }
@@ -59,24 +58,18 @@ export default function MiscChargesPage() {
     const result = editing
       ? await dispatch(updateMiscCharge({ id: editing.id, ...body }))
       : await dispatch(createMiscCharge(body))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editing ? 'Charge updated' : 'Charge created')
+    if (toastOutcome(result, editing ? 'Charge updated' : 'Charge created', 'Failed to save charge')) {
       setDialogOpen(false)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to save charge'))
     }
   }
 
   const confirmDelete = async () => {
     if (!deleting) return
     const result = await dispatch(deleteMiscCharge(deleting.id))
-    if (deleteMiscCharge.fulfilled.match(result)) {
-      toast.success('Charge deleted')
+    if (toastOutcome(result, 'Charge deleted', 'Failed to delete charge')) {
       setDeleting(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete charge'))
     }
   }
 

@@ -15,7 +15,7 @@ import { SearchInput } from '@ui/search-input'
 import { Textarea } from '@ui/textarea'
 import { counted, supplierBody, type SupplierForm } from './forms'
 import { InPageCheck, PageFrame, RowActions } from './PageFrame'
-import { rejectionText } from './requests'
+import { toastOutcome } from './requests'
 import { createSupplier, deleteSupplier, fetchSuppliers, selectSuppliers, updateSupplier } from './suppliersSlice'
 import type { Supplier } from './types'
 
@@ -59,24 +59,18 @@ function SuppliersContent() {
     const result = editing
       ? await dispatch(updateSupplier({ id: editing.id, ...body }))
       : await dispatch(createSupplier(body))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editing ? 'Supplier updated' : 'Supplier added')
+    if (toastOutcome(result, editing ? 'Supplier updated' : 'Supplier added', 'Failed to save supplier')) {
       setDialogOpen(false)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to save supplier'))
     }
   }
 
   const confirmDelete = async () => {
     if (!deleting) return
     const result = await dispatch(deleteSupplier(deleting.id))
-    if (deleteSupplier.fulfilled.match(result)) {
-      toast.success('Supplier deleted')
+    if (toastOutcome(result, 'Supplier deleted', 'Failed to delete supplier')) {
       setDeleting(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete supplier'))
     }
   }
 

@@ -11,7 +11,7 @@ import { Label } from '@ui/label'
 import { cn } from '@ui/utils'
 import { rateText, taxBody, type TaxForm } from './forms'
 import { InPageCheck, PageFrame, RowActions } from './PageFrame'
-import { rejectionText } from './requests'
+import { toastOutcome } from './requests'
 import { createTax, deleteTax, fetchTaxes, selectTaxes, updateTax } from './taxesSlice'
 import type { Tax } from './types'
 
@@ -51,24 +51,18 @@ function TaxesContent() {
     if (!form.name.trim() || form.percentage.trim() === '') return
     const body = taxBody(form, editing ? editing.isActive : true)
     const result = editing ? await dispatch(updateTax({ id: editing.id, ...body })) : await dispatch(createTax(body))
-    if (result.meta.requestStatus === 'fulfilled') {
-      toast.success(editing ? 'Tax updated' : 'Tax added')
+    if (toastOutcome(result, editing ? 'Tax updated' : 'Tax added', 'Failed to save tax')) {
       setDialogOpen(false)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to save tax'))
     }
   }
 
   const confirmDelete = async () => {
     if (!deleting) return
     const result = await dispatch(deleteTax(deleting.id))
-    if (deleteTax.fulfilled.match(result)) {
-      toast.success('Tax deleted')
+    if (toastOutcome(result, 'Tax deleted', 'Failed to delete tax')) {
       setDeleting(null)
       void reload()
-    } else {
-      toast.error(rejectionText(result.payload, 'Failed to delete tax'))
     }
   }
 

@@ -1,3 +1,4 @@
+import { toast } from 'sonner'
 // Request helpers shared by the reference list slices.
 import { apiFetch } from '@core/api'
 
@@ -42,4 +43,18 @@ export class RequestFailed extends Error {
 /** The text of a rejected thunk's payload (a string), else the fallback. */
 export function rejectionText(payload: unknown, fallback: string): string {
   return typeof payload === 'string' && payload !== '' ? payload : fallback
+}
+
+/** Toasts what a dispatched save or delete came to; true when it went through. */
+export function toastOutcome(
+  result: { meta: { requestStatus: string }; payload?: unknown },
+  success: string,
+  failure: string,
+): boolean {
+  if (result.meta.requestStatus === 'fulfilled') {
+    toast.success(success)
+    return true
+  }
+  toast.error(rejectionText(result.payload, failure))
+  return false
 }
