@@ -4,14 +4,14 @@
 // exit code 0, and the next start finds the owner still signed in.
 //
 // Needs ROAD_HOST (the automation host), ROAD_SERVER, ROAD_PORT (the port its web build calls),
-// X_CLOSE, ROAD_WEB_ROUTES (the route table source) and ROAD_SHOT (where the sale screen shot goes).
+// and X_CLOSE; ROAD_SHOT, if set, is where the shot of the sale screen goes.
 // Every process it starts is stopped by its pid whatever the outcome.
-import { spawn, execFileSync } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import { mkdtempSync, writeFileSync, readFileSync, existsSync, statSync, rmSync, chmodSync, mkdirSync } from 'node:fs'
-import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
-import { join, dirname } from 'node:path'
+import { join } from 'node:path'
 import assert from 'node:assert/strict'
+import { Processes, apiRequest, byTestId, byText, startDriver, startServer, startXvfb, until } from './webdriver.mjs'
 
 const env = (name) => {
   const v = process.env[name]
@@ -29,166 +29,14 @@ let xEnv = {}
 let current = null // the session driving the window, for a screenshot on failure
 
 const tmp = mkdtempSync(join(tmpdir(), 'desktop-road-'))
-const children = []
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 const log = (...a) => console.log('road:', ...a)
-
-function start(cmd, args, opts = {}) {
-  const child = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'], ...opts })
-  child.output = ''
-  child.stdout.on('data', (d) => (child.output += d))
-  child.stderr.on('data', (d) => (child.output += d))
-  child.exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })))
-  children.push(child)
-  return child
-}
-
 // Pids of the hosts the driver started (written by the launcher), stopped with our own children.
 const hostPidFile = join(tmp, 'host-pid')
+const processes = new Processes(hostPidFile)
+const request = (path, options) => apiRequest(api, path, options)
 
-async function cleanup() {
-  const pids = []
-  if (existsSync(hostPidFile)) pids.push(...readFileSync(hostPidFile, 'utf8').split('\n').filter(Boolean).map(Number))
-  for (const c of [...children].reverse()) if (c.exitCode === null && c.signalCode === null) pids.push(c.pid)
-  const alive = (pid) => {
-    try {
-      process.kill(pid, 0)
-      return true
-    } catch {
-      return false
-    }
-  }
-  for (const pid of pids) if (alive(pid)) process.kill(pid, 'SIGTERM')
-  const end = Date.now() + 5000
-  while (Date.now() < end && pids.some(alive)) await sleep(100)
-  for (const pid of pids) if (alive(pid)) process.kill(pid, 'SIGKILL')
-}
-
-async function until(what, fn, timeoutMs = 20_000, everyMs = 150) {
-  const end = Date.now() + timeoutMs
-  let last
-  while (Date.now() < end) {
-    try {
-      const v = await fn()
-      if (v) return v
-    } catch (e) {
-      last = e
-    }
-    await sleep(everyMs)
-  }
-  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`)
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = createServer()
-    s.once('error', reject)
-    s.listen(0, '127.0.0.1', () => {
-      const p = s.address().port
-      s.close(() => resolve(p))
-    })
-  })
-}
-
-// ---- plain W3C WebDriver over HTTP
-class Driver {
-  constructor(base) {
-    this.base = base
-  }
-  async call(method, path, body) {
-    const res = await fetch(this.base + path, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
-    const json = await res.json().catch(() => ({}))
-    if (!res.ok) {
-      const v = json.value ?? {}
-      const err = new Error(`${method} ${path}: ${v.error ?? res.status} ${v.message ?? ''}`)
-      err.code = v.error
-      throw err
-    }
-    return json.value
-  }
-  async newSession(binary, args) {
-    const v = await this.call('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
-    })
-    return new Session(this, v.sessionId)
-  }
-}
-
-class Session {
-  constructor(driver, id) {
-    this.driver = driver
-    this.id = id
-  }
-  call(method, path = '', body) {
-    return this.driver.call(method, `/session/${this.id}${path}`, body)
-  }
-  url() {
-    return this.call('GET', '/url')
-  }
-  go(url) {
-    return this.call('POST', '/url', { url })
-  }
-  run(script, ...args) {
-    return this.call('POST', '/execute/sync', { script, args })
-  }
-  async find(xpath) {
-    const v = await this.call('POST', '/element', { using: 'xpath', value: xpath })
-    return Object.values(v)[0]
-  }
-  async findAll(xpath) {
-    const v = await this.call('POST', '/elements', { using: 'xpath', value: xpath })
-    return v.map((e) => Object.values(e)[0])
-  }
-  waitFor(xpath, timeoutMs = 20_000) {
-    return until(xpath, async () => {
-      const [el] = await this.findAll(xpath)
-      return el
-    }, timeoutMs)
-  }
-  click(el) {
-    return this.call('POST', `/element/${el}/click`, {})
-  }
-  type(el, text) {
-    return this.call('POST', `/element/${el}/value`, { text })
-  }
-  text(el) {
-    return this.call('GET', `/element/${el}/text`)
-  }
-  // Keys sent to the focused document, not to a field: what a keyboard-wedge scanner does.
-  keys(text) {
-    const actions = []
-    for (const ch of text) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch })
-    return this.call('POST', '/actions', { actions: [{ type: 'key', id: 'scanner', actions }] })
-  }
-  handles() {
-    return this.call('GET', '/window/handles')
-  }
-  handle() {
-    return this.call('GET', '/window')
-  }
-  switchTo(handle) {
-    return this.call('POST', '/window', { handle })
-  }
-  rect() {
-    return this.call('GET', '/window/rect')
-  }
-  async screenshot(path) {
-    const png = await this.call('GET', '/screenshot')
-    mkdirSync(dirname(path), { recursive: true })
-    writeFileSync(path, Buffer.from(png, 'base64'))
-  }
-}
-
-const byText = (tag, text) => `//${tag}[normalize-space(.)=${JSON.stringify(text)}]`
-const byTestId = (id) => `//*[@data-testid=${JSON.stringify(id)}]`
-
-// The newest code mailed to an address: the outbox file, or the server's log line of the same mail
-// (the log line can come first while the file is still being written).
-function newestCode(outbox, email, serverLog = '') {
+// The newest code mailed to an address, from the outbox file.
+function newestCode(outbox, email) {
   const codes = []
   if (existsSync(outbox)) {
     for (const line of readFileSync(outbox, 'utf8').split('\n')) {
@@ -198,20 +46,7 @@ function newestCode(outbox, email, serverLog = '') {
       } catch {}
     }
   }
-  const logged = [...serverLog.matchAll(/^outbox: to=(\S+) .*code=(\d+)$/gm)].filter((m) => m[1] === email).map((m) => m[2])
-  const all = logged.length > codes.length ? logged : codes
-  return all.length ? all[all.length - 1] : null
-}
-
-async function request(path, { method = 'GET', token, body } = {}) {
-  const res = await fetch(api + path, {
-    method,
-    headers: { 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  })
-  const json = await res.json().catch(() => ({}))
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${json.message ?? ''}`)
-  return json.data
+  return codes.length ? codes[codes.length - 1] : null
 }
 
 async function main() {
@@ -227,26 +62,12 @@ async function main() {
   delete runEnv.WAYLAND_DISPLAY
   mkdirSync(runEnv.XDG_CACHE_HOME, { recursive: true })
 
-  // Display
-  const displayFile = join(tmp, 'display')
-  const xvfb = start('bash', ['-c', `exec Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"${displayFile}"`])
-  const display = await until('Xvfb', () => existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim())
-  runEnv.DISPLAY = `:${display}`
-  assert.equal(xvfb.exitCode, null)
+  runEnv.DISPLAY = await startXvfb(processes, tmp)
 
   // Server on the port the embedded web build calls
   const password = `road-${Math.random().toString(36).slice(2)}A1`
   const outbox = join(tmp, 'outbox.jsonl')
-  const server = start(
-    serverBin,
-    ['--listen', `127.0.0.1:${port}`, '--db', join(tmp, 'road.sqlite'), '--uploads', join(tmp, 'uploads'),
-      '--outbox', outbox, '--seed', 'demo'],
-    { env: { ...process.env, TOLVARO_DEMO_PASSWORD: password, ASAN_OPTIONS: 'detect_leaks=0' } },
-  )
-  await until('the server', () => {
-    if (server.output.includes('listening on')) return true
-    if (server.exitCode !== null) throw new Error(`the server did not start on port ${port} (taken?)`)
-  }, 60_000)
+  await startServer(processes, serverBin, { port, dir: tmp, password, outbox })
 
   // A new owner whose sign-up code was never entered: the first sign-in asks for a mailed code.
   const email = `road-${Date.now()}@desktop.tolvaro.test`
@@ -256,7 +77,7 @@ async function main() {
     body: { businessName: 'Road Goods', ownerName: 'Rae Road', email, phone: '+12025550123', password: ownerPassword,
       businessType: 'Retail Store', country: 'United States' },
   })
-  const signupCode = await until('the sign-up code', () => newestCode(outbox, email, server.output))
+  const signupCode = await until('the sign-up code', () => newestCode(outbox, email))
 
   // The host is started by the driver through a launcher that records its exit code.
   const exitFile = join(tmp, 'host-exit')
@@ -266,10 +87,7 @@ async function main() {
     `#!/bin/bash\n"${host}" "$@" 2>>"${tmp}/host.err" &\necho $! >>"${hostPidFile}"\nwait $!\necho $? >"${exitFile}"\n`,
   )
   chmodSync(launcher, 0o755)
-  const driverPort = await freePort()
-  start('WebKitWebDriver', [`--port=${driverPort}`, '--host=127.0.0.1'], { env: runEnv })
-  const driver = new Driver(`http://127.0.0.1:${driverPort}`)
-  await until('WebKitWebDriver', () => driver.call('GET', '/status').then((v) => v.ready !== undefined), 20_000)
+  const driver = await startDriver(processes, runEnv)
 
   xEnv = { env: runEnv }
   const mainWindow = () =>
@@ -281,7 +99,7 @@ async function main() {
     execFileSync(xClose, [mainWindow()], xEnv)
     const code = await until('the host to exit', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim(), 20_000)
     assert.equal(code, '0', `exit code after closing the window (stderr: ${readFileSync(join(tmp, 'host.err'), 'utf8')})`)
-    await s.call('DELETE').catch(() => {})
+    await s.close()
   }
 
   // ---- first run: sign in with the mailed code
@@ -293,7 +111,7 @@ async function main() {
   await s.click(await s.find(byText('button', 'Sign In')))
   await s.waitFor(byText('*', 'Verify Login'))
   const code = await until('a login code in the outbox', () => {
-    const c = newestCode(outbox, email, server.output)
+    const c = newestCode(outbox, email)
     return c && c !== signupCode && c
   })
   await s.type(await s.find('//*[@id="otp-code"]'), code)
@@ -305,16 +123,8 @@ async function main() {
   assert.equal(user.email, email)
   log('signed in as', email)
 
-  // ---- the sale, when the sale screen is in the route table
-  const routes = readFileSync(env('ROAD_WEB_ROUTES'), 'utf8')
-  const hasSaleScreen = routes
-    .split('\n')
-    .some((l) => !l.trim().startsWith('//') && /path:\s*['"`](\/admin\/)?pos['"`]/.test(l))
-  if (!hasSaleScreen) {
-    log('SKIP sale: "/admin/pos" is not in the route table yet')
-  } else {
-    await sale(s)
-  }
+  // ---- the sale
+  await sale(s)
 
   const kept = await s.run('return localStorage.getItem("pos_access_token")')
   assert.ok(kept, 'still signed in before closing')
@@ -351,7 +161,11 @@ async function sale(s) {
   assert.ok(line)
   const total = Number(product.price)
   assert.equal(await s.text(await s.find(byTestId('cart-total'))), `$${total.toFixed(2)}`)
-  if (shotPath) await s.screenshot(shotPath)
+  if (shotPath) {
+    // The snapshot is of the last painted frame: let the cart line reach the screen first.
+    await s.painted()
+    await s.screenshot(shotPath)
+  }
 
   await s.click(await s.find(byText('button', 'Checkout')))
   await s.waitFor(byText('*', 'Complete Order'))
@@ -378,13 +192,13 @@ async function sale(s) {
   assert.ok(orderNumber && orderNumber !== title, `receipt title ${title}`)
   log('receipt', orderNumber, `${rect.width}x${rect.height}`)
 
+  // WebKit ignores window.print() from a page under automation (its own MiniBrowser does the same), so
+  // the button's click prints nothing here; the window's own print command, Ctrl+P, prints the same
+  // page through the same print settings. Outside automation the button opens the print dialog.
   await s.click(printButton)
   const pdfPath = join(tmp, 'home', 'cache', 'tolvaro-print.pdf')
   const pdfWritten = () => existsSync(pdfPath) && statSync(pdfPath).size > 0
-  // Under WebDriver the page's window.print() does not reach the host's print handler (WebKitGTK
-  // 2.4x); the window's own print command, Ctrl+P, prints the same page through the same settings.
-  if (!(await until('the print button to print', pdfWritten, 4000).catch(() => false))) {
-    log('the "Print Invoice" button printed nothing; printing with Ctrl+P')
+  if (!(await until('the print button to print', pdfWritten, 2000).catch(() => false))) {
     const win = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], xEnv)
       .toString().trim().split('\n')[0]
     execFileSync('xdotool', ['windowfocus', '--sync', win], xEnv)
@@ -413,7 +227,7 @@ async function sale(s) {
 
 const timer = setTimeout(() => {
   console.error('road: gave up after 480 s')
-  cleanup().then(() => process.exit(1))
+  processes.stopAll().then(() => process.exit(1))
 }, 480_000)
 try {
   await main()
@@ -421,10 +235,10 @@ try {
 } catch (e) {
   console.error('FAIL:', e.stack ?? e)
   if (current && process.env.ROAD_FAIL_SHOT) await current.screenshot(process.env.ROAD_FAIL_SHOT).catch(() => {})
-  for (const c of children) if (c.output) console.error(`--- ${c.spawnargs[0]} output (tail)\n${c.output.slice(-2000)}`)
+  processes.dumpOutput()
   process.exitCode = 1
 } finally {
   clearTimeout(timer)
-  await cleanup()
+  await processes.stopAll()
   rmSync(tmp, { recursive: true, force: true })
 }

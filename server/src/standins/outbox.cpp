@@ -16,7 +16,8 @@ void Outbox::send(const std::string& to, const std::string& subject, const std::
       f << out << '\n';
     }
   }
-  if (log_) log_("outbox: to=" + to + " subject=\"" + subject + "\"" + (code.empty() ? "" : " code=" + code));
+  // The log names the mail, never its one-time code: that is read from the outbox file.
+  if (log_) log_("outbox: to=" + to + " subject=\"" + subject + "\"" + (path_.empty() ? "" : " in " + path_));
 }
 
 }  // namespace tolvaro
