@@ -16,14 +16,14 @@ import deviceConditionsReducer from '@features/products/reference/deviceConditio
 import manufacturersReducer from '@features/products/reference/manufacturersSlice'
 import miscChargesReducer from '@features/products/reference/miscChargesSlice'
 import suppliersReducer from '@features/products/reference/suppliersSlice'
-import settingsReducer from '@features/settings/settingsSlice'
+import settingsReducer from '@core/settings/settingsSlice'
 import taxesReducer from '@features/products/reference/taxesSlice'
 import customersReducer from '@features/pos/customers/customersSlice'
 import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
 import ordersReducer from '@features/pos/orders/ordersSlice'
 import adminPosReducer from '@features/pos/posSlice'
 import importBatchesReducer from '@ui/importBatchesSlice'
-import notificationsReducer from '@features/support/notificationsSlice'
+import notificationsReducer from '@core/notifications/notificationsSlice'
 import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSlice'
 
 /** A plain combination of slices; valid while it has none yet. */

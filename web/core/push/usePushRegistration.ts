@@ -15,7 +15,7 @@ import {
   type PushMessage,
 } from '@core/firebase/firebase'
 import { useAppDispatch } from '@core/store'
-import { prependNotification, type NotificationRecord } from '@features/support/notificationsSlice'
+import { prependNotification, type NotificationRecord } from '@core/notifications/notificationsSlice'
 
 /** The list entry of a foreground message, received at `now`. */
 export function notificationFromPush(message: PushMessage, now: Date): NotificationRecord {

@@ -27,7 +27,7 @@ import {
   markAllRead,
   markRead,
   type NotificationRecord,
-} from '@features/support/notificationsSlice'
+} from '@core/notifications/notificationsSlice'
 import { usePushRegistration } from '@core/push/usePushRegistration'
 import { buildNavItems, type NavItem } from './navigation'
 import {

@@ -21,7 +21,7 @@ import { useTheme } from '@core/theme'
 import type { User } from '@core/types'
 import { safeImageUrl } from '@ui/print/html'
 import { cn } from '@ui/utils'
-import { notificationAge } from '@features/support/notificationAge'
+import { notificationAge } from '@core/notifications/notificationAge'
 import { useLayoutContext } from './LayoutProvider'
 import { countBadge, showsSettingsEntry } from './shellRules'
 

@@ -13,7 +13,7 @@ import { Label } from '@ui/label'
 import { Switch } from '@ui/switch'
 import { Tabs, TabsList, TabsTrigger } from '@ui/tabs'
 import { Textarea } from '@ui/textarea'
-import { fetchSettings, selectBusinessSettings } from '@features/settings/settingsSlice'
+import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import {
   INVOICE_TEMPLATE_TYPES,
   PAPER_SIZES,

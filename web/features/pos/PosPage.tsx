@@ -14,7 +14,7 @@ import { isValidPhone } from '@ui/phone'
 import { SearchInput } from '@ui/search-input'
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
 import { cn } from '@ui/utils'
-import { fetchSettings, selectBusinessSettings } from '@features/settings/settingsSlice'
+import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import {
   addProduct,
   cartTotals,

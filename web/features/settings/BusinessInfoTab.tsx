@@ -18,7 +18,7 @@ import {
   selectSettingsState,
   updateLocalSettings,
   type BusinessSettings,
-} from './settingsSlice'
+} from '@core/settings/settingsSlice'
 
 export function BusinessInfoTab({ settings }: { settings: BusinessSettings }) {
   const dispatch = useAppDispatch()

@@ -9,8 +9,8 @@ import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import { createAppStore } from '@core/store'
 import type { User } from '@core/types'
 import BusinessSettingsPage from './BusinessSettingsPage'
-import { sampleSettings } from './settingsFixture'
-import type { BusinessSettings } from './settingsSlice'
+import { sampleSettings } from '@core/settings/settingsFixture'
+import type { BusinessSettings } from '@core/settings/settingsSlice'
 
 // Opening Radix layers with user-event is slow when the whole suite runs in parallel.
 vi.setConfig({ testTimeout: 15000 })

@@ -10,7 +10,7 @@ import { BusinessInfoTab } from './BusinessInfoTab'
 import { ConfigurationTab } from './ConfigurationTab'
 import { GeneralTab } from './GeneralTab'
 import { hasHrmsFlag, initialTab, settingsCodes, showsPosFeatures, visibleTabs } from './settingsRules'
-import { fetchSettings, selectSettingsState } from './settingsSlice'
+import { fetchSettings, selectSettingsState } from '@core/settings/settingsSlice'
 
 function Heading() {
   return (

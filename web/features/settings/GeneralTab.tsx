@@ -26,7 +26,7 @@ import {
   selectSettingsState,
   updateLocalSettings,
   type BusinessSettings,
-} from './settingsSlice'
+} from '@core/settings/settingsSlice'
 
 export function GeneralTab({
   settings,
