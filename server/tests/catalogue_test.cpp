@@ -95,6 +95,8 @@ TEST(Catalogue, EachFilterAloneAndTogetherSelectsTheRightProducts) {
       {"search=case&status=inactive", {"Clear Case"}},
       {"search=nova&condition=New&category=Phones", {"Nova Phone"}},
       {"category=Laptops", {}},
+      {"category=Cases&status=active", {"Leather Case"}},
+      {"category=Cases&status=all", {"Leather Case", "Clear Case"}},
   };
   for (const auto& c : cases) {
     Resp r = shop.list(c.query);
@@ -188,6 +190,14 @@ TEST(Catalogue, InlineChangesAcceptSoundValuesAndRefuseOthers) {
   ASSERT_EQ(srv.patch(url, {{"stock", 2}}, shop.token).status, 200);
   EXPECT_TRUE(names(shop.list("lowStock=true")).count("Wall Charger"));
 
+  // The totals follow a product moved to another category and status.
+  EXPECT_EQ(shop.list("category=Phones").body["total"], 3);
+  EXPECT_EQ(shop.list("").body["total"], 6);
+  ASSERT_EQ(srv.patch(url, {{"status", "inactive"}}, shop.token).status, 200);
+  EXPECT_EQ(shop.list("status=inactive").body["total"], 2);
+  EXPECT_EQ(shop.list("status=active&category=Phones").body["total"], 2);
+  EXPECT_EQ(shop.list("status=inactive&category=Phones").body["total"], 1);
+
   // Business-type fields travel at the top level; null clears a field.
   ASSERT_EQ(srv.patch(url, {{"genericName", "Paracetamol"}, {"prescriptionRequired", true}, {"sku", nullptr}},
                       shop.token)
@@ -264,6 +274,9 @@ TEST(Catalogue, DeleteAndBulkDeleteRemoveOnlyTheNamedProducts) {
   EXPECT_EQ(bulk.body["message"], "2 products deleted");
   EXPECT_EQ(names(shop.list("")), (std::set<std::string>{"Nova Phone Used", "Screen Guard", "Wall Charger"}));
   EXPECT_EQ(shop.list("search=nova").body["total"], 1) << "the search index forgot the deleted rows";
+  EXPECT_EQ(shop.list("").body["total"], 3) << "the kept counts forgot the deleted rows";
+  EXPECT_EQ(shop.list("category=Phones").body["total"], 1);
+  EXPECT_EQ(shop.list("status=inactive").body["total"], 0);
 
   EXPECT_EQ(srv.del(kProducts + "/bulk", shop.token, {{"ids", json::array()}}).status, 422);
   EXPECT_EQ(srv.del(kProducts + "/bulk", shop.token, {{"ids", "all"}}).status, 400);

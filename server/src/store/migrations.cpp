@@ -204,6 +204,34 @@ CREATE TRIGGER products_search_update AFTER UPDATE OF name, sku, category_name O
   INSERT INTO products_search(rowid, name, sku, category_name) VALUES (new.seq, new.name, new.sku, new.category_name);
 END;
 )sql"},
+      {5, "product counts", R"sql(
+-- How many products a branch holds by status and category, kept by triggers, so that the list's total
+-- for no filter, a status or a category costs the same however large the catalogue grows.
+CREATE TABLE product_counts (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  category_name TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY (business_id, branch_id, status, category_name)
+) WITHOUT ROWID;
+INSERT INTO product_counts SELECT business_id, branch_id, status, category_name, COUNT(*) FROM products
+  GROUP BY business_id, branch_id, status, category_name;
+CREATE TRIGGER product_counts_insert AFTER INSERT ON products BEGIN
+  INSERT INTO product_counts VALUES (new.business_id, new.branch_id, new.status, new.category_name, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER product_counts_delete AFTER DELETE ON products BEGIN
+  UPDATE product_counts SET n = n - 1 WHERE business_id = old.business_id AND branch_id = old.branch_id
+    AND status = old.status AND category_name = old.category_name;
+END;
+CREATE TRIGGER product_counts_update AFTER UPDATE OF business_id, branch_id, status, category_name ON products BEGIN
+  UPDATE product_counts SET n = n - 1 WHERE business_id = old.business_id AND branch_id = old.branch_id
+    AND status = old.status AND category_name = old.category_name;
+  INSERT INTO product_counts VALUES (new.business_id, new.branch_id, new.status, new.category_name, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1;
+END;
+)sql"},
   };
   return list;
 }

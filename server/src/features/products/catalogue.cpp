@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string_view>
 #include <variant>
 
 #include "app/services.hpp"
@@ -421,12 +422,22 @@ Reply listProducts(Ctx& ctx) {
                           {"supplier", "supplier_name", "products_supplier"},
                           {"condition", "condition", "products_condition"},
                           {"status", "status", "products_status"}};
+  // The total comes from the kept counts when nothing but a category or a status narrows the list.
+  bool counted = low != "true";
+  std::string countWhere = " WHERE business_id = ? AND branch_id = ?";
+  std::vector<Bind> countBinds = binds;
   for (const auto& e : equals) {
     std::string v = filterValue(ctx, e.param);
     if (v.empty()) continue;
     where += std::string(" AND ") + e.column + " = ?";
     binds.emplace_back(v);
     if (!index) index = e.index;
+    if (std::string_view(e.column) == "category_name" || std::string_view(e.column) == "status") {
+      countWhere += std::string(" AND ") + e.column + " = ?";
+      countBinds.emplace_back(v);
+    } else {
+      counted = false;
+    }
   }
   std::string search = trim(ctx.query("search"));
   if (search.size() > 200) fail(400, "search is too long");
@@ -436,16 +447,22 @@ Reply listProducts(Ctx& ctx) {
     for (char ch : search) phrase += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     phrase += "\"";
     where += " AND seq IN (SELECT rowid FROM products_search WHERE products_search MATCH ?)";
+    counted = false;
     binds.emplace_back(phrase);
     index = nullptr;  // the search index leads
   } else if (!search.empty()) {
     where += " AND (name LIKE ? ESCAPE '\\' OR sku LIKE ? ESCAPE '\\' OR category_name LIKE ? ESCAPE '\\')";
+    counted = false;
     for (int i = 0; i < 3; ++i) binds.emplace_back(likePattern(search));
   }
 
   where = std::string(" FROM products") + (index ? std::string(" INDEXED BY ") + index : std::string()) + where;
   int64_t total = 0;
-  {
+  if (counted) {
+    auto s = ctx.db.prepare("SELECT COALESCE(SUM(n), 0) FROM product_counts" + countWhere);
+    bindAll(s, countBinds);
+    if (s.step()) total = s.i64(0);
+  } else {
     auto s = ctx.db.prepare("SELECT COUNT(*)" + where);
     bindAll(s, binds);
     if (s.step()) total = s.i64(0);
