@@ -143,6 +143,20 @@ TEST(Catalogue, AnswersJoinTheReferencedRecordsOfTheBusiness) {
     EXPECT_EQ(bad.status, 422) << field << ": " << bad.raw;
   }
   EXPECT_EQ(shop.list("search=ghost").body["total"], 0);
+
+  // Renamed records: the products naming them by id are found by the new name only.
+  ASSERT_EQ(srv.patch("/api/v1/admin/categories/" + shop.phones, {{"name", "Mobiles"}}, shop.token).status, 200);
+  ASSERT_EQ(srv.patch("/api/v1/admin/suppliers/" + shop.supplier, {{"name", "Acme Trading"}}, shop.token).status, 200);
+  EXPECT_EQ(names(shop.list("category=Mobiles")), (std::set<std::string>{"Nova Phone", "Nova Phone Used"}));
+  EXPECT_EQ(shop.list("category=Mobiles").body["total"], 2);
+  EXPECT_EQ(shop.list("category=Phones").body["total"], 0);
+  EXPECT_EQ(names(shop.list("search=mobiles")), (std::set<std::string>{"Nova Phone", "Nova Phone Used"}));
+  EXPECT_EQ(names(shop.list("supplier=Acme%20Trading")), (std::set<std::string>{"Nova Phone", "Leather Case"}));
+  EXPECT_EQ(shop.list("supplier=Acme%20Supply").body["total"], 0);
+  // Another business's product under a category of the same name is left alone.
+  Shop other(srv, "Other Join Shop", "other-joins@shop.test");
+  other.add({{"name", "Their Phone"}, {"categoryId", other.phones}});
+  EXPECT_EQ(other.list("category=Phones").body["total"], 1);
 }
 
 TEST(Catalogue, InlineChangesAcceptSoundValuesAndRefuseOthers) {

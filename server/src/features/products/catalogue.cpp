@@ -728,6 +728,19 @@ std::optional<StockChange> changeStock(store::Connection& db, const Owner& owner
   return StockChange{after - delta, after};
 }
 
+void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,
+                  const std::string& id, const std::string& name) {
+  const char* sql = nullptr;
+  if (collection == kCategories) {
+    sql = "UPDATE products SET category_name = ? WHERE business_id = ? AND json_extract(data, '$.categoryId') = ?";
+  } else if (collection == kSuppliers) {
+    sql = "UPDATE products SET supplier_name = ? WHERE business_id = ? AND json_extract(data, '$.supplierId') = ?";
+  } else {
+    return;
+  }
+  db.prepare(sql).bindAll(name, businessId, id).run();
+}
+
 }  // namespace products
 
 void registerCatalogue(Registry& reg) {

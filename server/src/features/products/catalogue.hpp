@@ -35,4 +35,9 @@ struct StockChange {
 std::optional<StockChange> changeStock(store::Connection& db, const resources::Owner& owner, const std::string& id,
                                        double delta, int64_t nowMs);
 
+// A category or supplier record of the business was renamed: the products naming it by id follow, so that
+// the list's filters and search find them by the new name. Call it inside the rename's transaction.
+void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,
+                  const std::string& id, const std::string& name);
+
 }  // namespace tolvaro::products

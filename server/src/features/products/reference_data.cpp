@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/clock.hpp"
+#include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 
 namespace tolvaro {
@@ -46,6 +47,8 @@ struct Family {
   std::function<void(Ctx&, const json& doc, const std::string& id)> check;
   // Runs inside the delete's transaction, after the record went.
   std::function<void(Ctx&, const std::string& id)> afterDelete;
+  // Runs inside the change's transaction, with the record as saved.
+  std::function<void(Ctx&, const json& saved, const std::string& id)> afterUpdate;
 };
 
 std::string trim(const std::string& s) {
@@ -222,6 +225,7 @@ void addFamily(Registry& reg, std::shared_ptr<const Family> fam) {
     if (fam->check) fam->check(ctx, doc, id);
     engine.replace(ctx.db, fam->collection, anyBranch(ctx), id, doc, ctx.now());
     auto saved = engine.find(ctx.db, fam->collection, anyBranch(ctx), id);
+    if (fam->afterUpdate && saved) fam->afterUpdate(ctx, *saved, id);
     tx.commit();
     return http::ok(*saved, fam->label + " updated");
   });
@@ -268,6 +272,13 @@ void unparentChildren(Ctx& ctx, const std::string& id) {
              "WHERE collection = ? AND business_id = ? AND json_extract(data, '$.parentId') = ?",
              isoTime(ctx.now()), products::kCategories, businessOf(ctx), id)
       .run();
+}
+
+// Products name their category and supplier by id; the catalogue's filters read a copy of the name.
+std::function<void(Ctx&, const json&, const std::string&)> productsFollowRename(const char* collection) {
+  return [collection](Ctx& ctx, const json& saved, const std::string& id) {
+    products::followRename(ctx.db, businessOf(ctx), collection, id, saved.value("name", ""));
+  };
 }
 
 // ------------------------------------------------------------------------------------------- devices
@@ -428,6 +439,7 @@ void registerReferenceData(Registry& reg) {
   categories->createCodes = categories->writeCodes = {"manage_products", "manage_categories"};
   categories->check = checkCategory;
   categories->afterDelete = unparentChildren;
+  categories->afterUpdate = productsFollowRename(products::kCategories);
   addFamily(reg, categories);
 
   auto taxes = std::make_shared<Family>();
@@ -496,6 +508,7 @@ void registerReferenceData(Registry& reg) {
   suppliers->searchFields = {"name", "email", "phone"};
   suppliers->readCodes = {"manage_suppliers", "manage_products", "manage_supplier_bills"};
   suppliers->createCodes = suppliers->writeCodes = suppliersWrite;
+  suppliers->afterUpdate = productsFollowRename(products::kSuppliers);
   addFamily(reg, suppliers);
   addSupplierBulkDelete(reg, suppliersWrite);
 
