@@ -49,7 +49,18 @@ std::string Stmt::text(int col) const {
   return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s_, col)));
 }
 
+// SQLite counts every allocation under one process-wide mutex unless told not to; with many request
+// threads that mutex is where list queries spend most of their time. Must run before the first open.
+static void configureSqlite() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)once;
+}
+
 Connection::Connection(const std::string& path) {
+  configureSqlite();
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
@@ -80,6 +91,29 @@ Stmt Connection::prepare(const std::string& sql) {
   return Stmt(db_, it->second);
 }
 
+void Connection::checkpoint() {
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw DbError(rc, sqlite3_errmsg(db_));
+}
+
+void Connection::onWalFull(int frames, std::function<void()> onFull) {
+  walFrames_ = frames;
+  onWalFull_ = std::move(onFull);
+  sqlite3_wal_hook(db_, &Connection::walHook, this);
+}
+
+int Connection::walHook(void* self, sqlite3* db, const char*, int frames) {
+  auto* c = static_cast<Connection*>(self);
+  if (frames >= 4 * c->walFrames_) {
+    // Under steady writing the background pass never sees the log idle, so the log is not started over
+    // and would grow without end; past this size the committer checkpoints itself, as SQLite would.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (frames >= c->walFrames_ && c->onWalFull_) {
+    c->onWalFull_();
+  }
+  return SQLITE_OK;
+}
+
 void Connection::exec(const std::string& sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
@@ -103,7 +137,47 @@ Lease Database::acquire() {
       return Lease(*this, std::move(c));
     }
   }
-  return Lease(*this, std::make_unique<Connection>(path_));
+  auto c = std::make_unique<Connection>(path_);
+  // The same threshold SQLite's own automatic checkpoint uses.
+  c->onWalFull(1000, [this] { requestCheckpoint(); });
+  return Lease(*this, std::move(c));
+}
+
+Database::Database(std::string path) : path_(std::move(path)), checkpointer_([this] { checkpointLoop(); }) {}
+
+Database::~Database() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWanted_.notify_one();
+  checkpointer_.join();
+}
+
+void Database::requestCheckpoint() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointPending_ = true;
+  }
+  checkpointWanted_.notify_one();
+}
+
+void Database::checkpointLoop() {
+  std::unique_ptr<Connection> own;
+  std::unique_lock lock(checkpointMutex_);
+  while (true) {
+    checkpointWanted_.wait(lock, [this] { return checkpointPending_ || stopping_; });
+    if (stopping_) return;
+    checkpointPending_ = false;
+    lock.unlock();
+    try {
+      if (!own) own = std::make_unique<Connection>(path_);
+      own->checkpoint();
+    } catch (const DbError&) {
+      // Left for the next request; the log keeps every commit until a checkpoint succeeds.
+    }
+    lock.lock();
+  }
 }
 
 void Database::giveBack(std::unique_ptr<Connection> c) {
@@ -111,9 +185,44 @@ void Database::giveBack(std::unique_ptr<Connection> c) {
   idle_.push_back(std::move(c));
 }
 
-static std::recursive_mutex& writerMutex() {
-  static std::recursive_mutex m;
-  return m;
+void WriterQueue::lock() {
+  std::unique_lock l(m_);
+  auto self = std::this_thread::get_id();
+  if (depth_ > 0 && owner_ == self) {
+    ++depth_;
+    return;
+  }
+  if (depth_ > 0 || !waiting_.empty()) {
+    Waiter w;
+    waiting_.push_back(&w);
+    w.turn.wait(l, [&] { return w.admitted; });
+  }
+  owner_ = self;
+  depth_ = 1;
+}
+
+void WriterQueue::unlock() {
+  std::unique_lock l(m_);
+  if (--depth_ > 0) return;
+  owner_ = {};
+  if (!waiting_.empty()) {
+    // The next in line holds the lock from here on; depth_ stays above zero until it runs.
+    Waiter* next = waiting_.front();
+    waiting_.pop_front();
+    next->admitted = true;
+    depth_ = 1;
+    next->turn.notify_one();
+  }
+}
+
+size_t WriterQueue::queued() const {
+  std::lock_guard l(m_);
+  return waiting_.size();
+}
+
+static WriterQueue& writerMutex() {
+  static WriterQueue q;
+  return q;
 }
 
 Transaction::Transaction(Connection& c) : writer_(writerMutex()), c_(c) { c_.prepare("BEGIN IMMEDIATE").run(); }

@@ -3,13 +3,17 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -82,8 +86,17 @@ public:
   // Runs SQL text without parameters (schema scripts only).
   void exec(const std::string& sql);
   int64_t lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+  // Copies committed pages from the write-ahead log into the database file without waiting for
+  // readers or the writer.
+  void checkpoint();
+  // Replaces SQLite's checkpoint-on-commit: calls onFull once the log holds `frames` pages or more, and
+  // checkpoints in the commit only when the log has reached four times that.
+  void onWalFull(int frames, std::function<void()> onFull);
 
 private:
+  static int walHook(void* self, sqlite3*, const char*, int frames);
+  int walFrames_ = 0;
+  std::function<void()> onWalFull_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
@@ -105,22 +118,54 @@ private:
   std::unique_ptr<Connection> c_;
 };
 
+// Checkpoints run on a thread of their own: done inside a commit, they hold every writer of the
+// process for as long as the file sync takes (milliseconds on a real disk).
 class Database {
 public:
-  explicit Database(std::string path) : path_(std::move(path)) {}
+  explicit Database(std::string path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
   Lease acquire();
   const std::string& path() const { return path_; }
 
 private:
   friend class Lease;
   void giveBack(std::unique_ptr<Connection> c);
+  void requestCheckpoint();
+  void checkpointLoop();
   std::string path_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointPending_ = false;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back unless committed. Writing transactions of the process queue on
 // one mutex rather than on SQLite's busy handler, whose sleeps would add tens of milliseconds under load.
+// Hands the lock over in arrival order (and lets its holder take it again), so that no writer waits
+// behind many later arrivals, as it can with a plain mutex under contention.
+class WriterQueue {
+public:
+  void lock();
+  void unlock();
+  // Threads waiting for their turn.
+  size_t queued() const;
+
+private:
+  struct Waiter {
+    std::condition_variable turn;
+    bool admitted = false;
+  };
+  mutable std::mutex m_;
+  std::deque<Waiter*> waiting_;
+  std::thread::id owner_;
+  int depth_ = 0;
+};
+
 class Transaction {
 public:
   explicit Transaction(Connection& c);
@@ -130,7 +175,7 @@ public:
   void commit();
 
 private:
-  std::unique_lock<std::recursive_mutex> writer_;
+  std::unique_lock<WriterQueue> writer_;
   Connection& c_;
   bool done_ = false;
 };
