@@ -129,11 +129,17 @@ function LineRow({
   const [qtyText, setQtyText] = React.useState(formatQty(line.quantity))
   const [priceText, setPriceText] = React.useState<string | null>(null)
   const dropPrice = React.useRef(false)
-  React.useEffect(() => setQtyText(formatQty(line.quantity)), [line.quantity])
+  // A new quantity resets the field in this same render, not in a second one after an effect.
+  const [shownQuantity, setShownQuantity] = React.useState(line.quantity)
+  if (shownQuantity !== line.quantity) {
+    setShownQuantity(line.quantity)
+    setQtyText(formatQty(line.quantity))
+  }
   const minimum = minimumOf(line)
 
+  // Lines out of view skip style, layout and paint; until first shown one stands in at a line's height.
   return (
-    <li data-testid="cart-line" className="space-y-2 rounded-md border border-border p-3">
+    <li data-testid="cart-line" className="space-y-2 rounded-md border border-border p-3 [contain-intrinsic-height:auto_80px] [content-visibility:auto]">
       <div className="flex items-start justify-between gap-2">
         <div className="min-w-0">
           <p className="truncate text-sm font-medium">{line.name}</p>

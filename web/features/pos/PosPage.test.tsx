@@ -222,6 +222,31 @@ describe('PosPage', () => {
     expect(screen.getAllByText('$100.00 /ea')).toHaveLength(1)
   })
 
+  it('the checkout dialog follows the cart while open and shows changes made while closed when reopened', async () => {
+    mockServer()
+    await renderPage()
+    const user = userEvent.setup()
+    await user.click(screen.getByText('USB Cable'))
+    await user.click(screen.getByRole('button', { name: 'Checkout' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Complete Order' })
+    expect(within(dialog).getAllByTestId('checkout-line')).toHaveLength(1)
+    await scan('400002')
+    await waitFor(() => expect(within(dialog).getAllByTestId('checkout-line')).toHaveLength(2))
+
+    await user.click(within(dialog).getByRole('button', { name: 'Close' }))
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Complete Order' })).not.toBeInTheDocument())
+    await user.click(screen.getByText('Guarded Phone'))
+    await user.click(screen.getByRole('button', { name: 'Increase USB Cable' }))
+    await user.click(screen.getByRole('button', { name: 'Checkout' }))
+    const reopened = await screen.findByRole('dialog', { name: 'Complete Order' })
+    const shown = within(reopened).getAllByTestId('checkout-line')
+    expect(shown.map((l) => l.textContent)).toEqual([
+      expect.stringMatching(/USB Cable.*Qty: 2/),
+      expect.stringContaining('Wall Charger'),
+      expect.stringContaining('Guarded Phone'),
+    ])
+  })
+
   it('a sale prints the receipt, empties the cart and reloads the products', async () => {
     const calls = mockServer()
     const write = vi.fn()

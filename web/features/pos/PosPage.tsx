@@ -107,6 +107,24 @@ function AddCustomerDialog({
   )
 }
 
+const AddCustomer = React.memo(AddCustomerDialog)
+
+// Closed, the dialog shows nothing, yet rendering it builds a row for every cart line: while it stays
+// closed, cart changes skip it. It renders afresh with the current props as it opens.
+const Checkout = React.memo(CheckoutDialog, (before, after) => !before.open && !after.open)
+
+/**
+ * Runs `show` once the next frame is on screen. A toast measures itself as it mounts, which forces a
+ * layout of the whole page; after the paint the cart's own change is already drawn.
+ */
+function afterPaint(show: () => void) {
+  if (typeof requestAnimationFrame !== 'function') {
+    setTimeout(show, 0)
+    return
+  }
+  requestAnimationFrame(() => setTimeout(show, 0))
+}
+
 export default function PosPage() {
   const dispatch = useAppDispatch()
   const { products, businessName, availableCharges, loading, checkoutLoading } = useAppSelector(selectPos)
@@ -144,7 +162,7 @@ export default function PosPage() {
       const found = findByBarcode(productsRef.current, code) ?? (await lookupProduct(code))
       if (found) {
         add(found)
-        toast.success(`${found.name} added to cart`)
+        afterPaint(() => toast.success(`${found.name} added to cart`))
       } else {
         toast.error(`No product found for barcode: ${code}`)
       }
@@ -162,7 +180,7 @@ export default function PosPage() {
       add(p)
       setSearch('')
       setClearSearch((n) => n + 1)
-      toast.success(`${p.name} added to cart`)
+      afterPaint(() => toast.success(`${p.name} added to cart`))
     }
     if (found) {
       event.preventDefault()
@@ -345,7 +363,7 @@ export default function PosPage() {
           onCheckout={() => setCheckoutOpen(true)}
         />
       </div>
-      <CheckoutDialog
+      <Checkout
         open={checkoutOpen}
         onOpenChange={setCheckoutOpen}
         cart={cart}
@@ -370,7 +388,7 @@ export default function PosPage() {
           setClearOpen(false)
         }}
       />
-      <AddCustomerDialog open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+      <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
     </div>
   )
 }

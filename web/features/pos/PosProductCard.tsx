@@ -25,12 +25,13 @@ function ProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
   const stock = toNumber(product.stock)
   const price = toNumber(product.price)
   const minimum = minimumOf(product)
+  // Cards out of view skip style, layout and paint; until first shown one stands in at a card's height.
   return (
     <button
       type="button"
       data-testid="pos-product-card"
       onClick={() => onAdd(product)}
-      className="flex flex-col overflow-hidden rounded-lg border border-border bg-card text-left shadow-sm transition hover:border-primary hover:shadow-md"
+      className="flex flex-col overflow-hidden rounded-lg border border-border bg-card text-left shadow-sm transition [contain-intrinsic-height:auto_220px] [content-visibility:auto] hover:border-primary hover:shadow-md"
     >
       <div className="flex h-24 items-center justify-center bg-muted">
         {product.imageUrl ? (
