@@ -240,7 +240,9 @@ TEST(Checkout, NeedsThePosCodeAndLookupFindsOnlyOwnActiveProducts) {
   for (const auto& c : cases) {
     Resp r = srv.get(std::string("/api/v1/admin/pos/products/lookup?code=") + c.code, cashier);
     EXPECT_EQ(r.status, c.status) << c.code << ": " << r.raw;
-    if (c.status == 200) EXPECT_EQ(r.body["data"]["name"], c.name) << c.code;
+    if (c.status == 200) {
+      EXPECT_EQ(r.body["data"]["name"], c.name) << c.code;
+    }
   }
   EXPECT_EQ(srv.get("/api/v1/admin/pos/products/lookup?code=999000111222", cashier).body["message"],
             "No product found for barcode: 999000111222");

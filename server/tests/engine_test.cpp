@@ -37,7 +37,7 @@ struct Fixture {
   Fixture() {
     // 25 items: every 5th "Approved", categories c0..c2, dates across December.
     for (int i = 0; i < 25; ++i) {
-      char date[16];
+      char date[32];
       std::snprintf(date, sizeof date, "2026-12-%02dT10:00:00Z", i + 1);
       json doc = {{"name", "Item " + std::to_string(i)},
                   {"sku", "SKU-" + std::to_string(1000 + i)},
