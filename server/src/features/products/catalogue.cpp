@@ -7,7 +7,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <string_view>
 #include <variant>
 
 #include "app/services.hpp"
@@ -417,11 +416,12 @@ Reply listProducts(Ctx& ctx) {
     const char* param;
     const char* column;
     const char* index;
+    bool kept;  // a column of product_counts
   };
-  const Equal equals[] = {{"category", "category_name", "products_category"},
-                          {"supplier", "supplier_name", "products_supplier"},
-                          {"condition", "condition", "products_condition"},
-                          {"status", "status", "products_status"}};
+  const Equal equals[] = {{"category", "category_name", "products_category", true},
+                          {"supplier", "supplier_name", "products_supplier", false},
+                          {"condition", "condition", "products_condition", false},
+                          {"status", "status", "products_status", true}};
   // The total comes from the kept counts when nothing but a category or a status narrows the list.
   bool counted = low != "true";
   std::string countWhere = " WHERE business_id = ? AND branch_id = ?";
@@ -429,11 +429,12 @@ Reply listProducts(Ctx& ctx) {
   for (const auto& e : equals) {
     std::string v = filterValue(ctx, e.param);
     if (v.empty()) continue;
-    where += std::string(" AND ") + e.column + " = ?";
+    std::string test = std::string(" AND ") + e.column + " = ?";
+    where += test;
     binds.emplace_back(v);
     if (!index) index = e.index;
-    if (std::string_view(e.column) == "category_name" || std::string_view(e.column) == "status") {
-      countWhere += std::string(" AND ") + e.column + " = ?";
+    if (e.kept) {
+      countWhere += test;
       countBinds.emplace_back(v);
     } else {
       counted = false;
