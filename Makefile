@@ -14,8 +14,19 @@ TEST_BUILD ?= build-test
 deps:
 	@scripts/install-deps
 
-web: deps
-	@cd web && npm run --silent build >/dev/null
+# The web build runs only when a source changed; it is written beside web/dist and swapped in whole, so
+# a running server never serves a half-written build.
+WEB_SOURCES := $(shell find web/app web/core web/ui web/features web/public -type f -not -name '*.test.*' 2>/dev/null) \
+  web/index.html web/package-lock.json web/vite.config.ts web/tsconfig.json web/env.d.ts
+WEB_STAMP := web/.dist-stamp
+
+web: deps $(WEB_STAMP)
+
+$(WEB_STAMP): $(WEB_SOURCES)
+	@cd web && npx tsc --noEmit -p tsconfig.json && \
+	  npx vite build --outDir .dist-new --emptyOutDir --logLevel warn >/dev/null && \
+	  rm -rf dist.old && { [ ! -d dist ] || mv dist dist.old; } && mv .dist-new dist && rm -rf dist.old
+	@touch $@
 
 cpp: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -32,6 +32,7 @@ export default defineConfig(({ mode }) => {
     define: { __FIREBASE_CONFIGURED__: JSON.stringify(firebaseConfigured) },
     resolve: {
       alias: {
+        '@app': fileURLToPath(new URL('./app', import.meta.url)),
         '@core': fileURLToPath(new URL('./core', import.meta.url)),
         '@ui': fileURLToPath(new URL('./ui', import.meta.url)),
         '@features': fileURLToPath(new URL('./features', import.meta.url)),
@@ -41,8 +42,10 @@ export default defineConfig(({ mode }) => {
     build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 2000 },
     test: {
       environment: 'jsdom',
-      include: ['core/**/*.test.{ts,tsx}', 'ui/**/*.test.{ts,tsx}', 'features/**/*.test.{ts,tsx}'],
+      include: ['app/**/*.test.{ts,tsx}', 'core/**/*.test.{ts,tsx}', 'ui/**/*.test.{ts,tsx}', 'features/**/*.test.{ts,tsx}', 'tools/**/*.test.ts'],
       setupFiles: ['./test-setup.ts'],
+      // Requests in the unit tests go to the local server's address, as in a build for the desktop.
+      env: { VITE_API_URL: 'http://127.0.0.1:8080' },
       // The whole suite runs in parallel; a first render that loads many modules can take a while.
       testTimeout: 20000,
     },

@@ -82,8 +82,8 @@ window)
   xprop -id "$w" WM_NORMAL_HINTS | grep -q "program specified minimum size: 1024 by 700" ||
     fail "no minimum size hint: $(xprop -id "$w" WM_NORMAL_HINTS)"
   xdotool windowsize "$w" 800 600
-  sleep 1
-  [[ $(geometry "$w") == 1024x700 ]] || fail "shrunk to $(geometry "$w")"
+  wait_for 5 bash -c "[[ \$(xwininfo -id $w | awk '/Width:/ {w=\$2} /Height:/ {h=\$2} END {print w \"x\" h}') == 1024x700 ]]" ||
+    fail "shrunk to $(geometry "$w")"
   xdotool windowsize "$w" 1900 1050
   wait_for 5 bash -c "[[ \$(xwininfo -id $w | awk '/Width:/ {print \$2}') == 1900 ]]" ||
     fail "could not grow to 1900x1050: $(geometry "$w")"
@@ -127,7 +127,10 @@ PY
       # a download asks where to save and writes the file there
       xdotool mousemove 640 400 click 1
       wait_for 10 has_window '^Save File$' || fail "a download showed no save dialog"
-      has_window '^notify=granted$' || fail "notifications not granted to the app origin"
+      # the permission answer arrives on its own time after the click: wait for its report
+      wait_for 10 has_window '^notify=' || fail "no notification permission answer after a click"
+      has_window '^notify=granted$' ||
+        fail "notifications not granted to the app origin: $(xdotool getwindowname "$(window_named '^notify=')")"
       dialog=$(window_named '^Save File$')
       xdotool windowfocus --sync "$dialog"
       xdotool key --clearmodifiers ctrl+a

@@ -1,15 +1,16 @@
-import { RouterProvider } from 'react-router'
+import { RouterProvider, type createBrowserRouter } from 'react-router'
 import { Toaster } from 'sonner'
 import { ErrorBoundary } from '@core/ErrorBoundary'
-import { appRouter } from '@core/router'
 import { ThemeTransitionOverlay, useTheme } from '@core/theme'
 
-export function AppRoot() {
+type AppRouter = ReturnType<typeof createBrowserRouter>
+
+export function AppRoot({ router }: { router: AppRouter }) {
   const { theme } = useTheme()
   return (
     <>
       <ErrorBoundary>
-        <RouterProvider router={appRouter} />
+        <RouterProvider router={router} />
       </ErrorBoundary>
       <ThemeTransitionOverlay />
       <Toaster position="top-right" richColors closeButton theme={theme} />

@@ -6,8 +6,21 @@ function withoutTrailingSlash(url: string): string {
   return url.replace(/\/+$/, '')
 }
 
-/** The API server's address; the local server by default. */
-export const apiServerUrl = withoutTrailingSlash(env.VITE_API_URL || 'http://127.0.0.1:8080')
+/** The local API server, for a page that has no web origin of its own (the desktop host's scheme). */
+export const LOCAL_API_SERVER = 'http://127.0.0.1:8080'
+
+/**
+ * The API server's address: the one given at build time; else the page's own origin when it was loaded
+ * over http(s) (the local server serves the app and the API together, on whatever port); else the local
+ * server.
+ */
+export function resolveApiServerUrl(configured: string | undefined, location: Pick<Location, 'protocol' | 'origin'> | undefined): string {
+  if (configured) return withoutTrailingSlash(configured)
+  if (location && (location.protocol === 'http:' || location.protocol === 'https:')) return withoutTrailingSlash(location.origin)
+  return LOCAL_API_SERVER
+}
+
+export const apiServerUrl = resolveApiServerUrl(env.VITE_API_URL, typeof window === 'undefined' ? undefined : window.location)
 
 /** Host of the exchange-rate service; the local server's stand-in by default. */
 export const ratesServiceUrl = withoutTrailingSlash(env.VITE_RATES_URL || apiServerUrl)

@@ -3,7 +3,7 @@ import { logout, setCredentials, updateUser } from '@core/auth/authSlice'
 import { clearBranch, selectActiveBranch, setActiveBranch, setBranches } from '@core/branchSlice'
 import * as firebase from '@core/firebase/firebase'
 import { getAccessToken, readStoredUser, setAccessToken } from '@core/session'
-import { createAppStore } from '@core/store'
+import { createStoreWith } from '@core/store'
 import type { Branch, User } from '@core/types'
 
 const admin: User = { id: 7, name: 'Ada', email: 'ada@example.test', role: 'admin', permissionCodes: [], currency: 'USD' }
@@ -15,7 +15,7 @@ describe('start-up', () => {
   it('restores the stored user and active branch; everything else starts empty', () => {
     localStorage.setItem('pos_user', JSON.stringify(admin))
     localStorage.setItem('pos_active_branch', JSON.stringify(north))
-    const state = createAppStore().getState()
+    const state = createStoreWith().getState()
     expect(state.auth).toEqual({ user: admin, loading: false, error: null, otpResult: null })
     expect(state.branch).toEqual({ activeBranch: north, branches: [] })
     expect(Object.keys(state)).toEqual(expect.arrayContaining(['auth', 'branch', 'admin', 'superAdmin', 'employee']))
@@ -24,7 +24,7 @@ describe('start-up', () => {
   it.each([['{"id":7,'], ['not json'], ['"a string"'], ['null']])('counts %s as nothing stored', (text) => {
     localStorage.setItem('pos_user', text)
     localStorage.setItem('pos_active_branch', text)
-    const state = createAppStore().getState()
+    const state = createStoreWith().getState()
     expect(state.auth.user).toBeNull()
     expect(state.branch.activeBranch).toBeNull()
   })
@@ -32,7 +32,7 @@ describe('start-up', () => {
 
 describe('auth reducers', () => {
   it('setCredentials stores the user and the token', () => {
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(setCredentials({ user: admin, accessToken: 'tok-1' }))
     expect(store.getState().auth.user).toEqual(admin)
     expect(getAccessToken()).toBe('tok-1')
@@ -41,7 +41,7 @@ describe('auth reducers', () => {
 
   it('updateUser merges over the signed-in user and stores it', () => {
     localStorage.setItem('pos_user', JSON.stringify(admin))
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(updateUser({ name: 'Ada L.', permissionCodes: ['pos_sales'] }))
     const expected = { ...admin, name: 'Ada L.', permissionCodes: ['pos_sales'] }
     expect(store.getState().auth.user).toEqual(expected)
@@ -49,7 +49,7 @@ describe('auth reducers', () => {
   })
 
   it('updateUser does nothing without a user', () => {
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(updateUser({ name: 'Ghost' }))
     expect(store.getState().auth.user).toBeNull()
     expect(localStorage.getItem('pos_user')).toBeNull()
@@ -71,7 +71,7 @@ describe('auth reducers', () => {
       'products-table-columns': '[]',
     }
     for (const [key, value] of Object.entries(keys)) localStorage.setItem(key, value)
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(setBranches([{ id: 1, name: 'Main', isMain: true, isSuperAdmin: false }, north]))
 
     store.dispatch(logout())
@@ -89,14 +89,14 @@ it('sign-out leaves Firebase with an anonymous user', async () => {
   const { firebaseSignIn, currentFirebaseUser } = await import('@core/firebase/firebase')
   await firebaseSignIn('eyJhbGciOiJub25lIn0.eyJ1aWQiOiI3In0.c2ln')
   expect(currentFirebaseUser()).toEqual({ uid: '7', isAnonymous: false })
-  createAppStore().dispatch(logout())
+  createStoreWith().dispatch(logout())
   await new Promise((resolve) => setTimeout(resolve, 0))
   expect(currentFirebaseUser()?.isAnonymous).toBe(true)
 })
 
 describe('branch reducers', () => {
   it('setActiveBranch stores it and clearBranch goes back to the main business', () => {
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(setActiveBranch(north))
     expect(selectActiveBranch(store.getState())).toEqual(north)
     expect(JSON.parse(localStorage.getItem('pos_active_branch')!)).toEqual(north)

@@ -1,41 +1,14 @@
-// The one store. Each feature contributes its slices under the key fixed below: import the slice's
-// reducer and add one line to its group (or to the root). A group with no slice yet is an empty object.
-import {
-  combineReducers,
-  configureStore,
-  type Reducer,
-  type ReducersMapObject,
-  type StateFromReducersMapObject,
-} from '@reduxjs/toolkit'
-import { useDispatch, useSelector, type TypedUseSelectorHook } from 'react-redux'
-import authReducer from '@core/auth/authSlice'
-import branchReducer from '@core/branchSlice'
-import adminProductsReducer from '@features/products/catalogue/adminProductsSlice'
-import categoriesReducer from '@features/products/reference/categoriesSlice'
-import deviceConditionsReducer from '@features/products/reference/deviceConditionsSlice'
-import manufacturersReducer from '@features/products/reference/manufacturersSlice'
-import miscChargesReducer from '@features/products/reference/miscChargesSlice'
-import suppliersReducer from '@features/products/reference/suppliersSlice'
-import settingsReducer from '@core/settings/settingsSlice'
-import taxesReducer from '@features/products/reference/taxesSlice'
-import customersReducer from '@features/pos/customers/customersSlice'
-import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
-import ordersReducer from '@features/pos/orders/ordersSlice'
-import adminPosReducer from '@features/pos/posSlice'
-import importBatchesReducer from '@ui/importBatchesSlice'
-import notificationsReducer from '@core/notifications/notificationsSlice'
-import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSlice'
-
-/** A plain combination of slices; valid while it has none yet. */
-function group<M extends ReducersMapObject>(reducers: M): Reducer<StateFromReducersMapObject<M>> {
-  if (Object.keys(reducers).length === 0) {
-    return ((state: unknown = {}) => state) as Reducer<StateFromReducersMapObject<M>>
-  }
-  return combineReducers(reducers) as unknown as Reducer<StateFromReducersMapObject<M>>
-}
-
-// state.admin.<key>, the business portal's slices. Keys and slice names:
-// dashboard=adminDashboard, announcements=admin/announcements, reviews=admin/reviews,
+// The store's shape and its typed hooks. The root slices (auth, branch, notifications, the business
+// settings and import history that many areas read) live here; each area's slices are composed above the
+// areas, in app/store.ts. An area announces the key of each slice it adds by augmenting one of the group
+// interfaces below from its slice module:
+//
+//   declare module '@core/store' {
+//     interface AdminSlices { pos: AdminPosState }
+//   }
+//
+// The keys of the three groups, as the areas fill them:
+// admin: dashboard=adminDashboard, announcements=admin/announcements, reviews=admin/reviews,
 // attendance=admin/attendance, categories=admin/categories, claimCategories=admin/claimCategories,
 // claims=admin/claims, customers=adminCustomers, departments=adminDepartments,
 // deviceConditions=adminDeviceConditions, ecommerce=adminEcommerce, hrDocuments=adminHRDocuments,
@@ -56,56 +29,90 @@ function group<M extends ReducersMapObject>(reducers: M): Reducer<StateFromReduc
 // realEstateMaintenance=adminRealEstateMaintenance, realEstateViewings=adminRealEstateViewings,
 // orgChart, supportChatUi, emailAccounts=admin/emailAccounts, emailTemplates=admin/emailTemplates,
 // emailInbox=admin/emailInbox.
-const adminReducers = {
-  dashboard: adminDashboardReducer,
-  adminProducts: adminProductsReducer,
-  categories: categoriesReducer,
-  customers: customersReducer,
-  deviceConditions: deviceConditionsReducer,
-  importBatches: importBatchesReducer,
-  invoiceTemplate: invoiceTemplateReducer,
-  manufacturers: manufacturersReducer,
-  miscCharges: miscChargesReducer,
-  orders: ordersReducer,
+// superAdmin: businesses, businessTypes, roleManagement, platformSettings, permissions, dashboard,
+// documents=superAdmin/documents, activity, demoRequests, legalPages, platformTeam, vendors, learnGuides,
+// businessCategories, supportTickets, errorLogs, affiliateAdmin.
+// employee: employees=staff/employees, attendance=employee/attendance, customers=employee/customers,
+// documents=employee/documents, jobBoard=employee/jobBoard, payslips=employee/payslips, pos=employee/pos,
+// products=employee/products, reviews=employee/reviews, tasks=employee/tasks, tickets=employee/tickets,
+// trainings=employee/trainings, staffDashboard.
+import {
+  combineReducers,
+  configureStore,
+  type Reducer,
+  type ThunkDispatch,
+  type UnknownAction,
+} from '@reduxjs/toolkit'
+import { useDispatch, useSelector, type TypedUseSelectorHook } from 'react-redux'
+import authReducer, { type AuthState } from '@core/auth/authSlice'
+import branchReducer, { type BranchState } from '@core/branchSlice'
+import notificationsReducer, { type NotificationsState } from '@core/notifications/notificationsSlice'
+import settingsReducer, { type AdminSettingsState } from '@core/settings/settingsSlice'
+import importBatchesReducer, { type ImportBatchesState } from '@ui/importBatchesSlice'
+
+/** state.admin: the business portal's slices. */
+export interface AdminSlices {
+  settings: AdminSettingsState
+  importBatches: ImportBatchesState
+}
+/** state.superAdmin: the platform's slices. */
+export interface SuperAdminSlices {}
+/** state.employee: the employees' own pages' slices. */
+export interface EmployeeSlices {}
+
+export interface RootState {
+  auth: AuthState
+  branch: BranchState
+  admin: AdminSlices
+  superAdmin: SuperAdminSlices
+  employee: EmployeeSlices
+  notifications: NotificationsState
+  // profile (slice "profile"), client (slice "client"), affiliate (slice "affiliate") join here.
+}
+
+type CoreAdminKey = 'settings' | 'importBatches'
+type ReducersFor<S> = { [K in keyof S]: Reducer<S[K]> }
+
+/** What the areas contribute: one reducer for every key their slice modules announce. */
+export interface FeatureReducers {
+  admin: ReducersFor<Omit<AdminSlices, CoreAdminKey>>
+  superAdmin: ReducersFor<SuperAdminSlices>
+  employee: ReducersFor<EmployeeSlices>
+}
+
+const coreAdminReducers: ReducersFor<Pick<AdminSlices, CoreAdminKey>> = {
   settings: settingsReducer,
-  suppliers: suppliersReducer,
-  taxes: taxesReducer,
-  pos: adminPosReducer,
+  importBatches: importBatchesReducer,
 }
 
-// state.superAdmin.<key>: businesses, businessTypes, roleManagement, platformSettings, permissions,
-// dashboard, documents=superAdmin/documents, activity, demoRequests, legalPages, platformTeam, vendors,
-// learnGuides, businessCategories, supportTickets, errorLogs, affiliateAdmin.
-const superAdminReducers = {}
-
-// state.employee.<key>: employees=staff/employees, attendance=employee/attendance,
-// customers=employee/customers, documents=employee/documents, jobBoard=employee/jobBoard,
-// payslips=employee/payslips, pos=employee/pos, products=employee/products, reviews=employee/reviews,
-// tasks=employee/tasks, tickets=employee/tickets, trainings=employee/trainings, staffDashboard.
-const employeeReducers = {}
-
-export const rootReducer = combineReducers({
-  auth: authReducer,
-  branch: branchReducer,
-  // profile: profileReducer (slice "profile"),
-  admin: group(adminReducers),
-  superAdmin: group(superAdminReducers),
-  employee: group(employeeReducers),
-  notifications: notificationsReducer,
-  // client: clientReducer (slice "client"),
-  // affiliate: affiliateReducer (slice "affiliate"),
-})
-
-/** A fresh store whose session slices start from local storage as it is now. */
-export function createAppStore() {
-  return configureStore({ reducer: rootReducer })
+/** A plain combination of slices; valid while it has none yet. */
+function group(reducers: Record<string, Reducer>): Reducer {
+  if (Object.keys(reducers).length === 0) return (state: unknown = {}) => state
+  return combineReducers(reducers)
 }
 
-export const appStore = createAppStore()
+/**
+ * The root reducer over the given areas' slices. A partial set serves tests of one area (the groups then
+ * hold only what was given, whatever the type says).
+ */
+export function createRootReducer(features: Partial<{ [G in keyof FeatureReducers]: Partial<FeatureReducers[G]> }> = {}) {
+  return combineReducers({
+    auth: authReducer,
+    branch: branchReducer,
+    admin: group({ ...coreAdminReducers, ...features.admin } as Record<string, Reducer>),
+    superAdmin: group({ ...features.superAdmin } as Record<string, Reducer>),
+    employee: group({ ...features.employee } as Record<string, Reducer>),
+    notifications: notificationsReducer,
+  }) as unknown as Reducer<RootState>
+}
 
-export type AppStore = ReturnType<typeof createAppStore>
-export type RootState = ReturnType<typeof rootReducer>
-export type AppDispatch = AppStore['dispatch']
+/** A fresh store over the given areas' slices, its session slices started from local storage as it is now. */
+export function createStoreWith(features?: Parameters<typeof createRootReducer>[0]) {
+  return configureStore({ reducer: createRootReducer(features) })
+}
+
+export type AppStore = ReturnType<typeof createStoreWith>
+export type AppDispatch = ThunkDispatch<RootState, unknown, UnknownAction>
 
 export const useAppDispatch: () => AppDispatch = useDispatch
 export const useAppSelector: TypedUseSelectorHook<RootState> = useSelector

@@ -1,4 +1,3 @@
-import './test-dom'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { combineReducers, configureStore } from '@reduxjs/toolkit'
 import { Provider } from 'react-redux'

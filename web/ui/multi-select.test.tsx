@@ -1,4 +1,3 @@
-import './test-dom'
 import { describe, expect, it, vi } from 'vitest'
 import * as React from 'react'
 import { fireEvent, render, screen, within } from '@testing-library/react'

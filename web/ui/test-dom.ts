@@ -1,4 +1,4 @@
-// Browser APIs that Radix's floating parts call and jsdom lacks. Imported by the tests that open them.
+// Browser APIs that Radix's floating parts call and jsdom lacks; the test set-up installs them for every test.
 class ResizeObserverStub {
   observe() {}
   unobserve() {}

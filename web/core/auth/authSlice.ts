@@ -3,6 +3,7 @@ import { createSlice, isFulfilled, isPending, isRejected, type PayloadAction } f
 import { firebaseSignIn } from '@core/firebase/firebase'
 import { clearLocalStorage, persistUser, readStoredUser, setAccessToken } from '@core/session'
 import type { User } from '@core/types'
+import { updateUser } from '@core/auth/authActions'
 import { impersonate, login, resendOTP, signup, stopImpersonating, verifyOTP } from '@core/auth/authThunks'
 
 export interface AuthState {
@@ -35,12 +36,6 @@ const authSlice = createSlice({
       clearLocalStorage()
       void firebaseSignIn()
     },
-    /** Merges the fields over the signed-in user; nothing without one. */
-    updateUser(state, action: PayloadAction<Partial<User>>) {
-      if (!state.user) return
-      state.user = { ...state.user, ...action.payload }
-      persistUser(state.user)
-    },
     setCredentials(state, action: PayloadAction<{ user: User; accessToken: string }>) {
       state.user = action.payload.user
       setAccessToken(action.payload.accessToken)
@@ -48,7 +43,6 @@ const authSlice = createSlice({
     },
   },
   extraReducers: (builder) => {
-    // Built on first use: authThunks imports this module too.
     const signInRequests = [login, signup, verifyOTP, resendOTP] as const
     const requestDefaults: Record<string, string> = {
       [login.rejected.type]: 'Login failed',
@@ -57,6 +51,11 @@ const authSlice = createSlice({
       [resendOTP.rejected.type]: 'Resend failed',
     }
     builder
+      .addCase(updateUser, (state, action) => {
+        if (!state.user) return
+        state.user = { ...state.user, ...action.payload }
+        persistUser(state.user)
+      })
       .addCase(login.fulfilled, (state, action) => {
         if (action.payload.needsOtp) return
         state.user = action.payload.user
@@ -95,7 +94,8 @@ const authSlice = createSlice({
   },
 })
 
-export const { logout, updateUser, setCredentials } = authSlice.actions
+export const { logout, setCredentials } = authSlice.actions
+export { updateUser }
 export default authSlice.reducer
 
 export const selectUser = (state: { auth: AuthState }) => state.auth.user

@@ -15,7 +15,7 @@ import {
 import { selectActiveBranch } from '@core/branchSlice'
 import * as firebase from '@core/firebase/firebase'
 import { getAccessToken, readStoredUser } from '@core/session'
-import { createAppStore, type AppStore } from '@core/store'
+import { createStoreWith, type AppStore } from '@core/store'
 import type { User } from '@core/types'
 import { windowNav } from '@core/windowNav'
 
@@ -53,7 +53,7 @@ describe('auth/login', () => {
     const { sent } = fakeServer({
       'POST /user/login': json(200, { data: { loggedIn: true, user: owner, access_token: 'tok-1', firebaseToken: 'fb-1' } }),
     })
-    const store = createAppStore()
+    const store = createStoreWith()
     const result = await store.dispatch(login({ email: 'olive@shop.test', password: 'Secret123' })).unwrap()
     expect(sent[0]).toMatchObject({ method: 'POST', path: '/user/login', body: { email: 'olive@shop.test', password: 'Secret123' } })
     expect(result).toEqual({ email: 'olive@shop.test', needsOtp: false, user: owner, accessToken: 'tok-1', firebaseToken: 'fb-1' })
@@ -66,7 +66,7 @@ describe('auth/login', () => {
 
   it('accepts accessToken when access_token is missing', async () => {
     fakeServer({ 'POST /user/login': json(200, { data: { loggedIn: true, user: owner, accessToken: 'tok-2' } }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     const result = await store.dispatch(login({ email: 'a@b.co', password: 'x' })).unwrap()
     expect(result.needsOtp).toBe(false)
     expect(getAccessToken()).toBe('tok-2')
@@ -78,7 +78,7 @@ describe('auth/login', () => {
     ['no user', { loggedIn: true, access_token: 't' }],
   ])('asks for a code when the answer has %s', async (_, data: Record<string, unknown>) => {
     fakeServer({ 'POST /user/login': json(200, { data }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     const result = await store.dispatch(login({ email: 'Olive@Shop.test', password: 'x' })).unwrap()
     expect(result).toEqual({ email: (data.email as string | undefined) ?? 'Olive@Shop.test', needsOtp: true })
     expect(selectUser(store.getState())).toBeNull()
@@ -87,7 +87,7 @@ describe('auth/login', () => {
 
   it('rejects with the server text, keeping it as the slice error', async () => {
     fakeServer({ 'POST /user/login': json(401, { message: 'Invalid credentials' }, 'Unauthorized') })
-    const store = createAppStore()
+    const store = createStoreWith()
     const action = await store.dispatch(login({ email: 'a@b.co', password: 'bad' }))
     expect(action.payload).toBe('Invalid credentials')
     expect(store.getState().auth).toMatchObject({ loading: false, error: 'Invalid credentials', user: null })
@@ -95,14 +95,14 @@ describe('auth/login', () => {
 
   it('rejects with the thrown error message when the request cannot be sent', async () => {
     vi.stubGlobal('fetch', vi.fn().mockRejectedValue(new TypeError('Failed to fetch')))
-    const store = createAppStore()
+    const store = createStoreWith()
     const action = await store.dispatch(login({ email: 'a@b.co', password: 'x' }))
     expect(action.payload).toBe('Failed to fetch')
   })
 
   it('keeps "Login failed" in the slice when the server gave an empty text', async () => {
     fakeServer({ 'POST /user/login': json(400, { message: '' }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     await store.dispatch(login({ email: 'a@b.co', password: 'x' }))
     expect(store.getState().auth.error).toBe('Login failed')
   })
@@ -115,7 +115,7 @@ describe('auth/login', () => {
           release = () => resolve(json(200, { data: { loggedIn: false } }))
         }),
     })
-    const store = createAppStore()
+    const store = createStoreWith()
     const pending = store.dispatch(login({ email: 'a@b.co', password: 'x' }))
     expect(store.getState().auth.loading).toBe(true)
     await vi.waitFor(() => expect(release).toBeTypeOf('function'))
@@ -138,7 +138,7 @@ describe('auth/signup, auth/verifyOTP, auth/resendOTP', () => {
       country: 'Canada',
     }
     const { sent } = fakeServer({ 'POST /user/register': json(201, { data: { id: 'b1' } }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     expect(await store.dispatch(signup(body)).unwrap()).toEqual({ email: 'olive@shop.test' })
     expect(sent[0].body).toEqual(body)
 
@@ -149,7 +149,7 @@ describe('auth/signup, auth/verifyOTP, auth/resendOTP', () => {
 
   it('verifyOTP sends fcmToken only when one is given', async () => {
     const { sent } = fakeServer({ 'POST /user/verify-otp': json(200, { data: {}, message: 'Verified' }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     await store.dispatch(verifyOTP({ email: 'a@b.co', otp: '123456', flow: 'forgot-password' }))
     await store.dispatch(verifyOTP({ email: 'a@b.co', otp: '123456', flow: 'login', fcmToken: 'push-1' }))
     expect(sent.map((r) => r.body)).toEqual([
@@ -164,7 +164,7 @@ describe('auth/signup, auth/verifyOTP, auth/resendOTP', () => {
     fakeServer({
       'POST /user/verify-otp': json(200, { data: { user: owner, accessToken: 'tok-3', firebaseToken: 'fb-3' }, message: 'ok' }),
     })
-    const store = createAppStore()
+    const store = createStoreWith()
     const result = await store.dispatch(verifyOTP({ email: 'a@b.co', otp: '123456', flow: 'login' })).unwrap()
     expect(result).toEqual({ success: true, message: 'ok', user: owner, accessToken: 'tok-3', firebaseToken: 'fb-3' })
     expect(store.getState().auth.otpResult).toEqual(result)
@@ -179,14 +179,14 @@ describe('auth/signup, auth/verifyOTP, auth/resendOTP', () => {
     ['signup', (store: AppStore) => store.dispatch(signup({} as never)), 'Signup failed'],
   ])('%s keeps its default slice error when no text came', async (_, run, fallback) => {
     vi.stubGlobal('fetch', vi.fn().mockResolvedValue(json(400, { message: '' })))
-    const store = createAppStore()
+    const store = createStoreWith()
     await run(store)
     expect(store.getState().auth.error).toBe(fallback)
   })
 
   it('resendOTP posts to the camel-case path and answers "Sent" without a message', async () => {
     const { sent } = fakeServer({ 'POST /user/resendCode': json(200, { data: null }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     expect(await store.dispatch(resendOTP({ email: 'a@b.co', flow: 'signup' })).unwrap()).toEqual({ success: true, message: 'Sent' })
     expect(sent[0].body).toEqual({ email: 'a@b.co', flow: 'signup' })
   })
@@ -200,7 +200,7 @@ describe('auth/refreshProfile', () => {
         data: { ...owner, name: 'Renamed', permissionCodes: ['pos_sales'], businessPermissionCodes: ['manage_attendance'], primaryDashboard: 'hrms', currency: 'EUR' },
       }),
     })
-    const store = createAppStore()
+    const store = createStoreWith()
     await store.dispatch(refreshProfile())
     expect(selectUser(store.getState())).toEqual({
       ...owner,
@@ -218,7 +218,7 @@ describe('auth/refreshProfile', () => {
   ])('changes nothing after %s', async (_, install) => {
     localStorage.setItem('pos_user', JSON.stringify(owner))
     install()
-    const store = createAppStore()
+    const store = createStoreWith()
     const action = await store.dispatch(refreshProfile())
     expect(action.type).toBe('auth/refreshProfile/fulfilled')
     expect(selectUser(store.getState())).toEqual(owner)
@@ -236,7 +236,7 @@ describe('acting as a business and returning', () => {
   it('keeps the operator token, signs in as the business, marks the branch and lands on its home', async () => {
     signedInOperator()
     const { sent } = fakeServer({ 'POST /super-admin/businesses/b%2F7/impersonate': json(200, { data: { access_token: 'biz-token', user: businessUser } }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     const path = await actAsBusiness(store.dispatch, { id: 'b/7', name: 'Bistro', permissions: [{ code: 'pos_sales' }] })
     expect(sent[0]).toMatchObject({ method: 'POST', body: undefined })
     expect(sent[0].headers.get('Authorization')).toBe('Bearer operator-token')
@@ -257,7 +257,7 @@ describe('acting as a business and returning', () => {
   it('sends "[]" as permissions when the business has none, and rejects with the text to show', async () => {
     signedInOperator()
     fakeServer({ 'POST /super-admin/businesses/b1/impersonate': json(200, { data: { access_token: 'biz', user: businessUser } }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     await actAsBusiness(store.dispatch, { id: 'b1', name: 'Bistro' })
     expect(selectActiveBranch(store.getState())?.permissions).toBe('[]')
 
@@ -271,7 +271,7 @@ describe('acting as a business and returning', () => {
       'POST /super-admin/businesses/b1/impersonate': json(200, { data: { access_token: 'biz-token', user: businessUser } }),
       'GET /user/profile': json(200, { data: operator }),
     })
-    const store = createAppStore()
+    const store = createStoreWith()
     await actAsBusiness(store.dispatch, { id: 'b1', name: 'Bistro' })
     const { sent } = fakeServer({ 'GET /user/profile': json(200, { data: operator }) })
     expect(await returnFromBusiness(store.dispatch)).toBe('/super-admin/businesses')
@@ -288,7 +288,7 @@ describe('acting as a business and returning', () => {
     localStorage.setItem('pos_user', JSON.stringify(businessUser))
     localStorage.setItem('pos_access_token', 'biz-token')
     const { sent } = fakeServer({})
-    const store = createAppStore()
+    const store = createStoreWith()
     expect(await returnFromBusiness(store.dispatch)).toBe('/super-admin/businesses')
     expect(sent).toHaveLength(0)
     expect(selectUser(store.getState())).toEqual(businessUser)
@@ -302,7 +302,7 @@ describe('acting as a business and returning', () => {
     localStorage.setItem('pos_user', JSON.stringify(businessUser))
     if (token) localStorage.setItem('pos_access_token', token)
     if (answer) fakeServer({ 'GET /user/profile': answer })
-    const store = createAppStore()
+    const store = createStoreWith()
     const action = await store.dispatch(stopImpersonating())
     expect(action.payload).toBe(text)
     if (answer) {
@@ -313,7 +313,7 @@ describe('acting as a business and returning', () => {
 
   it('impersonate without a current token keeps no original token', async () => {
     fakeServer({ 'POST /super-admin/businesses/b1/impersonate': json(200, { data: { access_token: 'biz', user: businessUser } }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     await store.dispatch(impersonate('b1'))
     expect(localStorage.getItem('pos_original_token')).toBeNull()
     expect(getAccessToken()).toBe('biz')

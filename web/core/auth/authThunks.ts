@@ -1,7 +1,7 @@
 // The auth slice's asynchronous actions: sign-in, sign-up, code check, acting as a business.
 import { createAsyncThunk } from '@reduxjs/toolkit'
 import { apiFetch } from '@core/api'
-import { updateUser } from '@core/auth/authSlice'
+import { updateUser } from '@core/auth/authActions'
 import { firebaseSignIn } from '@core/firebase/firebase'
 import { getAccessToken, persistUser, setAccessToken, STORAGE_KEYS } from '@core/session'
 import type { User } from '@core/types'

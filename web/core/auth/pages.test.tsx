@@ -1,3 +1,4 @@
+import { lazy } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
@@ -6,13 +7,13 @@ import { createBrowserRouter, RouterProvider } from 'react-router'
 import { toast } from 'sonner'
 import { fakeServer, json } from '@core/auth/authTesting'
 import * as firebase from '@core/firebase/firebase'
-import { appRoutes } from '@core/routes'
+import { buildAppRoutes } from '@core/routing/routeTable'
 import { getAccessToken, readStoredUser } from '@core/session'
-import { createAppStore } from '@core/store'
+import { createStoreWith } from '@core/store'
 import { renderRoutes } from '@core/testing'
+import { ThemeProvider } from '@core/theme'
 import type { User } from '@core/types'
 import { windowNav } from '@core/windowNav'
-import '@ui/test-dom'
 
 const medicalAdmin: User = { id: 'u1', name: 'Olive', role: 'admin', permissionCodes: [], primaryDashboard: 'medical' }
 
@@ -25,6 +26,15 @@ afterEach(() => {
   vi.useRealTimers()
   vi.unstubAllGlobals()
   vi.restoreAllMocks()
+})
+
+// The sign-in pages and the portals, with stand-ins for the homes the landing rules may choose.
+const home = (text: string) => lazy(() => Promise.resolve({ default: () => <p>{text}</p> }))
+const appRoutes = buildAppRoutes({
+  portals: {
+    '/admin': [{ path: 'medical/dashboard', page: home('Medical dashboard') }],
+    '/super-admin': [{ path: 'customer-support', page: home('Customer support') }],
+  },
 })
 
 // Page modules load on first use; under a busy test run that can take seconds.
@@ -297,11 +307,13 @@ describe('impersonation link page', () => {
 
   async function openInWindow(path: string) {
     window.history.replaceState(null, '', path)
-    const store = createAppStore()
+    const store = createStoreWith()
     const router = createBrowserRouter(appRoutes)
     render(
       <Provider store={store}>
-        <RouterProvider router={router} />
+        <ThemeProvider>
+          <RouterProvider router={router} />
+        </ThemeProvider>
       </Provider>,
     )
     await act(async () => {

@@ -2,7 +2,7 @@ import { act, render, screen, waitFor } from '@testing-library/react'
 import { Provider } from 'react-redux'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { setActiveBranch } from '@core/branchSlice'
-import { createAppStore } from '@core/store'
+import { createStoreWith } from '@core/store'
 import { CurrencyProvider, useCurrency } from './CurrencyProvider'
 
 type Answer = { status: number; body: unknown }
@@ -40,7 +40,7 @@ function Probe() {
 }
 
 function renderWithStore() {
-  const store = createAppStore()
+  const store = createStoreWith()
   render(
     <Provider store={store}>
       <CurrencyProvider>

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { fakeServer, json } from '@core/auth/authTesting'
-import { createAppStore } from '@core/store'
+import { createStoreWith } from '@core/store'
 import { notificationAge } from './notificationAge'
 import {
   fetchNotifications,
@@ -28,7 +28,7 @@ const page = { data: [record('a'), record('b', true), record('c')], total: 7, un
 
 async function loadedStore() {
   const { sent } = fakeServer({ 'GET /notifications': json(200, { data: page }) })
-  const store = createAppStore()
+  const store = createStoreWith()
   await store.dispatch(fetchNotifications({ page: 2, limit: 3 }))
   return { store, sent }
 }
@@ -47,7 +47,7 @@ describe('notifications slice', () => {
   it('fetch defaults to page 1 of 20', async () => {
     const fetchMock = vi.fn(async () => json(200, { data: { data: [], total: 0, unreadCount: 0 } }))
     vi.stubGlobal('fetch', fetchMock)
-    await createAppStore().dispatch(fetchNotifications())
+    await createStoreWith().dispatch(fetchNotifications())
     expect(String((fetchMock.mock.calls[0] as unknown[])[0])).toMatch(/\/notifications\?page=1&limit=20$/)
   })
 
@@ -69,7 +69,7 @@ describe('notifications slice', () => {
     [{}, 0],
   ])('unreadCount reads %j as %i', async (data, count) => {
     fakeServer({ 'GET /notifications/unread-count': json(200, { data }) })
-    const store = createAppStore()
+    const store = createStoreWith()
     await store.dispatch(fetchUnreadCount())
     expect(selectUnreadCount(store.getState())).toBe(count)
   })
@@ -100,7 +100,7 @@ describe('notifications slice', () => {
   })
 
   it('markRead never takes the count below 0', async () => {
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(prependNotification(record('p')))
     fakeServer({ 'GET /notifications/unread-count': json(200, { data: { count: 0 } }), 'PATCH /notifications/p/read': json(200, {}) })
     await store.dispatch(fetchUnreadCount())
@@ -110,7 +110,7 @@ describe('notifications slice', () => {
   })
 
   it('a refused markRead (an entry the server does not know) leaves the entry unread', async () => {
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(prependNotification(record('fcm-1700000000000')))
     fakeServer({})
     const action = await store.dispatch(markRead('fcm-1700000000000'))

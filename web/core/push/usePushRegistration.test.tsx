@@ -2,7 +2,7 @@ import { act, render } from '@testing-library/react'
 import { Provider } from 'react-redux'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { FirebaseIdentity, PushMessage } from '@core/firebase/backend'
-import { createAppStore } from '@core/store'
+import { createStoreWith } from '@core/store'
 import { signIn } from '@core/testing'
 import { usePushRegistration } from '@core/push/usePushRegistration'
 
@@ -69,7 +69,7 @@ const settle = () => act(() => new Promise((r) => setTimeout(r, 10)))
 
 async function mount() {
   signIn({ id: 7, role: 'cashier', permissionCodes: ['pos_sales'] })
-  const store = createAppStore()
+  const store = createStoreWith()
   const view = render(
     <Provider store={store}>
       <Probe />

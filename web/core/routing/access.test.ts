@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it } from 'vitest'
 import {
   hasPermissionCode,
   homePathFor,
@@ -8,6 +8,7 @@ import {
   signedInRedirectPath,
   verticalDashboardPath,
 } from '@core/routing/access'
+import { setBuiltRoutes } from '@core/routing/builtRoutes'
 import type { UserRole } from '@core/types'
 
 describe('verticalDashboardPath', () => {
@@ -117,5 +118,41 @@ describe('notFoundHomePath', () => {
     [{ role: 'doctor' as UserRole }, '/'],
   ])('%j -> %s', (user, path) => {
     expect(notFoundHomePath(user)).toBe(path)
+  })
+})
+
+describe('landing only where a page is built', () => {
+  afterEach(() => setBuiltRoutes(null))
+
+  const portalsOnly = ['/super-admin', '/admin', '/staff', '/client', '/doctor', '/affiliate', '/support-staff']
+  // business type (primary dashboard) or role, codes, extra built routes -> landing after sign-in
+  it.each<[UserRole, string, string[], string[], string]>([
+    ['admin', 'medical', [], [], '/admin'],
+    ['admin', 'medical', [], ['/admin/medical/dashboard'], '/admin/medical/dashboard'],
+    ['admin', 'real_estate', [], ['/admin/medical/dashboard'], '/admin'],
+    ['admin', 'hrms', [], ['/admin/hrms'], '/admin/hrms'],
+    ['admin', 'snooker', [], ['/admin/snooker/:id'], '/admin/snooker/dashboard'],
+    ['admin', 'pos', [], [], '/admin'],
+    ['admin', 'vendor', ['manage_businesses'], [], '/admin'],
+    ['admin', 'vendor', ['manage_businesses'], ['/admin/vendor/dashboard'], '/admin/vendor/dashboard'],
+    ['admin', 'vendor', ['manage_businesses'], ['/admin/my-businesses'], '/admin/my-businesses'],
+    ['support-staff', '', [], [], '/super-admin'],
+    ['support-staff', '', [], ['/super-admin/customer-support'], '/super-admin/customer-support'],
+    ['staff', '', ['rider_access'], [], '/staff'],
+    ['staff', '', ['rider_access'], ['/staff/rider/*'], '/staff/rider/dashboard'],
+    ['doctor', 'medical', [], [], '/doctor'],
+    ['project-client', '', [], ['/client/dashboard'], '/client/dashboard'],
+  ])('%s of a %s business %j with %j lands on %s', (role, vertical, codes, built, landing) => {
+    setBuiltRoutes([...portalsOnly, ...built])
+    const user = { role, permissionCodes: codes, primaryDashboard: vertical }
+    expect(landingPathAfterSignIn(user)).toBe(landing)
+    expect(homePathFor(role, codes, vertical)).toBe(role === 'support-staff' ? '/super-admin' : landing)
+  })
+
+  it('sends the not-found page and the menu dashboard only to built pages', () => {
+    setBuiltRoutes(portalsOnly)
+    expect(verticalDashboardPath('medical')).toBe('/admin')
+    expect(notFoundHomePath({ role: 'staff', permissionCodes: ['rider_access'] })).toBe('/staff')
+    expect(signedInRedirectPath('doctor')).toBe('/doctor')
   })
 })

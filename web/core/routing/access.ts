@@ -1,4 +1,6 @@
 // Where a user belongs and what they may open: shared by the guards, the sign-in pages, the shell and pages.
+// Every forward goes only to a path the route table answers; each portal's own prefix always has a page.
+import { builtOr } from '@core/routing/builtRoutes'
 import type { PermissionCode, User, UserRole } from '@core/types'
 
 const staffRoles: readonly string[] = ['staff', 'cashier', 'manager', 'technician']
@@ -15,18 +17,27 @@ const verticalDashboards: Record<string, string> = {
   vendor: '/admin/vendor/dashboard',
 }
 
-/** The dashboard of a business vertical; "/admin" for "pos", "factory", "pharmacy", "" or none. */
+/**
+ * The dashboard of a business vertical; "/admin" for "pos", "factory", "pharmacy", "" or none, and while
+ * the vertical's dashboard is not built.
+ */
 export function verticalDashboardPath(vertical?: string | null): string {
-  return (vertical && Object.prototype.hasOwnProperty.call(verticalDashboards, vertical) && verticalDashboards[vertical]) || '/admin'
+  const own = vertical && Object.prototype.hasOwnProperty.call(verticalDashboards, vertical) && verticalDashboards[vertical]
+  return own ? builtOr(own, '/admin') : '/admin'
 }
 
 function staffHome(codes: readonly PermissionCode[]): string {
-  return codes.includes('rider_access') ? '/staff/rider/dashboard' : '/staff'
+  return codes.includes('rider_access') ? builtOr('/staff/rider/dashboard', '/staff') : '/staff'
 }
 
 function adminHome(codes: readonly PermissionCode[], primaryDashboard?: string | null): string {
-  return codes.includes('manage_businesses') ? '/admin/my-businesses' : verticalDashboardPath(primaryDashboard)
+  return codes.includes('manage_businesses')
+    ? builtOr('/admin/my-businesses', verticalDashboardPath(primaryDashboard))
+    : verticalDashboardPath(primaryDashboard)
 }
+
+const clientHome = () => builtOr('/client/dashboard', '/client')
+const doctorHome = () => builtOr('/doctor/dashboard', '/doctor')
 
 /** Where a role guard sends a user it turns away; always a path the user's own portal admits. */
 export function homePathFor(
@@ -41,9 +52,9 @@ export function homePathFor(
     case 'admin':
       return adminHome(permissionCodes, primaryDashboard)
     case 'project-client':
-      return '/client/dashboard'
+      return clientHome()
     case 'doctor':
-      return '/doctor/dashboard'
+      return doctorHome()
     case 'affiliate':
       return '/affiliate'
     default:
@@ -58,13 +69,13 @@ export function landingPathAfterSignIn(user: Pick<User, 'role' | 'permissionCode
     case 'super-admin':
       return '/super-admin'
     case 'support-staff':
-      return '/super-admin/customer-support'
+      return builtOr('/super-admin/customer-support', '/super-admin')
     case 'admin':
       return adminHome(codes, user.primaryDashboard)
     case 'project-client':
-      return '/client/dashboard'
+      return clientHome()
     case 'doctor':
-      return '/doctor/dashboard'
+      return doctorHome()
     case 'affiliate':
       return '/affiliate'
     default:
@@ -80,7 +91,7 @@ export function signedInRedirectPath(role: UserRole | string): string {
     case 'admin':
       return '/admin'
     case 'doctor':
-      return '/doctor/dashboard'
+      return doctorHome()
     case 'affiliate':
       return '/affiliate'
     default:
@@ -108,6 +119,6 @@ export function notFoundHomePath(user: Pick<User, 'role' | 'permissionCodes'> | 
   if (!user) return '/'
   if (user.role === 'super-admin') return '/super-admin'
   if (user.role === 'admin') return '/admin'
-  if (staffRoles.includes(user.role) && (user.permissionCodes ?? []).includes('rider_access')) return '/staff/rider/dashboard'
+  if (staffRoles.includes(user.role) && (user.permissionCodes ?? []).includes('rider_access')) return staffHome(['rider_access'])
   return '/'
 }

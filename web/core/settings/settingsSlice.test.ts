@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore, type AppStore } from '@core/store'
+import { createStoreWith, type AppStore } from '@core/store'
 import {
   fetchSettings,
   generalFields,
@@ -26,7 +26,7 @@ afterEach(() => vi.restoreAllMocks())
 
 describe('slice adminSettings', () => {
   it('starts loading with no record, so a page mounted early shows its skeleton', () => {
-    expect(selectSettingsState(createAppStore().getState())).toEqual({
+    expect(selectSettingsState(createStoreWith().getState())).toEqual({
       settings: null,
       loading: true,
       savingProfile: false,
@@ -38,7 +38,7 @@ describe('slice adminSettings', () => {
   it('loads the record, and keeps field edits in the store until the next load', async () => {
     localStorage.setItem('pos_access_token', 'tok')
     const fetch = mockFetch({ status: 200, body: { data: sampleSettings } })
-    const store = createAppStore()
+    const store = createStoreWith()
     store.dispatch(updateLocalSettings({ name: 'ignored before a record exists' }))
     expect(selectBusinessSettings(store.getState())).toBeNull()
 
@@ -60,7 +60,7 @@ describe('slice adminSettings', () => {
     ['an answer without data', { status: 200, body: {} }],
   ])('a load ending in %s leaves no record and the fixed error text', async (_, answer) => {
     mockFetch(answer)
-    const store = createAppStore()
+    const store = createStoreWith()
     const action = await store.dispatch(fetchSettings())
     expect(action.type).toBe('admin/settings/fetch/rejected')
     expect(selectSettingsState(store.getState())).toMatchObject({
@@ -93,7 +93,7 @@ describe('slice adminSettings', () => {
     it('sends exactly its fields as PATCH and takes the answer as the record', async () => {
       const answer = { ...sampleSettings, name: 'From server', currency: 'EUR' }
       const fetch = mockFetch({ status: 200, body: { data: answer } })
-      const store = createAppStore()
+      const store = createStoreWith()
       const pending = send(store)
       expect(selectSettingsState(store.getState())[busy]).toBe(true)
       await pending
@@ -112,7 +112,7 @@ describe('slice adminSettings', () => {
       ['a network failure', 'network'],
     ])('after %s rejects with its fixed text and keeps the unsaved edits', async (_, answer) => {
       mockFetch({ status: 200, body: { data: sampleSettings } })
-      const store = createAppStore()
+      const store = createStoreWith()
       await store.dispatch(fetchSettings())
       store.dispatch(updateLocalSettings({ name: 'Unsaved', currency: 'PKR' }))
       vi.restoreAllMocks()

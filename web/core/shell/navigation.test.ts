@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it } from 'vitest'
+import { setBuiltRoutes } from '@core/routing/builtRoutes'
 import { buildNavItems, orderSectionsForVertical, type NavItem } from './navigation'
 import { navCatalogue } from './navigationCatalogue'
 
@@ -301,5 +302,20 @@ describe('staff menu entries match the guards of their pages', () => {
         if (guard) expect(guard, `${path} with ${code}`).toContain(code)
       }
     }
+  })
+})
+
+describe('buildNavItems: pages not built yet', () => {
+  afterEach(() => setBuiltRoutes(null))
+
+  it('offers only built pages, groups with a built entry, and moves a hidden heading to the next entry', () => {
+    setBuiltRoutes(['/admin', '/admin/pos', '/admin/products', '/admin/medical/patients', '/admin/orders'])
+    const items = buildNavItems('admin', [], false, [], 'medical')
+    const paths = items.flatMap((i) => [i.path, ...(i.subItems ?? []).map((s) => s.path)]).filter(Boolean)
+    expect(paths.every((p) => ['/admin', '/admin/pos', '/admin/products', '/admin/medical/patients', '/admin/orders'].includes(p!))).toBe(true)
+    expect(labels(items)).toEqual(expect.arrayContaining(['Patients', 'POS', 'Invoices']))
+    expect(labels(items)).not.toContain('Appointments')
+    // the medical section's own dashboard entry is not built: its heading moves to "Patients"
+    expect(find(items, 'Patients')?.sectionLabel).toBe('Medical')
   })
 })

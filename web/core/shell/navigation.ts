@@ -1,38 +1,9 @@
-import type { LucideIcon } from 'lucide-react'
 import { verticalDashboardPath } from '@core/routing/access'
+import { isBuiltPath } from '@core/routing/builtRoutes'
 import { clientMenu, navCatalogue } from './navigationCatalogue'
+import type { NavItem, PermissionCodeTest } from './navTypes'
 
-/** One code, or a list of which any one suffices. */
-export type PermissionCodeTest = string | readonly string[]
-
-export interface NavSubItem {
-  path: string
-  icon: LucideIcon
-  label: string
-  permissionCode?: PermissionCodeTest
-}
-
-export interface NavItem {
-  /** Absent for a group. */
-  path?: string
-  icon: LucideIcon
-  label: string
-  /** Roles that see the item. */
-  allowedRoles?: readonly string[]
-  /** Seen by the business's employees (every role but admin and the platform roles). */
-  staffItem?: boolean
-  permissionCode?: PermissionCodeTest
-  /** Starts a section of the menu. */
-  sectionLabel?: string
-  /** Anchor of the product tour. */
-  tourKey?: string
-  subItems?: NavSubItem[]
-  isPrimaryDashboardLink?: boolean
-  gamingModule?: 'snooker' | 'arcade'
-  hrmsPersonalItem?: boolean
-  /** A personal item is shown only when the business holds this code. */
-  ownerPermissionCode?: string
-}
+export type { NavItem, NavSubItem, PermissionCodeTest } from './navTypes'
 
 const NON_STAFF_ROLES = ['admin', 'super-admin', 'support-staff']
 
@@ -84,27 +55,37 @@ export function buildNavItems(
       passes(item.permissionCode),
   )
 
-  const kept: NavItem[] = []
-  for (const item of catalogue) {
-    if (!inAudience(item, menuRole, staffLike)) continue
-    if (item.isPrimaryDashboardLink && dashboardTaken) continue
-    if (item.gamingModule && item.gamingModule !== vertical) continue
+  const offered = (item: NavItem): NavItem | null => {
+    if (!inAudience(item, menuRole, staffLike)) return null
+    if (item.isPrimaryDashboardLink && dashboardTaken) return null
+    if (item.gamingModule && item.gamingModule !== vertical) return null
+    // Entries whose page is not built yet stay in the catalogue but are not offered.
+    if (item.path !== undefined && !isBuiltPath(item.path)) return null
 
     if (item.hrmsPersonalItem) {
-      if (!staffLike || !businessCodes.includes('manage_attendance')) continue
-      if (item.ownerPermissionCode && !businessCodes.includes(item.ownerPermissionCode)) continue
-      kept.push(item)
-      continue
+      if (!staffLike || !businessCodes.includes('manage_attendance')) return null
+      if (item.ownerPermissionCode && !businessCodes.includes(item.ownerPermissionCode)) return null
+      return item
     }
-
     if (item.subItems) {
-      const entries = item.subItems.filter((entry) => passes(entry.permissionCode))
-      if (entries.length === 0) continue
-      kept.push({ ...item, subItems: entries })
+      const entries = item.subItems.filter((entry) => isBuiltPath(entry.path) && passes(entry.permissionCode))
+      return entries.length === 0 ? null : { ...item, subItems: entries }
+    }
+    return passes(item.permissionCode) ? item : null
+  }
+
+  // A section whose heading entry is not built yet keeps its heading on its first offered entry.
+  const kept: NavItem[] = []
+  let heading: string | undefined
+  for (const item of catalogue) {
+    if (item.sectionLabel !== undefined) heading = undefined
+    const entry = offered(item)
+    if (!entry) {
+      if (item.sectionLabel !== undefined && item.path !== undefined && !isBuiltPath(item.path)) heading = item.sectionLabel
       continue
     }
-
-    if (passes(item.permissionCode)) kept.push(item)
+    kept.push(heading !== undefined && entry.sectionLabel === undefined ? { ...entry, sectionLabel: heading } : entry)
+    heading = undefined
   }
   return orderSectionsForVertical(kept, vertical)
 }

@@ -89,7 +89,7 @@ import {
   Wrench,
 } from 'lucide-react'
 import { verticalDashboardPath } from '@core/routing/access'
-import type { NavItem, NavSubItem, PermissionCodeTest } from './navigation'
+import type { NavItem, NavSubItem, PermissionCodeTest } from './navTypes'
 
 const PLATFORM = ['super-admin', 'support-staff']
 const OWNER = ['admin']

@@ -1,10 +1,9 @@
-import '@ui/test-dom'
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
 import { Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore } from '@core/store'
+import { createAppStore } from '@app/store'
 import PosPage from './PosPage'
 
 vi.setConfig({ testTimeout: 20000 })

@@ -73,6 +73,12 @@ const invoiceTemplateSlice = createSlice({
 
 export default invoiceTemplateSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    invoiceTemplate: InvoiceTemplateState
+  }
+}
+
 type WithInvoiceTemplate = { admin: { invoiceTemplate: InvoiceTemplateState } }
 export const selectInvoiceTemplateState = (state: WithInvoiceTemplate) => state.admin.invoiceTemplate
 export const selectInvoiceTemplate = (state: WithInvoiceTemplate) => state.admin.invoiceTemplate.config

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore } from '@core/store'
+import { createAppStore } from '@app/store'
 import { checkout, fetchRefData, selectPos, setProducts } from './posSlice'
 
 const answer = (status: number, body: unknown) =>

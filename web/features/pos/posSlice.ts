@@ -118,6 +118,12 @@ const posSlice = createSlice({
 export const { setProducts } = posSlice.actions
 export default posSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    pos: AdminPosState
+  }
+}
+
 type WithPos = { admin: { pos: AdminPosState } }
 export const selectPos = (state: WithPos) => state.admin.pos
 export const selectPosProducts = (state: WithPos) => state.admin.pos.products

@@ -14,6 +14,6 @@ export default defineConfig({
   base: './',
   plugins: [react(), tailwindcss()],
   define: { __FIREBASE_CONFIGURED__: 'false' },
-  resolve: { alias: { '@core': web('core'), '@ui': web('ui'), '@features': web('features') } },
+  resolve: { alias: { '@app': web('app'), '@core': web('core'), '@ui': web('ui'), '@features': web('features') } },
   build: { outDir: '/tmp/ui-demo-dist', emptyOutDir: true, rollupOptions: { input: web('ui/dev/index.html') } },
 })

@@ -192,6 +192,12 @@ const customersSlice = createSlice({
 
 export default customersSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    customers: CustomersState
+  }
+}
+
 /** Any state that holds this slice at admin.customers. */
 export interface CustomersRootState {
   admin: { customers: CustomersState }

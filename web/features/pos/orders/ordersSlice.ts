@@ -282,6 +282,12 @@ const ordersSlice = createSlice({
 
 export default ordersSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    orders: OrdersState
+  }
+}
+
 type WithOrders = { admin: { orders: OrdersState } }
 export const selectOrdersState = (state: WithOrders) => state.admin.orders
 export const selectUnifiedItems = (state: WithOrders) => state.admin.orders.unifiedItems

@@ -265,4 +265,10 @@ const adminProductsSlice = createSlice({
 export const { clearProductsError, setProducts } = adminProductsSlice.actions
 export default adminProductsSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    adminProducts: AdminProductsState
+  }
+}
+
 export const selectAdminProducts = (state: { admin: { adminProducts: AdminProductsState } }) => state.admin.adminProducts

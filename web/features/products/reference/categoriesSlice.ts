@@ -117,4 +117,10 @@ const categoriesSlice = createSlice({
 
 export default categoriesSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    categories: CategoriesState
+  }
+}
+
 export const selectCategories = (state: { admin: { categories: CategoriesState } }) => state.admin.categories

@@ -29,4 +29,10 @@ const deviceConditionsSlice = createSlice({
 
 export default deviceConditionsSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    deviceConditions: DeviceConditionsState
+  }
+}
+
 export const selectDeviceConditions = (state: { admin: { deviceConditions: DeviceConditionsState } }) => state.admin.deviceConditions

@@ -117,4 +117,10 @@ const manufacturersSlice = createSlice({
 export const { clearDevices } = manufacturersSlice.actions
 export default manufacturersSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    manufacturers: ManufacturersState
+  }
+}
+
 export const selectManufacturers = (state: { admin: { manufacturers: ManufacturersState } }) => state.admin.manufacturers

@@ -29,4 +29,10 @@ const miscChargesSlice = createSlice({
 
 export default miscChargesSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    miscCharges: MiscChargesState
+  }
+}
+
 export const selectMiscCharges = (state: { admin: { miscCharges: MiscChargesState } }) => state.admin.miscCharges

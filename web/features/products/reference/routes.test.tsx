@@ -3,13 +3,14 @@ import { Suspense } from 'react'
 import { screen } from '@testing-library/react'
 import type { RouteObject } from 'react-router'
 import { PermissionGuard } from '@core/routing/guards'
-import { portals } from '@core/routes'
+import { appPages } from '@app/routes'
+import { createAppStore } from '@app/store'
 import { renderRoutes, signIn } from '@core/testing'
 
 // The admin portal's entries for these pages, each behind the permission guard it names (the portal's
 // shell around them is not part of this test).
 const paths = ['categories', 'taxes', 'misc-charges', 'manufacturers', 'device-conditions', 'suppliers']
-const entries = portals.find((p) => p.prefix === '/admin')!.pages.filter((p) => p.path && paths.includes(p.path))
+const entries = (appPages.portals['/admin'] ?? []).filter((p) => p.path && paths.includes(p.path))
 const routes: RouteObject[] = entries.map(({ path, page: Page, permission }) => ({
   path: `/admin/${path}`,
   element: (
@@ -46,7 +47,7 @@ it.each<[string, string[], string, boolean]>([
   ['/admin/suppliers', ['manage_supplier_bills'], 'Suppliers', false],
 ])('%s with %j: page shown %s', async (path, codes, title, shown) => {
   signIn({ role: 'manager', permissionCodes: codes })
-  await renderRoutes(routes, path)
+  await renderRoutes(routes, path, createAppStore())
   if (shown) {
     expect(await screen.findByRole('heading', { name: title, level: 1 }, { timeout: 3000 })).toBeInTheDocument()
   } else {

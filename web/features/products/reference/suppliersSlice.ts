@@ -29,4 +29,10 @@ const suppliersSlice = createSlice({
 
 export default suppliersSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    suppliers: SuppliersState
+  }
+}
+
 export const selectSuppliers = (state: { admin: { suppliers: SuppliersState } }) => state.admin.suppliers

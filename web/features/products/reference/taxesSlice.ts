@@ -29,4 +29,10 @@ const taxesSlice = createSlice({
 
 export default taxesSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    taxes: TaxesState
+  }
+}
+
 export const selectTaxes = (state: { admin: { taxes: TaxesState } }) => state.admin.taxes

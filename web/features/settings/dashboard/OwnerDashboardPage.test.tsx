@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
-import { createAppStore } from '@core/store'
+import { createAppStore } from '@app/store'
+import { setBuiltRoutes } from '@core/routing/builtRoutes'
 import { renderRoutes, signIn } from '@core/testing'
 import OwnerDashboardPage from './OwnerDashboardPage'
 import { fetchReport, fetchStatic, selectDashboard } from './adminDashboardSlice'
@@ -87,7 +88,7 @@ describe('OwnerDashboardPage', () => {
   it('greets the owner and shows figures, staff, top products and the latest order, which opens its detail', async () => {
     signIn({ role: 'admin', name: 'Dana Owner', permissionCodes: [], primaryDashboard: 'pos' })
     mockApi(shop)
-    const view = await renderRoutes(routes, '/admin')
+    const view = await renderRoutes(routes, '/admin', createAppStore())
     expect(await screen.findByRole('heading', { name: 'Welcome back, Dana!' })).toBeInTheDocument()
     await waitFor(() => expect(within(screen.getByTestId('tile-revenue')).getByText('$120.00')).toBeInTheDocument())
     expect(within(screen.getByTestId('tile-orders')).getByText('3')).toBeInTheDocument()
@@ -117,7 +118,7 @@ describe('OwnerDashboardPage', () => {
   it('asks for the chosen period and shows the empty texts when nothing answers', async () => {
     signIn({ role: 'admin', name: 'Dana', permissionCodes: [] })
     const fetchMock = mockApi({})
-    await renderRoutes(routes, '/admin')
+    await renderRoutes(routes, '/admin', createAppStore())
     expect(await screen.findByText('No revenue data for this period')).toBeInTheDocument()
     expect(screen.getByText('No sales data yet')).toBeInTheDocument()
     expect(screen.getByText('No orders yet')).toBeInTheDocument()
@@ -131,7 +132,7 @@ describe('OwnerDashboardPage', () => {
   it('shows two tiles, Revenue green and Low Stock blue, to a user without sales and ticket codes', async () => {
     signIn({ role: 'admin', name: 'Lee', permissionCodes: ['manage_businesses', 'view_products'] })
     mockApi(shop)
-    await renderRoutes(routes, '/admin')
+    await renderRoutes(routes, '/admin', createAppStore())
     await screen.findByTestId('tile-revenue')
     expect(screen.queryByTestId('tile-orders')).toBeNull()
     expect(screen.queryByTestId('tile-tickets')).toBeNull()
@@ -143,8 +144,21 @@ describe('OwnerDashboardPage', () => {
   it('sends a user without "manage_businesses" on to the vertical dashboard', async () => {
     signIn({ role: 'admin', name: 'Med', permissionCodes: [], primaryDashboard: 'medical' })
     mockApi(shop)
-    const view = await renderRoutes(routes, '/admin')
+    const view = await renderRoutes(routes, '/admin', createAppStore())
     expect(await screen.findByText('Medical dashboard')).toBeInTheDocument()
     expect(view.pathname()).toBe('/admin/medical/dashboard')
+  })
+
+  it('keeps the owner here while the vertical dashboard is not built', async () => {
+    setBuiltRoutes(['/admin', '/admin/orders'])
+    try {
+      signIn({ role: 'admin', name: 'Med', permissionCodes: [], primaryDashboard: 'medical' })
+      mockApi(shop)
+      const view = await renderRoutes(routes, '/admin', createAppStore())
+      expect(await screen.findByRole('heading', { name: 'Welcome back, Med!' })).toBeInTheDocument()
+      expect(view.pathname()).toBe('/admin')
+    } finally {
+      setBuiltRoutes(null)
+    }
   })
 })

@@ -158,6 +158,12 @@ const adminDashboardSlice = createSlice({
 
 export default adminDashboardSlice.reducer
 
+declare module '@core/store' {
+  interface AdminSlices {
+    dashboard: AdminDashboardState
+  }
+}
+
 type WithDashboard = { admin: { dashboard: AdminDashboardState } }
 export const selectDashboard = (state: WithDashboard) => state.admin.dashboard
 export const selectRecentOrders = (state: WithDashboard) => state.admin.dashboard.recentOrders

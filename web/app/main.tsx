@@ -1,11 +1,13 @@
+// Start-up: the Firebase layer, then the store and the route table of the app mounted under the theme.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { Provider } from 'react-redux'
-import './index.css'
+import '@core/index.css'
 import { startFirebase } from '@core/firebase/firebase'
-import { appStore } from '@core/store'
 import { ThemeProvider } from '@core/theme'
 import { AppRoot } from '@core/AppRoot'
+import { appRouter } from '@app/router'
+import { appStore } from '@app/store'
 
 startFirebase()
 
@@ -13,7 +15,7 @@ createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <Provider store={appStore}>
       <ThemeProvider>
-        <AppRoot />
+        <AppRoot router={appRouter} />
       </ThemeProvider>
     </Provider>
   </StrictMode>,

@@ -1,4 +1,4 @@
 import { createBrowserRouter } from 'react-router'
-import { appRoutes } from '@core/routes'
+import { appRoutes } from '@app/routes'
 
 export const appRouter = createBrowserRouter(appRoutes)

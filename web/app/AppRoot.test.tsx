@@ -6,13 +6,14 @@ import { toast } from 'sonner'
 // Start-up as the main module does it, with the browser router on the current window location.
 async function boot() {
   vi.resetModules()
-  const { createAppStore } = await import('@core/store')
+  const { createAppStore } = await import('@app/store')
+  const { appRouter } = await import('@app/router')
   const { ThemeProvider } = await import('@core/theme')
   const { AppRoot } = await import('@core/AppRoot')
   render(
     <Provider store={createAppStore()}>
       <ThemeProvider>
-        <AppRoot />
+        <AppRoot router={appRouter} />
       </ThemeProvider>
     </Provider>,
   )

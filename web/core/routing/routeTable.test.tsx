@@ -1,12 +1,18 @@
 import { lazy } from 'react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import { act, screen } from '@testing-library/react'
-import { appRoutes, portalRoute, portals, type Portal } from '@core/routes'
+import { buildAppRoutes, portalRoute as portalRouteOf, portals, type PageRoute, type Portal } from '@core/routing/routeTable'
 import { homePathFor } from '@core/routing/access'
 import { PublicLayout } from '@core/routing/layouts'
 import { renderRoutes, signIn } from '@core/testing'
 import type { UserRole } from '@core/types'
 import { windowNav } from '@core/windowNav'
+
+// The portals with no area's pages: each has its plain landing as index.
+const appRoutes = buildAppRoutes({ portals: {} })
+
+type TestPortal = Portal & { pages: PageRoute[] }
+const portalRoute = (portal: TestPortal) => portalRouteOf(portal, portal.pages)
 
 const allRoles: UserRole[] = [
   'super-admin',
@@ -57,10 +63,10 @@ describe('the route table', () => {
 
   it.each([
     ['cashier', [], '/super-admin', '/staff'],
-    ['doctor', [], '/super-admin', '/doctor/dashboard'],
+    ['doctor', [], '/super-admin', '/doctor'],
     ['affiliate', [], '/admin', '/admin'],
     ['admin', [], '/staff', '/admin'],
-    ['admin', ['manage_businesses'], '/super-admin', '/admin/my-businesses'],
+    ['admin', ['manage_businesses'], '/super-admin', '/admin'],
   ] as const)('%s %j opening %s ends at %s', async (role, codes, path, expected) => {
     signIn({ role, permissionCodes: [...codes] })
     const view = await renderRoutes(appRoutes, path)
@@ -75,11 +81,11 @@ describe('the route table', () => {
   it.each([
     ['super-admin', '/super-admin'],
     ['admin', '/admin'],
-    ['doctor', '/doctor/dashboard'],
+    ['doctor', '/doctor'],
     ['affiliate', '/affiliate'],
     ['cashier', '/staff'],
     ['support-staff', '/super-admin'],
-    ['project-client', '/client/dashboard'],
+    ['project-client', '/client'],
   ] as const)('sends a signed-in %s from "/" and the public pages to %s', async (role, expected) => {
     signIn({ role })
     expect((await renderRoutes(appRoutes, '/')).pathname()).toBe(expected)
@@ -124,7 +130,7 @@ describe('page guards', () => {
     await import('@core/shell/BusinessLayout')
   })
 
-  const adminPortal: Portal = {
+  const adminPortal: TestPortal = {
     prefix: '/admin',
     excludeRoles: ['super-admin', 'support-staff', 'project-client'],
     errorElement: true,
@@ -134,13 +140,13 @@ describe('page guards', () => {
       { path: 'categories', page: testPage('Categories page'), permission: ['manage_products', 'manage_categories'] },
     ],
   }
-  const staffPortal: Portal = {
+  const staffPortal: TestPortal = {
     prefix: '/staff',
     excludeRoles: ['admin', 'super-admin', 'support-staff', 'project-client'],
     errorElement: true,
     pages: [{ path: 'leave', page: testPage('Leave page'), module: 'manage_attendance' }],
   }
-  const platformPortal: Portal = {
+  const platformPortal: TestPortal = {
     prefix: '/super-admin',
     allowedRoles: ['super-admin', 'support-staff'],
     errorElement: true,
@@ -183,6 +189,14 @@ describe('page guards', () => {
     }
   })
 
+  it('gives a portal without its own home a landing inside the shell', async () => {
+    signIn({ role: 'cashier', name: 'Casey Cashier', permissionCodes: ['pos_sales'] })
+    const view = await renderRoutes(appRoutes, '/staff')
+    expect(await screen.findByRole('heading', { name: 'Welcome, Casey!' })).toBeInTheDocument()
+    expect(view.pathname()).toBe('/staff')
+    expect(screen.getByRole('button', { name: 'Open menu' })).toBeInTheDocument()
+  })
+
   it('opens the nested super-admin page for the super-admin only', async () => {
     signIn({ role: 'super-admin' })
     const owner = await renderRoutes(routes, '/super-admin/affiliate')
@@ -223,7 +237,7 @@ describe('failed page modules and page errors', () => {
     throw new Error('boom')
   }
 
-  const portal: Portal = {
+  const portal: TestPortal = {
     prefix: '/admin',
     excludeRoles: [],
     errorElement: true,

@@ -1,0 +1,50 @@
+// The app's route table: the areas' pages under their portals. A page joins by one entry in its portal's
+// list, with the guard it needs (permission: any of the codes; module: the business must hold it; roles: a
+// nested role guard). Paths with no entry show the not-found page, and the menu does not offer them.
+import { lazy } from 'react'
+import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
+
+const page = lazy
+
+export const appPages: AppPages = {
+  standalone: [
+    // { path: '/sign/:token', page: page(() => import('@features/real-estate/LeaseSigningPage')) },
+  ],
+  portals: {
+    '/admin': [
+      { page: page(() => import('@features/settings/dashboard/OwnerDashboardPage')) },
+      { path: 'products', page: page(() => import('@features/products/catalogue/ProductsPage')), permission: 'manage_products' },
+      { path: 'settings', page: page(() => import('@features/settings/BusinessSettingsPage')) },
+      { path: 'invoice-template', page: page(() => import('@features/pos/InvoiceTemplatePage')) },
+      {
+        path: 'categories',
+        page: page(() => import('@features/products/reference/CategoriesPage')),
+        permission: ['manage_products', 'manage_categories'],
+      },
+      { path: 'misc-charges', page: page(() => import('@features/products/reference/MiscChargesPage')), permission: 'manage_misc' },
+      { path: 'suppliers', page: page(() => import('@features/products/reference/SuppliersPage')), permission: 'manage_suppliers' },
+      { path: 'customers', page: page(() => import('@features/pos/customers/CustomersPage')), permission: 'manage_customers' },
+      { path: 'orders', page: page(() => import('@features/pos/orders/InvoicesPage')), permission: 'view_orders' },
+      { path: 'pos', page: page(() => import('@features/pos/PosPage')), permission: 'pos_sales' },
+      {
+        path: 'manufacturers',
+        page: page(() => import('@features/products/reference/ManufacturersPage')),
+        permission: 'manage_manufacturers',
+      },
+      { path: 'taxes', page: page(() => import('@features/products/reference/TaxesPage')), permission: 'manage_taxes' },
+      {
+        path: 'device-conditions',
+        page: page(() => import('@features/products/reference/DeviceConditionsPage')),
+        permission: 'manage_conditions',
+      },
+    ],
+    '/super-admin': [],
+    '/affiliate': [],
+    '/support-staff': [],
+    '/staff': [],
+    '/client': [],
+    '/doctor': [],
+  },
+}
+
+export const appRoutes = buildAppRoutes(appPages)
