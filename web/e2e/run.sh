@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Browser tests: builds the web app against a fresh local API server on a free port, serves it from that
-# server, runs every *.test.mjs here with node's test runner (Playwright driving Debian's Chromium), and
-# stops the server whatever the outcome.
+# server, runs every *.test.mjs here (or only the files named as arguments) with node's test runner
+# (Playwright driving Debian's Chromium), and stops the server whatever the outcome.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -42,7 +42,8 @@ for _ in $(seq 100); do
 done
 
 status=0
-(cd "$here" && node --test --test-concurrency=1 ./*.test.mjs) || status=$?
+if (($#)); then tests=("$@"); else tests=(./*.test.mjs); fi
+(cd "$here" && node --test --test-concurrency=1 "${tests[@]}") || status=$?
 if ((status)); then
   echo "--- server log (tail)" >&2
   tail -40 "$work/server.log" >&2

@@ -318,4 +318,12 @@ describe('buildNavItems: pages not built yet', () => {
     // the medical section's own dashboard entry is not built: its heading moves to "Patients"
     expect(find(items, 'Patients')?.sectionLabel).toBe('Medical')
   })
+
+  it("gives no heading of a section the menu leaves out for other reasons to a cashier's entries", () => {
+    setBuiltRoutes(['/staff', '/admin/pos', '/admin/customers', '/admin/orders'])
+    const items = buildNavItems('cashier', ['pos_sales', 'view_orders', 'manage_customers'], false, [], '')
+    expect(labels(items)).toEqual(expect.arrayContaining(['POS', 'Customers', 'Invoices']))
+    expect(sections(items).filter(([label]) => ['POS', 'Customers', 'Invoices'].includes(label)).map(([, s]) => s)).not.toContain('Arcade')
+    expect(items.map((i) => i.sectionLabel).filter(Boolean)).not.toContain('Arcade')
+  })
 })

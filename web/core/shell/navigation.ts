@@ -55,12 +55,12 @@ export function buildNavItems(
       passes(item.permissionCode),
   )
 
-  const offered = (item: NavItem): NavItem | null => {
+  // Entries whose page is not built yet stay in the catalogue but are not offered.
+  const offered = (item: NavItem, built: (path: string) => boolean = isBuiltPath): NavItem | null => {
     if (!inAudience(item, menuRole, staffLike)) return null
     if (item.isPrimaryDashboardLink && dashboardTaken) return null
     if (item.gamingModule && item.gamingModule !== vertical) return null
-    // Entries whose page is not built yet stay in the catalogue but are not offered.
-    if (item.path !== undefined && !isBuiltPath(item.path)) return null
+    if (item.path !== undefined && !built(item.path)) return null
 
     if (item.hrmsPersonalItem) {
       if (!staffLike || !businessCodes.includes('manage_attendance')) return null
@@ -68,7 +68,7 @@ export function buildNavItems(
       return item
     }
     if (item.subItems) {
-      const entries = item.subItems.filter((entry) => isBuiltPath(entry.path) && passes(entry.permissionCode))
+      const entries = item.subItems.filter((entry) => built(entry.path) && passes(entry.permissionCode))
       return entries.length === 0 ? null : { ...item, subItems: entries }
     }
     return passes(item.permissionCode) ? item : null
@@ -81,7 +81,8 @@ export function buildNavItems(
     if (item.sectionLabel !== undefined) heading = undefined
     const entry = offered(item)
     if (!entry) {
-      if (item.sectionLabel !== undefined && item.path !== undefined && !isBuiltPath(item.path)) heading = item.sectionLabel
+      // left out only because its page is missing: its section still shows under its heading
+      if (item.sectionLabel !== undefined && offered(item, () => true)) heading = item.sectionLabel
       continue
     }
     kept.push(heading !== undefined && entry.sectionLabel === undefined ? { ...entry, sectionLabel: heading } : entry)
