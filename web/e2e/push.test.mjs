@@ -25,6 +25,8 @@ async function apiLogin(email) {
 test('a cashier reads the bell, and a permission change reaches the open window at once', async () => {
   const page = await newPage(browser)
   await signIn(page, demo.cashier)
+  // The window's push stream is open once the server has answered its request.
+  const streamOpen = page.waitForResponse((r) => r.url().includes('/api/v1/push/stream') && r.status() === 200, { timeout: 20_000 })
   await page.goto(baseUrl + '/admin/settings')
 
   // The seeded cashier has one unread notification.
@@ -38,14 +40,13 @@ test('a cashier reads the bell, and a permission change reaches the open window 
   await page.getByRole('button', { name: 'Notifications' }).click()
 
   const { user } = await session(page)
-  assert.ok(!user.permissionCodes.includes('view_reports'))
-  const reports = page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Reports' })
-  assert.equal(await reports.count(), 0)
-  // Let the window's push stream open before the change.
-  await page.waitForTimeout(1500)
+  assert.ok(!user.permissionCodes.includes('manage_products'))
+  const inventory = page.getByRole('navigation', { name: 'Main menu' }).getByRole('button', { name: 'Inventory' })
+  assert.equal(await inventory.count(), 0)
+  await streamOpen
 
   const owner = await apiLogin(demo.owner)
-  const codes = [...user.permissionCodes, 'view_reports']
+  const codes = [...user.permissionCodes, 'manage_products']
   const changed = await fetch(`${baseUrl}/api/v1/admin/staff/${user.id}/permissions`, {
     method: 'PATCH',
     headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${owner}` },
@@ -55,9 +56,9 @@ test('a cashier reads the bell, and a permission change reaches the open window 
 
   // The toast, a new unread entry and the refreshed profile, all without a reload.
   await page.getByText('Permissions updated').first().waitFor()
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem('pos_user') ?? '{}').permissionCodes?.includes('view_reports'))
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('pos_user') ?? '{}').permissionCodes?.includes('manage_products'))
   assert.equal(await badge.innerText(), '1')
-  await reports.waitFor()
+  await inventory.waitFor()
   await page.screenshot({ path: `${shotsDir}/push-permission-update.png` })
   await page.locator('[data-sonner-toast] [data-close-button]').first().click()
   await page.locator('[data-sonner-toast]').waitFor({ state: 'detached' })
@@ -68,9 +69,12 @@ test('a cashier reads the bell, and a permission change reaches the open window 
   // The entry carries the server's id, so marking it read sticks after a reload.
   await panel.getByText('Permissions updated').click()
   await badge.waitFor({ state: 'detached' })
+  const counted = page.waitForResponse((r) => r.url().includes('/api/v1/notifications/unread-count'))
   await page.reload()
+  assert.equal((await (await counted).json()).data.count, 0)
   await page.getByRole('button', { name: 'Notifications' }).waitFor()
-  await page.waitForTimeout(500)
+  // one painted frame after the answer, then the bell shows what it holds
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
   assert.equal(await badge.count(), 0)
   await page.close()
 

@@ -39,7 +39,7 @@ test('an owner sees the shell in light and dark, and reads a notification from t
   await page.getByRole('button', { name: 'Switch to dark mode' }).click()
   await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
   await page.getByRole('button', { name: 'Switch to light mode' }).waitFor()
-  await page.waitForTimeout(700)
+  await page.getByTestId('theme-transition-overlay').waitFor({ state: 'detached' })
   await page.screenshot({ path: `${shotsDir}/shell-dark.png` })
   const darkBody = await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundColor)
   assert.notEqual(darkBody, 'rgb(255, 255, 255)')
