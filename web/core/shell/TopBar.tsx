@@ -17,6 +17,7 @@ import {
   X,
 } from 'lucide-react'
 import { verticalDashboardPath } from '@core/routing/access'
+import { isBuiltPath } from '@core/routing/builtRoutes'
 import { useTheme } from '@core/theme'
 import type { User } from '@core/types'
 import { safeImageUrl } from '@ui/print/html'
@@ -257,10 +258,12 @@ function UserMenu() {
             <p className="truncate text-sm font-medium text-gray-900">{displayName}</p>
             <p className="truncate text-xs text-gray-500">{displayRole}</p>
           </div>
-          <Link role="menuitem" to={profilePath} onClick={close} className="flex items-center gap-2 px-4 py-2 text-sm text-gray-700 hover:bg-gray-100">
-            <UserIcon className="size-4" /> Profile
-          </Link>
-          {showsSettingsEntry(user) && (
+          {isBuiltPath(profilePath) && (
+            <Link role="menuitem" to={profilePath} onClick={close} className="flex items-center gap-2 px-4 py-2 text-sm text-gray-700 hover:bg-gray-100">
+              <UserIcon className="size-4" /> Profile
+            </Link>
+          )}
+          {showsSettingsEntry(user) && isBuiltPath(settingsPath) && (
             <Link role="menuitem" to={settingsPath} onClick={close} className="flex items-center gap-2 px-4 py-2 text-sm text-gray-700 hover:bg-gray-100">
               <Settings className="size-4" /> Settings
             </Link>
