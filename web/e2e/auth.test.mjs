@@ -17,6 +17,7 @@ import {
   signUpBusiness,
   uniqueEmail,
   outboxCodeFor,
+  waitForOutboxCode,
 } from './lib.mjs'
 
 let browser
@@ -99,6 +100,21 @@ test('an account whose sign-up code was never entered gets a code at its first s
   await page.getByRole('heading', { name: 'Verify Login' }).waitFor()
   assert.equal(await page.getByRole('button', { name: /^Resend in \d+s$/ }).isDisabled(), true)
   await page.screenshot({ path: `${shotsDir}/auth-otp-login.png` })
+
+  // A wrong code: the page shows what the server answered, not a general text.
+  const mailed = await waitForOutboxCode(email, { after: signupCode })
+  const wrong = mailed === '000000' ? '111111' : '000000'
+  await page.getByLabel('Enter 6-digit code').fill(wrong)
+  const answer = page.waitForResponse((r) => new URL(r.url()).pathname === '/api/v1/user/verify-otp')
+  await page.getByRole('button', { name: 'Verify Code' }).click()
+  const refused = await answer
+  assert.ok(refused.status() >= 400)
+  const reason = (await refused.json()).message
+  assert.ok(reason, 'the server says why')
+  await page.getByRole('alert').filter({ hasText: reason }).waitFor()
+  assert.equal(await page.getByText('An error occurred. Please try again.').count(), 0)
+  await page.screenshot({ path: `${shotsDir}/auth-otp-wrong-code.png` })
+
   await enterMailedCode(page, email, { after: signupCode })
   await page.waitForURL((url) => url.pathname === '/admin')
   assert.equal((await session(page)).user.email, email)

@@ -81,3 +81,28 @@ test('an owner sees the dashboard, sells at the sale screen and finds the sale o
   await page.getByRole('dialog').getByText(`Invoice: ${order.orderNumber}`).waitFor()
   await page.screenshot({ path: `${shotsDir}/dashboard-open-order.png` })
 })
+
+test('a staff member sees the figures their account may not read as not available, not as zeros', async () => {
+  const page = await newPage(browser, { colorScheme: 'dark' })
+  const refused = new Set()
+  page.on('response', (r) => {
+    const path = new URL(r.url()).pathname
+    if (r.status() === 403 && path.startsWith('/api/v1/admin/')) refused.add(path.replace('/api/v1', ''))
+  })
+  await signIn(page, demo.staff)
+  await page.goto(baseUrl + '/admin')
+  await page.getByRole('heading', { name: 'Welcome back, Sam!' }).waitFor()
+  const text = 'Not available for your account'
+  for (const region of ['Revenue', 'Staff', 'Top Selling Products', 'Recent Orders']) {
+    await page.getByRole('region', { name: region }).getByText(text).waitFor()
+  }
+  assert.deepEqual([...refused].sort(), ['/admin/orders', '/admin/reports/summary', '/admin/staff', '/admin/tickets'])
+  assert.equal(await tileValue(page, 'revenue'), '—')
+  await page.getByTestId('tile-revenue').getByText('Not available', { exact: true }).waitFor()
+  // The catalogue's low-stock count is open to staff, and stays a figure.
+  assert.match(await tileValue(page, 'lowStock'), /^\d+$/)
+  for (const empty of ['$0.00', 'No staff members yet', 'No orders yet', 'No sales data yet', 'No revenue data for this period']) {
+    assert.equal(await page.getByText(empty).count(), 0, `"${empty}" is not shown`)
+  }
+  await page.screenshot({ path: `${shotsDir}/dashboard-staff-dark.png`, fullPage: true })
+})

@@ -138,3 +138,48 @@ test('a cashier is turned away from the tax page', async () => {
   await page.goto(baseUrl + '/admin/taxes')
   await page.getByText('Access Denied').waitFor()
 })
+
+// A toast once it has slid in (its transitions finished), for a screenshot that shows it.
+async function settledToast(page, text) {
+  const toast = page.locator('[data-sonner-toast]').filter({ hasText: text })
+  await toast.waitFor()
+  await toast.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)))
+}
+
+test('a tax of -10 % and a negative charge are refused with the server\'s reason, and the dialog keeps the form', async () => {
+  const page = await newPage(browser)
+  await signInAs(page, demo.owner)
+  const refusal = (path) =>
+    page.waitForResponse((r) => new URL(r.url()).pathname === `/api/v1${path}` && r.request().method() === 'POST')
+
+  await page.goto(baseUrl + '/admin/taxes')
+  await page.getByRole('button', { name: 'Add Tax' }).click()
+  let dialog = page.getByRole('dialog')
+  await dialog.getByLabel('Name *').fill('Rebate')
+  await dialog.getByLabel('Percentage *').fill('-10')
+  let answer = refusal('/admin/taxes')
+  await dialog.getByRole('button', { name: 'Add Tax' }).click()
+  let refused = await answer
+  assert.ok(refused.status() >= 400, `refused with ${refused.status()}`)
+  let reason = (await refused.json()).message
+  assert.ok(reason && reason !== 'Failed to create tax', `the server gives a reason: ${reason}`)
+  await settledToast(page, reason)
+  assert.equal(await page.getByText('Failed to create tax').count(), 0)
+  assert.equal(await dialog.getByLabel('Name *').inputValue(), 'Rebate')
+  await page.screenshot({ path: `${shotsDir}/reference-tax-refused.png` })
+
+  await page.goto(baseUrl + '/admin/misc-charges')
+  await page.getByRole('button', { name: 'Add Charge' }).click()
+  dialog = page.getByRole('dialog')
+  await dialog.getByLabel('Name *').fill('Refund fee')
+  // The number field's own minimum does not stop a typed value; the server checks it.
+  await dialog.getByLabel('Amount *').fill('-5')
+  answer = refusal('/admin/misc-charges')
+  await dialog.getByRole('button', { name: 'Add Charge' }).click()
+  refused = await answer
+  assert.ok(refused.status() >= 400, `refused with ${refused.status()}`)
+  reason = (await refused.json()).message
+  await settledToast(page, reason)
+  assert.equal(await page.getByText('Failed to create charge').count(), 0)
+  await page.screenshot({ path: `${shotsDir}/reference-charge-refused.png` })
+})

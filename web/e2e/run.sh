@@ -42,8 +42,9 @@ for _ in $(seq 100); do
 done
 
 status=0
+cd "$here"
 if (($#)); then tests=("$@"); else tests=(./*.test.mjs); fi
-(cd "$here" && node --test --test-concurrency=1 "${tests[@]}") || status=$?
+node --test --test-concurrency=1 "${tests[@]}" || status=$?
 if ((status)); then
   echo "--- server log (tail)" >&2
   tail -40 "$work/server.log" >&2

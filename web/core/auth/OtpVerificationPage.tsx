@@ -4,7 +4,7 @@ import { Mail } from 'lucide-react'
 import { Navigate, useNavigate, useSearchParams } from 'react-router'
 import { AuthCard, AuthLayout, ErrorBox } from '@core/auth/AuthLayout'
 import { GENERIC_ERROR, landAfterSignIn, otpFlow, pathAfterCodeCheck } from '@core/auth/landing'
-import { useAuth } from '@core/auth/useAuth'
+import { rejectionText, useAuth } from '@core/auth/useAuth'
 import { getMessagingToken } from '@core/firebase/firebase'
 import { useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -78,8 +78,8 @@ function CodeCheck({ email, flow }: { email: string; flow: string }) {
       if ('error' in next) setError(next.error)
       else if (result.user) landAfterSignIn(navigate, next.path)
       else navigate(next.path)
-    } catch {
-      setError(GENERIC_ERROR)
+    } catch (rejection) {
+      setError(rejectionText(rejection, GENERIC_ERROR))
     } finally {
       setVerifying(false)
     }
@@ -90,8 +90,8 @@ function CodeCheck({ email, flow }: { email: string; flow: string }) {
     setError('')
     try {
       await resendOTP(email, flow)
-    } catch {
-      setError('Failed to resend OTP. Please try again.')
+    } catch (rejection) {
+      setError(rejectionText(rejection, 'Failed to resend OTP. Please try again.'))
       setSecondsLeft(0)
     }
   }

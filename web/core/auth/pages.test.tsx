@@ -155,9 +155,21 @@ describe('code check page', () => {
     expect(view.store.getState().auth.user).toBeNull()
   })
 
-  it('any rejection shows "An error occurred. Please try again."', async () => {
-    fakeServer({ 'POST /user/verify-otp': json(400, { message: 'Invalid or expired code' }) })
+  it.each([
+    ['the server\'s reason', () => json(400, { message: 'Invalid or expired code' }), 'Invalid or expired code'],
+    ['its error member', () => json(429, { error: 'Too many attempts, wait a minute' }), 'Too many attempts, wait a minute'],
+  ])('a refused code shows %s', async (_what, answer, text) => {
+    fakeServer({ 'POST /user/verify-otp': answer() })
     await open('/otp-verification?email=olive%40shop.test&flow=signup')
+    const user = userEvent.setup()
+    await user.type(await screen.findByLabelText('Enter 6-digit code'), '654321')
+    await user.click(screen.getByRole('button', { name: 'Verify Code' }))
+    expect(await screen.findByRole('alert')).toHaveTextContent(text)
+  })
+
+  it('a verified sign-in code without a user shows "An error occurred. Please try again."', async () => {
+    fakeServer({ 'POST /user/verify-otp': json(200, { data: {} }) })
+    await open('/otp-verification?email=olive%40shop.test&flow=login')
     const user = userEvent.setup()
     await user.type(await screen.findByLabelText('Enter 6-digit code'), '654321')
     await user.click(screen.getByRole('button', { name: 'Verify Code' }))
@@ -207,7 +219,7 @@ describe('code check page', () => {
     await tick(60_000)
     resendOk = false
     await user.click(screen.getByRole('button', { name: 'Resend Code' }))
-    expect(await screen.findByRole('alert')).toHaveTextContent('Failed to resend OTP. Please try again.')
+    expect(await screen.findByRole('alert')).toHaveTextContent('Too soon')
     expect(screen.getByRole('button', { name: 'Resend Code' })).toBeEnabled()
   })
 })

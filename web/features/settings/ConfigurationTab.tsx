@@ -1,12 +1,14 @@
 // Tab "Configuration": shortcuts to the pages that configure the business's modules.
 import { ChevronRight } from 'lucide-react'
 import { useNavigate } from 'react-router'
+import { isBuiltPath } from '@core/routing/builtRoutes'
 import { SettingsCard } from './SettingsCard'
 import { hubIcon, visibleHubCards } from './settingsRules'
 
 export function ConfigurationTab({ codes, primaryDashboard }: { codes: readonly string[]; primaryDashboard?: string | null }) {
   const navigate = useNavigate()
-  const cards = visibleHubCards(codes, primaryDashboard)
+  // only the shortcuts whose page is there
+  const cards = visibleHubCards(codes, primaryDashboard).filter((card) => isBuiltPath(card.path))
   return (
     <SettingsCard title="Business Configuration" description="Manage your business modules and settings">
       <div className="grid grid-cols-1 gap-3 md:grid-cols-2">

@@ -7,7 +7,7 @@ import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@
 import { cn } from '@ui/utils'
 import { downloadTemplate, readCustomerFile, type ParsedCustomers } from './customerImport'
 import { plural } from './customerRules'
-import type { CustomerImportRow } from './customersSlice'
+import { IMPORT_BATCH_ROWS, type CustomerImportRow, type ImportProgress } from './customersSlice'
 
 const PREVIEW_ROWS = 50
 
@@ -15,6 +15,8 @@ export interface CustomerImportDialogProps {
   open: boolean
   onOpenChange: (open: boolean) => void
   importing: boolean
+  /** How far the running import has come; shown when the rows go in more than one request. */
+  progress?: ImportProgress | null
   /** Sends the rows; resolves true when they were imported (the dialog then clears itself). */
   onImport: (rows: CustomerImportRow[], fileName: string) => Promise<boolean>
 }
@@ -23,7 +25,15 @@ interface Picked extends ParsedCustomers {
   fileName: string
 }
 
-export function CustomerImportDialog({ open, onOpenChange, importing, onImport }: CustomerImportDialogProps) {
+const grouped = (n: number) => n.toLocaleString('en-US')
+
+/** "Importing 3,000 of 69,663…" for an import of several requests, else "Importing…". */
+export function importingLabel(progress: ImportProgress | null | undefined): string {
+  if (!progress || progress.total <= IMPORT_BATCH_ROWS) return 'Importing…'
+  return `Importing ${grouped(progress.sent)} of ${grouped(progress.total)}…`
+}
+
+export function CustomerImportDialog({ open, onOpenChange, importing, progress, onImport }: CustomerImportDialogProps) {
   const [picked, setPicked] = React.useState<Picked | null>(null)
   const [dragging, setDragging] = React.useState(false)
   const input = React.useRef<HTMLInputElement>(null)
@@ -117,7 +127,7 @@ export function CustomerImportDialog({ open, onOpenChange, importing, onImport }
               <p className="flex items-center gap-2">
                 <CheckCircle2Icon className="size-4" aria-hidden="true" />
                 <span className="font-medium">
-                  {rows.length}
+                  {grouped(rows.length)}
                   {` customer${plural(rows.length)}`}
                   {' ready to import'}
                 </span>
@@ -157,7 +167,7 @@ export function CustomerImportDialog({ open, onOpenChange, importing, onImport }
               </Table>
               {rows.length > PREVIEW_ROWS && (
                 <p className="border-t border-border px-3 py-2 text-xs text-muted-foreground">
-                  Showing first {PREVIEW_ROWS} of {rows.length} rows
+                  Showing first {PREVIEW_ROWS} of {grouped(rows.length)} rows
                 </p>
               )}
             </div>
@@ -177,12 +187,24 @@ export function CustomerImportDialog({ open, onOpenChange, importing, onImport }
             </Button>
           </div>
         </div>
+        {importing && progress && progress.total > IMPORT_BATCH_ROWS && (
+          <div
+            role="progressbar"
+            aria-label="Import progress"
+            aria-valuemin={0}
+            aria-valuemax={progress.total}
+            aria-valuenow={progress.sent}
+            className="h-1.5 overflow-hidden rounded-full bg-muted"
+          >
+            <div className="h-full bg-primary transition-[width]" style={{ width: `${(100 * progress.sent) / progress.total}%` }} />
+          </div>
+        )}
         <DialogFooter>
           <Button variant="outline" onClick={() => changeOpen(false)}>
             Cancel
           </Button>
           <Button disabled={importing || rows.length === 0} onClick={submit}>
-            {importing ? 'Importing…' : `Import ${rows.length} Customer${plural(rows.length)}`}
+            {importing ? importingLabel(progress) : `Import ${grouped(rows.length)} Customer${plural(rows.length)}`}
           </Button>
         </DialogFooter>
       </DialogContent>

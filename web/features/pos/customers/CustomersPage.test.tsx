@@ -26,7 +26,8 @@ const sample: Customer[] = [
 ]
 
 /** A small stand-in for the customer endpoints. */
-function mockServer(initial: Customer[] = sample) {
+function mockServer(initial: Customer[] = sample, onImport?: (rows: unknown[], request: number) => Response | Promise<Response>) {
+  let imports = 0
   let records = [...initial]
   const calls: Call[] = []
   const json = (status: number, body: unknown) =>
@@ -50,6 +51,8 @@ function mockServer(initial: Customer[] = sample) {
     }
     if (path === '/admin/customers/import') {
       const rows = (body as { rows: unknown[] }).rows
+      imports += 1
+      if (onImport) return onImport(rows, imports)
       return json(200, { data: { imported: rows.length, skipped: 0 }, imported: rows.length, skipped: 0 })
     }
     if (path === '/admin/import-batches') return json(200, { data: [] })
@@ -162,6 +165,58 @@ describe('CustomersPage', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument())
   })
 
+  it('imports a large file in requests of a thousand with progress, and stops at a failed one saying what got in', async () => {
+    const answer = (status: number, body: unknown) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
+    let releaseSecond = () => {}
+    const server = mockServer(sample, async (rows, request) => {
+      if (request === 2) await new Promise<void>((resolve) => (releaseSecond = resolve))
+      if (request === 3) return answer(500, { message: 'database is locked' })
+      return answer(200, { data: { imported: rows.length, skipped: 0, batchId: 'b-1' }, imported: rows.length, skipped: 0 })
+    })
+    await renderPage(owner)
+    const user = userEvent.setup()
+    await user.click(screen.getByRole('button', { name: 'Import' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Import Customers from Excel / CSV' })
+    const lines = Array.from({ length: 2500 }, (_, i) => `Person ${i + 1},+1415555${String(i).padStart(4, '0')}`)
+    await user.upload(within(dialog).getByTestId('customer-import-file'), new File([['Name,Phone', ...lines].join('\n')], 'everyone.csv'))
+    expect(await within(dialog).findByText('2,500 customers ready to import')).toBeInTheDocument()
+    const listLoads = server.gets().length
+    await user.click(within(dialog).getByRole('button', { name: 'Import 2,500 Customers' }))
+
+    expect(await within(dialog).findByRole('button', { name: 'Importing 1,000 of 2,500…' })).toBeDisabled()
+    expect(within(dialog).getByRole('progressbar', { name: 'Import progress' })).toHaveAttribute('aria-valuenow', '1000')
+    releaseSecond()
+    expect(
+      await screen.findByText(
+        'Import stopped: database is locked. 2,000 customers were imported before it; the remaining 500 rows were not imported.',
+      ),
+    ).toBeInTheDocument()
+    const sent = server.calls.filter((c) => c.path === '/admin/customers/import').map((c) => c.body as { rows: unknown[]; batchId?: string })
+    expect(sent.map((b) => [b.rows.length, b.batchId])).toEqual([
+      [1000, undefined],
+      [1000, 'b-1'],
+      [500, 'b-1'],
+    ])
+    // The dialog stays with the file; the list shows what did get in.
+    expect(screen.getByRole('dialog', { name: 'Import Customers from Excel / CSV' })).toBeInTheDocument()
+    await waitFor(() => expect(server.gets().length).toBe(listLoads + 1))
+    expect(within(dialog).getByRole('button', { name: 'Import 2,500 Customers' })).toBeEnabled()
+  })
+
+  it('sums the counts of the requests for the closing message', async () => {
+    const answer = (body: unknown) => new Response(JSON.stringify(body), { status: 200, headers: { 'Content-Type': 'application/json' } })
+    mockServer(sample, (rows) => answer({ data: { imported: rows.length - 2, skipped: 2, batchId: 'b-2' }, imported: rows.length - 2, skipped: 2 }))
+    await renderPage(owner)
+    const user = userEvent.setup()
+    await user.click(screen.getByRole('button', { name: 'Import' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Import Customers from Excel / CSV' })
+    const lines = Array.from({ length: 1500 }, (_, i) => `Person ${i + 1}`)
+    await user.upload(within(dialog).getByTestId('customer-import-file'), new File([['Name', ...lines].join('\n')], 'many.csv'))
+    await user.click(await within(dialog).findByRole('button', { name: 'Import 1,500 Customers' }))
+    expect(await screen.findByText('1,496 customers imported successfully, 4 skipped')).toBeInTheDocument()
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument())
+  })
+
   it('says so when the file is not a spreadsheet', async () => {
     mockServer()
     await renderPage(owner)
@@ -189,6 +244,23 @@ describe('CustomersPage', () => {
     expect(bulk.method).toBe('DELETE')
     expect(bulk.body).toEqual({ ids: ['aaaaaaaa11111111', 'bbbbbbbb22222222'] })
     expect(await screen.findByText('No customers found.')).toBeInTheDocument()
+  })
+
+  it('shows the server\'s reason for a refused bulk delete and keeps the rows', async () => {
+    mockServer()
+    const serve = vi.mocked(globalThis.fetch).getMockImplementation()!
+    vi.mocked(globalThis.fetch).mockImplementation(async (input, init) =>
+      String(input).endsWith('/admin/customers/bulk')
+        ? new Response(JSON.stringify({ message: 'Dollar Dan has open repair tickets' }), { status: 409 })
+        : serve(input, init),
+    )
+    await renderPage(owner)
+    const user = userEvent.setup()
+    await user.click(screen.getByRole('checkbox', { name: 'Select all rows' }))
+    await user.click(screen.getByRole('button', { name: 'Delete 2' }))
+    await user.click(within(await screen.findByRole('dialog', { name: 'Delete 2 Customers' })).getByRole('button', { name: 'Delete' }))
+    expect(await screen.findByText('Dollar Dan has open repair tickets')).toBeInTheDocument()
+    expect(screen.getByText('Local Lia')).toBeInTheDocument()
   })
 
   it('opens the details and goes on to edit from there', async () => {

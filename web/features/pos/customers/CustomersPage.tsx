@@ -3,7 +3,7 @@
 import * as React from 'react'
 import { DownloadIcon, EyeIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
-import { apiFetch } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { hasPermissionCode } from '@core/routing/access'
 import { useAppDispatch, useAppSelector } from '@core/store'
@@ -37,6 +37,7 @@ import {
   importCustomers,
   selectCustomers,
   selectCustomersActionLoading,
+  selectCustomersImportProgress,
   selectCustomersLoading,
   selectCustomersTotal,
   updateCustomer,
@@ -54,6 +55,7 @@ export default function CustomersPage() {
   const total = useAppSelector(selectCustomersTotal)
   const loading = useAppSelector(selectCustomersLoading)
   const actionLoading = useAppSelector(selectCustomersActionLoading)
+  const importProgress = useAppSelector(selectCustomersImportProgress)
   const canBulk = hasPermissionCode(user, 'access_bulk_operations')
 
   const [page, setPage] = React.useState(1)
@@ -138,7 +140,10 @@ export default function CustomersPage() {
     setBulkDeleting(true)
     try {
       const res = await apiFetch('/admin/customers/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!res.ok) throw new Error()
+      if (!res.ok) {
+        toast.error(errorMessage(await res.json().catch(() => null), 'Bulk delete failed'))
+        return
+      }
       setSelected(new Set())
       load(page)
       toast.success(`${ids.length} customer${plural(ids.length)} deleted`)
@@ -153,13 +158,18 @@ export default function CustomersPage() {
   const runImport = async (rows: CustomerImportRow[], fileName: string) => {
     const result = await dispatch(importCustomers({ rows, filename: fileName }))
     if (importCustomers.fulfilled.match(result)) {
-      const { imported } = result.payload
-      toast.success(`${imported} customer${plural(imported)} imported successfully`)
+      const { imported, skipped } = result.payload
+      const skippedText = skipped > 0 ? `, ${skipped.toLocaleString('en-US')} skipped` : ''
+      toast.success(`${imported.toLocaleString('en-US')} customer${plural(imported)} imported successfully${skippedText}`)
       setImportOpen(false)
       reloadFirstPage()
       return true
     }
-    toast.error(result.payload || 'Import failed. Please try again.')
+    // Requests answered before the failing one have imported their rows: the list shows them, and the
+    // text, which says how many, stays up longer.
+    const partly = (result.meta.imported ?? 0) > 0
+    toast.error(result.payload || 'Import failed. Please try again.', partly ? { duration: 15_000 } : undefined)
+    if (partly) reloadFirstPage()
     return false
   }
 
@@ -359,7 +369,13 @@ export default function CustomersPage() {
         title={`Delete ${bulkCount} Customer${plural(bulkCount)}`}
         description={`This will permanently delete ${bulkCount} customer${plural(bulkCount)}. This cannot be undone.`}
       />
-      <CustomerImportDialog open={importOpen} onOpenChange={setImportOpen} importing={actionLoading} onImport={runImport} />
+      <CustomerImportDialog
+        open={importOpen}
+        onOpenChange={setImportOpen}
+        importing={actionLoading}
+        progress={importProgress}
+        onImport={runImport}
+      />
     </div>
   )
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import * as XLSX from 'xlsx'
+import { buildCsv } from '@ui/export/exportCsv'
 import {
   buildTemplateWorkbook,
   EMPTY_FILE_ISSUE,
@@ -91,6 +92,40 @@ describe('reading a file', () => {
   it('keeps CSV cells as typed: a leading "+" and a date text survive', () => {
     const parsed = readCustomerWorkbook(text('Full Name,Mobile,Joined Date\nZara,+447700900123,2024-01-15\n'), 'a.csv')
     expect(parsed.rows).toEqual([{ name: 'Zara', phone: '+447700900123', joinedDate: '2024-01-15' }])
+  })
+
+  describe('the text of a CSV', () => {
+    const utf8 = [...new TextEncoder().encode('Name,Notes\nFrançois Émile,Crème brûlée\n')]
+    const bytes = (list: number[]) => new Uint8Array(list).buffer as ArrayBuffer
+
+    it.each<[string, number[]]>([
+      ['UTF-8', utf8],
+      ['UTF-8 after a byte-order mark', [0xef, 0xbb, 0xbf, ...utf8]],
+      // "ç" 0xE7, "É" 0xC9, "è" 0xE8, "û" 0xFB: what an older spreadsheet program saves.
+      ['Windows-1252', [...new TextEncoder().encode('Name,Notes\nFran'), 0xe7, 0x6f, 0x69, 0x73, 0x20, 0xc9, ...new TextEncoder().encode('mile,Cr'), 0xe8, ...new TextEncoder().encode('me br'), 0xfb, ...new TextEncoder().encode('l'), 0xe9, 0x65, 0x0a]],
+    ])('%s keeps its accents and the header its name', (_what, list) => {
+      const parsed = readCustomerWorkbook(bytes(list), 'accents.csv')
+      expect(parsed.issues).toEqual([])
+      expect(parsed.rows).toEqual([{ name: 'François Émile', notes: 'Crème brûlée' }])
+    })
+
+    it('reads back the export of the customers page as it was written', () => {
+      const headers = ['Name', 'Phone', 'Email', 'Address', 'Total Orders', 'Total Spent', 'Total Tickets', 'Joined Date']
+      const rows = [
+        ['François Émile', '+33612345678', 'fe@exemple.test', '3 rue de l’Église, Besançon', 2, 40.5, 0, '2024-01-15'],
+        ['Zoë "Zo" Ångström', '', '', 'Line one\nLine two', 0, 0, 1, ''],
+        ['=cmd', '-5', '', '', 0, 0, 0, ''],
+      ]
+      // The page downloads the CSV as a UTF-8 Blob; these are its bytes.
+      const file = new TextEncoder().encode(buildCsv(headers, rows)).buffer as ArrayBuffer
+      const parsed = readCustomerWorkbook(file, 'customers.csv')
+      expect(parsed.issues).toEqual([])
+      expect(parsed.rows).toEqual([
+        { name: 'François Émile', phone: '+33612345678', email: 'fe@exemple.test', address: '3 rue de l’Église, Besançon', joinedDate: '2024-01-15' },
+        { name: 'Zoë "Zo" Ångström', address: 'Line one\nLine two' },
+        { name: '=cmd', phone: '-5' },
+      ])
+    })
   })
 
   it('writes the template sheet "Customers" with the seven headers and two samples', () => {

@@ -34,14 +34,18 @@ export function serialToDate(serial: number): string | null {
   return `${date.getUTCFullYear()}-${pad(date.getUTCMonth() + 1)}-${pad(date.getUTCDate())}`
 }
 
-/** A cell as trimmed text; a date as its calendar day. */
+/** The "'" that the CSV export puts before a text a spreadsheet would run as a formula ("'+44…"). */
+const NEUTRALISED_LEAD = /^'(?=[=+\-@\t\r])/
+
+/** A cell as trimmed text; a date as its calendar day; an exported "'+44…" as the "+44…" it stands for. */
 export function cellText(value: unknown): string {
   if (value === null || value === undefined) return ''
   if (value instanceof Date) {
     if (Number.isNaN(value.getTime())) return ''
     return `${value.getFullYear()}-${pad(value.getMonth() + 1)}-${pad(value.getDate())}`
   }
-  return String(value).trim()
+  const text = String(value).trim()
+  return typeof value === 'string' ? text.replace(NEUTRALISED_LEAD, '').trim() : text
 }
 
 /** One sheet record (keyed by the header row) as an import row; empty values are left out. */
@@ -103,6 +107,19 @@ function plausibleSpreadsheet(bytes: Uint8Array, fileName: string): boolean {
 }
 
 /**
+ * The text of a CSV file: UTF-8, with or without a byte-order mark (which is dropped); bytes that are not
+ * UTF-8 are read as Windows-1252, as older spreadsheet programs save CSV. SheetJS itself would take every
+ * CSV byte as one Latin-1 character, so "ç" written as UTF-8 would come out as "Ã§".
+ */
+export function csvText(bytes: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes)
+  } catch {
+    return new TextDecoder('windows-1252').decode(bytes)
+  }
+}
+
+/**
  * The customers in the first sheet of a file's bytes. Plain-text files keep their cells as written, so
  * a phone "+44…" or a date "2024-01-15" in a CSV stays as typed.
  */
@@ -111,7 +128,9 @@ export function readCustomerWorkbook(data: ArrayBuffer, fileName: string): Parse
   if (!plausibleSpreadsheet(bytes, fileName)) return { rows: [], issues: [UNREADABLE_FILE_ISSUE] }
   let records: Record<string, unknown>[]
   try {
-    const workbook = XLSX.read(bytes, { type: 'array', raw: true })
+    const workbook = fileName.toLowerCase().endsWith('.csv')
+      ? XLSX.read(csvText(bytes), { type: 'string', raw: true })
+      : XLSX.read(bytes, { type: 'array', raw: true })
     const first = workbook.SheetNames[0]
     const sheet = first ? workbook.Sheets[first] : undefined
     if (!sheet) return { rows: [], issues: [UNREADABLE_FILE_ISSUE] }

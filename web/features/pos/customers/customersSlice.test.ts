@@ -4,13 +4,16 @@ import {
   createCustomer,
   deleteCustomer,
   fetchCustomers,
+  importBatches,
   importCustomers,
   selectCustomers,
   selectCustomersActionLoading,
   selectCustomersError,
+  selectCustomersImportProgress,
   selectCustomersLoading,
   selectCustomersTotal,
   updateCustomer,
+  type CustomerImportRow,
 } from './customersSlice'
 
 const json = (body: unknown, status = 200) =>
@@ -89,24 +92,108 @@ describe('customers slice', () => {
     expect(result.payload).toBe(text)
   })
 
-  it.each<[string, unknown, number]>([
-    ['the top-level count', { imported: 1, skipped: 2, data: { imported: 1 } }, 1],
-    ['the count inside data', { data: { imported: 2, skipped: 0 } }, 2],
-    ['no count: the number of rows sent', { message: 'ok' }, 3],
-  ])('import reads %s', async (_what, answer, imported) => {
+  it.each<[string, unknown, { imported: number; skipped: number }]>([
+    ['the top-level counts', { imported: 1, skipped: 2, data: { imported: 1 } }, { imported: 1, skipped: 2 }],
+    ['the counts inside data', { data: { imported: 2, skipped: 1 } }, { imported: 2, skipped: 1 }],
+    ['no count: the number of rows sent', { message: 'ok' }, { imported: 3, skipped: 0 }],
+  ])('import reads %s', async (_what, answer, outcome) => {
     const store = createAppStore()
     const fetchMock = mockFetch(() => json(answer))
     const rows = [{ name: 'A' }, { name: 'B', phone: '+14155550123' }, { name: 'C' }]
     const result = await store.dispatch(importCustomers({ rows, filename: 'list.xlsx' }))
-    expect(result.payload).toEqual({ imported })
+    expect(result.payload).toEqual(outcome)
+    expect(fetchMock).toHaveBeenCalledTimes(1)
     expect(call(fetchMock).body).toEqual({ rows, filename: 'list.xlsx' })
   })
 
-  it('rejects a failed import with the answer text or the fixed one', async () => {
+  it('rejects a failed single-request import with the answer text or the fixed one', async () => {
     const store = createAppStore()
     mockFetch(() => json({ message: 'rows must be a list' }, 400))
     expect((await store.dispatch(importCustomers({ rows: [{ name: 'A' }] }))).payload).toBe('rows must be a list')
     mockFetch(() => json({}, 500))
     expect((await store.dispatch(importCustomers({ rows: [{ name: 'A' }] }))).payload).toBe('Failed to import customers')
+  })
+})
+
+describe('a large import', () => {
+  const people = (n: number) => Array.from({ length: n }, (_, i) => ({ name: `Person ${i + 1}`, phone: `+1415555${String(i).padStart(4, '0')}` }))
+
+  it.each<[string, CustomerImportRow[], number, number, number[]]>([
+    ['nothing', [], 1000, 1_000_000, []],
+    ['exactly one request', people(1000), 1000, 1_000_000, [1000]],
+    ['2,500 rows by the thousand', people(2500), 1000, 1_000_000, [1000, 1000, 500]],
+    // Each row is 40 bytes of JSON and a separator: three fit in 123 bytes, a fourth does not.
+    ['by size when rows are long', Array.from({ length: 7 }, (_, i) => ({ name: `N${i}`, notes: 'x'.repeat(16) })), 1000, 123, [3, 3, 1]],
+    ['a row larger than the limit on its own', [{ name: 'a' }, { name: 'b', notes: 'y'.repeat(300) }, { name: 'c' }], 1000, 100, [1, 1, 1]],
+  ])('cuts %s', (_what, rows, maxRows, maxBytes, sizes) => {
+    const batches = importBatches(rows, maxRows, maxBytes)
+    expect(batches.map((b) => b.length)).toEqual(sizes)
+    expect(batches.flat()).toEqual(rows)
+  })
+
+  /** The import endpoint: each request imports all its rows but one; request `failAt` gets `failure`. */
+  function importServer(failAt?: number, failure?: () => Response) {
+    const fn = vi.fn(async (_url: string, init?: RequestInit) => {
+      if (fn.mock.calls.length === failAt && failure) return failure()
+      const { rows } = JSON.parse(String(init?.body)) as { rows: unknown[] }
+      return json({ data: { imported: rows.length - 1, skipped: 1, batchId: 'batch-7' }, imported: rows.length - 1, skipped: 1 })
+    })
+    vi.stubGlobal('fetch', fn)
+    return fn
+  }
+
+  function watchProgress(store: ReturnType<typeof createAppStore>) {
+    const seen: (string | null)[] = []
+    let last: string | null = null
+    store.subscribe(() => {
+      const p = selectCustomersImportProgress(store.getState())
+      const text = p ? `${p.sent}/${p.total}` : null
+      if (text !== last) seen.push(text)
+      last = text
+    })
+    return seen
+  }
+
+  it('sends 2,500 rows in three requests of one batch, sums the counts and reports progress', async () => {
+    const store = createAppStore()
+    const seen = watchProgress(store)
+    const fetchMock = importServer()
+    const rows = people(2500)
+    const result = await store.dispatch(importCustomers({ rows, filename: 'big.csv' }))
+    expect(result.payload).toEqual({ imported: 2497, skipped: 3 })
+    expect(fetchMock.mock.calls.map((_, i) => call(fetchMock, i))).toEqual([
+      { url: expect.stringMatching(/\/admin\/customers\/import$/), method: 'POST', body: { rows: rows.slice(0, 1000), filename: 'big.csv' } },
+      { url: expect.stringMatching(/\/admin\/customers\/import$/), method: 'POST', body: { rows: rows.slice(1000, 2000), filename: 'big.csv', batchId: 'batch-7' } },
+      { url: expect.stringMatching(/\/admin\/customers\/import$/), method: 'POST', body: { rows: rows.slice(2000), filename: 'big.csv', batchId: 'batch-7' } },
+    ])
+    expect(seen).toEqual(['0/2500', '1000/2500', '2000/2500', '2500/2500', null])
+    expect(selectCustomersActionLoading(store.getState())).toBe(false)
+  })
+
+  it('stops at a failed request and says how many got in before it', async () => {
+    const store = createAppStore()
+    const fetchMock = importServer(3, () => json({ message: 'Request body too large.' }, 413))
+    const result = await store.dispatch(importCustomers({ rows: people(3500), filename: 'big.csv' }))
+    expect(importCustomers.rejected.match(result)).toBe(true)
+    expect(result.payload).toBe(
+      'Import stopped: Request body too large. 1,998 customers were imported before it; the remaining 1,500 rows were not imported.',
+    )
+    expect(result.meta).toMatchObject({ imported: 1998, skipped: 2 })
+    expect(fetchMock).toHaveBeenCalledTimes(3)
+    expect(selectCustomersError(store.getState())).toBe(result.payload)
+    expect(selectCustomersImportProgress(store.getState())).toBeNull()
+  })
+
+  it('keeps asking without a batch until an answer names one', async () => {
+    const store = createAppStore()
+    const answers = [
+      json({ data: { imported: 0, skipped: 1000, duplicates: 1000 }, imported: 0, skipped: 1000 }),
+      json({ data: { imported: 5, skipped: 995, batchId: 'b2' }, imported: 5, skipped: 995 }),
+      json({ data: { imported: 10, skipped: 0, batchId: 'b2' }, imported: 10, skipped: 0 }),
+    ]
+    const fetchMock = mockFetch(() => answers.shift()!)
+    const result = await store.dispatch(importCustomers({ rows: people(2010) }))
+    expect(result.payload).toEqual({ imported: 15, skipped: 1995 })
+    expect([0, 1, 2].map((i) => call(fetchMock, i).body.batchId)).toEqual([undefined, undefined, 'b2'])
   })
 })

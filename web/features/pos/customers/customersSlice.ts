@@ -1,7 +1,13 @@
 // The business's customers: the loaded page of the list and the changes made from the customers page.
-import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
+import { createAsyncThunk, createSlice, isAnyOf, type PayloadAction } from '@reduxjs/toolkit'
 import { apiFetch } from '@core/api'
 import type { Customer, CustomerId } from '@ui/customer-quick-search'
+
+/** How far a running import has come: rows answered by the server out of all rows. */
+export interface ImportProgress {
+  sent: number
+  total: number
+}
 
 export interface CustomersState {
   items: Customer[]
@@ -9,6 +15,8 @@ export interface CustomersState {
   loading: boolean
   actionLoading: boolean
   error: string | null
+  /** Set while an import runs. */
+  importProgress: ImportProgress | null
 }
 
 export const initialState: CustomersState = {
@@ -17,6 +25,7 @@ export const initialState: CustomersState = {
   loading: false,
   actionLoading: false,
   error: null,
+  importProgress: null,
 }
 
 export interface CustomerForm {
@@ -46,7 +55,15 @@ export interface FetchCustomersArgs {
   search?: string
 }
 
-type Answer = { data?: unknown; total?: number; error?: string; message?: string; imported?: number } | null
+type Answer = {
+  data?: unknown
+  total?: number
+  error?: string
+  message?: string
+  imported?: number
+  skipped?: number
+  batchId?: unknown
+} | null
 
 async function readAnswer(res: Response): Promise<Answer> {
   try {
@@ -131,25 +148,96 @@ export const deleteCustomer = createAsyncThunk<void, CustomerId, { rejectValue: 
   },
 )
 
-/** Sends the ready rows; the file name labels the batch in the import history. */
-export const importCustomers = createAsyncThunk<
-  { imported: number },
-  { rows: CustomerImportRow[]; filename?: string },
-  { rejectValue: string }
->('admin/customers/import', async ({ rows, filename }, { rejectWithValue }) => {
-  const failure = 'Failed to import customers'
-  try {
-    const answer = await change(
-      '/admin/customers/import',
-      { method: 'POST', body: JSON.stringify(filename ? { rows, filename } : { rows }) },
-      failure,
-    )
-    const data = answer?.data as { imported?: unknown } | undefined
-    const imported = typeof answer?.imported === 'number' ? answer.imported : data?.imported
-    return { imported: typeof imported === 'number' ? imported : rows.length }
-  } catch (error) {
-    return rejectWithValue(rejectText(error, failure))
+/** Rows a request carries at most; the server's body limit is far above a thousand plain rows. */
+export const IMPORT_BATCH_ROWS = 1000
+/** JSON bytes a request carries at most, so that rows with long notes still fit the server's 1 MiB limit. */
+export const IMPORT_BATCH_BYTES = 700 * 1024
+
+/** The rows cut into consecutive requests of at most maxRows rows and maxBytes of JSON (a larger row goes alone). */
+export function importBatches(
+  rows: CustomerImportRow[],
+  maxRows = IMPORT_BATCH_ROWS,
+  maxBytes = IMPORT_BATCH_BYTES,
+): CustomerImportRow[][] {
+  const encoder = new TextEncoder()
+  const batches: CustomerImportRow[][] = []
+  let batch: CustomerImportRow[] = []
+  let bytes = 0
+  for (const row of rows) {
+    const size = encoder.encode(JSON.stringify(row)).length + 1
+    if (batch.length > 0 && (batch.length >= maxRows || bytes + size > maxBytes)) {
+      batches.push(batch)
+      batch = []
+      bytes = 0
+    }
+    batch.push(row)
+    bytes += size
   }
+  if (batch.length > 0) batches.push(batch)
+  return batches
+}
+
+export interface ImportOutcome {
+  imported: number
+  skipped: number
+}
+
+/** One request's counts: the answer's own (top level, else inside data), else every row sent as imported. */
+function importCounts(answer: Answer, sent: number): ImportOutcome & { batchId?: string } {
+  const data = (answer?.data && typeof answer.data === 'object' ? answer.data : {}) as Record<string, unknown>
+  const count = (top: unknown, inner: unknown) => (typeof top === 'number' ? top : typeof inner === 'number' ? inner : undefined)
+  const batchId = answer?.batchId ?? data.batchId
+  return {
+    imported: count(answer?.imported, data.imported) ?? sent,
+    skipped: count(answer?.skipped, data.skipped) ?? 0,
+    batchId: typeof batchId === 'string' || typeof batchId === 'number' ? String(batchId) : undefined,
+  }
+}
+
+const grouped = (n: number) => n.toLocaleString('en-US')
+
+/** Why an import that had already imported some rows stopped, and what did not get in. */
+export function stoppedImportText(reason: string, imported: number, notSent: number): string {
+  return (
+    `Import stopped: ${reason}. ${grouped(imported)} customer${imported === 1 ? ' was' : 's were'} imported before it; ` +
+    `the remaining ${grouped(notSent)} row${notSent === 1 ? ' was' : 's were'} not imported.`
+  )
+}
+
+/**
+ * Sends the ready rows in requests of about a thousand. The first answer names the import batch (the file
+ * name labels it in the import history); every later request names it too, so that the whole file is one
+ * batch. A failed request stops the import; the rejection says how many customers got in before it.
+ */
+export const importCustomers = createAsyncThunk<
+  ImportOutcome,
+  { rows: CustomerImportRow[]; filename?: string },
+  { rejectValue: string; rejectedMeta: ImportOutcome }
+>('admin/customers/import', async ({ rows, filename }, { dispatch, rejectWithValue }) => {
+  const failure = 'Failed to import customers'
+  let imported = 0
+  let skipped = 0
+  let sent = 0
+  let batchId: string | undefined
+  dispatch(importProgressed({ sent, total: rows.length }))
+  for (const batch of importBatches(rows)) {
+    const body = { rows: batch, ...(filename ? { filename } : {}), ...(batchId ? { batchId } : {}) }
+    let answer: Answer
+    try {
+      answer = await change('/admin/customers/import', { method: 'POST', body: JSON.stringify(body) }, failure)
+    } catch (error) {
+      const reason = rejectText(error, failure)
+      const text = sent === 0 ? reason : stoppedImportText(reason.replace(/\.$/, ''), imported, rows.length - sent)
+      return rejectWithValue(text, { imported, skipped })
+    }
+    const counts = importCounts(answer, batch.length)
+    imported += counts.imported
+    skipped += counts.skipped
+    batchId ??= counts.batchId
+    sent += batch.length
+    dispatch(importProgressed({ sent, total: rows.length }))
+  }
+  return { imported, skipped }
 })
 
 const changes = [createCustomer, updateCustomer, deleteCustomer, importCustomers] as const
@@ -157,7 +245,11 @@ const changes = [createCustomer, updateCustomer, deleteCustomer, importCustomers
 const customersSlice = createSlice({
   name: 'adminCustomers',
   initialState,
-  reducers: {},
+  reducers: {
+    importProgressed(state, action: PayloadAction<ImportProgress>) {
+      state.importProgress = action.payload
+    },
+  },
   extraReducers: (builder) => {
     builder
       .addCase(fetchCustomers.pending, (state) => {
@@ -187,8 +279,13 @@ const customersSlice = createSlice({
           state.error = (action.payload as string | undefined) ?? null
         })
     }
+    builder.addMatcher(isAnyOf(importCustomers.fulfilled, importCustomers.rejected), (state) => {
+      state.importProgress = null
+    })
   },
 })
+
+const { importProgressed } = customersSlice.actions
 
 export default customersSlice.reducer
 
@@ -208,3 +305,4 @@ export const selectCustomersTotal = (state: CustomersRootState) => state.admin.c
 export const selectCustomersLoading = (state: CustomersRootState) => state.admin.customers.loading
 export const selectCustomersActionLoading = (state: CustomersRootState) => state.admin.customers.actionLoading
 export const selectCustomersError = (state: CustomersRootState) => state.admin.customers.error
+export const selectCustomersImportProgress = (state: CustomersRootState) => state.admin.customers.importProgress

@@ -41,7 +41,7 @@ function mockServer({ networkDown = false } = {}) {
       if (networkDown) throw new TypeError('Failed to fetch')
       const record = records.find((r) => r.id === path.split('/').pop())!
       const [field, value] = Object.entries(body as object)[0]
-      if ((value as number) < 0 || (field === 'price' && (value as number) > 100000)) return json(422, { message: 'refused' })
+      if ((value as number) < 0 || (field === 'price' && (value as number) > 100000)) return json(422, { message: 'price must be at most 100000' })
       Object.assign(record, body)
       return json(200, { data: record })
     }
@@ -136,6 +136,7 @@ describe('ProductsPage', () => {
     await waitFor(() => expect(server.listLoads()).toBe(2))
     expect(server.patches()).toHaveLength(1)
     expect(within(row('Nova Phone')).getByText('$300.00')).toBeInTheDocument()
+    expect(await screen.findByText('price must be at most 100000')).toBeInTheDocument()
   })
 
   it('keeps the editor open when the change cannot be sent', async () => {

@@ -20,11 +20,13 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from '@ui/dropdown-menu'
+import { Input } from '@ui/input'
 import { pageSizeOptions } from '@ui/constants'
 import { SearchInput } from '@ui/search-input'
 import { TablePagination } from '@ui/table-pagination'
 import { fetchCategories } from '../reference/categoriesSlice'
 import { fetchDeviceConditions } from '../reference/deviceConditionsSlice'
+import { refusedAnswerText } from '../reference/requests'
 import { fetchSuppliers } from '../reference/suppliersSlice'
 import { fetchTaxes } from '../reference/taxesSlice'
 import { deleteAdminProduct, fetchAdminProducts, fetchProductRefs, selectAdminProducts } from './adminProductsSlice'
@@ -174,8 +176,9 @@ export default function ProductsPage() {
     }
     saving.current = true
     try {
-      await apiFetch(`/admin/products/${target.id}`, { method: 'PATCH', body: JSON.stringify({ [target.field]: value }) })
-      // A refused value shows as stored once the list is back.
+      const response = await apiFetch(`/admin/products/${target.id}`, { method: 'PATCH', body: JSON.stringify({ [target.field]: value }) })
+      // A refused value shows as stored once the list is back, with the server's reason.
+      if (!response.ok) toast.error(await refusedAnswerText(response, 'Failed to update product'))
       setEditor(null)
       void reload()
     } catch {
@@ -197,13 +200,13 @@ export default function ProductsPage() {
         }
       }
       return (
-        <input
+        <Input
           type="number"
           min={0}
           step={0.01}
           autoFocus
           aria-label={`${field[0].toUpperCase()}${field.slice(1)} of ${product.name}`}
-          className="h-8 w-24 rounded border border-input bg-input-background px-2 text-sm"
+          className="h-8 w-24 px-2 text-sm"
           value={editor.value}
           onChange={(event) => setEditor({ ...editor, value: event.target.value })}
           onKeyDown={onKeyDown}
@@ -341,7 +344,10 @@ export default function ProductsPage() {
     try {
       const ids = Array.from(selection).map(String)
       const response = await apiFetch('/admin/products/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!response.ok) throw new Error('refused')
+      if (!response.ok) {
+        toast.error(await refusedAnswerText(response, 'Bulk delete failed'))
+        return
+      }
       toast.success(`${ids.length} ${ids.length === 1 ? 'product' : 'products'} deleted`)
       setSelection(new Set())
       setBulkOpen(false)

@@ -3,6 +3,7 @@
 import { useState } from 'react'
 import { CheckIcon, ChevronDownIcon } from 'lucide-react'
 import { Popover, PopoverContent, PopoverTrigger } from '@ui/popover'
+import { selectTriggerClasses } from '@ui/select'
 import { cn } from '@ui/utils'
 
 export interface SearchableOption {
@@ -42,10 +43,9 @@ export function SearchableSelect({ value, onChange, options, label, searchPlaceh
           role="combobox"
           aria-expanded={open}
           aria-label={label}
-          className={cn(
-            'flex h-9 w-44 items-center justify-between gap-2 rounded-md border border-input bg-input-background px-3 text-sm shadow-xs',
-            className,
-          )}
+          data-slot="select-trigger"
+          data-size="default"
+          className={cn(selectTriggerClasses, 'w-44', className)}
         >
           <span className="truncate">{chosen?.label ?? label}</span>
           <ChevronDownIcon className="size-4 opacity-50" />

@@ -2,6 +2,7 @@
 // (state.admin.adminProducts).
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit'
 import { apiFetch } from '@core/api'
+import { answerText } from '../reference/requests'
 import type { Product } from './productTypes'
 
 export interface RefRecord {
@@ -77,6 +78,11 @@ async function json(response: Response): Promise<Record<string, unknown> | null>
   }
 }
 
+/** The rejection text of a refused change: what the server said, else the fixed text. */
+async function refusal(response: Response, fallback: string): Promise<string> {
+  return answerText(await json(response)) ?? fallback
+}
+
 function listData<T>(body: Record<string, unknown> | null): T[] {
   return Array.isArray(body?.data) ? (body!.data as T[]) : []
 }
@@ -146,7 +152,7 @@ export const createAdminProduct = createAsyncThunk<
     const headers: Record<string, string> = {}
     if (branchId !== undefined && branchId !== null && branchId !== '') headers['X-Branch-Id'] = String(branchId)
     const response = await apiFetch('/admin/products', { method: 'POST', headers, body: JSON.stringify(payload) })
-    if (!response.ok) return rejectWithValue('Failed to create product')
+    if (!response.ok) return rejectWithValue(await refusal(response, 'Failed to create product'))
     const body = await json(response)
     return (body?.data as Product | undefined) ?? null
   } catch {
@@ -161,7 +167,7 @@ export const updateAdminProduct = createAsyncThunk<
 >('admin/adminProducts/update', async ({ id, payload }, { rejectWithValue }) => {
   try {
     const response = await apiFetch(`/admin/products/${id}`, { method: 'PATCH', body: JSON.stringify(payload) })
-    if (!response.ok) return rejectWithValue('Failed to update product')
+    if (!response.ok) return rejectWithValue(await refusal(response, 'Failed to update product'))
     const body = await json(response)
     return (body?.data as Product | undefined) ?? null
   } catch {
@@ -174,7 +180,7 @@ export const deleteAdminProduct = createAsyncThunk<void, string | number, { reje
   async (id, { rejectWithValue }) => {
     try {
       const response = await apiFetch(`/admin/products/${id}`, { method: 'DELETE' })
-      if (!response.ok) return rejectWithValue('Failed to delete product')
+      if (!response.ok) return rejectWithValue(await refusal(response, 'Failed to delete product'))
     } catch {
       return rejectWithValue('Failed to delete product')
     }
@@ -188,7 +194,7 @@ export const createProductTax = createAsyncThunk<
 >('admin/adminProducts/createTax', async (body, { rejectWithValue }) => {
   try {
     const response = await apiFetch('/admin/taxes', { method: 'POST', body: JSON.stringify(body) })
-    if (!response.ok) return rejectWithValue('Failed to create tax')
+    if (!response.ok) return rejectWithValue(await refusal(response, 'Failed to create tax'))
     const answer = await json(response)
     return (answer?.data as RefTax | undefined) ?? null
   } catch {

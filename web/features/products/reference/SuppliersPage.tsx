@@ -15,7 +15,7 @@ import { SearchInput } from '@ui/search-input'
 import { Textarea } from '@ui/textarea'
 import { counted, supplierBody, type SupplierForm } from './forms'
 import { InPageCheck, PageFrame, RowActions } from './PageFrame'
-import { toastOutcome } from './requests'
+import { refusedAnswerText, toastOutcome } from './requests'
 import { createSupplier, deleteSupplier, fetchSuppliers, selectSuppliers, updateSupplier } from './suppliersSlice'
 import type { Supplier } from './types'
 
@@ -80,7 +80,10 @@ function SuppliersContent() {
     setBulkDeleting(true)
     try {
       const response = await apiFetch('/admin/suppliers/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!response.ok) throw new Error('refused')
+      if (!response.ok) {
+        toast.error(await refusedAnswerText(response, 'Bulk delete failed'))
+        return
+      }
       setSelectedIds(new Set())
       setBulkOpen(false)
       void reload()

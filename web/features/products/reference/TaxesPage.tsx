@@ -12,7 +12,7 @@ import { cn } from '@ui/utils'
 import { rateText, taxBody, type TaxForm } from './forms'
 import { InPageCheck, PageFrame, RowActions } from './PageFrame'
 import { toastOutcome } from './requests'
-import { createTax, deleteTax, fetchTaxes, selectTaxes, updateTax } from './taxesSlice'
+import { createTax, deleteTax, fetchTaxes, selectTaxes, taxTexts, updateTax } from './taxesSlice'
 import type { Tax } from './types'
 
 const emptyForm: TaxForm = { name: '', percentage: '' }
@@ -44,7 +44,8 @@ function TaxesContent() {
   const toggleActive = async (tax: Tax) => {
     const result = await dispatch(updateTax({ id: tax.id, isActive: !tax.isActive }))
     if (updateTax.fulfilled.match(result)) void reload()
-    else toast.error('Failed to update status')
+    // The server's own text when it gave one; the slice's fixed text would say less than this page's.
+    else toast.error(result.payload && result.payload !== taxTexts.update ? result.payload : 'Failed to update status')
   }
 
   const save = async () => {

@@ -2,7 +2,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
 import { apiFetch } from '@core/api'
 import { addListCases, initialListState } from './listCases'
-import { listOf, send } from './requests'
+import { listOf, refusalText, send } from './requests'
 import type { ListState, ProductCategory, RecordId } from './types'
 
 export type CategoriesState = ListState<ProductCategory>
@@ -52,8 +52,8 @@ export const createCategoryTree = createAsyncThunk<CreateTreeResult, CreateTreeA
         ...(description ? { description } : {}),
       })) as { data?: { id?: RecordId } } | null
       parentId = answer?.data?.id
-    } catch {
-      return rejectWithValue('Failed to create category')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to create category'))
     }
     const names = subNames.map((sub) => sub.trim()).filter((sub) => sub !== '')
     if (parentId === undefined || parentId === null) return { failedSubNames: names }
@@ -79,8 +79,8 @@ export const addSubCategory = createAsyncThunk<void, { name: string; parentId: R
   async (body, { rejectWithValue }) => {
     try {
       await send('/admin/categories', 'POST', 'Failed to add sub-category', body)
-    } catch {
-      return rejectWithValue('Failed to add sub-category')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to add sub-category'))
     }
   },
 )
@@ -90,8 +90,8 @@ export const updateCategory = createAsyncThunk<void, CategoryChanges, { rejectVa
   async ({ id, ...fields }, { rejectWithValue }) => {
     try {
       await send(`/admin/categories/${id}`, 'PATCH', 'Failed to update category', fields)
-    } catch {
-      return rejectWithValue('Failed to update category')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to update category'))
     }
   },
 )
@@ -101,8 +101,8 @@ export const deleteCategory = createAsyncThunk<void, RecordId, { rejectValue: st
   async (id, { rejectWithValue }) => {
     try {
       await send(`/admin/categories/${id}`, 'DELETE', 'Failed to delete category')
-    } catch {
-      return rejectWithValue('Failed to delete category')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to delete category'))
     }
   },
 )

@@ -1,9 +1,10 @@
 // The four operations of a plain reference list: fetch (with an optional search), create, update, delete.
 import { createAsyncThunk } from '@reduxjs/toolkit'
-import { apiFetch, errorMessage } from '@core/api'
-import { listOf, readBody, RequestFailed, send, withSearch } from './requests'
+import { apiFetch } from '@core/api'
+import { listOf, readBody, refusalText, send, withSearch } from './requests'
 import type { RecordId } from './types'
 
+/** The fixed texts of the operations; a refused change shows the server's own text instead when it gives one. */
 export interface CrudTexts {
   load: string
   create: string
@@ -11,25 +12,12 @@ export interface CrudTexts {
   delete: string
 }
 
-export interface CrudOptions {
-  /** Failed changes reject with the answer's error, else its message, else the fixed text. */
-  answerText?: boolean
-}
-
 export type Changes<T> = { id: RecordId } & Partial<Omit<T, 'id'>>
-
-function refusal(err: unknown, fallback: string, options: CrudOptions): string {
-  if (!options.answerText || !(err instanceof RequestFailed)) return fallback
-  const answer = err.answer as { error?: unknown; message?: unknown } | null
-  if (answer && typeof answer.error === 'string' && answer.error.trim()) return answer.error.trim()
-  return errorMessage(answer, fallback)
-}
 
 export function crudThunks<T extends { id: RecordId }>(
   prefix: string,
   path: string,
   texts: CrudTexts,
-  options: CrudOptions = {},
 ) {
   const fetch = createAsyncThunk<T[], string | undefined, { rejectValue: string }>(
     `${prefix}/fetch`,
@@ -49,7 +37,7 @@ export function crudThunks<T extends { id: RecordId }>(
       try {
         await send(path, 'POST', texts.create, body)
       } catch (err) {
-        return rejectWithValue(refusal(err, texts.create, options))
+        return rejectWithValue(refusalText(err, texts.create))
       }
     },
   )
@@ -59,7 +47,7 @@ export function crudThunks<T extends { id: RecordId }>(
       try {
         await send(`${path}/${id}`, 'PATCH', texts.update, fields)
       } catch (err) {
-        return rejectWithValue(refusal(err, texts.update, options))
+        return rejectWithValue(refusalText(err, texts.update))
       }
     },
   )
@@ -69,7 +57,7 @@ export function crudThunks<T extends { id: RecordId }>(
       try {
         await send(`${path}/${id}`, 'DELETE', texts.delete)
       } catch (err) {
-        return rejectWithValue(refusal(err, texts.delete, options))
+        return rejectWithValue(refusalText(err, texts.delete))
       }
     },
   )

@@ -13,7 +13,7 @@ const thunks = crudThunks<DeviceCondition>('admin/deviceConditions', '/admin/dev
   create: 'Failed to create condition',
   update: 'Failed to update condition',
   delete: 'Failed to delete condition',
-}, { answerText: true })
+})
 
 export const fetchDeviceConditions = thunks.fetch
 export const createDeviceCondition = thunks.create

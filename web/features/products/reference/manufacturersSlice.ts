@@ -3,7 +3,7 @@ import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
 import { apiFetch } from '@core/api'
 import { crudThunks, type Changes } from './crudThunks'
 import { addListCases, initialListState } from './listCases'
-import { listOf, readBody, send } from './requests'
+import { listOf, readBody, refusalText, send } from './requests'
 import type { Device, ListState, Manufacturer, RecordId } from './types'
 
 export interface ManufacturersState extends ListState<Manufacturer> {
@@ -54,8 +54,8 @@ export const createDevice = createAsyncThunk<void, NewDevice, { rejectValue: str
   async ({ mfrId, name, model, deviceType }, { rejectWithValue }) => {
     try {
       await send(`/admin/manufacturers/${mfrId}/devices`, 'POST', 'Failed to create device', { name, model, deviceType })
-    } catch {
-      return rejectWithValue('Failed to create device')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to create device'))
     }
   },
 )
@@ -65,8 +65,8 @@ export const updateDevice = createAsyncThunk<void, Changes<Device>, { rejectValu
   async ({ id, ...fields }, { rejectWithValue }) => {
     try {
       await send(`/admin/manufacturers/devices/${id}`, 'PATCH', 'Failed to update device', fields)
-    } catch {
-      return rejectWithValue('Failed to update device')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to update device'))
     }
   },
 )
@@ -76,8 +76,8 @@ export const deleteDevice = createAsyncThunk<void, RecordId, { rejectValue: stri
   async (id, { rejectWithValue }) => {
     try {
       await send(`/admin/manufacturers/devices/${id}`, 'DELETE', 'Failed to delete device')
-    } catch {
-      return rejectWithValue('Failed to delete device')
+    } catch (err) {
+      return rejectWithValue(refusalText(err, 'Failed to delete device'))
     }
   },
 )

@@ -151,6 +151,28 @@ describe('Taxes', () => {
     expect(changes()).toEqual([{ method: 'POST', path: '/admin/taxes', body: { name: 'VAT', percentage: 10, isActive: true } }])
   })
 
+  it('shows the server\'s reason for a refused tax and keeps the dialog open', async () => {
+    serve((method) => (method === 'POST' ? json(422, { message: 'percentage must be between 0 and 100' }) : json(200, { data: [] })))
+    const user = show(TaxesPage)
+    await user.click(await screen.findByRole('button', { name: 'Add Tax' }))
+    const dialog = screen.getByRole('dialog')
+    await user.type(within(dialog).getByLabelText('Name *'), 'Rebate')
+    await user.type(within(dialog).getByLabelText('Percentage *'), '-10')
+    await user.click(within(dialog).getByRole('button', { name: 'Add Tax' }))
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith('percentage must be between 0 and 100'))
+    expect(screen.getByRole('dialog')).toBeInTheDocument()
+  })
+
+  it.each([
+    ['the server\'s reason', json(403, { message: 'You do not have permission to manage taxes' }), 'You do not have permission to manage taxes'],
+    ['"Failed to update status" without one', json(500, {}), 'Failed to update status'],
+  ])('a refused pill shows %s', async (_what, refusal, text) => {
+    serve((method) => (method === 'PATCH' ? refusal : json(200, { data: [{ id: 't1', name: 'Sales Tax', percentage: 7.5, isActive: true }] })))
+    const user = show(TaxesPage)
+    await user.click(await screen.findByRole('button', { name: 'Active' }))
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith(text))
+  })
+
   it('turns away a user whose codes lack manage_taxes', async () => {
     signIn({ role: 'manager', permissionCodes: ['manage_products'] })
     serve(() => json(200, { data: [] }))
@@ -180,6 +202,17 @@ describe('Misc charges', () => {
     expect(within(labour).getByText('$5.00')).toBeInTheDocument()
     expect(within(labour).getByText('Fixed')).toBeInTheDocument()
     expect(within(labour).getByText('Inactive')).toBeInTheDocument()
+  })
+
+  it('shows the server\'s reason for a refused charge', async () => {
+    serve((method) => (method === 'POST' ? json(422, { message: 'amount must be 0 or more' }) : json(200, { data: [] })))
+    const user = show(MiscChargesPage)
+    await user.click(await screen.findByRole('button', { name: 'Add Charge' }))
+    const dialog = screen.getByRole('dialog')
+    await user.type(within(dialog).getByLabelText('Name *'), 'Labour')
+    await user.type(within(dialog).getByLabelText('Amount *'), '5')
+    await user.click(within(dialog).getByRole('button', { name: 'Add Charge' }))
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith('amount must be 0 or more'))
   })
 })
 
@@ -264,13 +297,16 @@ describe('Suppliers', () => {
     expect(screen.getByText('Gamma')).toBeInTheDocument()
   })
 
-  it('reports a refused bulk delete', async () => {
-    serve((method) => (method === 'DELETE' ? json(404, { message: 'none' }) : json(200, { data: [{ id: 's1', name: 'Prime' }] })))
+  it.each([
+    ['the server\'s text', { message: 'Supplier s1 has open bills' }, 'Supplier s1 has open bills'],
+    ['"Bulk delete failed" without one', {}, 'Bulk delete failed'],
+  ])('reports a refused bulk delete with %s', async (_what, body, text) => {
+    serve((method) => (method === 'DELETE' ? json(409, body) : json(200, { data: [{ id: 's1', name: 'Prime' }] })))
     const user = show(SuppliersPage)
     await user.click(within((await screen.findByText('Prime')).closest('tr')!).getByRole('checkbox'))
     await user.click(screen.getByRole('button', { name: 'Delete 1' }))
     expect(screen.getByText('Delete 1 Supplier')).toBeInTheDocument()
     await user.click(screen.getByRole('button', { name: 'Delete' }))
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith('Bulk delete failed'))
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith(text))
   })
 })

@@ -1,5 +1,5 @@
-import { toast } from 'sonner'
 // Request helpers shared by the reference list slices.
+import { toast } from 'sonner'
 import { apiFetch } from '@core/api'
 
 /** The answer's JSON, or null when it has none. */
@@ -38,6 +38,24 @@ export class RequestFailed extends Error {
   ) {
     super(message)
   }
+}
+
+/** What a refusing answer says: its error, else its message, when either is a non-blank text. */
+export function answerText(answer: unknown): string | undefined {
+  if (!answer || typeof answer !== 'object') return undefined
+  const { error, message } = answer as { error?: unknown; message?: unknown }
+  for (const text of [error, message]) if (typeof text === 'string' && text.trim()) return text.trim()
+  return undefined
+}
+
+/** The rejection text of a failed change: what the server said (see answerText), else the fallback. */
+export function refusalText(err: unknown, fallback: string): string {
+  return (err instanceof RequestFailed && answerText(err.answer)) || fallback
+}
+
+/** What a refusing answer says (see answerText), else the fallback; for pages' direct requests. */
+export async function refusedAnswerText(response: Response, fallback: string): Promise<string> {
+  return answerText(await readBody(response)) ?? fallback
 }
 
 /** The text of a rejected thunk's payload (a string), else the fallback. */

@@ -18,15 +18,17 @@ import {
 import {
   clearDevices,
   createDevice,
+  createManufacturer,
   deleteDevice,
+  deleteManufacturer,
   fetchDevices,
   fetchManufacturers,
   selectManufacturers,
   updateDevice,
   updateManufacturer,
 } from './manufacturersSlice'
-import { createMiscCharge, fetchMiscCharges, selectMiscCharges } from './miscChargesSlice'
-import { createSupplier, deleteSupplier, fetchSuppliers, selectSuppliers } from './suppliersSlice'
+import { createMiscCharge, deleteMiscCharge, fetchMiscCharges, selectMiscCharges, updateMiscCharge } from './miscChargesSlice'
+import { createSupplier, deleteSupplier, fetchSuppliers, selectSuppliers, updateSupplier } from './suppliersSlice'
 import { createTax, deleteTax, fetchTaxes, selectTaxes, updateTax } from './taxesSlice'
 
 const json = (status: number, body: unknown) =>
@@ -113,23 +115,57 @@ describe('reference list answers', () => {
     expect(select(store)).toMatchObject({ items: [{ id: 1, name: 'Kept' }], error: text })
   })
 
-  it.each([
-    ['its error', { error: 'Name already used', message: 'Bad' }, 'Name already used'],
-    ['its message', { message: 'Bad input' }, 'Bad input'],
-    ['the fixed text', {}, 'Failed to create condition'],
-  ])('a refused condition rejects with %s', async (_, answer, text) => {
-    fetchMock.mockResolvedValueOnce(json(422, answer))
-    const result = await createAppStore().dispatch(createDeviceCondition({ name: 'Used' }))
+  // Every change of every list, with the text it falls back on.
+  const changes: [string, (s: Store) => Promise<{ payload?: unknown }>, string][] = [
+    ['tax create', (s) => s.dispatch(createTax({ name: 'VAT', percentage: -10, isActive: true })), 'Failed to create tax'],
+    ['tax update', (s) => s.dispatch(updateTax({ id: 1, isActive: true })), 'Failed to update tax'],
+    ['tax delete', (s) => s.dispatch(deleteTax(1)), 'Failed to delete tax'],
+    ['charge create', (s) => s.dispatch(createMiscCharge({ name: 'Labour', amount: -1, type: 'fixed', isActive: true })), 'Failed to create charge'],
+    ['charge update', (s) => s.dispatch(updateMiscCharge({ id: 'x1', amount: -1 })), 'Failed to update charge'],
+    ['charge delete', (s) => s.dispatch(deleteMiscCharge('x1')), 'Failed to delete charge'],
+    ['manufacturer create', (s) => s.dispatch(createManufacturer({ name: '' })), 'Failed to create manufacturer'],
+    ['manufacturer update', (s) => s.dispatch(updateManufacturer({ id: 'm1', name: '' })), 'Failed to update manufacturer'],
+    ['manufacturer delete', (s) => s.dispatch(deleteManufacturer('m1')), 'Failed to delete manufacturer'],
+    ['device create', (s) => s.dispatch(createDevice({ mfrId: 'm1', name: '' })), 'Failed to create device'],
+    ['device update', (s) => s.dispatch(updateDevice({ id: 'd1', name: '' })), 'Failed to update device'],
+    ['device delete', (s) => s.dispatch(deleteDevice('d1')), 'Failed to delete device'],
+    ['condition create', (s) => s.dispatch(createDeviceCondition({ name: 'Used' })), 'Failed to create condition'],
+    ['condition update', (s) => s.dispatch(updateDeviceCondition({ id: 3, name: '' })), 'Failed to update condition'],
+    ['condition delete', (s) => s.dispatch(deleteDeviceCondition(3)), 'Failed to delete condition'],
+    ['supplier create', (s) => s.dispatch(createSupplier({ name: '' })), 'Failed to create supplier'],
+    ['supplier update', (s) => s.dispatch(updateSupplier({ id: 's1', name: '' })), 'Failed to update supplier'],
+    ['supplier delete', (s) => s.dispatch(deleteSupplier('s1')), 'Failed to delete supplier'],
+    ['category tree', (s) => s.dispatch(createCategoryTree({ name: '', subNames: [] })), 'Failed to create category'],
+    ['sub-category', (s) => s.dispatch(addSubCategory({ name: '', parentId: 'p1' })), 'Failed to add sub-category'],
+    ['category update', (s) => s.dispatch(updateCategory({ id: 'c1', parentId: 'c1' })), 'Failed to update category'],
+    ['category delete', (s) => s.dispatch(deleteCategory('c1')), 'Failed to delete category'],
+  ]
+  it.each(changes)('a refused %s rejects with the server\'s text, else its fixed one', async (_what, change, fixed) => {
+    const store = createAppStore()
+    fetchMock.mockResolvedValueOnce(json(422, { message: 'percentage must be between 0 and 100' }))
+    expect((await change(store)).payload).toBe('percentage must be between 0 and 100')
+    fetchMock.mockResolvedValueOnce(json(500, {}))
+    expect((await change(store)).payload).toBe(fixed)
+  })
+
+  it.each<[string, () => Response | Promise<Response>, string]>([
+    ['its error before its message', () => json(409, { error: 'Name already used', message: 'Conflict' }), 'Name already used'],
+    ['its message, trimmed', () => json(422, { message: ' Bad input ' }), 'Bad input'],
+    ['the fixed text for a blank message', () => json(400, { message: '  ' }), 'Failed to create tax'],
+    ['the fixed text for a message that is not text', () => json(400, { message: { field: 'name' } }), 'Failed to create tax'],
+    ['the fixed text for an answer that is not JSON', () => new Response('<html>', { status: 502 }), 'Failed to create tax'],
+    ['the fixed text when nothing answers', () => Promise.reject(new TypeError('Failed to fetch')), 'Failed to create tax'],
+  ])('a refusal reads %s', async (_what, answer, text) => {
+    fetchMock.mockImplementationOnce(async () => answer())
+    const result = await createAppStore().dispatch(createTax({ name: 'VAT', percentage: 5, isActive: true }))
     expect(result.payload).toBe(text)
   })
 
-  it('other refused changes reject with their own text, not the answer', async () => {
+  it('keeps the rejection as the list\'s error and ends the change', async () => {
     const store = createAppStore()
     fetchMock.mockResolvedValue(json(422, { message: 'name is required' }))
-    expect((await store.dispatch(createSupplier({ name: '' }))).payload).toBe('Failed to create supplier')
-    expect((await store.dispatch(updateTax({ id: 1, isActive: true }))).payload).toBe('Failed to update tax')
-    expect((await store.dispatch(deleteDeviceCondition(3))).payload).toBe('Failed to delete condition')
-    expect(selectSuppliers(store.getState()).actionLoading).toBe(false)
+    await store.dispatch(createSupplier({ name: '' }))
+    expect(selectSuppliers(store.getState())).toMatchObject({ actionLoading: false, error: 'name is required' })
   })
 
   it('marks a change in progress and clears it when it settles', async () => {
@@ -188,8 +224,8 @@ describe('createTree', () => {
     fetchMock.mockResolvedValueOnce(json(422, { message: 'name is required' }))
     const store = createAppStore()
     const result = await store.dispatch(createCategoryTree({ name: 'Phones', subNames: ['Android'] }))
-    expect(result.payload).toBe('Failed to create category')
+    expect(result.payload).toBe('name is required')
     expect(fetchMock).toHaveBeenCalledTimes(1)
-    expect(selectCategories(store.getState()).error).toBe('Failed to create category')
+    expect(selectCategories(store.getState()).error).toBe('name is required')
   })
 })

@@ -8,12 +8,14 @@ export type TaxesState = ListState<Tax>
 
 const initialState: TaxesState = initialListState<Tax>()
 
-const thunks = crudThunks<Tax>('admin/taxes', '/admin/taxes', {
+export const taxTexts = {
   load: 'Failed to load taxes',
   create: 'Failed to create tax',
   update: 'Failed to update tax',
   delete: 'Failed to delete tax',
-})
+}
+
+const thunks = crudThunks<Tax>('admin/taxes', '/admin/taxes', taxTexts)
 
 export const fetchTaxes = thunks.fetch
 export const createTax = thunks.create

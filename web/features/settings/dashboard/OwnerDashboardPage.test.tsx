@@ -53,7 +53,7 @@ afterEach(() => {
 })
 
 describe('adminDashboard slice', () => {
-  it('takes the peeks, counting low stock by the catalogue filter total, and failed peeks as empty', async () => {
+  it('takes the peeks, counting low stock by the catalogue filter total, and marks refused and failed ones', async () => {
     const store = createAppStore()
     const fetchMock = mockApi(shop)
     await store.dispatch(fetchStatic())
@@ -67,9 +67,23 @@ describe('adminDashboard slice', () => {
     expect(urls.some((u) => u.includes('/admin/products?') && u.includes('lowStock=true'))).toBe(true)
     expect(urls.some((u) => u.endsWith('/admin/tickets?limit=1&status=New'))).toBe(true)
 
-    mockApi({ '/admin/tickets': () => json({ data: [], total: 3 }) })
+    expect(state.peeks).toEqual({ orders: 'ok', lowStock: 'ok', tickets: 'ok' })
+
+    mockApi({
+      '/admin/orders': () => json({ message: 'You do not have permission to view orders' }, 403),
+      '/admin/products': () => {
+        throw new TypeError('Failed to fetch')
+      },
+      '/admin/tickets': () => json({ data: [], total: 3 }),
+    })
     await store.dispatch(fetchStatic())
-    expect(selectDashboard(store.getState())).toMatchObject({ recentOrders: [], lowStockCount: 0, openTickets: 3, error: null })
+    expect(selectDashboard(store.getState())).toMatchObject({
+      recentOrders: [],
+      lowStockCount: 0,
+      openTickets: 3,
+      peeks: { orders: 'refused', lowStock: 'failed', tickets: 'ok' },
+      error: null,
+    })
   })
 
   it('stores the report, and clears it with "Failed to load report" when refused', async () => {
@@ -78,9 +92,18 @@ describe('adminDashboard slice', () => {
     await store.dispatch(fetchReport({ period: '90d' }))
     expect(String(fetchMock.mock.calls[0][0])).toMatch(/\/admin\/reports\/summary\?period=90d$/)
     expect(selectDashboard(store.getState()).report?.totalOrders).toBe(3)
+    expect(selectDashboard(store.getState()).reportAvailability).toBe('ok')
     mockApi({ '/admin/reports/summary': () => json({ message: 'no' }, 500) })
     await store.dispatch(fetchReport({ period: '7d' }))
-    expect(selectDashboard(store.getState())).toMatchObject({ report: null, reportLoading: false, error: 'Failed to load report' })
+    expect(selectDashboard(store.getState())).toMatchObject({
+      report: null,
+      reportLoading: false,
+      reportAvailability: 'failed',
+      error: 'Failed to load report',
+    })
+    mockApi({ '/admin/reports/summary': () => json({ message: 'no' }, 403) })
+    await store.dispatch(fetchReport({ period: '7d' }))
+    expect(selectDashboard(store.getState()).reportAvailability).toBe('refused')
   })
 })
 
@@ -115,9 +138,16 @@ describe('OwnerDashboardPage', () => {
     expect(view.router.state.location.state).toEqual({ openOrderId: 'o1' })
   })
 
-  it('asks for the chosen period and shows the empty texts when nothing answers', async () => {
+  it('asks for the chosen period and shows the empty texts for empty answers', async () => {
     signIn({ role: 'admin', name: 'Dana', permissionCodes: [] })
-    const fetchMock = mockApi({})
+    const empty = () => json({ data: [], total: 0 })
+    const fetchMock = mockApi({
+      '/admin/orders': empty,
+      '/admin/products': empty,
+      '/admin/tickets': empty,
+      '/admin/staff': empty,
+      '/admin/reports/summary': () => json({ data: { totalRevenue: 0, totalOrders: 0, revenueByDay: [], topProducts: [] } }),
+    })
     await renderRoutes(routes, '/admin', createAppStore())
     expect(await screen.findByText('No revenue data for this period')).toBeInTheDocument()
     expect(screen.getByText('No sales data yet')).toBeInTheDocument()
@@ -127,6 +157,55 @@ describe('OwnerDashboardPage', () => {
     await userEvent.click(screen.getByRole('button', { name: '1Y' }))
     expect(screen.getByText('Showing data for:', { exact: false })).toHaveTextContent('Showing data for: Last Year')
     await waitFor(() => expect(fetchMock.mock.calls.some(([u]) => String(u).endsWith('summary?period=1y'))).toBe(true))
+  })
+
+  it.each<[string, Answers, string]>([
+    [
+      'refused (a staff member)',
+      {
+        '/admin/orders': () => json({ message: 'You do not have permission' }, 403),
+        '/admin/products': shop['/admin/products'],
+        '/admin/tickets': () => json({ message: 'You do not have permission' }, 403),
+        '/admin/staff': () => json({ message: 'You do not have permission' }, 403),
+        '/admin/reports/summary': () => json({ message: 'You do not have permission' }, 403),
+      },
+      'Not available for your account',
+    ],
+    [
+      'failed',
+      {
+        '/admin/orders': () => json({ message: 'database is locked' }, 500),
+        '/admin/products': shop['/admin/products'],
+        '/admin/tickets': () => {
+          throw new TypeError('Failed to fetch')
+        },
+        '/admin/staff': () => new Response('<html>', { status: 502 }),
+        '/admin/reports/summary': () => json({}, 500),
+      },
+      'Could not be loaded right now',
+    ],
+  ])('shows figures whose request was %s as not available, never as zero or empty', async (_what, answers, text) => {
+    signIn({ role: 'admin', name: 'Sam', permissionCodes: [] })
+    mockApi(answers)
+    await renderRoutes(routes, '/admin', createAppStore())
+    const revenue = await screen.findByTestId('tile-revenue')
+    await waitFor(() => expect(within(revenue).getByText('—')).toBeInTheDocument())
+    expect(within(revenue).getByText('Not available')).toBeInTheDocument()
+    for (const key of ['orders', 'tickets']) {
+      expect(within(screen.getByTestId(`tile-${key}`)).getByText('—')).toBeInTheDocument()
+      expect(within(screen.getByTestId(`tile-${key}`)).getByText('Not available')).toBeInTheDocument()
+    }
+    // The one peek that answered keeps its figure.
+    expect(within(screen.getByTestId('tile-lowStock')).getByText('17')).toBeInTheDocument()
+    for (const region of ['Revenue', 'Top Selling Products', 'Recent Orders']) {
+      expect(within(screen.getByRole('region', { name: region })).getByText(text)).toBeInTheDocument()
+    }
+    const staff = screen.getByRole('region', { name: 'Staff' })
+    expect(await within(staff).findByText(text)).toBeInTheDocument()
+    expect(within(staff).queryByText(/total$/)).toBeNull()
+    for (const empty of ['$0.00', 'No staff members yet', 'No orders yet', 'No sales data yet', 'No revenue data for this period']) {
+      expect(screen.queryByText(empty)).toBeNull()
+    }
   })
 
   it('shows two tiles, Revenue green and Low Stock blue, to a user without sales and ticket codes', async () => {

@@ -7,10 +7,19 @@ import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { hasPermissionCode, verticalDashboardPath } from '@core/routing/access'
+import { isBuiltPath } from '@core/routing/builtRoutes'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
-import { fetchReport, fetchStatic, selectDashboard, type DashboardOrder, type DashboardPeriod } from './adminDashboardSlice'
+import {
+  availabilityOf,
+  fetchReport,
+  fetchStatic,
+  selectDashboard,
+  type Availability,
+  type DashboardOrder,
+  type DashboardPeriod,
+} from './adminDashboardSlice'
 import {
   barHeight,
   chartBuckets,
@@ -32,6 +41,20 @@ interface StaffMember {
   fullName?: string | null
   role?: string | null
   isActive?: boolean
+}
+
+/** What a panel says instead of its figures when their request was refused or failed. */
+export const unavailableTexts: Record<Exclude<Availability, 'ok'>, string> = {
+  refused: 'Not available for your account',
+  failed: 'Could not be loaded right now',
+}
+
+function Unavailable({ availability, className }: { availability: Availability; className?: string }) {
+  return (
+    <p className={cn('text-center text-sm text-muted-foreground', className)}>
+      {availability === 'refused' ? unavailableTexts.refused : unavailableTexts.failed}
+    </p>
+  )
 }
 
 const Placeholder = ({ className }: { className?: string }) => <div className={cn('animate-pulse rounded bg-muted', className)} />
@@ -118,10 +141,12 @@ export default function OwnerDashboardPage() {
   const dispatch = useAppDispatch()
   const navigate = useNavigate()
   const { fmt } = useCurrency()
-  const { recentOrders, lowStockCount, openTickets, staticLoading, report, reportLoading } = useAppSelector(selectDashboard)
+  const { recentOrders, lowStockCount, openTickets, staticLoading, peeks, report, reportLoading, reportAvailability } =
+    useAppSelector(selectDashboard)
   const [period, setPeriod] = useState<DashboardPeriod>('7d')
   const [staff, setStaff] = useState<StaffMember[]>([])
   const [staffLoading, setStaffLoading] = useState(true)
+  const [staffAvailability, setStaffAvailability] = useState<Availability>('ok')
 
   const forwardTo = (user?.permissionCodes ?? []).includes('manage_businesses') ? '/admin' : verticalDashboardPath(user?.primaryDashboard)
   const stays = forwardTo === '/admin'
@@ -131,15 +156,17 @@ export default function OwnerDashboardPage() {
     void dispatch(fetchStatic())
     let live = true
     apiFetch('/admin/staff')
-      .then(async (response) => {
-        if (!response.ok) return []
+      .then(async (response): Promise<[StaffMember[], Availability]> => {
+        const availability = availabilityOf(response.status)
+        if (availability !== 'ok') return [[], availability]
         const body = (await response.json()) as { data?: unknown }
-        return Array.isArray(body?.data) ? (body.data as StaffMember[]) : []
+        return [Array.isArray(body?.data) ? (body.data as StaffMember[]) : [], 'ok']
       })
-      .catch(() => [] as StaffMember[])
-      .then((members) => {
+      .catch((): [StaffMember[], Availability] => [[], 'failed'])
+      .then(([members, availability]) => {
         if (!live) return
         setStaff(members)
+        setStaffAvailability(availability)
         setStaffLoading(false)
       })
     return () => {
@@ -159,11 +186,15 @@ export default function OwnerDashboardPage() {
   const label = periodLabel(period)
   const tiles = visibleTiles(user)
   const revenue = (Number(report?.totalRevenue) || 0) + (Number(report?.ticketRevenue) || 0)
+  const reportShown = reportLoading || reportAvailability === 'ok'
+  // A figure whose request was refused or failed is unknown: a dash and a note, never a zero.
+  const tileOf = (title: string, value: string, caption: string, available: boolean) =>
+    available ? { title, value, caption } : { title, value: '—', caption: 'Not available' }
   const tileContent: Record<TileKey, { title: string; value: string; caption: string }> = {
-    revenue: { title: 'Revenue', value: reportLoading ? '...' : fmt(revenue), caption: label },
-    orders: { title: 'Orders', value: reportLoading ? '...' : String(Number(report?.totalOrders) || 0), caption: label },
-    tickets: { title: 'Open Tickets', value: staticLoading ? '...' : String(openTickets), caption: 'currently pending' },
-    lowStock: { title: 'Low Stock Alerts', value: String(lowStockCount), caption: 'below threshold' },
+    revenue: tileOf('Revenue', reportLoading ? '...' : fmt(revenue), label, reportShown),
+    orders: tileOf('Orders', reportLoading ? '...' : String(Number(report?.totalOrders) || 0), label, reportShown),
+    tickets: tileOf('Open Tickets', staticLoading ? '...' : String(openTickets), 'currently pending', staticLoading || peeks.tickets === 'ok'),
+    lowStock: tileOf('Low Stock Alerts', String(lowStockCount), 'below threshold', staticLoading || peeks.lowStock === 'ok'),
   }
   const topProducts = report?.topProducts ?? []
   const openOrder = (order: DashboardOrder) => navigate('/admin/orders', { state: { openOrderId: order.id } })
@@ -181,7 +212,7 @@ export default function OwnerDashboardPage() {
               <Plus className="size-4" /> New Sale
             </Button>
           )}
-          {hasPermissionCode(user, 'create_tickets') && (
+          {hasPermissionCode(user, 'create_tickets') && isBuiltPath('/admin/tickets') && (
             <Button variant="outline" onClick={() => navigate('/admin/tickets')}>
               <Ticket className="size-4" /> New Ticket
             </Button>
@@ -232,6 +263,8 @@ export default function OwnerDashboardPage() {
           </div>
           {reportLoading && !report ? (
             <PlaceholderBars />
+          ) : !reportShown ? (
+            <Unavailable availability={reportAvailability} className="flex h-[220px] items-center justify-center" />
           ) : bars.length === 0 ? (
             <p className="flex h-[220px] items-center justify-center text-sm text-muted-foreground">No revenue data for this period</p>
           ) : (
@@ -242,7 +275,7 @@ export default function OwnerDashboardPage() {
         <section className="rounded-lg border border-border bg-card p-4" aria-label="Staff">
           <div className="mb-3 flex items-center justify-between">
             <h2 className="font-semibold text-foreground">Staff</h2>
-            {!staffLoading && <span className="text-xs text-muted-foreground">{staff.length} total</span>}
+            {!staffLoading && staffAvailability === 'ok' && <span className="text-xs text-muted-foreground">{staff.length} total</span>}
           </div>
           {staffLoading ? (
             <div className="space-y-2">
@@ -250,6 +283,8 @@ export default function OwnerDashboardPage() {
                 <Placeholder key={i} className="h-10" />
               ))}
             </div>
+          ) : staffAvailability !== 'ok' ? (
+            <Unavailable availability={staffAvailability} className="py-8" />
           ) : staff.length === 0 ? (
             <div className="flex flex-col items-center gap-2 py-8 text-sm text-muted-foreground">
               <UserIcon className="size-8" />
@@ -273,9 +308,11 @@ export default function OwnerDashboardPage() {
               ))}
             </ul>
           )}
-          <Button variant="ghost" className="mt-3 w-full" onClick={() => navigate('/admin/staff')}>
-            View All Staff
-          </Button>
+          {isBuiltPath('/admin/staff') && (
+            <Button variant="ghost" className="mt-3 w-full" onClick={() => navigate('/admin/staff')}>
+              View All Staff
+            </Button>
+          )}
         </section>
       </div>
 
@@ -291,6 +328,8 @@ export default function OwnerDashboardPage() {
                 <Placeholder key={i} className="h-8" />
               ))}
             </div>
+          ) : !reportShown ? (
+            <Unavailable availability={reportAvailability} className="py-8" />
           ) : topProducts.length === 0 ? (
             <p className="py-8 text-center text-sm text-muted-foreground">No sales data yet</p>
           ) : (
@@ -315,6 +354,8 @@ export default function OwnerDashboardPage() {
                 <Placeholder key={i} className="h-10" />
               ))}
             </div>
+          ) : peeks.orders !== 'ok' ? (
+            <Unavailable availability={peeks.orders} className="py-8" />
           ) : recentOrders.length === 0 ? (
             <p className="py-8 text-center text-sm text-muted-foreground">No orders yet</p>
           ) : (

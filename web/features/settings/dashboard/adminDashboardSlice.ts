@@ -29,6 +29,26 @@ export interface ReportSummary {
 
 export type DashboardPeriod = '7d' | '30d' | '90d' | '1y' | 'all'
 
+/**
+ * Whether a figure's request came back with it: "ok" (its answer, which may be empty), "refused" (403:
+ * not for this account) or "failed" (any other error answer, or no answer). A figure that is not "ok" is
+ * unknown, not zero.
+ */
+export type Availability = 'ok' | 'refused' | 'failed'
+
+/** The availability of an answer by its status. */
+export function availabilityOf(status: number): Availability {
+  if (status >= 200 && status < 300) return 'ok'
+  return status === 403 ? 'refused' : 'failed'
+}
+
+/** The peeks of the static data, each with its own request. */
+export interface PeekAvailability {
+  orders: Availability
+  lowStock: Availability
+  tickets: Availability
+}
+
 export interface AdminDashboardState {
   recentOrders: DashboardOrder[]
   /** The first few products of the catalogue's low-stock filter. */
@@ -37,8 +57,10 @@ export interface AdminDashboardState {
   lowStockCount: number
   openTickets: number
   staticLoading: boolean
+  peeks: PeekAvailability
   report: ReportSummary | null
   reportLoading: boolean
+  reportAvailability: Availability
   error: string | null
 }
 
@@ -48,8 +70,10 @@ const initialState: AdminDashboardState = {
   lowStockCount: 0,
   openTickets: 0,
   staticLoading: true,
+  peeks: { orders: 'ok', lowStock: 'ok', tickets: 'ok' },
   report: null,
   reportLoading: true,
+  reportAvailability: 'ok',
   error: null,
 }
 
@@ -60,16 +84,29 @@ export interface StaticData {
   lowStockProducts: LowStockProduct[]
   lowStockCount: number
   openTickets: number
+  peeks: PeekAvailability
 }
 
-/** The body of an OK answer; a not-OK or unreadable answer counts as empty. */
-async function okBody(response: Response): Promise<Record<string, unknown> | null> {
-  if (!response.ok) return null
+interface Peek {
+  body: Record<string, unknown> | null
+  availability: Availability
+}
+
+/** One peek's answer: the body of an OK answer (null when unreadable) and whether it came. */
+async function peek(path: string): Promise<Peek> {
+  let response: Response
+  try {
+    response = await apiFetch(path)
+  } catch {
+    return { body: null, availability: 'failed' }
+  }
+  const availability = availabilityOf(response.status)
+  if (availability !== 'ok') return { body: null, availability }
   try {
     const body = (await response.json()) as unknown
-    return body && typeof body === 'object' ? (body as Record<string, unknown>) : null
+    return { body: body && typeof body === 'object' ? (body as Record<string, unknown>) : null, availability }
   } catch {
-    return null
+    return { body: null, availability: 'failed' }
   }
 }
 
@@ -90,35 +127,38 @@ export const fetchStatic = createAsyncThunk<StaticData, void, Reject>('adminDash
   try {
     // Low stock comes from the catalogue's own filter (stock at or below the threshold, a missing one
     // counting as 0), counted over the whole catalogue by its total.
+    // Each peek stands alone: a refused or failed one leaves the others shown.
     const [orders, lowStock, tickets] = await Promise.all([
-      apiFetch('/admin/orders?page=1&limit=4').then(okBody),
-      apiFetch('/admin/products?page=1&limit=5&lowStock=true').then(okBody),
-      apiFetch('/admin/tickets?limit=1&status=New').then(okBody),
+      peek('/admin/orders?page=1&limit=4'),
+      peek('/admin/products?page=1&limit=5&lowStock=true'),
+      peek('/admin/tickets?limit=1&status=New'),
     ])
     return {
-      recentOrders: listOf<DashboardOrder>(orders),
-      lowStockProducts: listOf<LowStockProduct>(lowStock),
-      lowStockCount: totalOf(lowStock),
-      openTickets: totalOf(tickets),
+      recentOrders: listOf<DashboardOrder>(orders.body),
+      lowStockProducts: listOf<LowStockProduct>(lowStock.body),
+      lowStockCount: totalOf(lowStock.body),
+      openTickets: totalOf(tickets.body),
+      peeks: { orders: orders.availability, lowStock: lowStock.availability, tickets: tickets.availability },
     }
   } catch (error) {
     return rejectWithValue(thrownText(error, 'Failed to load dashboard'))
   }
 })
 
-export const fetchReport = createAsyncThunk<ReportSummary, { period: DashboardPeriod }, Reject>(
-  'adminDashboard/fetchReport',
-  async ({ period }, { rejectWithValue }) => {
-    try {
-      const response = await apiFetch(`/admin/reports/summary?period=${encodeURIComponent(period)}`)
-      if (!response.ok) return rejectWithValue('Failed to load report')
-      const body = (await response.json()) as { data?: ReportSummary } | null
-      return body?.data ?? {}
-    } catch (error) {
-      return rejectWithValue(thrownText(error, 'Failed to load report'))
-    }
-  },
-)
+export const fetchReport = createAsyncThunk<
+  ReportSummary,
+  { period: DashboardPeriod },
+  Reject & { rejectedMeta: { availability: Availability } }
+>('adminDashboard/fetchReport', async ({ period }, { rejectWithValue }) => {
+  try {
+    const response = await apiFetch(`/admin/reports/summary?period=${encodeURIComponent(period)}`)
+    if (!response.ok) return rejectWithValue('Failed to load report', { availability: availabilityOf(response.status) })
+    const body = (await response.json()) as { data?: ReportSummary } | null
+    return body?.data ?? {}
+  } catch (error) {
+    return rejectWithValue(thrownText(error, 'Failed to load report'), { availability: 'failed' })
+  }
+})
 
 const adminDashboardSlice = createSlice({
   name: 'adminDashboard',
@@ -136,9 +176,11 @@ const adminDashboardSlice = createSlice({
         state.lowStockProducts = action.payload.lowStockProducts
         state.lowStockCount = action.payload.lowStockCount
         state.openTickets = action.payload.openTickets
+        state.peeks = action.payload.peeks
       })
       .addCase(fetchStatic.rejected, (state, action) => {
         state.staticLoading = false
+        state.peeks = { orders: 'failed', lowStock: 'failed', tickets: 'failed' }
         state.error = action.payload ?? 'Failed to load dashboard'
       })
       .addCase(fetchReport.pending, (state) => {
@@ -147,10 +189,12 @@ const adminDashboardSlice = createSlice({
       .addCase(fetchReport.fulfilled, (state, action) => {
         state.reportLoading = false
         state.report = action.payload
+        state.reportAvailability = 'ok'
       })
       .addCase(fetchReport.rejected, (state, action) => {
         state.reportLoading = false
         state.report = null
+        state.reportAvailability = action.meta.availability ?? 'failed'
         state.error = action.payload ?? 'Failed to load report'
       })
   },
