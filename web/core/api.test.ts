@@ -30,6 +30,7 @@ describe('apiFetch headers', () => {
     { name: 'no token, no branch', store: {}, headers: undefined, expected: { 'content-type': 'application/json', authorization: null, 'x-branch-id': null } },
     { name: 'token sent unchanged', store: { pos_access_token: 'abc.DEF-123' }, headers: undefined, expected: { authorization: 'Bearer abc.DEF-123' } },
     { name: 'caller may replace the content type', store: {}, headers: { 'Content-Type': 'text/csv' }, expected: { 'content-type': 'text/csv' } },
+    { name: 'caller headers go out with the rest', store: { pos_access_token: 't1' }, headers: { 'Idempotency-Key': 'k-1' }, expected: { 'idempotency-key': 'k-1', authorization: 'Bearer t1', 'content-type': 'application/json' } },
     { name: 'stored token replaces a caller Authorization', store: { pos_access_token: 't1' }, headers: { Authorization: 'Bearer other' }, expected: { authorization: 'Bearer t1' } },
     { name: 'caller Authorization kept without a token', store: {}, headers: { Authorization: 'Bearer other' }, expected: { authorization: 'Bearer other' } },
     { name: 'main branch sends no branch', store: { pos_active_branch: mainBranch }, headers: undefined, expected: { 'x-branch-id': null } },

@@ -1,5 +1,6 @@
-// The invoices page as an owner works it: a part-paid sale made at the till is found, collected in full,
-// reprinted (the receipt carries the order's own date) and refunded with its stock put back.
+// The invoices page as an owner works it: a part-paid sale made at the till is found, collected in full
+// (a double click on "Collect" records one payment), reprinted (the receipt carries the order's own date)
+// and refunded with its stock put back, for what was paid.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
@@ -26,7 +27,7 @@ async function tokenOf(page, email) {
   return (await r.json()).data.accessToken
 }
 
-test('a part-paid sale is found, collected in full, reprinted with its date and refunded with stock restored', async () => {
+test('a part-paid sale is found, collected once in full, reprinted with its date and refunded with stock restored', async () => {
   const page = await newPage(browser)
   const owner = await tokenOf(page, demo.owner)
   const cashier = await tokenOf(page, demo.cashier)
@@ -61,14 +62,21 @@ test('a part-paid sale is found, collected in full, reprinted with its date and 
   await row.getByText('Partially Paid').waitFor()
   await page.screenshot({ path: `${shotsDir}/orders-list.png` })
 
-  // Collect the balance of 40.
+  // Collect the balance of 40, with a double click: one request, one payment.
+  const paymentPath = `/api/v1/admin/orders/${orderId}/payment`
+  const paymentRequests = []
+  page.on('request', (r) => {
+    if (r.method() === 'PATCH' && new URL(r.url()).pathname === paymentPath) paymentRequests.push(r.headers()['idempotency-key'])
+  })
   await row.getByRole('button', { name: orderNumber, exact: true }).click()
   const dialog = page.getByRole('dialog', { name: `Invoice: ${orderNumber}` })
   await dialog.getByText(`${name} × 2`).waitFor()
   await dialog.getByRole('button', { name: 'Collect Payment' }).click()
   await dialog.getByLabel('Payment amount').fill('40')
-  await dialog.getByRole('button', { name: 'Collect', exact: true }).click()
+  await dialog.getByRole('button', { name: 'Collect', exact: true }).dblclick()
   await page.getByText('Payment recorded').waitFor()
+  assert.equal(paymentRequests.length, 1, `payment requests: ${paymentRequests.length}`)
+  assert.match(paymentRequests[0] ?? '', /^[0-9a-f-]{36}$/, 'the payment carries its idempotency key')
   await dialog.getByText('Paid', { exact: true }).waitFor()
   assert.equal(await dialog.getByText('Balance Due').count(), 0)
   await page.screenshot({ path: `${shotsDir}/orders-detail-paid.png` })
@@ -118,11 +126,12 @@ test('a part-paid sale is found, collected in full, reprinted with its date and 
   await row.getByRole('button', { name: orderNumber, exact: true }).click()
   await dialog.getByRole('button', { name: 'Refund' }).click()
   const refund = page.getByRole('dialog', { name: 'Process Refund' })
+  await refund.getByText(`You are about to refund invoice ${orderNumber} for $50.00.`).waitFor()
   await refund.getByText('Product quantities will be added back to stock').waitFor()
   await refund.getByLabel('Reason (optional)').fill('Customer returned item')
   await page.screenshot({ path: `${shotsDir}/orders-refund.png` })
   await refund.getByRole('button', { name: 'Confirm Refund' }).click()
-  await page.getByText('Refund processed').waitFor()
+  await page.getByText('Refund of $50.00 processed').waitFor()
   await dialog.getByText('Refunded', { exact: true }).first().waitFor()
   assert.equal(await dialog.getByRole('button', { name: 'Refund' }).count(), 0)
   assert.equal((await api(page, `/admin/products/${productId}`, { token: owner })).body.data.stock, 10)

@@ -1,6 +1,8 @@
 // The sale screen as a cashier works it: scan three products (one beyond the 200 the screen loads),
 // change a quantity, add a charge and a new customer, take part of the total by card, read the receipt,
-// and find the stock taken; then a sale the server refuses keeps the cart and shows the server's reason.
+// and find the stock taken; then a sale the server refuses keeps the cart and shows the server's reason;
+// then, in a small window, a cart of 30 lines keeps its total and "Checkout" in view, and a double click
+// on "Complete Sale" records one sale.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
@@ -161,3 +163,67 @@ test('a checkout the server refuses keeps the cart and shows the reason', async 
   const now = (await api(page, `/admin/products/${p.id}`, { token })).body.data
   assert.equal(Number(now.stock), Number(p.stock))
 })
+
+test('in a 1024x700 window a 30-line cart keeps its total and "Checkout" in view; a double-clicked sale is recorded once', async () => {
+  const page = await newPage(browser)
+  await page.setViewportSize({ width: 1024, height: 700 })
+  const owner = await ownerToken(page)
+  const name = `Double Click Lamp ${Date.now()}`
+  const barcode = String(Date.now()).slice(-12)
+  const made = await api(page, '/admin/products', { token: owner, method: 'POST', body: { name, barcode, price: 5, stock: 10 } })
+  assert.equal(made.status, 201, JSON.stringify(made.body))
+  const lamp = made.body.data
+
+  await signIn(page, demo.cashier)
+  const token = await page.evaluate(() => localStorage.getItem('pos_access_token'))
+  const listed = (await api(page, '/admin/products?limit=200&status=active', { token })).body.data
+  const plain = listed
+    .filter((p) => p.id !== lamp.id && p.barcode && !(Number(p.minSellingPrice) > Number(p.price)))
+    .slice(0, 29)
+  assert.equal(plain.length, 29)
+
+  await page.goto(baseUrl + '/admin/pos')
+  await page.getByTestId('pos-product-card').first().waitFor()
+  for (const p of plain) {
+    const lines = await page.getByTestId('cart-line').count()
+    await scan(page, p.barcode)
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="cart-line"]').length > n, lines)
+  }
+  await scan(page, lamp.barcode)
+  await cartLine(page, name).waitFor()
+  assert.equal(await page.getByTestId('cart-line').count(), 30)
+
+  // The page itself does not scroll: the lines scroll inside the cart.
+  const inView = async (locator) => {
+    const box = await locator.boundingBox()
+    assert.ok(box, 'on the page')
+    return box.y >= 0 && box.x >= 0 && box.y + box.height <= 700 && box.x + box.width <= 1024
+  }
+  const checkoutButton = page.getByRole('button', { name: 'Checkout' })
+  assert.equal(await inView(checkoutButton), true, 'Checkout is inside the window')
+  assert.equal(await inView(page.getByTestId('cart-total')), true, 'the total is inside the window')
+  assert.equal(await page.evaluate(() => document.documentElement.scrollHeight <= window.innerHeight), true)
+  await page.screenshot({ path: `${shotsDir}/pos-cart-1024.png` })
+
+  const posts = []
+  page.on('request', (r) => {
+    if (r.method() === 'POST' && new URL(r.url()).pathname === '/api/v1/admin/pos/checkout') posts.push(r)
+  })
+  await checkoutButton.click()
+  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
+  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
+  await page.getByRole('option', { name: 'Digital Wallet' }).click()
+  const receiptOpened = page.waitForEvent('popup')
+  await dialog.getByRole('button', { name: 'Complete Sale' }).dblclick()
+  const receipt = await receiptOpened
+  await page.getByText('Order completed successfully').waitFor()
+  await receipt.close()
+  await page.getByText('Cart is empty').waitFor()
+
+  assert.equal(posts.length, 1, `checkout requests: ${posts.length}`)
+  const recent = (await api(page, '/admin/orders?limit=50', { token })).body.data
+  const withLamp = recent.filter((o) => (o.lines ?? []).some((l) => String(l.productId) === String(lamp.id)))
+  assert.equal(withLamp.length, 1, `orders holding the lamp: ${withLamp.length}`)
+  assert.equal(Number((await api(page, `/admin/products/${lamp.id}`, { token })).body.data.stock), 9)
+})
+

@@ -138,16 +138,26 @@ function LineRow({
   const minimum = minimumOf(line)
 
   // Lines out of view skip style, layout and paint; until first shown one stands in at a line's height.
+  // Two rows: name, line total and remove; the unit price and the quantity.
   return (
-    <li data-testid="cart-line" className="space-y-2 rounded-md border border-border p-3 [contain-intrinsic-height:auto_80px] [content-visibility:auto]">
-      <div className="flex items-start justify-between gap-2">
+    <li
+      data-testid="cart-line"
+      className="space-y-1 rounded-md border border-border px-3 py-2 [contain-intrinsic-height:auto_72px] [content-visibility:auto]"
+    >
+      <div className="flex items-start gap-2">
+        <p className="line-clamp-2 min-w-0 flex-1 break-words py-1 text-sm font-medium">{line.name}</p>
+        <span className="whitespace-nowrap text-sm font-semibold leading-7">{fmt(line.price * line.quantity)}</span>
+        <Button variant="ghost" size="icon" className="size-7" aria-label={`Remove ${line.name}`} onClick={() => onRemove(line.id)}>
+          <XIcon />
+        </Button>
+      </div>
+      <div className="flex items-center justify-between gap-2">
         <div className="min-w-0">
-          <p className="truncate text-sm font-medium">{line.name}</p>
           {priceText === null ? (
             <button
               type="button"
               title="Click to edit price"
-              className="text-xs text-muted-foreground hover:text-primary"
+              className="truncate text-xs text-muted-foreground hover:text-primary"
               onClick={() => setPriceText(String(line.price))}
             >
               {fmt(line.price)} /ea
@@ -159,7 +169,7 @@ function LineRow({
               step={0.01}
               autoFocus
               aria-label={`Price of ${line.name}`}
-              className="mt-1 h-7 w-28 text-xs"
+              className="h-7 w-28 text-xs"
               value={priceText}
               onChange={(e) => setPriceText(e.target.value)}
               onKeyDown={(e) => {
@@ -178,12 +188,7 @@ function LineRow({
           )}
           {minimum !== null && line.price < minimum && <p className="text-xs text-red-600">Min: {fmt(minimum)}</p>}
         </div>
-        <Button variant="ghost" size="icon" aria-label={`Remove ${line.name}`} onClick={() => onRemove(line.id)}>
-          <XIcon />
-        </Button>
-      </div>
-      <div className="flex items-center justify-between gap-2">
-        <div className="flex items-center gap-1">
+        <div className="flex shrink-0 items-center gap-1">
           <Button
             variant="outline"
             size="icon"
@@ -220,7 +225,6 @@ function LineRow({
             <PlusIcon />
           </Button>
         </div>
-        <span className="text-sm font-semibold">{fmt(line.price * line.quantity)}</span>
       </div>
     </li>
   )
@@ -285,9 +289,30 @@ export function CartPanel(props: CartPanelProps) {
   const offered = availableCharges.filter((c) => !cartMiscCharges.some((added) => added.id === c.id))
   const included = includedLine(totals.included)
 
+  // A line added at the end scrolls into view inside the list; edits and removals leave the list where it is.
+  // The scroll waits for the next frame, which lays the list out anyway, rather than forcing a layout of
+  // its own; lines get their real height only once in view, so the end is sought again a frame later.
+  const list = React.useRef<HTMLUListElement>(null)
+  const count = React.useRef(cart.length)
+  React.useEffect(() => {
+    const grew = cart.length > count.current
+    count.current = cart.length
+    const el = list.current
+    if (!grew || !el || typeof requestAnimationFrame !== 'function') return
+    const toEnd = () => {
+      el.scrollTop = el.scrollHeight
+    }
+    let frame = requestAnimationFrame(() => {
+      toEnd()
+      frame = requestAnimationFrame(toEnd)
+    })
+    return () => cancelAnimationFrame(frame)
+  }, [cart.length])
+
+  // The lines take the room left and scroll; header, customer, charges, totals and "Checkout" keep theirs.
   return (
     <aside className="flex h-full flex-col rounded-lg border border-border bg-card">
-      <div className="flex items-center justify-between border-b border-border px-4 py-3">
+      <div className="flex min-h-14 shrink-0 items-center justify-between border-b border-border px-4 py-2">
         <h2 className="flex items-center gap-2 font-semibold">
           <ShoppingCartIcon className="size-5" aria-hidden="true" /> Current Order
         </h2>
@@ -297,7 +322,7 @@ export function CartPanel(props: CartPanelProps) {
           </Button>
         )}
       </div>
-      <div className="border-b border-border p-4">
+      <div className="shrink-0 border-b border-border px-4 py-3">
         <CustomerField customer={props.customer} onCustomer={props.onCustomer} onAddCustomer={props.onAddCustomer} />
       </div>
       {cart.length === 0 ? (
@@ -307,7 +332,7 @@ export function CartPanel(props: CartPanelProps) {
         </div>
       ) : (
         <>
-          <ul className="flex-1 space-y-2 overflow-y-auto p-4" aria-label="Cart lines">
+          <ul ref={list} className="max-h-[28rem] min-h-0 flex-1 space-y-2 overflow-y-auto px-4 py-3 lg:max-h-none" aria-label="Cart lines">
             {cart.map((line) => (
               <LineItem
                 key={line.id}
@@ -321,48 +346,54 @@ export function CartPanel(props: CartPanelProps) {
             ))}
           </ul>
           {availableCharges.length > 0 && (
-            <div className="space-y-2 border-t border-border px-4 py-3">
-              <p className="text-sm font-medium">Extra Charges</p>
-              {cartMiscCharges.map((c) => (
-                <div key={c.id} className="flex items-center justify-between text-sm">
-                  <span>{c.name}</span>
-                  <span className="flex items-center gap-1">
-                    {fmt(chargeValue(c, totals.subtotal))}
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      className="size-6"
-                      aria-label={`Remove ${c.name}`}
-                      onClick={() => props.onRemoveCharge(c)}
-                    >
-                      <XIcon />
-                    </Button>
-                  </span>
+            <div className="shrink-0 space-y-1 border-t border-border px-4 py-2">
+              <div className="flex min-h-8 items-center justify-between gap-2">
+                <p className="text-sm font-medium">Extra Charges</p>
+                {offered.length > 0 && (
+                  <Select
+                    key={props.feePickerKey}
+                    onValueChange={(id) => {
+                      const picked = offered.find((c) => String(c.id) === id)
+                      if (picked) props.onAddCharge(picked)
+                    }}
+                  >
+                    <SelectTrigger size="sm" className="w-40" aria-label="Add fee">
+                      <SelectValue placeholder="+ Add fee" />
+                    </SelectTrigger>
+                    <SelectContent>
+                      {offered.map((c) => (
+                        <SelectItem key={c.id} value={String(c.id)}>
+                          {c.name} ({c.type === 'percentage' ? `${c.amount}%` : fmt(c.amount)})
+                        </SelectItem>
+                      ))}
+                    </SelectContent>
+                  </Select>
+                )}
+              </div>
+              {cartMiscCharges.length > 0 && (
+                <div className="max-h-20 space-y-1 overflow-y-auto">
+                  {cartMiscCharges.map((c) => (
+                    <div key={c.id} className="flex items-center justify-between text-sm">
+                      <span>{c.name}</span>
+                      <span className="flex items-center gap-1">
+                        {fmt(chargeValue(c, totals.subtotal))}
+                        <Button
+                          variant="ghost"
+                          size="icon"
+                          className="size-6"
+                          aria-label={`Remove ${c.name}`}
+                          onClick={() => props.onRemoveCharge(c)}
+                        >
+                          <XIcon />
+                        </Button>
+                      </span>
+                    </div>
+                  ))}
                 </div>
-              ))}
-              {offered.length > 0 && (
-                <Select
-                  key={props.feePickerKey}
-                  onValueChange={(id) => {
-                    const picked = offered.find((c) => String(c.id) === id)
-                    if (picked) props.onAddCharge(picked)
-                  }}
-                >
-                  <SelectTrigger className="w-full" aria-label="Add fee">
-                    <SelectValue placeholder="+ Add fee" />
-                  </SelectTrigger>
-                  <SelectContent>
-                    {offered.map((c) => (
-                      <SelectItem key={c.id} value={String(c.id)}>
-                        {c.name} ({c.type === 'percentage' ? `${c.amount}%` : fmt(c.amount)})
-                      </SelectItem>
-                    ))}
-                  </SelectContent>
-                </Select>
               )}
             </div>
           )}
-          <div className="space-y-1 border-t border-border px-4 py-3 text-sm">
+          <div className="shrink-0 space-y-1 border-t border-border px-4 py-2 text-sm">
             <div className="flex justify-between">
               <span>Subtotal</span>
               <span>{fmt(totals.subtotal)}</span>
@@ -395,7 +426,7 @@ export function CartPanel(props: CartPanelProps) {
               </div>
             )}
           </div>
-          <div className="border-t border-border p-4">
+          <div className="shrink-0 border-t border-border px-4 py-3">
             <Button className="w-full" size="lg" onClick={props.onCheckout}>
               Checkout
             </Button>

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
-import { Toaster } from 'sonner'
+import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
 import PosPage from './PosPage'
@@ -19,18 +19,25 @@ interface Call {
   method: string
   path: string
   body: unknown
+  key: string | null
 }
 
-function mockServer({ checkoutStatus = 201 } = {}) {
+const json = (status: number, body: unknown) =>
+  new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
+
+const sold = { orderNumber: 'ORD-00001', totalAmount: 50, amountPaid: 50, balanceDue: 0, paymentMethod: 'Card' }
+
+function mockServer({
+  checkoutStatus = 201,
+  checkout,
+}: { checkoutStatus?: number; checkout?: () => Promise<Response> } = {}) {
   const calls: Call[] = []
-  const json = (status: number, body: unknown) =>
-    new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
   vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
     const url = new URL(String(input))
     const method = init?.method ?? 'GET'
     const path = url.pathname.replace('/api/v1', '')
     const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined
-    calls.push({ method, path: path + url.search, body })
+    calls.push({ method, path: path + url.search, body, key: new Headers(init?.headers).get('Idempotency-Key') })
     if (path === '/admin/products') return json(200, { data: products, total: products.length })
     if (path === '/admin/settings') return json(200, { data: { name: 'Corner Shop' } })
     if (path === '/admin/misc-charges')
@@ -43,8 +50,9 @@ function mockServer({ checkoutStatus = 201 } = {}) {
         : json(404, { message: 'No product found for barcode: ' + code })
     }
     if (path === '/admin/pos/checkout') {
+      if (checkout) return checkout()
       if (checkoutStatus !== 201) return json(checkoutStatus, { message: 'The price of USB Cable is too low' })
-      return json(201, { data: { orderNumber: 'ORD-00001', totalAmount: 50, amountPaid: 50, balanceDue: 0, paymentMethod: 'Card' } })
+      return json(201, { data: sold })
     }
     return json(404, { message: 'not here' })
   })
@@ -80,6 +88,7 @@ const card = (name: string) => screen.getAllByTestId('pos-product-card').find((c
 
 afterEach(() => {
   vi.restoreAllMocks()
+  toast.dismiss()
   localStorage.clear()
 })
 
@@ -275,5 +284,82 @@ describe('PosPage', () => {
       expect(calls.filter((c) => c.path === '/admin/products?limit=200&status=active')).toHaveLength(2),
     )
     expect(calls.find((c) => c.path === '/admin/pos/checkout')?.body).toMatchObject({ amountPaid: 4 })
+  })
+})
+
+describe('PosPage: one sale per attempt', () => {
+  const posted = (calls: Call[]) => calls.filter((c) => c.path === '/admin/pos/checkout')
+
+  /** The cart holds the USB Cable (10.00); the dialog is open with the cash received entered. */
+  async function readyToComplete(user: ReturnType<typeof userEvent.setup>, received = '10') {
+    await user.click(screen.getByRole('button', { name: 'Checkout' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Complete Order' })
+    await user.type(within(dialog).getByLabelText('Amount Received *'), received)
+    return within(dialog).getByRole('button', { name: 'Complete Sale' })
+  }
+
+  it.each([
+    ['two activations in one task', async (button: HTMLElement) => act(() => {
+      button.click()
+      button.click()
+    })],
+    ['a double click', (button: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.dblClick(button)],
+    ['Enter twice on the focused button', async (button: HTMLElement, user: ReturnType<typeof userEvent.setup>) => {
+      act(() => button.focus())
+      await user.keyboard('{Enter}{Enter}')
+    }],
+  ])('%s posts the sale once', async (_name, activate) => {
+    let answer!: (response: Response) => void
+    const calls = mockServer({ checkout: () => new Promise<Response>((resolve) => (answer = resolve)) })
+    vi.spyOn(window, 'open').mockReturnValue(null)
+    await renderPage()
+    const user = userEvent.setup()
+    await user.click(screen.getByText('USB Cable'))
+    const complete = await readyToComplete(user)
+
+    await activate(complete, user)
+    await waitFor(() => expect(posted(calls)).toHaveLength(1))
+    expect(complete).toBeDisabled()
+    await act(async () => answer(json(201, { data: sold })))
+    await screen.findByText('Order completed successfully')
+    expect(posted(calls)).toHaveLength(1)
+  })
+
+  it('a retry after a lost answer sends the same key; a changed cart, and the next sale, send new ones', async () => {
+    let lose = true
+    const calls = mockServer({
+      checkout: async () => {
+        if (lose) throw new TypeError('connection reset')
+        return json(201, { data: sold })
+      },
+    })
+    vi.spyOn(window, 'open').mockReturnValue(null)
+    await renderPage()
+    const user = userEvent.setup()
+    await user.click(screen.getByText('USB Cable'))
+    const complete = await readyToComplete(user)
+    await user.click(complete)
+    await screen.findByText('Checkout failed')
+    await user.click(complete)
+    await waitFor(() => expect(posted(calls)).toHaveLength(2))
+
+    // The cashier adds a line: another sale, under another key.
+    await user.click(screen.getByRole('button', { name: 'Cancel' }))
+    await user.click(screen.getByText('Wall Charger'))
+    lose = false
+    await user.click(await readyToComplete(user, '120'))
+    await screen.findByText('Order completed successfully')
+
+    await user.click(screen.getByText('USB Cable'))
+    await user.click(await readyToComplete(user))
+    await waitFor(() => expect(posted(calls)).toHaveLength(4))
+
+    const [first, retry, changed, next] = posted(calls).map((c) => c.key)
+    expect(first).toMatch(/^[0-9a-f-]{36}$/)
+    expect(retry).toBe(first)
+    expect(changed).not.toBe(first)
+    // The same cart as the first attempt, after a sale went through, is a sale of its own.
+    expect(next).not.toBe(first)
+    expect(next).not.toBe(changed)
   })
 })

@@ -13,6 +13,7 @@ import { PhoneInput } from '@ui/phone-input'
 import { isValidPhone } from '@ui/phone'
 import { SearchInput } from '@ui/search-input'
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { useSingleFlight } from '@ui/use-single-flight'
 import { cn } from '@ui/utils'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import {
@@ -125,6 +126,9 @@ function afterPaint(show: () => void) {
   requestAnimationFrame(() => setTimeout(show, 0))
 }
 
+/** As many columns as fit at a readable card width, whatever room the sidebar and the cart leave. */
+const productGrid = 'grid grid-cols-[repeat(auto-fill,minmax(10rem,1fr))] gap-3'
+
 export default function PosPage() {
   const dispatch = useAppDispatch()
   const { products, businessName, availableCharges, loading, checkoutLoading } = useAppSelector(selectPos)
@@ -217,12 +221,15 @@ export default function PosPage() {
     setForcedTotal(null)
   }
 
-  const complete = async ({ lines, payment, customer: buyer }: CheckoutSubmit) => {
+  // One sale posts at a time, from the first click on; a retry of the same sale sends the same key.
+  const sale = useSingleFlight()
+
+  const complete = async ({ lines, payment, customer: buyer }: CheckoutSubmit, keyFor: (request: string) => string) => {
     const request = checkoutRequest(lines, payment, buyer?.id, cartMiscCharges, forcedTotal)
-    const result = await dispatch(checkout(request))
+    const result = await dispatch(checkout({ request, idempotencyKey: keyFor(JSON.stringify(request)) }))
     if (checkout.rejected.match(result)) {
       toast.error(result.payload ?? 'Checkout failed')
-      return
+      return false
     }
     try {
       const order = result.payload
@@ -251,17 +258,22 @@ export default function PosPage() {
     resetSale()
     setCheckoutOpen(false)
     toast.success('Order completed successfully')
-    const fresh = await reloadProducts()
-    if (fresh) dispatch(setProducts(fresh))
+    void reloadProducts().then((fresh) => {
+      if (fresh) dispatch(setProducts(fresh))
+    })
+    return true
   }
 
   const completeSafely = (submit: CheckoutSubmit) => {
-    complete(submit).catch(() => toast.error('Checkout failed. Please try again.'))
+    sale.run((keyFor) => complete(submit, keyFor)).catch(() => toast.error('Checkout failed. Please try again.'))
   }
 
+  // From the large breakpoint on, the screen is one window-high row below the shell's 73px header and the
+  // main area's padding: the products scroll on the left, the cart lines scroll inside the cart, and the
+  // cart's totals and "Checkout" stay in view.
   return (
-    <div className="flex h-full flex-col gap-4 p-4 lg:flex-row">
-      <section className="flex min-w-0 flex-1 flex-col gap-4">
+    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem)] lg:flex-row">
+      <section className="flex min-w-0 flex-1 flex-col gap-4 lg:min-h-0">
         <header>
           <h1 className="text-2xl font-bold">Point of Sale</h1>
           <p className="text-sm text-muted-foreground">Select products to add to cart</p>
@@ -272,68 +284,70 @@ export default function PosPage() {
           onKeyDown={onSearchKey}
           clearTrigger={clearSearch}
         />
-        {loading ? (
-          <div className="grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-4">
-            {Array.from({ length: 9 }, (_, i) => (
-              <div key={i} data-testid="pos-placeholder" className="h-44 animate-pulse rounded-lg bg-muted" />
-            ))}
-          </div>
-        ) : search.trim() ? (
-          <div className="overflow-x-auto rounded-lg border border-border">
-            <Table>
-              <TableHeader>
-                <TableRow>
-                  <TableHead>Item Name</TableHead>
-                  <TableHead>QTY</TableHead>
-                  <TableHead>Cost</TableHead>
-                  <TableHead>Retail</TableHead>
-                  <TableHead>Action</TableHead>
-                </TableRow>
-              </TableHeader>
-              <TableBody>
-                {shown.length === 0 ? (
+        <div className="lg:min-h-0 lg:flex-1 lg:overflow-y-auto">
+          {loading ? (
+            <div className={productGrid}>
+              {Array.from({ length: 9 }, (_, i) => (
+                <div key={i} data-testid="pos-placeholder" className="h-44 animate-pulse rounded-lg bg-muted" />
+              ))}
+            </div>
+          ) : search.trim() ? (
+            <div className="overflow-x-auto rounded-lg border border-border">
+              <Table>
+                <TableHeader>
                   <TableRow>
-                    <TableCell colSpan={5} className="py-8 text-center text-muted-foreground">
-                      No products found
-                    </TableCell>
+                    <TableHead>Item Name</TableHead>
+                    <TableHead>QTY</TableHead>
+                    <TableHead>Cost</TableHead>
+                    <TableHead>Retail</TableHead>
+                    <TableHead>Action</TableHead>
                   </TableRow>
-                ) : (
-                  shown.map((p) => {
-                    const stock = toNumber(p.stock)
-                    const q = inCart.get(p.id)
-                    return (
-                      <TableRow key={p.id}>
-                        <TableCell>
-                          <p className="font-medium">{p.name}</p>
-                          {p.category && <p className="text-xs text-muted-foreground">{p.category}</p>}
-                        </TableCell>
-                        <TableCell className={cn(stockColour(stock, 'text-emerald-600'))}>{formatQty(stock)}</TableCell>
-                        <TableCell>{fmt(toNumber(p.cost))}</TableCell>
-                        <TableCell>{fmt(toNumber(p.price))}</TableCell>
-                        <TableCell>
-                          <span className="flex items-center gap-2">
-                            {q ? <span className="text-xs text-emerald-600">{formatQty(q)} in cart</span> : null}
-                            <Button size="sm" onClick={() => add(p)}>
-                              Add
-                            </Button>
-                          </span>
-                        </TableCell>
-                      </TableRow>
-                    )
-                  })
-                )}
-              </TableBody>
-            </Table>
-          </div>
-        ) : (
-          <div className="grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-4">
-            {shown.map((p) => (
-              <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
-            ))}
-          </div>
-        )}
+                </TableHeader>
+                <TableBody>
+                  {shown.length === 0 ? (
+                    <TableRow>
+                      <TableCell colSpan={5} className="py-8 text-center text-muted-foreground">
+                        No products found
+                      </TableCell>
+                    </TableRow>
+                  ) : (
+                    shown.map((p) => {
+                      const stock = toNumber(p.stock)
+                      const q = inCart.get(p.id)
+                      return (
+                        <TableRow key={p.id}>
+                          <TableCell>
+                            <p className="font-medium">{p.name}</p>
+                            {p.category && <p className="text-xs text-muted-foreground">{p.category}</p>}
+                          </TableCell>
+                          <TableCell className={cn(stockColour(stock, 'text-emerald-600'))}>{formatQty(stock)}</TableCell>
+                          <TableCell>{fmt(toNumber(p.cost))}</TableCell>
+                          <TableCell>{fmt(toNumber(p.price))}</TableCell>
+                          <TableCell>
+                            <span className="flex items-center gap-2">
+                              {q ? <span className="text-xs text-emerald-600">{formatQty(q)} in cart</span> : null}
+                              <Button size="sm" onClick={() => add(p)}>
+                                Add
+                              </Button>
+                            </span>
+                          </TableCell>
+                        </TableRow>
+                      )
+                    })
+                  )}
+                </TableBody>
+              </Table>
+            </div>
+          ) : (
+            <div className={productGrid}>
+              {shown.map((p) => (
+                <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
+              ))}
+            </div>
+          )}
+        </div>
       </section>
-      <div className="w-full shrink-0 lg:w-96">
+      <div className="w-full shrink-0 lg:h-full lg:min-h-0 lg:w-80 xl:w-96">
         <CartPanel
           cart={cart}
           totals={totals}
@@ -371,7 +385,7 @@ export default function PosPage() {
         forcedTotal={forcedTotal}
         customer={customer}
         minAllowedTotal={minAllowedTotal(cart)}
-        checkoutLoading={checkoutLoading}
+        checkoutLoading={checkoutLoading || sale.busy}
         fmt={money}
         onComplete={completeSafely}
       />

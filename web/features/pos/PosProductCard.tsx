@@ -43,9 +43,9 @@ function ProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
       <div className="flex flex-1 flex-col gap-1 p-3">
         <p className="line-clamp-2 text-sm font-medium text-foreground">{product.name}</p>
         {product.category && <p className="text-xs text-muted-foreground">{product.category}</p>}
-        <div className="mt-auto flex items-end justify-between gap-2 pt-1">
-          <span className="text-sm font-semibold text-primary">{fmt(price)}</span>
-          <span className={cn('text-xs', stockColour(stock, 'text-muted-foreground'))}>{stockLabel(stock)}</span>
+        <div className="mt-auto flex flex-wrap items-end justify-between gap-x-2 pt-1">
+          <span className="whitespace-nowrap text-sm font-semibold text-primary">{fmt(price)}</span>
+          <span className={cn('whitespace-nowrap text-xs', stockColour(stock, 'text-muted-foreground'))}>{stockLabel(stock)}</span>
         </div>
         {minimum !== null && minimum > price && <p className="text-xs text-amber-600">Min: {fmt(minimum)}</p>}
         {inCart > 0 && <p className="text-xs font-medium text-emerald-600">{formatQty(inCart)} in cart</p>}

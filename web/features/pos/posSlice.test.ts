@@ -73,12 +73,12 @@ describe('adminPos slice', () => {
   ])('checkout rejects with %s', async (_name, reply, text) => {
     routeFetch({ '/admin/pos/checkout': reply })
     const store = createAppStore()
-    const result = await store.dispatch(checkout({ items: [], paymentMethod: 'Cash', miscCharges: [] }))
+    const result = await store.dispatch(checkout({ request: { items: [], paymentMethod: 'Cash', miscCharges: [] } }))
     expect(checkout.rejected.match(result) && result.payload).toBe(text)
     expect(selectPos(store.getState()).checkoutLoading).toBe(false)
   })
 
-  it('checkout posts the request and answers the order', async () => {
+  it('checkout posts the request under its idempotency key and answers the order', async () => {
     const calls = routeFetch({
       '/admin/pos/checkout': () =>
         answer(201, { data: { orderNumber: 'ORD-00001', totalAmount: 90, paymentMethod: 'Card' } }),
@@ -90,11 +90,15 @@ describe('adminPos slice', () => {
       miscCharges: [],
       totalOverride: 90,
     }
-    const pending = store.dispatch(checkout(request))
+    const pending = store.dispatch(checkout({ request, idempotencyKey: 'attempt-1' }))
     expect(selectPos(store.getState()).checkoutLoading).toBe(true)
     const result = await pending
     expect(result.payload).toMatchObject({ orderNumber: 'ORD-00001' })
     expect(calls[0].init?.method).toBe('POST')
     expect(JSON.parse(String(calls[0].init?.body))).toEqual(request)
+    expect(new Headers(calls[0].init?.headers).get('Idempotency-Key')).toBe('attempt-1')
+
+    await store.dispatch(checkout({ request }))
+    expect(new Headers(calls[1].init?.headers).has('Idempotency-Key')).toBe(false)
   })
 })

@@ -65,11 +65,21 @@ export const fetchRefData = createAsyncThunk<
   }
 })
 
-export const checkout = createAsyncThunk<SalesOrder, CheckoutRequest, { rejectValue: string }>(
+export interface CheckoutArgs {
+  request: CheckoutRequest
+  /** the cashier's attempt: a retry of the same sale sends the same key, and the server records it once */
+  idempotencyKey?: string
+}
+
+export const checkout = createAsyncThunk<SalesOrder, CheckoutArgs, { rejectValue: string }>(
   'admin/pos/checkout',
-  async (request, { rejectWithValue }) => {
+  async ({ request, idempotencyKey }, { rejectWithValue }) => {
     try {
-      const response = await apiFetch('/admin/pos/checkout', { method: 'POST', body: JSON.stringify(request) })
+      const response = await apiFetch('/admin/pos/checkout', {
+        method: 'POST',
+        body: JSON.stringify(request),
+        headers: idempotencyKey ? { 'Idempotency-Key': idempotencyKey } : undefined,
+      })
       const body = (await response.json().catch(() => null)) as { data?: SalesOrder } | null
       if (!response.ok || !body?.data) return rejectWithValue(errorMessage(body, 'Checkout failed'))
       return body.data

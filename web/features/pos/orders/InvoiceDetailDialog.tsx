@@ -223,7 +223,8 @@ export function InvoiceDetailDialog({
           <DialogHeader>
             <DialogTitle>Process Refund</DialogTitle>
             <DialogDescription>
-              You are about to refund invoice {order?.orderNumber ?? ''} for {money(order?.totalAmount)}. This action
+              {/* What was paid goes back, not the total: a part-paid invoice refunds its payments. */}
+              You are about to refund invoice {order?.orderNumber ?? ''} for {money(order?.amountPaid)}. This action
               cannot be undone.
             </DialogDescription>
           </DialogHeader>

@@ -15,6 +15,7 @@ import { exportCsv } from '@ui/export/exportCsv'
 import { SearchInput } from '@ui/search-input'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { TablePagination } from '@ui/table-pagination'
+import { useSingleFlight } from '@ui/use-single-flight'
 import { fetchSettings } from '@core/settings/settingsSlice'
 import { fetchInvoiceTemplate, selectInvoiceTemplate } from '../invoiceTemplateSlice'
 import { openInvoicePrintWindow } from '../printing/invoicePrinter'
@@ -23,6 +24,7 @@ import { InvoiceDetailDialog, StatusBadge } from './InvoiceDetailDialog'
 import { printOrderReceipt, printPosInstallmentReceipt, salesReceiptInput } from './orderReceipts'
 import {
   PAGE_SIZE,
+  detailMoney,
   listMoney,
   localDateTime,
   mayDelete,
@@ -31,6 +33,7 @@ import {
   plural,
   showingText,
   statusOptions,
+  toNumber,
   typeBadgeClass,
   typeLabel,
   typeOptions,
@@ -50,6 +53,13 @@ import {
 
 /** Rows fetched per request when exporting the whole filtered list. */
 const EXPORT_PAGE = 500
+
+/** The server's own text of a refusal, when it gave one. */
+async function refusalText(res: Response): Promise<string | null> {
+  const body = (await res.json().catch(() => null)) as { error?: unknown; message?: unknown } | null
+  for (const text of [body?.error, body?.message]) if (typeof text === 'string' && text.trim()) return text.trim()
+  return null
+}
 
 async function readData<T>(path: string): Promise<T> {
   const res = await apiFetch(path)
@@ -138,32 +148,45 @@ export default function InvoicesPage() {
   const shownOrder: SalesOrder | null = selectedDetail?.id === detailId ? selectedDetail : null
   const detailSymbol = orderSymbol(shownOrder?.currency, symbol)
 
-  const collect = async (value: number): Promise<boolean> => {
-    if (!selectedDetail) return false
-    const previous = Number(selectedDetail.amountPaid) || 0
-    const amountPaid = Math.round((previous + value) * 100) / 100
-    const result = await dispatch(recordPayment({ id: selectedDetail.id, amountPaid }))
-    if (recordPayment.fulfilled.match(result)) {
-      toast.success('Payment recorded')
-      return true
-    }
-    toast.error(result.payload || 'Failed to record payment')
-    // The invoice changed meanwhile (another till): show what is recorded now.
-    void dispatch(fetchDetail(selectedDetail.id))
-    return false
-  }
+  // A payment and a refund each go out once at a time; a retry of the same one sends the same key.
+  const payment = useSingleFlight()
+  const refunding = useSingleFlight()
 
-  const refund = async (restoreStock: boolean, reason: string): Promise<boolean> => {
-    if (!selectedDetail) return false
-    const result = await dispatch(refundOrder({ id: selectedDetail.id, restoreStock, reason: reason || undefined }))
-    if (refundOrder.fulfilled.match(result)) {
-      toast.success('Refund processed')
-      void load()
-      return true
-    }
-    toast.error(result.payload || 'Failed to process refund')
-    return false
-  }
+  const collect = (value: number): Promise<boolean> =>
+    payment.run(async (keyFor) => {
+      const order = selectedDetail
+      if (!order) return false
+      const previous = Number(order.amountPaid) || 0
+      const amountPaid = Math.round((previous + value) * 100) / 100
+      const idempotencyKey = keyFor(JSON.stringify({ id: order.id, amountPaid }))
+      const result = await dispatch(recordPayment({ id: order.id, amountPaid, idempotencyKey }))
+      if (recordPayment.fulfilled.match(result)) {
+        toast.success('Payment recorded')
+        return true
+      }
+      toast.error(result.payload || 'Failed to record payment')
+      // Refused, the invoice may have changed meanwhile (another till): show what is recorded now. Without
+      // an answer the view stays, so that trying again resends the same payment under the same key.
+      if (result.meta.answered) void dispatch(fetchDetail(order.id))
+      return false
+    })
+
+  const refund = (restoreStock: boolean, reason: string): Promise<boolean> =>
+    refunding.run(async (keyFor) => {
+      const order = selectedDetail
+      if (!order) return false
+      const args = { id: order.id, restoreStock, reason: reason || undefined }
+      const result = await dispatch(refundOrder({ ...args, idempotencyKey: keyFor(JSON.stringify(args)) }))
+      if (refundOrder.fulfilled.match(result)) {
+        // What went back: the server's figure, else what had been paid on the invoice.
+        const amount = toNumber(result.payload.refundAmount) ?? toNumber(order.amountPaid) ?? 0
+        toast.success(`Refund of ${detailMoney(orderSymbol(order.currency, symbol), amount)} processed`)
+        void load()
+        return true
+      }
+      toast.error(result.payload || 'Failed to process refund')
+      return false
+    })
 
   const printFromDetail = () => {
     const order = selectedDetail
@@ -204,6 +227,16 @@ export default function InvoicesPage() {
     } finally {
       setPrintingId(null)
     }
+  }
+
+  // Printing starts once the row's menu has gone. A print window opened while the menu is still playing
+  // its closing animation stops that animation in Chromium without its end event, so the menu stayed on
+  // screen, and the page behind it inert; the menu reports its removal through onCloseAutoFocus.
+  const printAfterMenu = React.useRef<UnifiedInvoice | null>(null)
+  const menuClosed = () => {
+    const row = printAfterMenu.current
+    printAfterMenu.current = null
+    if (row) void printRow(row)
   }
 
   // The whole filtered list, fetched from the server page by page.
@@ -251,7 +284,10 @@ export default function InvoicesPage() {
     setBulkDeleting(true)
     try {
       const res = await apiFetch('/admin/orders/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!res.ok) throw new Error()
+      if (!res.ok) {
+        toast.error((await refusalText(res)) ?? 'Bulk delete failed')
+        return
+      }
       setSelected(new Set())
       void load()
       toast.success(`${ids.length} invoice${plural(ids.length)} deleted`)
@@ -307,14 +343,19 @@ export default function InvoicesPage() {
                 <MoreHorizontalIcon />
               </Button>
             </DropdownMenuTrigger>
-            <DropdownMenuContent align="end">
+            <DropdownMenuContent align="end" onCloseAutoFocus={menuClosed}>
               {r.type === 'sales' && (
                 <DropdownMenuItem onSelect={() => openDetail(r.id)}>
                   <EyeIcon /> View
                 </DropdownMenuItem>
               )}
               {printable && (
-                <DropdownMenuItem disabled={printingId === r.id} onSelect={() => void printRow(r)}>
+                <DropdownMenuItem
+                  disabled={printingId === r.id}
+                  onSelect={() => {
+                    printAfterMenu.current = r
+                  }}
+                >
                   <PrinterIcon /> {printingId === r.id ? 'Printing…' : 'Print'}
                 </DropdownMenuItem>
               )}
@@ -424,7 +465,7 @@ export default function InvoicesPage() {
         onOpenChange={setDetailOpen}
         order={shownOrder}
         loading={detailLoading}
-        actionLoading={actionLoading}
+        actionLoading={actionLoading || payment.busy || refunding.busy}
         symbol={detailSymbol}
         canRefund={canRefund}
         onCollect={collect}

@@ -26,11 +26,16 @@ const rows: UnifiedInvoice[] = [
 const order = { id: 'o1', orderNumber: 'ORD-00001', status: 'Partially Paid', amountPaid: 70, balanceDue: 30, totalAmount: 100 }
 
 function mockFetch(handler: (path: string, init?: RequestInit) => Response) {
-  const calls: { path: string; method: string; body: unknown }[] = []
+  const calls: { path: string; method: string; body: unknown; key: string | null }[] = []
   vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
     const url = new URL(String(input))
     const path = url.pathname.replace('/api/v1', '') + url.search
-    calls.push({ path, method: init?.method ?? 'GET', body: init?.body ? JSON.parse(String(init.body)) : undefined })
+    calls.push({
+      path,
+      method: init?.method ?? 'GET',
+      body: init?.body ? JSON.parse(String(init.body)) : undefined,
+      key: new Headers(init?.headers).get('Idempotency-Key'),
+    })
     return handler(path, init)
   })
   return calls
@@ -58,7 +63,7 @@ describe('orders slice', () => {
 
     fail = true
     const failed = await store.dispatch(fetchUnified({ page: 2, limit: 20 }))
-    expect(failed.payload).toBe('Failed to load invoices')
+    expect(failed.payload).toBe('down')
     expect(selectUnifiedItems(store.getState())).toHaveLength(2)
     expect(selectOrdersState(store.getState()).unifiedLoading).toBe(false)
 
@@ -69,7 +74,7 @@ describe('orders slice', () => {
     expect(selectUnifiedTotal(store.getState())).toBe(0)
   })
 
-  it('records a payment as the cumulative amount and updates the row in place; a refusal carries its text', async () => {
+  it('records a payment as the cumulative amount under its key and updates the row in place; a refusal carries its text', async () => {
     const store = createAppStore()
     const calls = mockFetch((path, init) => {
       if (path.startsWith('/admin/orders/unified')) return json(200, { data: rows, total: 2 })
@@ -81,29 +86,43 @@ describe('orders slice', () => {
       return json(404, {})
     })
     await store.dispatch(fetchUnified({ page: 1, limit: 20 }))
-    const ok = await store.dispatch(recordPayment({ id: 'o1', amountPaid: 70 }))
+    const ok = await store.dispatch(recordPayment({ id: 'o1', amountPaid: 70, idempotencyKey: 'pay-1' }))
     expect(recordPayment.fulfilled.match(ok)).toBe(true)
-    expect(calls.at(-1)).toMatchObject({ path: '/admin/orders/o1/payment', method: 'PATCH', body: { amountPaid: 70 } })
+    expect(calls.at(-1)).toMatchObject({ path: '/admin/orders/o1/payment', method: 'PATCH', body: { amountPaid: 70 }, key: 'pay-1' })
     expect(selectOrderDetail(store.getState())?.balanceDue).toBe(30)
     expect(selectUnifiedItems(store.getState())[0]).toMatchObject({ status: 'Partially Paid', amountPaid: 70 })
 
     const refused = await store.dispatch(recordPayment({ id: 'o1', amountPaid: 55 }))
     expect(refused.payload).toBe('This invoice already has 70.00 paid')
+    expect(recordPayment.rejected.match(refused) && refused.meta.answered).toBe(true)
+    expect(calls.at(-1)?.key).toBeNull()
     expect(selectOrdersState(store.getState()).actionLoading).toBe(false)
+
+    // No answer at all: the text is the page's own, and nothing says the invoice changed.
+    vi.restoreAllMocks()
+    vi.spyOn(globalThis, 'fetch').mockRejectedValue(new TypeError('offline'))
+    const lost = await store.dispatch(recordPayment({ id: 'o1', amountPaid: 80 }))
+    expect(lost.payload).toBe('Failed to record payment')
+    expect(recordPayment.rejected.match(lost) && lost.meta.answered).toBe(false)
   })
 
-  it('refunds with the reason only when given, and fails with the fixed text', async () => {
+  it('refunds with the reason only when given, under its key; a refusal carries the server text, else the fixed one', async () => {
     const store = createAppStore()
     const calls = mockFetch((_path, init) => {
       const body = JSON.parse(String(init?.body)) as { reason?: string }
-      return body.reason === 'boom' ? json(409, { message: 'server text' }) : json(200, { data: { ...order, status: 'Refunded' } })
+      if (body.reason === 'boom') return json(409, { message: 'Only a paid or partly paid invoice can be refunded' })
+      if (body.reason === 'mute') return json(500, {})
+      return json(200, { data: { ...order, status: 'Refunded', refundAmount: 70 } })
     })
-    await store.dispatch(refundOrder({ id: 'o1', restoreStock: false }))
-    expect(calls[0]).toMatchObject({ path: '/admin/orders/o1/refund', body: { restoreStock: false } })
+    const done = await store.dispatch(refundOrder({ id: 'o1', restoreStock: false, idempotencyKey: 'refund-1' }))
+    expect(calls[0]).toMatchObject({ path: '/admin/orders/o1/refund', body: { restoreStock: false }, key: 'refund-1' })
     expect(calls[0].body).not.toHaveProperty('reason')
+    expect(done.payload).toMatchObject({ status: 'Refunded', refundAmount: 70 })
     expect(selectOrderDetail(store.getState())?.status).toBe('Refunded')
     const failed = await store.dispatch(refundOrder({ id: 'o1', restoreStock: true, reason: 'boom' }))
-    expect(failed.payload).toBe('Failed to process refund')
+    expect(failed.payload).toBe('Only a paid or partly paid invoice can be refunded')
+    const mute = await store.dispatch(refundOrder({ id: 'o1', restoreStock: true, reason: 'mute' }))
+    expect(mute.payload).toBe('Failed to process refund')
   })
 
   it('deletes: the row leaves, the total drops but not below 0, the detail clears; refusals give error, message or the fallback', async () => {

@@ -42,6 +42,8 @@ export interface SalesOrder {
   totalAmount: number | string
   amountPaid: number | string
   balanceDue: number | string
+  /** in the refund answer only: what went back to the customer */
+  refundAmount?: number | string | null
 }
 
 export interface OrdersState {
@@ -85,8 +87,14 @@ async function readAnswer(res: Response): Promise<Answer> {
   }
 }
 
-/** Sends the request; rejects with the fallback when it cannot be sent or the answer is not OK. */
-async function request(path: string, init: RequestInit, fallback: string, useAnswerText = false): Promise<Answer> {
+/** The server answered and refused; as opposed to a request that got no answer. */
+class Refused extends Error {}
+
+/**
+ * Sends the request; rejects with the fallback when it cannot be sent, and with the answer's own text
+ * (its error, else its message) when the server refuses it, the fallback when the answer has none.
+ */
+async function request(path: string, init: RequestInit, fallback: string): Promise<Answer> {
   let res: Response
   try {
     res = await apiFetch(path, init)
@@ -94,9 +102,18 @@ async function request(path: string, init: RequestInit, fallback: string, useAns
     throw new Error(fallback)
   }
   const answer = await readAnswer(res)
-  if (!res.ok) throw new Error((useAnswerText && (answer?.error || answer?.message)) || fallback)
+  if (!res.ok) throw new Refused(answerText(answer) || fallback)
   return answer
 }
+
+function answerText(answer: Answer): string {
+  for (const text of [answer?.error, answer?.message]) if (typeof text === 'string' && text.trim()) return text.trim()
+  return ''
+}
+
+/** The header of a money-moving request sent under the user's attempt key. */
+const keyed = (idempotencyKey: string | undefined): HeadersInit | undefined =>
+  idempotencyKey ? { 'Idempotency-Key': idempotencyKey } : undefined
 
 const rejectText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback
 
@@ -148,36 +165,36 @@ export const fetchDetail = createAsyncThunk<SalesOrder, string, { rejectValue: s
 
 export const recordPayment = createAsyncThunk<
   SalesOrder,
-  { id: string; amountPaid: number },
-  { rejectValue: string }
->('admin/orders/recordPayment', async ({ id, amountPaid }, { rejectWithValue }) => {
+  { id: string; amountPaid: number; idempotencyKey?: string },
+  // answered: the server refused the amount (the invoice may have changed); false when no answer came
+  { rejectValue: string; rejectedMeta: { answered: boolean } }
+>('admin/orders/recordPayment', async ({ id, amountPaid, idempotencyKey }, { rejectWithValue }) => {
   const fallback = 'Failed to record payment'
   try {
     // The server refuses an amount made from a stale balance and says why; that text is shown.
     const answer = await request(
       `/admin/orders/${encodeURIComponent(id)}/payment`,
-      { method: 'PATCH', body: JSON.stringify({ amountPaid }) },
+      { method: 'PATCH', body: JSON.stringify({ amountPaid }), headers: keyed(idempotencyKey) },
       fallback,
-      true,
     )
     return orderOf(answer, fallback)
   } catch (e) {
-    return rejectWithValue(rejectText(e, fallback))
+    return rejectWithValue(rejectText(e, fallback), { answered: e instanceof Refused })
   }
 })
 
 export const refundOrder = createAsyncThunk<
   SalesOrder,
-  { id: string; restoreStock: boolean; reason?: string },
+  { id: string; restoreStock: boolean; reason?: string; idempotencyKey?: string },
   { rejectValue: string }
->('admin/orders/refund', async ({ id, restoreStock, reason }, { rejectWithValue }) => {
+>('admin/orders/refund', async ({ id, restoreStock, reason, idempotencyKey }, { rejectWithValue }) => {
   const fallback = 'Failed to process refund'
   try {
     const body: { restoreStock: boolean; reason?: string } = { restoreStock }
     if (reason) body.reason = reason
     const answer = await request(
       `/admin/orders/${encodeURIComponent(id)}/refund`,
-      { method: 'PATCH', body: JSON.stringify(body) },
+      { method: 'PATCH', body: JSON.stringify(body), headers: keyed(idempotencyKey) },
       fallback,
     )
     return orderOf(answer, fallback)
@@ -190,7 +207,7 @@ export const deleteOrder = createAsyncThunk<string, string, { rejectValue: strin
   'admin/orders/delete',
   async (id, { rejectWithValue }) => {
     try {
-      await request(`/admin/orders/${encodeURIComponent(id)}`, { method: 'DELETE' }, 'Failed to delete invoice', true)
+      await request(`/admin/orders/${encodeURIComponent(id)}`, { method: 'DELETE' }, 'Failed to delete invoice')
       return id
     } catch (e) {
       return rejectWithValue(rejectText(e, 'Failed to delete invoice'))
