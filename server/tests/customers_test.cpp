@@ -1,4 +1,5 @@
 // Customers: the server-kept figures, search, access, import with its history and undo.
+#include "features/imports/import_batches.hpp"
 #include "features/pos/customers.hpp"
 #include "test_server.hpp"
 
@@ -255,6 +256,101 @@ TEST(Customers, ImportSkipsBadRowsAndDuplicatesAndUndoRemovesExactlyItsRows) {
   // Re-importing the undone rows works again: soft-deleted records are no duplicates.
   Resp again = srv.post("/api/v1/admin/customers/import", {{"rows", rows}}, token);
   EXPECT_EQ(again.body["imported"], 3) << again.raw;
+}
+
+// Test-only route recording an import batch of products, as a products import will.
+void productBatchRoute(Registry& reg) {
+  resources::Engine& engine = reg.engine;
+  reg.route("POST", "/test/product-batch", {http::Access::Business, {}}, [&engine](http::Ctx& ctx) {
+    const auto& u = ctx.user();
+    std::string id = imports::recordImportBatch(ctx.db, engine, {u.businessId, u.businessId},
+                                                {"products", "products", "", u.userId, {"p1"}}, ctx.now());
+    return http::ok(json{{"batchId", id}});
+  });
+}
+
+TEST(Customers, AnImportSentInBatchesIsOneImportWithDuplicatesFoundAcrossItsRequests) {
+  TestServer srv({}, productBatchRoute);
+  std::string token = srv.login(kOwner);
+  const std::size_t before = listedNames(srv, token).size();
+  auto send = [&](const json& rows, const std::string& batchId) {
+    json body = {{"rows", rows}, {"filename", "big.xlsx"}};
+    if (!batchId.empty()) body["batchId"] = batchId;
+    return srv.post("/api/v1/admin/customers/import", body, token);
+  };
+
+  Resp first = send({{{"name", "Batch A"}, {"email", "a@batch.test"}}, {{"name", "Batch B"}, {"phone", "+14155550170"}},
+                     {{"name", "Batch C"}}},
+                    "");
+  ASSERT_EQ(first.status, 200) << first.raw;
+  EXPECT_EQ(first.body["imported"], 3);
+  const std::string batchId = first.body["data"].value("batchId", "");
+  ASSERT_FALSE(batchId.empty());
+
+  struct Step {
+    const char* name;
+    json rows;
+    int imported, duplicates, skipped;
+  };
+  const Step steps[] = {
+      {"rows repeating the first request's",
+       {{{"name", "Batch A Again"}, {"email", "A@BATCH.test"}},
+        {{"name", "Batch B Again"}, {"phone", "+1 (415) 555-0170"}},
+        {{"name", "batch c"}},
+        {{"name", "Batch D"}, {"email", "d@batch.test"}},
+        {{"name", "Batch D Twin"}, {"email", "d@batch.test"}}},
+       1, 4, 4},
+      {"rows repeating the second request's", {{{"name", "Batch D Later"}, {"email", "d@batch.test"}}, {{"name", "Batch E"}}}, 1, 1, 1},
+      {"nothing usable", {{{"email", "nobody@batch.test"}}}, 0, 0, 1},
+  };
+  for (const auto& step : steps) {
+    Resp r = send(step.rows, batchId);
+    ASSERT_EQ(r.status, 200) << step.name << ": " << r.raw;
+    EXPECT_EQ(r.body["imported"], step.imported) << step.name;
+    EXPECT_EQ(r.body["data"]["duplicates"], step.duplicates) << step.name;
+    EXPECT_EQ(r.body["skipped"], step.skipped) << step.name;
+    EXPECT_EQ(r.body["data"]["batchId"], batchId) << step.name;
+  }
+  EXPECT_EQ(listedNames(srv, token).size(), before + 5);
+
+  // A batch that is not this import's: nothing is stored.
+  std::string other = srv.registerBusiness("Other Shop", "other@shop.test");
+  Resp theirs = srv.post("/api/v1/admin/customers/import", {{"rows", {{{"name", "Their Own"}}}}}, other);
+  ASSERT_EQ(theirs.status, 200) << theirs.raw;
+  Resp products = srv.post("/api/v1/test/product-batch", json::object(), token);
+  ASSERT_EQ(products.status, 200) << products.raw;
+  struct Refusal {
+    const char* name;
+    json batchId;
+    int status;
+  };
+  const Refusal refusals[] = {
+      {"unknown", "ffffffffffffffffffffffff", 404},
+      {"another business's", theirs.body["data"]["batchId"], 404},
+      {"another module's", products.body["data"]["batchId"], 422},
+      {"not text", 42, 400},
+  };
+  for (const auto& r : refusals) {
+    Resp answer =
+        srv.post("/api/v1/admin/customers/import", {{"rows", {{{"name", "Refused Row"}}}}, {"batchId", r.batchId}}, token);
+    EXPECT_EQ(answer.status, r.status) << r.name << ": " << answer.raw;
+  }
+  EXPECT_FALSE(has(listedNames(srv, token), "Refused Row"));
+
+  Resp history = srv.get("/api/v1/admin/import-batches?module=customers", token);
+  ASSERT_EQ(history.body["data"].size(), 1u) << history.raw;
+  EXPECT_EQ(history.body["data"][0]["id"], batchId);
+  EXPECT_EQ(history.body["data"][0]["rowCount"], 5);
+  EXPECT_EQ(history.body["data"][0]["filename"], "big.xlsx");
+
+  Resp undo = srv.del("/api/v1/admin/import-batches/" + batchId, token);
+  ASSERT_EQ(undo.status, 200) << undo.raw;
+  EXPECT_EQ(undo.body["data"]["removed"], 5);
+  auto names = listedNames(srv, token);
+  EXPECT_EQ(names.size(), before);
+  for (const char* gone : {"Batch A", "Batch B", "Batch C", "Batch D", "Batch E"}) EXPECT_FALSE(has(names, gone)) << gone;
+  // An undone import takes no more rows.
+  EXPECT_EQ(send({{{"name", "After Undo"}}}, batchId).status, 404);
 }
 
 TEST(Customers, ImportRefusesBodiesThatHoldNoRows) {

@@ -209,19 +209,24 @@ TEST(DemoSales, WeeksOfPastSalesAgreeWithOrdersStockAndCustomers) {
   // The orders list holds them, numbered in sale order, newest first.
   Resp orders = srv.get("/api/v1/admin/orders?page=1&limit=2000", shop.token);
   ASSERT_EQ(orders.status, 200) << orders.raw;
-  EXPECT_EQ(orders.body["pagination"]["total"], all["totalOrders"]);
   double total = 0, toCustomers = 0;
+  int kept = 0;
   std::map<std::string, double> sold;
   std::string prevNumber = "~", prevAt = "~";
   for (const auto& o : orders.body["data"]) {
-    total += o["totalAmount"].get<double>();
-    if (o.contains("customerId")) toCustomers += o["totalAmount"].get<double>();
+    // A refunded sale counts neither in the figures nor for its customer.
+    if (o["status"] != "Refunded") {
+      ++kept;
+      total += o["totalAmount"].get<double>();
+      if (o.contains("customerId")) toCustomers += o["totalAmount"].get<double>();
+    }
     for (const auto& l : o["lines"]) sold[l["productId"]] += l["quantity"].get<double>();
     EXPECT_LT(o["orderNumber"].get<std::string>(), prevNumber);
     EXPECT_LE(o["placedAt"].get<std::string>(), prevAt);
     prevNumber = o["orderNumber"];
     prevAt = o["placedAt"];
   }
+  EXPECT_EQ(kept, all["totalOrders"]);
   EXPECT_NEAR(total, all["totalRevenue"].get<double>(), 0.01);
   double spent = 0;
   Resp customers = srv.get("/api/v1/admin/customers?limit=2000", shop.token);

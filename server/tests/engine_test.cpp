@@ -1,4 +1,8 @@
 // The generic resource engine: paging, filters, search, sort, numbering, status paths, bulk delete.
+#include <set>
+
+#include "http/validate.hpp"
+#include "resources/engine.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -18,7 +22,8 @@ void addItems(Registry& reg) {
                   .sortFields = {"name", "price"},
                   .fields = {{"name", resources::FieldType::String, true},
                              {"price", resources::FieldType::Number},
-                             {"inStock", resources::FieldType::Boolean}},
+                             {"inStock", resources::FieldType::Boolean},
+                             {"notes", resources::FieldType::LongString}},
                   .number = resources::NumberFormat{"itemNumber", "ITM-", 4},
                   .statusActions = {{"approve", "Approved"}, {"reject", "Rejected"}},
                   .statusValues = {"Pending", "Approved", "Rejected"}});
@@ -43,7 +48,7 @@ struct Fixture {
                   {"sku", "SKU-" + std::to_string(1000 + i)},
                   {"price", 100 - i},
                   {"status", i % 5 == 0 ? "Approved" : "Pending"},
-                  {"categoryId", "c" + std::to_string(i % 3)},
+                  {"categoryId", std::string("c").append(std::to_string(i % 3))},
                   {"inStock", i % 2 == 0},
                   {"date", date}};
       Resp r = srv.post("/api/v1/admin/test-items", doc, token);
@@ -199,4 +204,50 @@ TEST(Engine, BranchScopedCollectionsKeepBranchesApartAndPage) {
   EXPECT_EQ(srv.get("/api/v1/admin/test-shifts/" + mine.body["data"]["id"].get<std::string>(), owner).status, 404);
 }
 
+TEST(Engine, EveryTextOfADocumentHasTheOneLength) {
+  Fixture f;
+  const std::string tooLong(http::kMaxText + 1, 'x');
+  const std::string path = "/api/v1/admin/test-items";
+  struct Case {
+    const char* what;
+    json body;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a declared field", {{"name", tooLong}}, 422, "name must be at most 2000 characters"},
+      {"an undeclared field", {{"name", "N"}, {"colour", tooLong}}, 422, "colour must be at most 2000 characters"},
+      {"a text inside a list of objects", {{"name", "N"}, {"lines", {{{"note", tooLong}}}}}, 422,
+       "lines must be at most 2000 characters"},
+      {"a key", {{"name", "N"}, {"meta", {{tooLong, 1}}}}, 422, "meta must be at most 2000 characters"},
+      {"a field name", {{"name", "N"}, {tooLong, 1}}, 422, "A field name must be at most 2000 characters"},
+      {"a long-form field", {{"name", "N"}, {"notes", tooLong}}, 201, ""},
+      {"a long-form field past its length", {{"name", "N"}, {"notes", std::string(http::kMaxLongText + 1, 'n')}},
+       422, "notes must be at most 20000 characters"},
+  };
+  for (const auto& c : cases) {
+    Resp r = f.srv.post(path, c.body, f.token);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.raw.substr(0, 200);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.body.value("message", ""), c.message) << c.what;
+    }
+  }
+  // Changes pass the same checks.
+  EXPECT_EQ(f.srv.patch(path + "/" + f.ids[0], {{"sku", tooLong}}, f.token).status, 422);
+  EXPECT_EQ(f.srv.put(path + "/" + f.ids[0], {{"name", "N"}, {"sku", tooLong}}, f.token).status, 422);
+  EXPECT_EQ(f.srv.patch(path + "/" + f.ids[0] + "/approve", {{"reason", tooLong}}, f.token).status, 422);
+}
+
 }  // namespace tolvaro::test
+
+TEST(Engine, IdsMadeInOneInstantDifferInTheirShownPart) {
+  std::set<std::string> heads, tails;
+  for (int i = 0; i < 200; ++i) {
+    std::string id = tolvaro::resources::newId(1'700'000'000'000);
+    ASSERT_EQ(id.size(), 24u);
+    heads.insert(id.substr(0, 8));
+    tails.insert(id.substr(16));
+  }
+  EXPECT_EQ(heads.size(), 200u);
+  EXPECT_EQ(tails.size(), 200u);
+}

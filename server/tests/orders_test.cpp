@@ -1,6 +1,9 @@
 // The invoices: the unified list (families, filters, search, paging, numbers stored as text), payments
-// collected later (arithmetic, statuses, stale amounts), refunds (stock, statuses) and removal (platform
-// only).
+// collected later (arithmetic, statuses, stale amounts), refunds (stock, statuses, the amount given back,
+// the customer's figures) and removal (platform only).
+#include <cstdio>
+#include <map>
+
 #include "features/pos/checkout.hpp"
 #include "features/pos/orders.hpp"
 #include "test_server.hpp"
@@ -254,6 +257,94 @@ TEST(Orders, RefundSetsStatusWritesARowAndRestoresStockWhenAsked) {
   EXPECT_DOUBLE_EQ(number(rows.body["data"][1]["totalAmount"]), -60);
   EXPECT_EQ(owner.unified("?type=sales&status=Refunded").body["total"], 2);
   (void)pending;
+}
+
+TEST(Orders, ARefundGivesBackWhatWasPaidAndTakesTheSaleOffItsCustomer) {
+  TestServer srv;
+  Shop owner{srv, srv.registerBusiness("Lamp Shop", "lamps@shop.test")};
+  std::string p = owner.product("Lamp", 20, 100);
+  Resp c = srv.post("/api/v1/admin/customers", {{"name", "Rita Return"}}, owner.token);
+  ASSERT_EQ(c.status, 201) << c.raw;
+  const std::string rita = c.body["data"]["id"];
+
+  struct Case {
+    const char* name;
+    double qty;
+    std::optional<double> paidAtSale;
+    std::optional<double> collectedTo;  // a later payment, as the new amount paid
+    double refunded;
+  };
+  const Case cases[] = {
+      {"paid in full", 2, std::nullopt, std::nullopt, 40},
+      {"part-paid", 2, 15, std::nullopt, 15},
+      {"part-paid, then an instalment", 3, 10, 25, 25},
+  };
+  json kept = owner.sell(p, 1, 20, std::nullopt, rita);  // stays: 20 for one order
+  for (const auto& k : cases) {
+    json sale = owner.sell(p, k.qty, 20, k.paidAtSale, rita);
+    if (k.collectedTo) {
+      ASSERT_EQ(owner.pay(sale["id"], *k.collectedTo).status, 200) << k.name;
+    }
+    Resp r = owner.refund(sale["id"], false);
+    ASSERT_EQ(r.status, 200) << k.name << ": " << r.raw;
+    // One figure everywhere: the answer, its message, the order and the refund row.
+    EXPECT_DOUBLE_EQ(number(r.body["data"]["refundAmount"]), k.refunded) << k.name;
+    char text[64];
+    std::snprintf(text, sizeof text, "Refund of %.2f processed", k.refunded);
+    EXPECT_EQ(r.body["message"], text) << k.name;
+    EXPECT_DOUBLE_EQ(number(owner.order(sale["id"])["refundedAmount"]), k.refunded) << k.name;
+    Resp row = owner.unified("?type=refund&search=" + std::string(sale["orderNumber"]));
+    ASSERT_EQ(row.body["total"], 1) << k.name;
+    EXPECT_DOUBLE_EQ(number(row.body["data"][0]["totalAmount"]), -k.refunded) << k.name;
+  }
+  // Only the kept sale counts for the customer.
+  json buyer = srv.get("/api/v1/admin/customers/" + rita, owner.token).body["data"];
+  EXPECT_EQ(buyer["totalOrders"], 1);
+  EXPECT_DOUBLE_EQ(number(buyer["totalSpent"]), 20);
+
+  // A refused refund leaves the figures alone.
+  EXPECT_EQ(owner.refund(kept["id"], false).status, 200);
+  EXPECT_EQ(owner.refund(kept["id"], false).status, 409);
+  buyer = srv.get("/api/v1/admin/customers/" + rita, owner.token).body["data"];
+  EXPECT_EQ(buyer["totalOrders"], 0);
+  EXPECT_DOUBLE_EQ(number(buyer["totalSpent"]), 0);
+}
+
+TEST(Orders, DemoCustomersFiguresLeaveOutTheirRefundedSales) {
+  TestServer srv([](Settings& s) { s.seedPastSales = true; });
+  std::string token = srv.login(kOwner);
+  Resp orders = srv.get("/api/v1/admin/orders?limit=200", token);
+  ASSERT_EQ(orders.status, 200) << orders.raw;
+  ASSERT_LT(orders.body["data"].size(), 200u);  // the whole history on one page
+  struct Figures {
+    int orders = 0;
+    double spent = 0;
+  };
+  std::map<std::string, Figures> expected;
+  int refundedToCustomers = 0, refunded = 0;
+  for (const auto& o : orders.body["data"]) {
+    const bool isRefunded = o["status"] == "Refunded";
+    refunded += isRefunded;
+    if (!o.contains("customerId")) continue;
+    Figures& f = expected[o["customerId"]];
+    if (isRefunded) {
+      ++refundedToCustomers;
+      continue;
+    }
+    ++f.orders;
+    f.spent += number(o["totalAmount"]);
+  }
+  EXPECT_GT(refundedToCustomers, 0);
+  Resp rows = srv.get("/api/v1/admin/orders/unified?type=refund&limit=200", token);
+  EXPECT_EQ(rows.body["total"], refunded);
+
+  Resp customers = srv.get("/api/v1/admin/customers?limit=2000", token);
+  ASSERT_EQ(customers.status, 200) << customers.raw;
+  for (const auto& c : customers.body["data"]) {
+    const Figures f = expected[c["id"]];
+    EXPECT_EQ(c["totalOrders"], f.orders) << c["name"];
+    EXPECT_NEAR(number(c["totalSpent"]), f.spent, 0.005) << c["name"];
+  }
 }
 
 TEST(Orders, OnlyThePlatformDeletesInvoices) {

@@ -35,7 +35,7 @@ TEST(WriterQueue, AdmitsWaitersInArrivalOrderEvenAgainstTheReleasingThread) {
   for (int i = 1; i <= 3; ++i) {
     waiters.emplace_back([&, i] {
       q.lock();
-      note("w" + std::to_string(i));
+      note(std::string("w").append(std::to_string(i)));
       q.unlock();
     });
     waitUntil([&] { return q.queued() == static_cast<size_t>(i); });

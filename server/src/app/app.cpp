@@ -15,11 +15,18 @@ using http::Reply;
 
 namespace {
 
+// Adds the CORS headers that the answer does not carry yet. httplib's set_header appends, and an error
+// answer passes through both handle() and the error handler; a browser refuses a doubled header.
 void setCors(httplib::Response& res) {
-  res.set_header("Access-Control-Allow-Origin", "*");
-  res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
-  res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, X-Branch-Id");
-  res.set_header("Access-Control-Max-Age", "600");
+  static const std::pair<const char*, const char*> headers[] = {
+      {"Access-Control-Allow-Origin", "*"},
+      {"Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS"},
+      {"Access-Control-Allow-Headers", "Authorization, Content-Type, X-Branch-Id, Idempotency-Key"},
+      {"Access-Control-Max-Age", "600"},
+  };
+  for (const auto& [name, value] : headers) {
+    if (!res.has_header(name)) res.set_header(name, value);
+  }
 }
 
 void write(httplib::Response& res, const Reply& r) {
@@ -214,6 +221,9 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
     write(res, http::message(400, std::string("Invalid request body: ") + e.what()));
   } catch (const std::exception& e) {
     svc_.log(std::string("error: ") + e.what());
+    write(res, http::message(500, "Internal server error"));
+  } catch (...) {
+    svc_.log("error: a handler threw something that is not an exception");
     write(res, http::message(500, "Internal server error"));
   }
 }

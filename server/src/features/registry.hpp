@@ -14,7 +14,8 @@
 //     ctx.user() is the caller, reg.engine.ownerFor(ctx, ...) / ctx.user().businessId the scope. Every
 //     query of a handler must filter by the caller's business.
 //   - demo data:           reg.seed([](SeedContext& s) { s.insert("widgets", s.mainBranchId, {...}); });
-//     Seed hooks run once, in registration order, after the demo business and its staff exist.
+//     Seed hooks run once for each demo business (s.businessType names its type, so that an area's hook
+//     can seed its own type only), in registration order, after the demo businesses and their staff exist.
 //   - schema: tables the engine cannot hold go into store/migrations.cpp (append a numbered entry).
 #pragma once
 #include <functional>
@@ -35,11 +36,13 @@ struct SeedContext {
   Services& svc;
   resources::Engine& engine;
   int64_t now;
-  std::string businessId;      // "Demo Business"; also the id of its main branch
+  std::string businessId;      // the demo business being seeded ("Demo Business"); also its main branch's id
   std::string mainBranchId;
   std::string secondBranchId;  // "Second Branch"
   std::string platformUserId;  // the super-admin
-  std::map<std::string, std::string> userIds;  // by role: "admin", "staff", "cashier", "manager", "technician"
+  // By role: "admin" (the owner); the retail demo also has "staff", "cashier", "manager", "technician".
+  std::map<std::string, std::string> userIds;
+  std::string businessType;    // the business type's name ("Retail Store")
 
   // Stores a record of a collection in the demo business, in the given branch.
   nlohmann::json insert(const std::string& collection, const std::string& branchId, nlohmann::json doc) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/services.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro::http {
 
@@ -41,7 +42,11 @@ const std::string& Ctx::param(const std::string& name) const {
 }
 
 std::string Ctx::query(const std::string& name) const {
-  return req.has_param(name.c_str()) ? req.get_param_value(name.c_str()) : std::string();
+  if (!req.has_param(name.c_str())) return std::string();
+  std::string v = req.get_param_value(name.c_str());
+  // A NUL ends the text for SQLite's full-text query parser and others; no query value needs one.
+  if (v.find('\0') != std::string::npos) fail(400, name + " must not contain a NUL character");
+  return v;
 }
 
 const json& Ctx::body() {
@@ -49,6 +54,10 @@ const json& Ctx::body() {
     if (req.body.empty()) {
       body_ = json::object();
     } else {
+      // Copies, merges and dumps of a document recurse once per level of nesting.
+      if (nestedDeeperThan(req.body, kMaxBodyDepth)) {
+        fail(400, "Request body is nested more than " + std::to_string(kMaxBodyDepth) + " levels deep");
+      }
       json parsed = json::parse(req.body, nullptr, false);
       if (parsed.is_discarded()) fail(400, "Request body is not valid JSON");
       body_ = std::move(parsed);
@@ -139,6 +148,7 @@ std::string needString(const json& o, const char* key) {
   if (!it->is_string()) fail(400, std::string(key) + " must be a string");
   std::string v = it->get<std::string>();
   if (v.find_first_not_of(" \t\r\n") == std::string::npos) fail(422, std::string(key) + " is required");
+  checkLength(key, v);
   return v;
 }
 
@@ -146,6 +156,7 @@ std::optional<std::string> optString(const json& o, const char* key) {
   auto it = o.find(key);
   if (it == o.end() || it->is_null()) return std::nullopt;
   if (!it->is_string()) fail(400, std::string(key) + " must be a string");
+  checkLength(key, it->get_ref<const std::string&>());
   return it->get<std::string>();
 }
 

@@ -91,7 +91,7 @@ public:
   std::optional<Caller> caller;
 
   const std::string& param(const std::string& name) const;
-  // The query value, or "" when absent.
+  // The query value, or "" when absent; 400 when it holds a NUL character.
   std::string query(const std::string& name) const;
   // The parsed JSON body (400 when it is not JSON); an empty body reads as {}.
   const json& body();
@@ -128,6 +128,8 @@ public:
   };
   Match find(const std::string& method, const std::string& path) const;
   size_t size() const { return routes_.size(); }
+  // Every registered route, in order of registration.
+  const std::vector<Route>& routes() const { return routes_; }
 
 private:
   std::vector<Route> routes_;
@@ -136,7 +138,8 @@ private:
 std::vector<std::string> splitPath(std::string_view path);
 
 // Field readers for JSON bodies: wrong type -> 400 "<key> must be ...", missing or blank -> 422
-// "<key> is required".
+// "<key> is required", longer than kMaxText characters (http/validate.hpp) -> 422 "<key> must be at most
+// 2000 characters".
 std::string needString(const json& o, const char* key);
 std::optional<std::string> optString(const json& o, const char* key);
 bool optBool(const json& o, const char* key, bool fallback);

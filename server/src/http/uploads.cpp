@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/services.hpp"
 #include "core/crypto.hpp"
+#include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
 namespace tolvaro::http {
@@ -30,11 +30,6 @@ std::string safeExtension(const std::string& clientName) {
   return ext;
 }
 
-bool validKey(const std::string& key) {
-  static const std::regex re("^[0-9a-f]{32}(\\.[a-z0-9]{1,8})?$");
-  return std::regex_match(key, re);
-}
-
 }  // namespace
 
 void addUploadRoutes(Router& router) {
@@ -48,11 +43,13 @@ void addUploadRoutes(Router& router) {
       fail(413, "File is too large (at most " + std::to_string(limit / 1024) + " KB)");
     }
     if (file.content.empty()) fail(422, "The file is empty");
+    checkLength("filename", file.filename);
 
     std::string ext = safeExtension(file.filename);
     std::string key = crypto::randomHex(16) + (ext.empty() ? "" : "." + ext);
-    static const std::regex typeRe("^[a-z]+/[a-z0-9.+-]+$");
-    std::string type = std::regex_match(file.content_type, typeRe) ? file.content_type : contentTypeFor(key);
+    // A media type's name is at most 127 characters on each side of its "/".
+    const bool knownType = file.content_type.size() <= 255 && isMediaType(file.content_type);
+    std::string type = knownType ? file.content_type : contentTypeFor(key);
 
     std::filesystem::path target = std::filesystem::path(ctx.svc.settings.uploadsDir) / key;
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
@@ -81,7 +78,7 @@ void addUploadRoutes(Router& router) {
   // Keys are random, so the link itself is the permission (images are shown with plain <img> tags).
   router.add("GET", "/api/v1/uploads/{key}", {Access::Public, {}}, [](Ctx& ctx) {
     const std::string& key = ctx.param("key");
-    if (!validKey(key)) fail(404, "File not found");
+    if (!isUploadKey(key)) fail(404, "File not found");
     std::string type;
     {
       auto s = ctx.db.query("SELECT content_type FROM uploads WHERE key = ?", key);

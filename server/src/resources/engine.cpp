@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <variant>
 
 #include "app/services.hpp"
 #include "core/crypto.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro::resources {
 
@@ -21,10 +21,7 @@ using BindValue = std::variant<std::string, int64_t, double>;
 
 const char* kReserved[] = {"id", "businessId", "branchId", "createdAt", "updatedAt"};
 
-bool validFieldName(const std::string& f) {
-  static const std::regex re("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$");
-  return std::regex_match(f, re);
-}
+bool validFieldName(const std::string& f) { return http::isFieldPath(f); }
 
 // SQL expression for a document field; meta fields map to their columns. JSON paths are bound.
 std::string fieldExpr(const std::string& field, std::vector<BindValue>& binds) {
@@ -42,15 +39,6 @@ void bindAll(store::Stmt& s, const std::vector<BindValue>& binds) {
     ++i;
     std::visit([&](const auto& v) { s.bind(i, v); }, b);
   }
-}
-
-int64_t positiveInt(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
 }
 
 bool ignoredValue(const std::string& v) {
@@ -71,7 +59,8 @@ std::string likePattern(const std::string& text) {
 
 const char* typeName(FieldType t) {
   switch (t) {
-    case FieldType::String: return "text";
+    case FieldType::String:
+    case FieldType::LongString: return "text";
     case FieldType::Number: return "a number";
     case FieldType::Boolean: return "true or false";
     case FieldType::Array: return "a list";
@@ -82,12 +71,27 @@ const char* typeName(FieldType t) {
 
 bool hasType(const json& v, FieldType t) {
   switch (t) {
-    case FieldType::String: return v.is_string();
+    case FieldType::String:
+    case FieldType::LongString: return v.is_string();
     case FieldType::Number: return v.is_number();
     case FieldType::Boolean: return v.is_boolean();
     case FieldType::Array: return v.is_array();
     case FieldType::Object: return v.is_object();
     default: return true;
+  }
+}
+
+// Every text inside a value, keys included, at most `max` characters; `field` names it in the message.
+void checkTexts(const std::string& field, const json& v, size_t max) {
+  if (v.is_string()) {
+    http::checkLength(field, v.get_ref<const std::string&>(), max);
+  } else if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      http::checkLength(field, it.key(), http::kMaxText);
+      checkTexts(field, it.value(), max);
+    }
+  } else if (v.is_array()) {
+    for (const auto& item : v) checkTexts(field, item, max);
   }
 }
 
@@ -97,9 +101,11 @@ const std::string kSelectDoc =
 }  // namespace
 
 std::string newId(int64_t nowMs) {
-  char head[9];
-  std::snprintf(head, sizeof head, "%08llx", static_cast<unsigned long long>(nowMs / 1000) & 0xffffffffULL);
-  return head + crypto::randomHex(8);
+  // Random at both ends: pages show an id's first 8 characters and store ids its last 8, which must
+  // tell records apart even when they were made in the same second.
+  char middle[9];
+  std::snprintf(middle, sizeof middle, "%08llx", static_cast<unsigned long long>(nowMs / 1000) & 0xffffffffULL);
+  return crypto::randomHex(4) + middle + crypto::randomHex(4);
 }
 
 const Collection* Engine::collection(const std::string& name) const {
@@ -161,8 +167,8 @@ void Engine::add(http::Router& router, Collection spec) {
 
 Reply Engine::list(Ctx& ctx, const Collection& c) {
   Owner owner = ownerFor(ctx, c);
-  int64_t page = positiveInt(ctx, "page", 1);
-  int64_t limit = std::min<int64_t>(positiveInt(ctx, "limit", c.defaultLimit), c.maxLimit);
+  const http::Paging paging = http::readPaging(ctx, c.defaultLimit, c.maxLimit);
+  const int64_t limit = paging.limit;
 
   std::string where = " FROM records WHERE collection = ? AND business_id = ?";
   std::vector<BindValue> binds = {c.name, owner.businessId};
@@ -236,7 +242,7 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
   std::string sql = "SELECT " + kSelectDoc + where + " ORDER BY " + orderExpr + " " + dir + ", seq " + dir +
                     " LIMIT ? OFFSET ?";
   rowBinds.emplace_back(limit);
-  rowBinds.emplace_back((page - 1) * limit);
+  rowBinds.emplace_back(paging.offset);
 
   std::string body = "{\"data\":[";
   {
@@ -254,7 +260,7 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
     body += "\"total\":" + std::to_string(total) + "}";
   } else {
     int64_t pages = (total + limit - 1) / limit;
-    body += "\"pagination\":{\"page\":" + std::to_string(page) + ",\"limit\":" + std::to_string(limit) +
+    body += "\"pagination\":{\"page\":" + std::to_string(paging.page) + ",\"limit\":" + std::to_string(limit) +
             ",\"total\":" + std::to_string(total) + ",\"totalPages\":" + std::to_string(pages) + "}}";
   }
   return Reply{200, std::move(body)};
@@ -307,6 +313,12 @@ json Engine::prepareDoc(Ctx& ctx, const Collection& c, const json& body, bool re
   json doc = body;
   for (const char* k : kReserved) doc.erase(k);
   if (c.number) doc.erase(c.number->field);
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    http::checkLength("A field name", it.key());
+    auto f = std::find_if(c.fields.begin(), c.fields.end(), [&](const Field& x) { return x.name == it.key(); });
+    bool longForm = f != c.fields.end() && f->type == FieldType::LongString;
+    checkTexts(it.key(), it.value(), longForm ? http::kMaxLongText : http::kMaxText);
+  }
   for (const auto& f : c.fields) {
     auto it = doc.find(f.name);
     bool missing = it == doc.end() || it->is_null() || (it->is_string() && it->get<std::string>().empty());

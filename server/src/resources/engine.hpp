@@ -16,10 +16,15 @@
 //       .sortFields = {"name", "createdAt"},          // ?sortBy=&sortOrder=asc|desc; default createdAt desc
 //       .shape = resources::ListShape::Counted,       // {data, total}; Paged gives {data, pagination}
 //       .fields = {{"name", resources::FieldType::String, true}},  // type checks; true = required
+//                                                     // LongString: text up to http::kMaxLongText
 //       .number = resources::NumberFormat{"customerNumber", "CUS-", 5},  // CUS-00001, per business
 //       .statusActions = {{"approve", "Approved"}, {"reject", "Rejected"}},  // PATCH /{id}/approve ...
 //       .statusValues = {"Open", "Closed"},           // PATCH /{id}/status {status}
 //   });
+//
+// Every text of a document (values at any depth, and keys) may have at most http::kMaxText characters,
+// a top-level field declared LongString at most http::kMaxLongText (422 "<field> must be at most N
+// characters").
 //
 // Routes made: GET path (list: ?page from 1, ?limit, ?search, filters; empty and "all" values ignored),
 // POST path, GET/PATCH/PUT/DELETE path/{id}, DELETE path/bulk {ids} (only the caller's own records;
@@ -45,7 +50,7 @@ using nlohmann::json;
 
 enum class Scope { Platform, Business, Branch };
 enum class ListShape { Counted, Paged };
-enum class FieldType { Any, String, Number, Boolean, Array, Object };
+enum class FieldType { Any, String, LongString, Number, Boolean, Array, Object };
 
 struct Field {
   std::string name;

@@ -1,5 +1,7 @@
 #include "seed/seed.hpp"
 
+#include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "core/crypto.hpp"
@@ -112,40 +114,76 @@ std::string createUser(store::Connection& db, Services& svc, const std::string& 
   return id;
 }
 
+SeededBusiness seedBusiness(store::Connection& db, Services& svc, const BusinessSeed& seed) {
+  SeededBusiness out;
+  std::string typeId, codes;
+  {
+    auto s = db.query("SELECT id, name, category, primary_dashboard, permission_codes FROM business_types WHERE name = ?",
+                      seed.type);
+    if (!s.step()) {
+      out.error = "the business type \"" + seed.type + "\" is missing";
+      return out;
+    }
+    typeId = s.text(0);
+    out.type = s.text(1);
+    out.category = s.text(2);
+    out.dashboard = s.text(3);
+    codes = s.text(4);
+  }
+  const int64_t now = svc.clock.nowMs();
+  const std::string at = isoTime(now);
+  out.businessId = resources::newId(now);
+  out.mainBranchId = out.businessId;
+  db.query("INSERT INTO businesses(id, name, business_type_id, business_type, business_category, primary_dashboard, "
+           "permission_codes, currency, country, phone, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           out.businessId, seed.name, typeId, out.type, out.category, out.dashboard, codes, seed.currency,
+           seed.country, seed.phone, at)
+      .run();
+  db.query("INSERT INTO branches(id, business_id, name, is_main, country, phone, created_at) VALUES (?, ?, ?, 1, ?, ?, ?)",
+           out.mainBranchId, out.businessId, seed.name, seed.country, seed.phone, at)
+      .run();
+  if (!seed.secondBranch.empty()) {
+    out.secondBranchId = resources::newId(now);
+    db.query("INSERT INTO branches(id, business_id, name, is_main, country, phone, created_at) VALUES (?, ?, ?, 0, ?, ?, ?)",
+             out.secondBranchId, out.businessId, seed.secondBranch, seed.country, seed.secondPhone, at)
+        .run();
+  }
+  out.ownerId = createUser(db, svc, out.businessId, out.mainBranchId, seed.ownerName, seed.ownerEmail, "",
+                           seed.password, "admin", {}, true);
+  return out;
+}
+
+namespace {
+
+// The demo businesses, one a line; a business of another type joins with a line here. Each has a main and
+// a second branch; the first is the retail demo, and only it has the employees below (their e-mails are
+// fixed).
+struct DemoBusiness {
+  const char* type;
+  const char* name;
+  const char* ownerName;
+  const char* ownerEmail;
+};
+const DemoBusiness kDemoBusinesses[] = {
+    {"Retail Store", "Demo Business", "Demo Owner", "owner@demo.tolvaro.test"},
+};
+
+// "+12025550100" for the first demo business, "+12025550110" for the next, ...; `offset` 1 for its second
+// branch.
+std::string demoPhone(size_t index, int offset) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "+1202555%04d", static_cast<int>(100 + 10 * index) + offset);
+  return buf;
+}
+
+}  // namespace
+
 std::optional<std::string> seedDemo(store::Connection& db, Services& svc, Registry& reg) {
   {
     auto s = db.query("SELECT COUNT(*) FROM users");
     if (s.step() && s.i64(0) > 0) return std::nullopt;  // seeded before
   }
   const std::string password = demoPassword(svc);
-  const std::string at = isoTime(svc.clock.nowMs());
-  std::string typeId, typeName = "Retail Store", category, dashboard, codes = "[]";
-  {
-    auto s = db.query("SELECT id, category, primary_dashboard, permission_codes FROM business_types WHERE name = ?",
-                      typeName);
-    if (!s.step()) return "the business type \"" + typeName + "\" is missing";
-    typeId = s.text(0);
-    category = s.text(1);
-    dashboard = s.text(2);
-    codes = s.text(3);
-  }
-
-  store::Transaction tx(db);
-  SeedContext ctx{db, svc, reg.engine, svc.clock.nowMs(), {}, {}, {}, {}, {}};
-  ctx.businessId = resources::newId(ctx.now);
-  ctx.mainBranchId = ctx.businessId;
-  ctx.secondBranchId = resources::newId(ctx.now);
-  db.query("INSERT INTO businesses(id, name, business_type_id, business_type, business_category, primary_dashboard, "
-           "permission_codes, currency, country, phone, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'USD', ?, ?, ?)",
-           ctx.businessId, "Demo Business", typeId, typeName, category, dashboard, codes, "United States",
-           "+12025550100", at)
-      .run();
-  db.query("INSERT INTO branches(id, business_id, name, is_main, country, phone, created_at) VALUES (?, ?, ?, 1, ?, ?, ?)",
-           ctx.mainBranchId, ctx.businessId, "Demo Business", "United States", "+12025550100", at)
-      .run();
-  db.query("INSERT INTO branches(id, business_id, name, is_main, country, phone, created_at) VALUES (?, ?, ?, 0, ?, ?, ?)",
-           ctx.secondBranchId, ctx.businessId, "Second Branch", "United States", "+12025550101", at)
-      .run();
 
   struct Account {
     const char* role;
@@ -154,8 +192,7 @@ std::optional<std::string> seedDemo(store::Connection& db, Services& svc, Regist
     bool second;
     Codes codes;
   };
-  const std::vector<Account> accounts = {
-      {"admin", "Demo Owner", "owner@demo.tolvaro.test", false, {}},
+  const std::vector<Account> staff = {
       {"manager", "Morgan Manager", "manager@demo.tolvaro.test", false,
        {"pos_sales", "view_orders", "process_refunds", "manage_products", "view_products", "manage_categories",
         "manage_customers", "create_tickets", "update_tickets", "manage_staff", "manage_attendance", "manage_leave",
@@ -166,21 +203,38 @@ std::optional<std::string> seedDemo(store::Connection& db, Services& svc, Regist
        {"create_tickets", "update_tickets", "view_products", "manage_conditions"}},
       {"staff", "Sam Staff", "staff@demo.tolvaro.test", true, {"view_products", "internal_chat", "manage_tasks"}},
   };
-  ctx.platformUserId = createUser(db, svc, "", "", "Platform Operator", "operator@demo.tolvaro.test", "", password,
-                                  "super-admin", {}, true);
-  for (const auto& a : accounts) {
-    ctx.userIds[a.role] = createUser(db, svc, ctx.businessId, a.second ? ctx.secondBranchId : ctx.mainBranchId,
-                                     a.name, a.email, "", password, a.role, a.codes, true);
-  }
-  for (const auto& hook : reg.seedHooks()) hook(ctx);
-  tx.commit();
 
+  store::Transaction tx(db);
+  const std::string platformUserId = createUser(db, svc, "", "", "Platform Operator", "operator@demo.tolvaro.test",
+                                                "", password, "super-admin", {}, true);
   std::string list = "demo accounts (password: " + password + "):\n  super-admin  operator@demo.tolvaro.test";
-  for (const auto& a : accounts) {
-    std::string role = a.role;
+  auto listed = [&list](std::string role, const std::string& email) {
     role.resize(12, ' ');
-    list += "\n  " + role + " " + a.email;
+    list += "\n  " + role + " " + email;
+  };
+  std::vector<SeedContext> contexts;
+  for (size_t i = 0; i < std::size(kDemoBusinesses); ++i) {
+    const DemoBusiness& d = kDemoBusinesses[i];
+    const bool retailDemo = i == 0;
+    BusinessSeed seed{d.type, d.name, d.ownerName, d.ownerEmail, password, "United States", demoPhone(i, 0),
+                      "Second Branch", demoPhone(i, 1)};
+    SeededBusiness made = seedBusiness(db, svc, seed);
+    if (!made.error.empty()) return made.error;
+    SeedContext& ctx = contexts.emplace_back(SeedContext{db, svc, reg.engine, svc.clock.nowMs(), made.businessId,
+                                                         made.mainBranchId, made.secondBranchId, platformUserId,
+                                                         {{"admin", made.ownerId}}, made.type});
+    listed("admin", d.ownerEmail);
+    if (!retailDemo) continue;
+    for (const auto& a : staff) {
+      ctx.userIds[a.role] = createUser(db, svc, ctx.businessId, a.second ? ctx.secondBranchId : ctx.mainBranchId,
+                                       a.name, a.email, "", password, a.role, a.codes, true);
+      listed(a.role, a.email);
+    }
   }
+  for (auto& ctx : contexts) {
+    for (const auto& hook : reg.seedHooks()) hook(ctx);
+  }
+  tx.commit();
   svc.log(list);
   return std::nullopt;
 }

@@ -232,6 +232,20 @@ CREATE TRIGGER product_counts_update AFTER UPDATE OF business_id, branch_id, sta
     ON CONFLICT DO UPDATE SET n = n + 1;
 END;
 )sql"},
+      {6, "idempotency keys", R"sql(
+-- The answers of money-moving requests by the Idempotency-Key they came with, per business (see
+-- http/idempotency.hpp). request_hash: SHA-256 of method, path and body; created_at in milliseconds.
+CREATE TABLE idempotency_keys (
+  business_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  request_hash TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (business_id, key)
+);
+CREATE INDEX idempotency_keys_created ON idempotency_keys(created_at);
+)sql"},
   };
   return list;
 }

@@ -4,12 +4,11 @@
 // e-mail and flow alive at a time (a new one retires the old), at most one new code per 60 seconds.
 // A checked "login" or "signup" code is spent; a checked "forgot-password" code stays good for the one
 // password reset that follows, which spends it.
-#include <regex>
-
 #include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 #include "seed/seed.hpp"
 
 namespace tolvaro {
@@ -36,8 +35,7 @@ std::string trimLower(std::string s) {
 
 std::string readEmail(const json& body) {
   std::string email = trimLower(http::needString(body, "email"));
-  static const std::regex re("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$");
-  if (!std::regex_match(email, re)) fail(422, "Invalid email format");
+  if (!http::isEmail(email)) fail(422, "Invalid email format");
   return email;
 }
 

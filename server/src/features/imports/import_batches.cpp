@@ -101,6 +101,25 @@ std::string recordImportBatch(store::Connection& db, resources::Engine& engine, 
   return engine.insert(db, kBatches, owner, std::move(doc), nowMs)["id"];
 }
 
+void requireImportBatch(store::Connection& db, resources::Engine& engine, const std::string& businessId,
+                        const std::string& batchId, const std::string& module) {
+  auto batch = engine.find(db, kBatches, {businessId, ""}, batchId);
+  if (!batch) fail(404, "Import batch not found");
+  if (batch->value("module", "") != module) fail(422, "This import batch belongs to another module");
+}
+
+void extendImportBatch(store::Connection& db, resources::Engine& engine, const std::string& businessId,
+                       const std::string& batchId, const std::vector<std::string>& recordIds, int64_t nowMs) {
+  if (recordIds.empty()) return;
+  auto batch = engine.find(db, kBatches, {businessId, ""}, batchId);
+  if (!batch) fail(404, "Import batch not found");
+  json& ids = (*batch)["recordIds"];
+  if (!ids.is_array()) ids = json::array();
+  for (const auto& id : recordIds) ids.push_back(id);
+  (*batch)["rowCount"] = ids.size();
+  engine.replace(db, kBatches, {businessId, ""}, batchId, *batch, nowMs);
+}
+
 bool softDeleteRecord(store::Connection& db, const std::string& collection, const std::string& businessId,
                       const std::string& id, int64_t nowMs) {
   std::string at = isoTime(nowMs);

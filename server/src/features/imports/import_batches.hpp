@@ -27,6 +27,15 @@ struct ImportBatchInput {
 std::string recordImportBatch(store::Connection& db, resources::Engine& engine, const resources::Owner& owner,
                               const ImportBatchInput& batch, int64_t nowMs);
 
+// An import sent in several requests: the first one records the batch, each following one names it and
+// adds its records here, so that the history lists one batch and undoing it removes every request's rows.
+// Fails with 404 when the business has no such batch (unknown, another business's, or undone) and 422
+// when the batch belongs to another module.
+void requireImportBatch(store::Connection& db, resources::Engine& engine, const std::string& businessId,
+                        const std::string& batchId, const std::string& module);
+void extendImportBatch(store::Connection& db, resources::Engine& engine, const std::string& businessId,
+                       const std::string& batchId, const std::vector<std::string>& recordIds, int64_t nowMs);
+
 // Soft-deletes one record of the business (see above); false when there was none.
 bool softDeleteRecord(store::Connection& db, const std::string& collection, const std::string& businessId,
                       const std::string& id, int64_t nowMs);

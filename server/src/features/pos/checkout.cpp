@@ -1,6 +1,6 @@
 // The sale screen's server side: POST /admin/pos/checkout records a sale in one transaction (order,
-// stock, customer figures), and GET /admin/pos/products/lookup finds a product by its exact barcode or SKU
-// for codes the screen has not loaded.
+// stock, customer figures; once per Idempotency-Key), and GET /admin/pos/products/lookup finds a product
+// by its exact barcode or SKU for codes the screen has not loaded.
 #include "features/pos/checkout.hpp"
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
+#include "http/idempotency.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -29,7 +31,6 @@ namespace {
 
 constexpr size_t kMaxLines = 1000;
 constexpr size_t kMaxCharges = 50;
-constexpr double kAmountLimit = 1e12;
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -45,14 +46,11 @@ Owner here(const Ctx& ctx) {
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
 }
 
-// A finite number in range; `what` names it in the message.
+// A number within http::kMaxAmount either way; `what` names it in the message.
 double numberField(const json& o, const char* key, const std::string& what) {
   auto it = o.find(key);
   if (it == o.end() || it->is_null()) fail(422, what + " is required");
-  if (!it->is_number()) fail(400, what + " must be a number");
-  double d = it->get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > kAmountLimit) fail(400, what + " must be a number");
-  return d;
+  return http::amountValue(*it, what, {.negativeAllowed = true});
 }
 
 std::optional<double> optNumber(const json& o, const char* key, const std::string& what) {
@@ -168,13 +166,8 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
   return c.empty() ? "USD" : c;
 }
 
-Reply checkout(Ctx& ctx, resources::Engine& engine) {
-  Owner owner = here(ctx);
-  Request req = readRequest(ctx.object());
-  const int64_t now = ctx.now();
-
-  store::Transaction tx(ctx.db);
-
+// The sale itself, inside the checkout's transaction.
+Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const Request& req, int64_t now) {
   std::optional<json> customer;
   if (req.customerId) {
     customer = engine.find(ctx.db, kCustomersCollection, {owner.businessId, ""}, *req.customerId);
@@ -249,6 +242,9 @@ Reply checkout(Ctx& ctx, resources::Engine& engine) {
   }
 
   double computed = cents(subtotal + excludedTotal + chargesTotal);
+  if (!(std::fabs(computed) <= http::kMaxAmount)) {
+    fail(422, "The sale's total must be at most " + money(http::kMaxAmount));
+  }
   double total = req.totalOverride ? cents(*req.totalOverride) : computed;
   double paid = total;
   if (req.amountPaid) {
@@ -294,8 +290,14 @@ Reply checkout(Ctx& ctx, resources::Engine& engine) {
     }
   }
   json saved = engine.insert(ctx.db, kOrdersCollection, owner, std::move(order), now);
-  tx.commit();
   return http::created(saved, "Order completed successfully");
+}
+
+Reply checkout(Ctx& ctx, resources::Engine& engine) {
+  Owner owner = here(ctx);
+  Request req = readRequest(ctx.object());
+  const int64_t now = ctx.now();
+  return http::idempotentWrite(ctx, [&] { return recordSale(ctx, engine, owner, req, now); });
 }
 
 // An active product of the caller's branch whose barcode, else SKU, is exactly the code.

@@ -1,5 +1,5 @@
 // Customers of a business: GET/POST /admin/customers, GET/PATCH/DELETE /admin/customers/{id},
-// DELETE /admin/customers/bulk {ids}, POST /admin/customers/import {rows, filename?}.
+// DELETE /admin/customers/bulk {ids}, POST /admin/customers/import {rows, filename?, batchId?}.
 //
 // Customers belong to the business as a whole (every branch sees them). The figures totalOrders,
 // totalTickets, totalSpent, totalSpentUSD, joinedDate and lastVisit are the server's: clients cannot
@@ -14,12 +14,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
-#include <set>
+#include <unordered_set>
 
 #include "features/imports/import_batches.hpp"
 #include "core/clock.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -60,7 +60,7 @@ std::optional<std::string> textField(const json& body, const std::string& key, b
   auto it = body.find(key);
   if (it == body.end()) return std::nullopt;
   if (it->is_null()) return std::string();
-  if (it->is_string()) return trim(it->get<std::string>());
+  if (it->is_string()) return trim(http::textValue(*it, key, key == "notes" ? http::kMaxLongText : http::kMaxText));
   if (numbersAllowed && it->is_number_integer()) return std::to_string(it->get<int64_t>());
   if (numbersAllowed && it->is_number()) return it->dump();
   fail(400, key + " must be text");
@@ -97,15 +97,6 @@ resources::Owner ownerOf(const Ctx& ctx) {
 // Whole business, any branch.
 resources::Owner businessOf(const Ctx& ctx) { return {ownerOf(ctx).businessId, ""}; }
 
-int64_t positiveInt(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
-}
-
 std::string likePattern(const std::string& text) {
   std::string out = "%";
   for (char ch : text) {
@@ -132,8 +123,7 @@ const std::string kBarePhone =
 
 http::Reply listCustomers(Ctx& ctx) {
   resources::Owner owner = businessOf(ctx);
-  int64_t page = positiveInt(ctx, "page", 1);
-  int64_t limit = std::min<int64_t>(positiveInt(ctx, "limit", 20), 2000);
+  const http::Paging paging = http::readPaging(ctx, 20, 2000);
   std::string search = trim(ctx.query("search"));
 
   std::string where = " FROM records WHERE collection = ? AND business_id = ?";
@@ -168,8 +158,8 @@ http::Reply listCustomers(Ctx& ctx) {
     auto s = ctx.db.prepare("SELECT " + kSelectDoc + where + " ORDER BY created_at DESC, seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, limit);
-    s.bind(++i, (page - 1) * limit);
+    s.bind(++i, paging.limit);
+    s.bind(++i, paging.offset);
     bool first = true;
     while (s.step()) {
       if (!first) body += ',';
@@ -233,40 +223,38 @@ http::Reply bulkDeleteCustomers(Ctx& ctx, resources::Engine& engine) {
 }
 
 // "2024-01-15" or an ISO time starting with a real calendar date -> that date; anything else -> nullopt.
-std::optional<std::string> importDate(const std::string& text) {
-  static const std::regex re("^(\\d{4})-(\\d{2})-(\\d{2})([T ].*)?$");
-  std::smatch m;
-  if (!std::regex_match(text, m, re)) return std::nullopt;
-  int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > days[mo - 1]) return std::nullopt;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (mo == 2 && d == 29 && !leap) return std::nullopt;
-  return text.substr(0, 10);
-}
+std::optional<std::string> importDate(const std::string& text) { return http::leadingDate(text); }
 
 // What makes two customers the same person: the external number, the phone or the e-mail; a customer with
 // none of them is matched by name.
 struct Identity {
-  std::set<std::string> numbers, phones, emails, bareNames;
+  std::unordered_set<std::string> numbers, phones, emails, bareNames;
 
-  static std::string nameKey(const json& c) { return lower(trim(c.value("name", ""))); }
-
-  bool knows(const json& c) const {
-    std::string number = lower(c.value("customerId", "")), phone = phoneKey(c.value("phone", "")),
-                email = lower(c.value("email", ""));
-    if (!number.empty() && numbers.count(number)) return true;
-    if (!phone.empty() && phones.count(phone)) return true;
-    if (!email.empty() && emails.count(email)) return true;
-    return number.empty() && phone.empty() && email.empty() && bareNames.count(nameKey(c));
+  // The compared forms of a customer's fields; the name only when the others are all empty.
+  struct Key {
+    std::string number, phone, email, name;
+  };
+  static Key keyOf(const std::string& number, const std::string& phone, const std::string& email,
+                   const std::string& name) {
+    Key k{lower(number), phoneKey(phone), lower(email), {}};
+    if (k.number.empty() && k.phone.empty() && k.email.empty()) k.name = lower(trim(name));
+    return k;
   }
-  void add(const json& c) {
-    std::string number = lower(c.value("customerId", "")), phone = phoneKey(c.value("phone", "")),
-                email = lower(c.value("email", ""));
-    if (!number.empty()) numbers.insert(number);
-    if (!phone.empty()) phones.insert(phone);
-    if (!email.empty()) emails.insert(email);
-    if (number.empty() && phone.empty() && email.empty()) bareNames.insert(nameKey(c));
+  static Key keyOf(const json& c) {
+    return keyOf(c.value("customerId", ""), c.value("phone", ""), c.value("email", ""), c.value("name", ""));
+  }
+
+  bool knows(const Key& k) const {
+    if (!k.number.empty() && numbers.count(k.number)) return true;
+    if (!k.phone.empty() && phones.count(k.phone)) return true;
+    if (!k.email.empty() && emails.count(k.email)) return true;
+    return k.number.empty() && k.phone.empty() && k.email.empty() && bareNames.count(k.name);
+  }
+  void add(const Key& k) {
+    if (!k.number.empty()) numbers.insert(k.number);
+    if (!k.phone.empty()) phones.insert(k.phone);
+    if (!k.email.empty()) emails.insert(k.email);
+    if (k.number.empty() && k.phone.empty() && k.email.empty()) bareNames.insert(k.name);
   }
 };
 
@@ -297,14 +285,20 @@ http::Reply importCustomers(Ctx& ctx, resources::Engine& engine) {
   if (rowsIt == body.end() || !rowsIt->is_array()) fail(400, "rows must be a list");
   if (rowsIt->empty()) fail(422, "The file is empty or has no data rows.");
   std::string filename = textField(body, "filename", false).value_or("");
+  // A large file comes in several requests: the first answers the batchId, the following ones name it.
+  std::string batchId = textField(body, "batchId", false).value_or("");
   resources::Owner owner = ownerOf(ctx);
 
   store::Transaction tx(ctx.db);
+  if (!batchId.empty()) imports::requireImportBatch(ctx.db, engine, owner.businessId, batchId, "customers");
+  // Every customer of the business, the earlier requests of this import among them.
   Identity known;
   {
-    auto s = ctx.db.query("SELECT data FROM records WHERE collection = ? AND business_id = ?", kCustomersCollection,
-                          owner.businessId);
-    while (s.step()) known.add(json::parse(s.text(0)));
+    auto s = ctx.db.query("SELECT json_extract(data, '$.customerId'), json_extract(data, '$.phone'), "
+                          "json_extract(data, '$.email'), json_extract(data, '$.name') FROM records "
+                          "WHERE collection = ? AND business_id = ?",
+                          kCustomersCollection, owner.businessId);
+    while (s.step()) known.add(Identity::keyOf(s.text(0), s.text(1), s.text(2), s.text(3)));
   }
   std::vector<std::string> ids;
   int unusable = 0, duplicates = 0;
@@ -314,15 +308,19 @@ http::Reply importCustomers(Ctx& ctx, resources::Engine& engine) {
       ++unusable;
       continue;
     }
-    if (known.knows(*doc)) {
+    const Identity::Key key = Identity::keyOf(*doc);
+    if (known.knows(key)) {
       ++duplicates;
       continue;
     }
-    known.add(*doc);
+    known.add(key);
     ids.push_back(engine.insert(ctx.db, kCustomersCollection, owner, std::move(*doc), ctx.now())["id"]);
   }
   json result = {{"imported", ids.size()}, {"skipped", unusable + duplicates}, {"duplicates", duplicates}};
-  if (!ids.empty()) {
+  if (!batchId.empty()) {
+    imports::extendImportBatch(ctx.db, engine, owner.businessId, batchId, ids, ctx.now());
+    result["batchId"] = batchId;
+  } else if (!ids.empty()) {
     result["batchId"] = imports::recordImportBatch(
         ctx.db, engine, owner, {"customers", kCustomersCollection, filename, u.userId, ids}, ctx.now());
   }
@@ -340,18 +338,36 @@ http::Reply importCustomers(Ctx& ctx, resources::Engine& engine) {
 
 namespace pos {
 
+namespace {
+
+// Moves a customer's order count by `orders` and the spent figure by `amount` (both kept at 0 or above);
+// sets lastVisit to now when `visit`.
+bool moveCustomerFigures(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
+                         int orders, double amount, int64_t nowMs, bool inUsd, bool visit) {
+  if (!std::isfinite(amount)) return false;
+  // The paths are fixed texts, never outside input.
+  const std::string spent = inUsd ? "'$.totalSpentUSD'" : "'$.totalSpent'";
+  const std::string lastVisit = visit ? ", '$.lastVisit', ?" : "";
+  std::string at = isoTime(nowMs);
+  auto s = db.prepare("UPDATE records SET data = json_set(data, '$.totalOrders', "
+                      "max(0, coalesce(json_extract(data, '$.totalOrders'), 0) + ?), " + spent +
+                      ", max(0, round(coalesce(CAST(json_extract(data, " + spent + ") AS REAL), 0) + ?, 2))" +
+                      lastVisit + "), updated_at = ? WHERE collection = ? AND business_id = ? AND id = ?");
+  if (visit) s.bindAll(orders, amount, at, at, kCustomersCollection, owner.businessId, customerId);
+  else s.bindAll(orders, amount, at, kCustomersCollection, owner.businessId, customerId);
+  return s.run() > 0;
+}
+
+}  // namespace
+
 bool recordCustomerSale(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
                         double amount, int64_t nowMs, bool inUsd) {
-  if (!std::isfinite(amount)) return false;
-  // The path is one of two fixed texts, never outside input.
-  const std::string spent = inUsd ? "'$.totalSpentUSD'" : "'$.totalSpent'";
-  std::string at = isoTime(nowMs);
-  return db.query("UPDATE records SET data = json_set(data, '$.totalOrders', "
-                  "coalesce(json_extract(data, '$.totalOrders'), 0) + 1, " + spent +
-                      ", max(0, round(coalesce(CAST(json_extract(data, " + spent + ") AS REAL), 0) + ?, 2)), "
-                      "'$.lastVisit', ?), updated_at = ? WHERE collection = ? AND business_id = ? AND id = ?",
-                  amount, at, at, kCustomersCollection, owner.businessId, customerId)
-             .run() > 0;
+  return moveCustomerFigures(db, owner, customerId, 1, amount, nowMs, inUsd, true);
+}
+
+bool undoCustomerSale(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
+                      double amount, int64_t nowMs, bool inUsd) {
+  return moveCustomerFigures(db, owner, customerId, -1, -amount, nowMs, inUsd, false);
 }
 
 bool recordCustomerTicket(store::Connection& db, const resources::Owner& owner, const std::string& customerId,

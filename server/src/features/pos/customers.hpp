@@ -21,6 +21,11 @@ inline constexpr const char* kCustomersCollection = "customers";
 bool recordCustomerSale(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
                         double amount, int64_t nowMs, bool inUsd = false);
 
+// A refunded sale: totalOrders − 1 and the amount it added taken off totalSpent (or totalSpentUSD), never
+// below 0; lastVisit stays. A non-finite amount records nothing and answers false.
+bool undoCustomerSale(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
+                      double amount, int64_t nowMs, bool inUsd = false);
+
 // One repair or gaming ticket for the customer: totalTickets + 1, lastVisit = now.
 bool recordCustomerTicket(store::Connection& db, const resources::Owner& owner, const std::string& customerId,
                           int64_t nowMs);

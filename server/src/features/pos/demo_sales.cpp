@@ -1,7 +1,8 @@
 // Demo data: six weeks of past sales in the demo business's main branch, so that the dashboard's charts
 // and lists have something to show on a fresh database. Each sale is recorded as the checkout records
 // one: an order numbered in sale order, the stock of every product taken off, the customer's figures
-// moved. Sales only take products that stay above their low-stock threshold.
+// moved. Sales only take products that stay above their low-stock threshold. A few sales are refunded
+// the way the invoices page refunds one (refundSale), so the customers' figures leave them out.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/clock.hpp"
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
+#include "features/pos/orders.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 
@@ -23,6 +25,10 @@ using nlohmann::json;
 
 constexpr int kDays = 42;
 constexpr int64_t kDayMs = 86'400'000;
+constexpr int64_t kHourMs = 3'600'000;
+// Every so many sales of each kind come back.
+constexpr int kRefundEveryCustomerSale = 8;
+constexpr int kRefundEveryWalkIn = 25;
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -92,6 +98,15 @@ void seedPastSales(SeedContext& s) {
     return (state >> 8) % n;
   };
   const char* methods[] = {"Cash", "Cash", "Card", "Digital Wallet"};
+
+  json refunder = nullptr;
+  if (auto it = s.userIds.find("admin"); it != s.userIds.end()) {
+    auto q = s.db.query("SELECT name FROM users WHERE id = ?", it->second);
+    if (q.step()) refunder = {{"id", it->second}, {"name", q.text(0)}};
+    while (q.step()) {
+    }
+  }
+  int customerSales = 0, walkIns = 0;
 
   const int64_t today = s.now - s.now % kDayMs;
   for (int day = kDays; day >= 1; --day) {
@@ -165,7 +180,13 @@ void seedPastSales(SeedContext& s) {
                                {"email", textOf(*c, "email")}};
         }
       }
-      s.engine.insert(s.db, kOrdersCollection, owner, std::move(order), at);
+      json saved = s.engine.insert(s.db, kOrdersCollection, owner, std::move(order), at);
+      // The latest sale of a day is before 18:00, yesterday at the latest: two hours on is still in the past.
+      const bool refunded = saved.contains("customerId") ? ++customerSales % kRefundEveryCustomerSale == 0
+                                                         : ++walkIns % kRefundEveryWalkIn == 0;
+      if (refunded && !refunder.is_null()) {
+        refundSale(s.db, s.engine, owner, saved, true, "Returned unopened", refunder, at + 2 * kHourMs);
+      }
     }
   }
 }

@@ -1,15 +1,20 @@
 // The invoices page's server side: the unified invoice list, the sales orders' list and detail, payments
-// collected later, refunds, and removal (platform side only).
+// collected later, refunds, and removal (platform side only). Payments and refunds are recorded once per
+// Idempotency-Key.
 #include "features/pos/orders.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
 #include "core/clock.hpp"
 #include "features/pos/checkout.hpp"
+#include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
+#include "http/idempotency.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -50,7 +55,6 @@ const std::vector<InvoiceSource>& invoiceSources() {
 
 namespace {
 
-constexpr double kAmountLimit = 1e12;
 constexpr int64_t kMaxUnifiedLimit = 500;
 constexpr size_t kMaxBulk = 5000;
 
@@ -67,15 +71,6 @@ Owner here(const Ctx& ctx) {
   const auto& u = ctx.user();
   if (u.businessId.empty()) fail(403, "A business account is required");
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
-
-int64_t positiveInt(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
 }
 
 std::string trimmed(std::string s) {
@@ -134,8 +129,7 @@ json loadOrder(Ctx& ctx, resources::Engine& engine, const Owner& owner, const st
 
 Reply unified(Ctx& ctx) {
   Owner owner = here(ctx);
-  const int64_t page = positiveInt(ctx, "page", 1);
-  const int64_t limit = std::min(positiveInt(ctx, "limit", 20), kMaxUnifiedLimit);
+  const http::Paging paging = http::readPaging(ctx, 20, kMaxUnifiedLimit);
   const std::string type = trimmed(ctx.query("type"));
   const std::string status = trimmed(ctx.query("status"));
   const std::string search = trimmed(ctx.query("search"));
@@ -185,8 +179,8 @@ Reply unified(Ctx& ctx) {
                             body + " ORDER BY date DESC, seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, limit);
-    s.bind(++i, (page - 1) * limit);
+    s.bind(++i, paging.limit);
+    s.bind(++i, paging.offset);
     auto numberOrNull = [&s](int col) -> json { return s.isNull(col) ? json(nullptr) : json(cents(s.dbl(col))); };
     while (s.step()) {
       rows.push_back({{"id", s.text(1)},
@@ -207,8 +201,8 @@ Reply unified(Ctx& ctx) {
 // GET /admin/orders: the branch's sales orders, newest first, {data, pagination}.
 Reply listOrders(Ctx& ctx) {
   Owner owner = here(ctx);
-  const int64_t page = positiveInt(ctx, "page", 1);
-  const int64_t limit = std::min<int64_t>(positiveInt(ctx, "limit", 20), 200);
+  const http::Paging paging = http::readPaging(ctx, 20, 200);
+  const int64_t limit = paging.limit;
   const std::string status = trimmed(ctx.query("status"));
   std::string where = " FROM records WHERE collection = ? AND business_id = ? AND branch_id = ?";
   std::vector<std::string> binds = {kOrdersCollection, owner.businessId, owner.branchId};
@@ -231,8 +225,8 @@ Reply listOrders(Ctx& ctx) {
                             " ORDER BY created_at DESC, seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, limit);
-    s.bind(++i, (page - 1) * limit);
+    s.bind(++i, paging.limit);
+    s.bind(++i, paging.offset);
     while (s.step()) {
       json doc = json::parse(s.text(1), nullptr, false);
       if (!doc.is_object()) continue;
@@ -243,7 +237,7 @@ Reply listOrders(Ctx& ctx) {
       rows.push_back(std::move(doc));
     }
   }
-  json pagination = {{"page", page}, {"limit", limit}, {"total", total}, {"totalPages", (total + limit - 1) / limit}};
+  json pagination = {{"page", paging.page}, {"limit", limit}, {"total", total}, {"totalPages", (total + limit - 1) / limit}};
   return http::jsonReply(200, {{"data", rows}, {"pagination", pagination}});
 }
 
@@ -251,21 +245,8 @@ Reply detail(Ctx& ctx, resources::Engine& engine) {
   return http::ok(loadOrder(ctx, engine, here(ctx), ctx.param("id")));
 }
 
-// PATCH /admin/orders/{id}/payment {amountPaid}: amountPaid is the new cumulative amount paid. One below
-// or equal to what is already recorded comes from a stale view of the invoice (another till collected
-// meanwhile) and is refused; the difference is recorded as the instalment.
-Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
-  Owner owner = here(ctx);
-  const json& b = ctx.object();
-  auto it = b.find("amountPaid");
-  if (it == b.end() || it->is_null()) fail(422, "amountPaid is required");
-  if (!it->is_number()) fail(400, "amountPaid must be a number");
-  const double wanted = it->get<double>();
-  if (!std::isfinite(wanted) || std::fabs(wanted) > kAmountLimit) fail(400, "amountPaid must be a number");
-  const double newPaid = cents(wanted);
-  const int64_t now = ctx.now();
-
-  store::Transaction tx(ctx.db);
+// The payment itself, inside the request's transaction.
+Reply collectPayment(Ctx& ctx, resources::Engine& engine, const Owner& owner, double newPaid, int64_t now) {
   json order = loadOrder(ctx, engine, owner, ctx.param("id"));
   const std::string status = text(order, "status");
   if (status == "Refunded" || status == "Cancelled") fail(409, "A " + status + " invoice cannot take payments");
@@ -300,59 +281,40 @@ Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
                  {"paidAt", isoTime(now)},
                  {"receivedBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}}},
                 now);
-  tx.commit();
   return http::ok(loadOrder(ctx, engine, orderOwner, text(order, "id")), "Payment recorded");
 }
 
-// PATCH /admin/orders/{id}/refund {restoreStock, reason}: the order becomes "Refunded"; what was paid goes
-// back as a refund row; the sold quantities return to stock when asked.
+// PATCH /admin/orders/{id}/payment {amountPaid}: amountPaid is the new cumulative amount paid. One below
+// or equal to what is already recorded comes from a stale view of the invoice (another till collected
+// meanwhile) and is refused; the difference is recorded as the instalment.
+Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
+  Owner owner = here(ctx);
+  const json& b = ctx.object();
+  auto it = b.find("amountPaid");
+  if (it == b.end() || it->is_null()) fail(422, "amountPaid is required");
+  const double newPaid = cents(http::amountValue(*it, "amountPaid"));
+  const int64_t now = ctx.now();
+  return http::idempotentWrite(ctx, [&] { return collectPayment(ctx, engine, owner, newPaid, now); });
+}
+
+// PATCH /admin/orders/{id}/refund {restoreStock, reason}: see refundSale; the answer is the refunded order
+// with refundAmount, what went back.
 Reply refund(Ctx& ctx, resources::Engine& engine) {
   Owner owner = here(ctx);
   const json& b = ctx.object();
   const bool restore = http::optBool(b, "restoreStock", true);
   std::string reason = trimmed(http::optString(b, "reason").value_or(""));
-  if (reason.size() > 2000) fail(400, "reason may have at most 2000 characters");
   const int64_t now = ctx.now();
-
-  store::Transaction tx(ctx.db);
-  json order = loadOrder(ctx, engine, owner, ctx.param("id"));
-  const std::string status = text(order, "status");
-  if (status != "Paid" && status != "Partially Paid" && status != "Completed") {
-    fail(409, "Only a paid or partly paid invoice can be refunded (this one is " +
-                  (status.empty() ? std::string("without status") : status) + ")");
-  }
-  const std::string orderBranch = text(order, "branchId");
-  const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
-  if (restore) {
-    auto lines = order.find("lines");
-    if (lines != order.end() && lines->is_array()) {
-      for (const auto& line : *lines) {
-        std::string productId = text(line, "productId");
-        double qty = num(line, "quantity");
-        // A product removed since the sale has no stock to take the quantity back.
-        if (!productId.empty() && qty > 0) products::changeStock(ctx.db, orderOwner, productId, qty, now);
-      }
-    }
-  }
-  const double paid = cents(num(order, "amountPaid"));
-  order["status"] = "Refunded";
-  order["balanceDue"] = 0;
-  order["refundedAt"] = isoTime(now);
-  order["refundedAmount"] = paid;
-  order["stockRestored"] = restore;
-  if (!reason.empty()) order["refundReason"] = reason;
-  engine.replace(ctx.db, kOrdersCollection, orderOwner, text(order, "id"), order, now);
-  json row = {{"orderId", text(order, "id")},
-              {"orderNumber", text(order, "orderNumber")},
-              {"customerName", customerName(order)},
-              {"amount", -paid},
-              {"stockRestored", restore},
-              {"refundedAt", isoTime(now)},
-              {"refundedBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}}};
-  if (!reason.empty()) row["reason"] = reason;
-  engine.insert(ctx.db, kOrderRefundsCollection, orderOwner, row, now);
-  tx.commit();
-  return http::ok(loadOrder(ctx, engine, orderOwner, text(order, "id")), "Refund processed");
+  return http::idempotentWrite(ctx, [&] {
+    json order = loadOrder(ctx, engine, owner, ctx.param("id"));
+    const double amount = refundSale(ctx.db, engine, owner, order, restore, reason,
+                                     {{"id", ctx.user().userId}, {"name", ctx.user().name}}, now);
+    const std::string orderBranch = text(order, "branchId");
+    json answer = loadOrder(ctx, engine, {owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch},
+                            text(order, "id"));
+    answer["refundAmount"] = amount;
+    return http::ok(answer, "Refund of " + money(amount) + " processed");
+  });
 }
 
 // Invoices are financial records: only the platform (an operator, or a platform user acting as the
@@ -407,6 +369,53 @@ Reply removeMany(Ctx& ctx, resources::Engine& engine) {
 }
 
 }  // namespace
+
+double refundSale(store::Connection& db, resources::Engine& engine, const Owner& owner, json& order, bool restoreStock,
+                  const std::string& reason, const json& refundedBy, int64_t nowMs) {
+  const std::string status = text(order, "status");
+  if (status != "Paid" && status != "Partially Paid" && status != "Completed") {
+    fail(409, "Only a paid or partly paid invoice can be refunded (this one is " +
+                  (status.empty() ? std::string("without status") : status) + ")");
+  }
+  const std::string orderBranch = text(order, "branchId");
+  const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
+  if (restoreStock) {
+    auto lines = order.find("lines");
+    if (lines != order.end() && lines->is_array()) {
+      for (const auto& line : *lines) {
+        std::string productId = text(line, "productId");
+        double qty = num(line, "quantity");
+        // A product removed since the sale has no stock to take the quantity back.
+        if (!productId.empty() && qty > 0) products::changeStock(db, orderOwner, productId, qty, nowMs);
+      }
+    }
+  }
+  // What was received on the invoice goes back, never more.
+  const double paid = std::max(0.0, cents(num(order, "amountPaid")));
+  const std::string at = isoTime(nowMs);
+  order["status"] = "Refunded";
+  order["balanceDue"] = 0;
+  order["refundedAt"] = at;
+  order["refundedAmount"] = paid;
+  order["stockRestored"] = restoreStock;
+  if (!reason.empty()) order["refundReason"] = reason;
+  engine.replace(db, kOrdersCollection, orderOwner, text(order, "id"), order, nowMs);
+  json row = {{"orderId", text(order, "id")},
+              {"orderNumber", text(order, "orderNumber")},
+              {"customerName", customerName(order)},
+              {"amount", -paid},
+              {"stockRestored", restoreStock},
+              {"refundedAt", at},
+              {"refundedBy", refundedBy}};
+  if (!reason.empty()) row["reason"] = reason;
+  engine.insert(db, kOrderRefundsCollection, orderOwner, row, nowMs);
+  // The sale no longer counts for its customer: the order and the total it added at the checkout.
+  const std::string customerId = text(order, "customerId");
+  if (!customerId.empty()) {
+    undoCustomerSale(db, {owner.businessId, ""}, customerId, cents(num(order, "totalAmount")), nowMs);
+  }
+  return paid;
+}
 
 }  // namespace pos
 

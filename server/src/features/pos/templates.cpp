@@ -12,9 +12,9 @@
 // the kind's defaults, fields the record does not have are dropped, and every value is checked, since
 // the printers put them into HTML pages.
 #include <algorithm>
-#include <regex>
 
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -120,16 +120,8 @@ json defaultsOf(const TemplateKind& k) {
   return config;
 }
 
-bool isHexColour(const std::string& v) {
-  static const std::regex hex("^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6})$");
-  return std::regex_match(v, hex);
-}
-
 const std::string& textOf(const json& v, const std::string& key, size_t maxLength) {
-  if (!v.is_string()) fail(400, key + " must be text");
-  const std::string& s = v.get_ref<const std::string&>();
-  if (s.size() > maxLength) fail(422, key + " must be at most " + std::to_string(maxLength) + " characters");
-  return s;
+  return http::textValue(v, key, maxLength);
 }
 
 json checkedValue(const FieldSpec& f, const json& v) {
@@ -139,7 +131,7 @@ json checkedValue(const FieldSpec& f, const json& v) {
       return textOf(v, key, kMaxWordLength);
     case Kind::Colour: {
       const std::string& s = textOf(v, key, 7);
-      if (!isHexColour(s)) fail(422, key + " must be a colour as # and six hexadecimal digits");
+      if (!http::isHexColour(s)) fail(422, key + " must be a colour as # and six hexadecimal digits");
       return s;
     }
     case Kind::Paper: {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -18,21 +19,11 @@ using http::Reply;
 
 constexpr const char* kTicketsCollection = "tickets";
 
-int64_t positive(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
-}
-
 Reply listTickets(Ctx& ctx) {
   const auto& u = ctx.user();
   if (u.businessId.empty()) fail(403, "A business account is required");
   const std::string branch = u.branchId.empty() ? u.businessId : u.branchId;
-  const int64_t page = positive(ctx, "page", 1);
-  const int64_t limit = std::min<int64_t>(positive(ctx, "limit", 20), 200);
+  const http::Paging paging = http::readPaging(ctx, 20, 200);
   std::string status = ctx.query("status");
   if (status == "all") status.clear();
 
@@ -51,7 +42,8 @@ Reply listTickets(Ctx& ctx) {
     auto s = ctx.db.query("SELECT json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at,"
                           " '$.updatedAt', updated_at)" +
                               where + " ORDER BY created_at DESC, seq DESC LIMIT ? OFFSET ?",
-                          kTicketsCollection, u.businessId, branch, status, status, limit, (page - 1) * limit);
+                          kTicketsCollection, u.businessId, branch, status, status, paging.limit,
+                          paging.offset);
     bool first = true;
     while (s.step()) {
       if (!first) body += ',';

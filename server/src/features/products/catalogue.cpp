@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <set>
 #include <variant>
 
@@ -13,6 +12,7 @@
 #include "core/clock.hpp"
 #include "features/products/reference_data.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -23,7 +23,6 @@ using resources::Owner;
 
 namespace {
 
-constexpr size_t kMaxText = 2000;
 constexpr size_t kMaxExtraFields = 60;
 constexpr int64_t kMaxLimit = 2000;
 constexpr size_t kMaxBulk = 5000;
@@ -77,11 +76,6 @@ private:
   std::map<std::pair<std::string, std::string>, std::optional<json>> cache_;
 };
 
-bool isUploadKey(const std::string& v) {
-  static const std::regex key("^[0-9a-f]{32}(\\.[a-z0-9]{1,8})?$");
-  return std::regex_match(v, key);
-}
-
 // The answer's form of a stored row.
 json present(store::Stmt& s, Joiner& joins, const std::string& publicUrl) {
   json doc = json::parse(s.text(2), nullptr, false);
@@ -92,7 +86,7 @@ json present(store::Stmt& s, Joiner& joins, const std::string& publicUrl) {
   doc["updatedAt"] = s.text(4);
   if (textOf(doc, "status").empty()) doc["status"] = "active";
   std::string image = textOf(doc, "imageUrl");
-  if (!publicUrl.empty() && isUploadKey(image)) doc["imageUrl"] = publicUrl + "/api/v1/uploads/" + image;
+  if (!publicUrl.empty() && http::isUploadKey(image)) doc["imageUrl"] = publicUrl + "/api/v1/uploads/" + image;
   std::string categoryId = textOf(doc, "categoryId");
   if (const auto& c = joins.get(kCategories, categoryId)) {
     doc["categoryRef"] = {{"id", categoryId}, {"name", c->value("name", "")}};
@@ -108,7 +102,7 @@ json present(store::Stmt& s, Joiner& joins, const std::string& publicUrl) {
 
 // ------------------------------------------------------------------------------------------ fields
 
-enum class Kind { Text, Id, Amount, OptionalAmount, Days, Flag, Status };
+enum class Kind { Text, LongText, Id, Amount, OptionalAmount, Days, Flag, Status };
 
 struct FieldSpec {
   const char* name;
@@ -142,7 +136,7 @@ const std::vector<FieldSpec>& knownFields() {
       {"manufacturerId", Kind::Id},
       {"condition", Kind::Text},
       {"physicalLocation", Kind::Text},
-      {"description", Kind::Text},
+      {"description", Kind::LongText},
       {"imageUrl", Kind::Text},
       {"taxId", Kind::Id},
       {"deliveryPaymentMethods", Kind::Text},
@@ -171,21 +165,6 @@ const FieldSpec* specOf(const std::string& key) {
   return nullptr;
 }
 
-// A finite number, or text that reads wholly as one.
-std::optional<double> decimalValue(const json& v) {
-  if (v.is_number()) {
-    double d = v.get<double>();
-    return std::isfinite(d) ? std::optional(d) : std::nullopt;
-  }
-  if (!v.is_string()) return std::nullopt;
-  std::string t = trim(v.get<std::string>());
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(t.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(d)) return std::nullopt;
-  return d;
-}
-
 bool blankText(const json& v) { return v.is_string() && trim(v.get<std::string>()).empty(); }
 
 // The body's fields, checked and cleaned. null (or blank text) clears a field: it comes back as null, which
@@ -193,19 +172,18 @@ bool blankText(const json& v) { return v.is_string() && trim(v.get<std::string>(
 json readBody(const json& body) {
   json out = json::object();
   size_t extras = 0;
-  static const std::regex extraName("^[A-Za-z][A-Za-z0-9_]{0,63}$");
   for (auto it = body.begin(); it != body.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
     if (ignoredFields().count(key)) continue;
     const FieldSpec* spec = specOf(key);
     if (!spec) {
-      if (!std::regex_match(key, extraName)) http::fail(400, "Unknown field name: " + key.substr(0, 64));
+      if (!http::isPlainName(key)) http::fail(400, "Unknown field name: " + key.substr(0, 64));
       if (++extras > kMaxExtraFields) http::fail(400, "Too many fields");
       if (!(v.is_null() || v.is_string() || v.is_number() || v.is_boolean())) {
         http::fail(400, key + " must be text, a number or true/false");
       }
-      if (v.is_string() && v.get<std::string>().size() > kMaxText) http::fail(400, key + " is too long");
+      if (v.is_string()) http::checkLength(key, v.get_ref<const std::string&>());
       if (v.is_number() && !std::isfinite(v.get<double>())) http::fail(400, key + " must be a number");
       out[key] = v;
       continue;
@@ -216,26 +194,21 @@ json readBody(const json& body) {
     }
     switch (spec->kind) {
       case Kind::Text:
+      case Kind::LongText:
       case Kind::Id: {
-        if (!v.is_string()) http::fail(400, key + " must be text");
-        std::string t = trim(v.get<std::string>());
-        if (t.size() > kMaxText) http::fail(400, key + " is too long");
-        out[key] = t;
+        const size_t max = spec->kind == Kind::LongText ? http::kMaxLongText : http::kMaxText;
+        out[key] = trim(http::textValue(v, key, max));
         break;
       }
       case Kind::Amount:
-      case Kind::OptionalAmount: {
-        auto d = decimalValue(v);
-        if (!d) http::fail(400, key + " must be a number");
-        if (*d < 0) http::fail(422, key + " must not be negative");
-        out[key] = *d;
+      case Kind::OptionalAmount:
+        out[key] = http::amountValue(v, key, {.fromText = true});
         break;
-      }
       case Kind::Days: {
-        auto d = decimalValue(v);
-        if (!d || std::floor(*d) != *d || std::fabs(*d) > 1e9) http::fail(400, key + " must be a whole number");
-        if (*d < 0) http::fail(422, key + " must not be negative");
-        out[key] = static_cast<int64_t>(*d);
+        double d = http::amountValue(v, key, {.negativeAllowed = true, .fromText = true});
+        if (std::floor(d) != d || std::fabs(d) > 1e9) http::fail(400, key + " must be a whole number");
+        if (d < 0) http::fail(422, key + " must not be negative");
+        out[key] = static_cast<int64_t>(d);
         break;
       }
       case Kind::Flag:
@@ -355,15 +328,6 @@ Owner here(const Ctx& ctx) {
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
 }
 
-int64_t positiveQuery(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1 || n > 1'000'000'000) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
-}
-
 // A query value that filters: empty and "all" do not.
 std::string filterValue(const Ctx& ctx, const char* name) {
   std::string v = trim(ctx.query(name));
@@ -381,12 +345,6 @@ std::string likePattern(const std::string& text) {
   return out + "%";
 }
 
-size_t utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
-  return n;
-}
-
 void bindAll(store::Stmt& s, const std::vector<Bind>& binds) {
   int i = 0;
   for (const auto& b : binds) {
@@ -397,8 +355,7 @@ void bindAll(store::Stmt& s, const std::vector<Bind>& binds) {
 
 Reply listProducts(Ctx& ctx) {
   Owner owner = here(ctx);
-  int64_t page = positiveQuery(ctx, "page", 1);
-  int64_t limit = std::min(positiveQuery(ctx, "limit", 20), kMaxLimit);
+  const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
 
   std::string where = " WHERE business_id = ? AND branch_id = ?";
   std::vector<Bind> binds = {owner.businessId, owner.branchId};
@@ -442,7 +399,7 @@ Reply listProducts(Ctx& ctx) {
   }
   std::string search = trim(ctx.query("search"));
   if (search.size() > 200) fail(400, "search is too long");
-  if (utf8Length(search) >= 3) {
+  if (http::utf8Length(search) >= 3) {
     // A trigram phrase matches wherever the text occurs in the name, SKU or category, in any case.
     std::string phrase = "\"";
     for (char ch : search) phrase += ch == '"' ? std::string("\"\"") : std::string(1, ch);
@@ -469,8 +426,8 @@ Reply listProducts(Ctx& ctx) {
     if (s.step()) total = s.i64(0);
   }
   std::vector<Bind> rowBinds = binds;
-  rowBinds.emplace_back(limit);
-  rowBinds.emplace_back((page - 1) * limit);
+  rowBinds.emplace_back(paging.limit);
+  rowBinds.emplace_back(paging.offset);
   auto s = ctx.db.prepare("SELECT " + kColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
   bindAll(s, rowBinds);
   Joiner joins(ctx.db, owner.businessId);

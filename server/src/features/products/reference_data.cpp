@@ -10,6 +10,7 @@
 #include "core/clock.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -22,10 +23,9 @@ using http::Reply;
 using nlohmann::json;
 using Codes = std::vector<std::string>;
 
-constexpr size_t kMaxText = 2000;
 constexpr int kMaxRows = 5000;
 
-enum class Kind { Text, Decimal, Flag, Choice, Id };
+enum class Kind { Text, LongText, Decimal, Flag, Choice, Id };
 
 struct FieldSpec {
   const char* name;
@@ -58,21 +58,6 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// A finite number, or text that reads wholly as one ("7.5", " 10 ").
-std::optional<double> decimalValue(const json& v) {
-  if (v.is_number()) {
-    double d = v.get<double>();
-    return std::isfinite(d) ? std::optional(d) : std::nullopt;
-  }
-  if (!v.is_string()) return std::nullopt;
-  std::string t = trim(v.get<std::string>());
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(t.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(d)) return std::nullopt;
-  return d;
-}
-
 // The body's known fields, checked and cleaned. A field sent as null or blank text is cleared (null in the
 // result, which a merge removes); unknown fields are dropped.
 json readFields(const Family& f, const json& body) {
@@ -88,10 +73,10 @@ json readFields(const Family& f, const json& body) {
     }
     switch (field.kind) {
       case Kind::Text:
+      case Kind::LongText:
       case Kind::Id: {
-        if (!v.is_string()) fail(400, name + " must be text");
-        std::string t = trim(v.get<std::string>());
-        if (t.size() > kMaxText) fail(400, name + " is too long");
+        const size_t max = field.kind == Kind::LongText ? http::kMaxLongText : http::kMaxText;
+        std::string t = trim(http::textValue(v, name, max));
         out[name] = t.empty() ? json(nullptr) : json(t);
         break;
       }
@@ -100,9 +85,8 @@ json readFields(const Family& f, const json& body) {
           out[name] = nullptr;
           break;
         }
-        auto d = decimalValue(v);
-        if (!d) fail(400, name + " must be a number");
-        out[name] = *d;
+        // Negative values are the family's check to refuse, with its own message.
+        out[name] = http::amountValue(v, name, {.negativeAllowed = true, .fromText = true});
         break;
       }
       case Kind::Flag:
@@ -110,8 +94,7 @@ json readFields(const Family& f, const json& body) {
         out[name] = v;
         break;
       case Kind::Choice: {
-        if (!v.is_string()) fail(400, name + " must be text");
-        std::string t = v.get<std::string>();
+        const std::string& t = http::textValue(v, name);
         bool known = false;
         for (const auto& c : field.choices) known = known || c == t;
         if (!known) fail(422, name + " must be one of the offered values");
@@ -434,7 +417,7 @@ void registerReferenceData(Registry& reg) {
   categories->collection = products::kCategories;
   categories->path = "/admin/categories";
   categories->label = "Category";
-  categories->fields = {{"name", Kind::Text, true}, {"description"}, {"parentId", Kind::Id}};
+  categories->fields = {{"name", Kind::Text, true}, {"description", Kind::LongText}, {"parentId", Kind::Id}};
   categories->readCodes = with(catalogue, {"manage_categories", "pos_sales", "create_tickets", "access_vendor_seller"});
   categories->createCodes = categories->writeCodes = {"manage_products", "manage_categories"};
   categories->check = checkCategory;
@@ -466,7 +449,7 @@ void registerReferenceData(Registry& reg) {
                      {"amount", Kind::Decimal, true},
                      {"type", Kind::Choice, true, {"fixed", "percentage"}},
                      {"isActive", Kind::Flag},
-                     {"description"}};
+                     {"description", Kind::LongText}};
   charges->defaults = {{"type", "fixed"}, {"isActive", true}};
   charges->readCodes = {"manage_misc", "pos_sales", "create_tickets"};
   charges->createCodes = charges->writeCodes = {"manage_misc"};
@@ -493,7 +476,7 @@ void registerReferenceData(Registry& reg) {
   conditions->collection = products::kDeviceConditions;
   conditions->path = "/admin/device-conditions";
   conditions->label = "Condition";
-  conditions->fields = {{"name", Kind::Text, true}, {"description"}};
+  conditions->fields = {{"name", Kind::Text, true}, {"description", Kind::LongText}};
   conditions->searchFields = {"name", "description"};
   conditions->readCodes = with(catalogue, {"manage_conditions", "create_tickets"});
   conditions->createCodes = conditions->writeCodes = {"manage_conditions"};
@@ -504,7 +487,7 @@ void registerReferenceData(Registry& reg) {
   suppliers->collection = products::kSuppliers;
   suppliers->path = "/admin/suppliers";
   suppliers->label = "Supplier";
-  suppliers->fields = {{"name", Kind::Text, true}, {"email"}, {"phone"}, {"address"}, {"notes"}};
+  suppliers->fields = {{"name", Kind::Text, true}, {"email"}, {"phone"}, {"address"}, {"notes", Kind::LongText}};
   suppliers->searchFields = {"name", "email", "phone"};
   suppliers->readCodes = {"manage_suppliers", "manage_products", "manage_supplier_bills"};
   suppliers->createCodes = suppliers->writeCodes = suppliersWrite;

@@ -14,11 +14,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -47,9 +47,10 @@ const std::vector<std::string> kInvoiceCollections = {"salesOrders", "orders", "
                                                       "ticketInvoices", "medicalInvoices", "rentInvoices"};
 const std::vector<std::string> kHrmsCollections = {"claims", "payroll", "payrolls", "payslips"};
 
-// Free-text fields of the document (text or null).
-const std::vector<std::string> kTextFields = {"ownerName", "address", "registrationNumber", "taxId",
-                                              "nationalId", "invoiceTerms"};
+// Free-text fields of the document (text or null), and the longest text each may hold.
+const std::vector<std::pair<std::string, size_t>> kTextFields = {
+    {"ownerName", http::kMaxText}, {"address", http::kMaxText},          {"registrationNumber", http::kMaxText},
+    {"taxId", http::kMaxText},     {"nationalId", http::kMaxText},       {"invoiceTerms", http::kMaxLongText}};
 
 struct Where {
   std::string businessId;
@@ -197,18 +198,18 @@ bool listed(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-// null, or text (an empty text reads as null).
-json nullableText(const json& v, const std::string& key) {
+// null, or text of at most `max` characters (an empty text reads as null).
+json nullableText(const json& v, const std::string& key, size_t max = http::kMaxText) {
   if (v.is_null()) return nullptr;
-  if (!v.is_string()) fail(400, key + " must be text");
-  return v.get<std::string>().empty() ? json(nullptr) : v;
+  return http::textValue(v, key, max).empty() ? json(nullptr) : v;
 }
 
 // An upload key, a path of our uploads, or an http(s) link: what a printed document may load.
-bool acceptableLogo(const std::string& v) {
-  static const std::regex key("^(/api/v1/uploads/|/uploads/)?[0-9a-f]{32}(\\.[a-z0-9]{1,8})?$");
-  static const std::regex link("^https?://[^\\s\"'<>\\\\]+$", std::regex::icase);
-  return std::regex_match(v, key) || std::regex_match(v, link);
+bool acceptableLogo(std::string_view v) {
+  for (std::string_view prefix : {"/api/v1/uploads/", "/uploads/"}) {
+    if (v.substr(0, prefix.size()) == prefix) return http::isUploadKey(v.substr(prefix.size()));
+  }
+  return http::isUploadKey(v) || http::isWebLink(v);
 }
 
 double readTaxRate(const json& v) {
@@ -230,8 +231,7 @@ double readTaxRate(const json& v) {
 json readTime(const json& v, const std::string& key) {
   json t = nullableText(v, key);
   if (t.is_null()) return t;
-  static const std::regex hhmm("^([01][0-9]|2[0-3]):[0-5][0-9]$");
-  if (!std::regex_match(t.get<std::string>(), hhmm)) fail(422, key + " must be a time as HH:MM");
+  if (!http::isClockTime(t.get<std::string>())) fail(422, key + " must be a time as HH:MM");
   return t;
 }
 
@@ -244,8 +244,7 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
   std::optional<std::string> name, phone, country, currency;
   json changes = json::object();
   if (auto it = b.find("name"); it != b.end()) {
-    if (!it->is_string()) fail(400, "name must be text");
-    std::string v = it->get<std::string>();
+    std::string v = http::textValue(*it, "name");
     v.erase(0, v.find_first_not_of(" \t\r\n"));
     v.erase(v.find_last_not_of(" \t\r\n") + 1);
     if (v.empty()) fail(422, "Business name is required");
@@ -254,16 +253,15 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
   if (auto it = b.find("phone"); it != b.end()) {
     json v = nullableText(*it, "phone");
     std::string p = v.is_null() ? "" : v.get<std::string>();
-    static const std::regex e164("^\\+[1-9][0-9]{6,14}$");
-    if (!p.empty() && !std::regex_match(p, e164)) fail(422, "Invalid phone number");
+    if (!p.empty() && !http::isE164Phone(p)) fail(422, "Invalid phone number");
     phone = p;
   }
   if (auto it = b.find("country"); it != b.end()) {
     json v = nullableText(*it, "country");
     country = v.is_null() ? "" : v.get<std::string>();
   }
-  for (const auto& key : kTextFields) {
-    if (auto it = b.find(key); it != b.end()) changes[key] = nullableText(*it, key);
+  for (const auto& [key, max] : kTextFields) {
+    if (auto it = b.find(key); it != b.end()) changes[key] = nullableText(*it, key, max);
   }
   if (auto it = b.find("logoUrl"); it != b.end()) {
     json v = nullableText(*it, "logoUrl");

@@ -8,6 +8,7 @@
 // Answering "eligible" counts as asking, so the prompt appears at most once per 14 days whatever the
 // client does with it.
 #include <algorithm>
+#include <cmath>
 
 #include "app/services.hpp"
 #include "features/registry.hpp"
@@ -101,10 +102,11 @@ http::Reply submitFeedback(Ctx& ctx) {
   const json& body = ctx.object();
   auto r = body.find("rating");
   if (r == body.end() || r->is_null()) fail(422, "rating is required");
-  if (!r->is_number_integer() && !(r->is_number_float() && r->get<double>() == static_cast<int64_t>(r->get<double>())))
-    fail(400, "rating must be a whole number");
-  int64_t rating = r->is_number_integer() ? r->get<int64_t>() : static_cast<int64_t>(r->get<double>());
-  if (rating < 1 || rating > 5) fail(422, "rating must be between 1 and 5");
+  if (!r->is_number() || std::floor(r->get<double>()) != r->get<double>()) fail(400, "rating must be a whole number");
+  // Compared as a double first: a cast of one outside the range of int64_t is undefined.
+  const double wanted = r->get<double>();
+  if (wanted < 1 || wanted > 5) fail(422, "rating must be between 1 and 5");
+  const int64_t rating = static_cast<int64_t>(wanted);
 
   std::optional<std::string> comment = http::optString(body, "comment");
   if (comment) {

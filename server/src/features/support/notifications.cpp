@@ -6,6 +6,7 @@
 
 #include "core/clock.hpp"
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -33,15 +34,6 @@ namespace {
 
 constexpr int64_t kMaxLimit = 100;
 
-int64_t positiveQuery(const Ctx& ctx, const char* name, int64_t fallback) {
-  std::string v = ctx.query(name);
-  if (v.empty()) return fallback;
-  char* end = nullptr;
-  long long n = std::strtoll(v.c_str(), &end, 10);
-  if (*end != '\0' || n < 1) fail(400, std::string(name) + " must be a positive whole number");
-  return n;
-}
-
 int64_t unreadOf(store::Connection& db, const std::string& userId) {
   auto s = db.query("SELECT COUNT(*) FROM notifications WHERE user_id = ? AND is_read = 0", userId);
   return s.step() ? s.i64(0) : 0;
@@ -49,15 +41,13 @@ int64_t unreadOf(store::Connection& db, const std::string& userId) {
 
 http::Reply list(Ctx& ctx) {
   const std::string& me = ctx.user().userId;
-  int64_t page = positiveQuery(ctx, "page", 1);
-  int64_t limit = std::min(positiveQuery(ctx, "limit", 20), kMaxLimit);
-  if (page > 1'000'000) fail(400, "page is too large");
+  const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
 
   json rows = json::array();
   {
     auto s = ctx.db.query("SELECT id, title, message, notification_type, is_read, inserted_at FROM notifications "
                           "WHERE user_id = ? ORDER BY inserted_at DESC, rowid DESC LIMIT ? OFFSET ?",
-                          me, limit, (page - 1) * limit);
+                          me, paging.limit, paging.offset);
     while (s.step()) {
       rows.push_back({{"id", s.text(0)},
                       {"title", s.text(1)},

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 
 #include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/registry.hpp"
 #include "features/support/notifications.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro {
 
@@ -105,12 +105,11 @@ http::Reply firebaseToken(Ctx& ctx) {
 std::vector<std::string> readCodes(const json& body) {
   auto it = body.find("permissionCodes");
   if (it == body.end() || !it->is_array()) fail(400, "permissionCodes must be a list");
-  static const std::regex shape("^[a-z][a-z0-9_]{0,63}$");
   std::vector<std::string> codes;
   for (const auto& v : *it) {
     if (!v.is_string()) fail(400, "permissionCodes must be a list of codes");
     std::string code = v.get<std::string>();
-    if (!std::regex_match(code, shape)) fail(422, "Invalid permission code: " + code.substr(0, 64));
+    if (!http::isPlainName(code, true)) fail(422, "Invalid permission code: " + code.substr(0, 64));
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
   }
   if (codes.size() > 500) fail(422, "Too many permission codes");

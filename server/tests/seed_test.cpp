@@ -1,0 +1,128 @@
+// The seed: a business of any seeded type with its branches and owner (seedBusiness), and the demo built
+// through it, unchanged: its business, branches, accounts, printed list, and seed hooks told which
+// business they seed.
+#include "seed/seed.hpp"
+
+#include <vector>
+
+#include "test_server.hpp"
+
+namespace tolvaro::test {
+
+namespace {
+
+struct Type {
+  std::string name, category, dashboard;
+};
+
+std::vector<Type> seededTypes(TestServer& srv) {
+  std::vector<Type> out;
+  auto db = srv.app->services().db.acquire();
+  auto s = db->query("SELECT name, category, primary_dashboard FROM business_types ORDER BY sort");
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+seed::SeededBusiness create(TestServer& srv, const seed::BusinessSeed& spec) {
+  auto db = srv.app->services().db.acquire();
+  store::Transaction tx(*db);
+  seed::SeededBusiness made = seed::seedBusiness(*db, srv.app->services(), spec);
+  tx.commit();
+  return made;
+}
+
+}  // namespace
+
+TEST(Seed, ABusinessOfEverySeededTypeHasItsOwnerSignedInWithTheTypesProfile) {
+  TestServer srv;
+  const std::vector<Type> types = seededTypes(srv);
+  ASSERT_GE(types.size(), 10u);
+  int n = 0;
+  for (const auto& t : types) {
+    const std::string email = "owner" + std::to_string(++n) + "@types.test";
+    seed::BusinessSeed spec{t.name, t.name + " Co", "Owner " + std::to_string(n), email, kPassword, "Pakistan",
+                            "+923001110000"};
+    if (n == 1) spec.secondBranch = "Uptown";
+    seed::SeededBusiness made = create(srv, spec);
+    ASSERT_TRUE(made.error.empty()) << t.name << ": " << made.error;
+    EXPECT_EQ(made.mainBranchId, made.businessId) << t.name;
+    EXPECT_EQ(made.type, t.name);
+
+    std::string token = srv.login(email);
+    Resp profile = srv.get("/api/v1/user/profile", token);
+    ASSERT_EQ(profile.status, 200) << t.name << ": " << profile.raw;
+    json u = profile.body["data"];
+    EXPECT_EQ(u["id"], made.ownerId) << t.name;
+    EXPECT_EQ(u["role"], "admin") << t.name;
+    EXPECT_EQ(u["businessId"], made.businessId) << t.name;
+    EXPECT_EQ(u["businessName"], t.name + " Co") << t.name;
+    EXPECT_EQ(u["businessType"], t.name);
+    EXPECT_EQ(u["businessCategory"], t.category) << t.name;
+    EXPECT_EQ(u["primaryDashboard"], t.dashboard) << t.name;
+    EXPECT_FALSE(u["businessPermissionCodes"].empty()) << t.name;
+
+    Resp branches = srv.get("/api/v1/admin/branches", token);
+    ASSERT_EQ(branches.status, 200) << t.name << ": " << branches.raw;
+    EXPECT_EQ(branches.body["data"]["main"]["id"], made.businessId) << t.name;
+    EXPECT_EQ(branches.body["data"]["branches"].size(), n == 1 ? 1u : 0u) << t.name;
+    EXPECT_EQ(made.secondBranchId.empty(), n != 1) << t.name;
+  }
+
+  seed::SeededBusiness unknown = create(srv, {"No Such Type", "Nowhere", "Nobody", "nobody@types.test", kPassword});
+  EXPECT_EQ(unknown.error, "the business type \"No Such Type\" is missing");
+  EXPECT_TRUE(unknown.businessId.empty());
+  auto db = srv.app->services().db.acquire();
+  auto s = db->query("SELECT COUNT(*) FROM users WHERE email = 'nobody@types.test'");
+  ASSERT_TRUE(s.step());
+  EXPECT_EQ(s.i64(0), 0);
+}
+
+TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) {
+  struct Seen {
+    std::string businessId, type, second, owner;
+  };
+  std::vector<Seen> seen;
+  testing::internal::CaptureStdout();
+  TestServer srv([](Settings& s) { s.quiet = false; },
+                 [&seen](Registry& reg) {
+                   reg.seed([&seen](SeedContext& s) {
+                     seen.push_back({s.businessId, s.businessType, s.secondBranchId, s.userIds["admin"]});
+                   });
+                 });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("demo accounts (password: " + kPassword +
+                     "):\n"
+                     "  super-admin  operator@demo.tolvaro.test\n"
+                     "  admin        owner@demo.tolvaro.test\n"
+                     "  manager      manager@demo.tolvaro.test\n"
+                     "  cashier      cashier@demo.tolvaro.test\n"
+                     "  technician   technician@demo.tolvaro.test\n"
+                     "  staff        staff@demo.tolvaro.test\n"),
+            std::string::npos)
+      << out;
+
+  std::string owner = srv.login("owner@demo.tolvaro.test");
+  json u = srv.get("/api/v1/user/profile", owner).body["data"];
+  EXPECT_EQ(u["name"], "Demo Owner");
+  EXPECT_EQ(u["businessName"], "Demo Business");
+  EXPECT_EQ(u["businessType"], "Retail Store");
+  EXPECT_EQ(u["businessCategory"], "Retail");
+  EXPECT_EQ(u["currency"], "USD");
+  Resp branches = srv.get("/api/v1/admin/branches", owner);
+  ASSERT_EQ(branches.status, 200) << branches.raw;
+  json main = branches.body["data"]["main"];
+  EXPECT_EQ(main["name"], "Demo Business");
+  EXPECT_EQ(main["phone"], "+12025550100");
+  ASSERT_EQ(branches.body["data"]["branches"].size(), 1u);
+  json second = branches.body["data"]["branches"][0];
+  EXPECT_EQ(second["name"], "Second Branch");
+  EXPECT_EQ(second["phone"], "+12025550101");
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].businessId, u["businessId"]);
+  EXPECT_EQ(seen[0].type, "Retail Store");
+  EXPECT_EQ(seen[0].second, second["id"]);
+  EXPECT_EQ(seen[0].owner, u["id"]);
+}
+
+}  // namespace tolvaro::test
