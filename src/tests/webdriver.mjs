@@ -1,6 +1,6 @@
 // Plain W3C WebDriver over fetch, with the process and display plumbing the desktop test and the
 // desktop benchmark share: child processes stopped by pid, a private Xvfb display, polling.
-import { spawn } from 'node:child_process'
+import { spawn, spawnSync } from 'node:child_process'
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { dirname, join } from 'node:path'
@@ -83,6 +83,11 @@ export async function startXvfb(processes, dir) {
   const display = await until('Xvfb', () => {
     if (xvfb.exitCode !== null) throw new Error(`Xvfb ended: ${xvfb.output}`)
     return existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim()
+  })
+  // The number is written before the server takes clients: wait until one is served.
+  await until('Xvfb answering', () => {
+    if (xvfb.exitCode !== null) throw new Error(`Xvfb ended: ${xvfb.output}`)
+    return spawnSync('xdpyinfo', ['-display', `:${display}`], { stdio: 'ignore' }).status === 0
   })
   return `:${display}`
 }

@@ -27,7 +27,10 @@ start_display() {
   done
   [[ -s $tmp/display ]] || fail "Xvfb did not start"
   export DISPLAY=:$(head -1 "$tmp/display")
+  # the number is written before the server takes clients: wait until one is served
+  wait_for 20 display_ready || fail "Xvfb on $DISPLAY does not answer"
 }
+display_ready() { xdpyinfo >/dev/null 2>&1; }
 
 # wait_for <seconds> <command...>: retries the command every 0.2 s.
 wait_for() {
@@ -127,10 +130,6 @@ PY
       # a download asks where to save and writes the file there
       xdotool mousemove 640 400 click 1
       wait_for 10 has_window '^Save File$' || fail "a download showed no save dialog"
-      # the permission answer arrives on its own time after the click: wait for its report
-      wait_for 10 has_window '^notify=' || fail "no notification permission answer after a click"
-      has_window '^notify=granted$' ||
-        fail "notifications not granted to the app origin: $(xdotool getwindowname "$(window_named '^notify=')")"
       dialog=$(window_named '^Save File$')
       xdotool windowfocus --sync "$dialog"
       xdotool key --clearmodifiers ctrl+a
@@ -138,6 +137,11 @@ PY
       xdotool key Return
       wait_for 10 test -s "$tmp/saved.csv" || fail "the download was not saved"
       [[ $(cat "$tmp/saved.csv") == $'name,total\nprobe,42' ]] || fail "saved: $(cat "$tmp/saved.csv")"
+      # the same click asked for the notification permission; its answer may come only once the save
+      # dialog is gone: wait for its report
+      wait_for 15 has_window '^notify=' || fail "no notification permission answer after a click"
+      has_window '^notify=granted$' ||
+        fail "notifications not granted to the app origin: $(xdotool getwindowname "$(window_named '^notify=')")"
     else
       [[ $report == "probe storage=restored:$first_value "* ]] ||
         fail "local storage did not survive the restart: $report"

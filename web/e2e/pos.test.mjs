@@ -33,10 +33,16 @@ async function ownerToken(page) {
 
 // Types a code as a keyboard-wedge scanner does: quick keys outside any field, then Enter. The keys go
 // as fast as the browser takes them (a scanner sends one every few milliseconds).
+// A wedge scanner types a code and Enter within a few milliseconds. Keys sent one by one through the
+// driver can lie more than the scanner's 50 ms apart on a busy machine, so the whole code is dispatched in
+// one task, as the scanner's keys arrive.
 async function scan(page, code) {
   await page.getByRole('heading', { name: 'Point of Sale' }).click()
-  await page.keyboard.type(code)
-  await page.keyboard.press('Enter')
+  await page.evaluate((text) => {
+    for (const key of [...text, 'Enter']) {
+      for (const type of ['keydown', 'keyup']) document.body.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true }))
+    }
+  }, code)
 }
 
 const cartLine = (page, name) => page.getByTestId('cart-line').filter({ hasText: name })

@@ -96,18 +96,24 @@ void Connection::checkpoint() {
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw DbError(rc, sqlite3_errmsg(db_));
 }
 
-void Connection::onWalFull(int frames, std::function<void()> onFull) {
+void Connection::onWalFull(int frames, std::function<void()> onFull, std::mutex* passes) {
   walFrames_ = frames;
   onWalFull_ = std::move(onFull);
+  checkpointPasses_ = passes;
   sqlite3_wal_hook(db_, &Connection::walHook, this);
 }
 
 int Connection::walHook(void* self, sqlite3* db, const char*, int frames) {
   auto* c = static_cast<Connection*>(self);
   if (frames >= 4 * c->walFrames_) {
-    // Under steady writing the background pass never sees the log idle, so the log is not started over
-    // and would grow without end; past this size the committer checkpoints itself, as SQLite would.
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Under steady writing the background pass never catches up with the log, so the log is not started
+    // over and would grow without end. Past this size the committer (still the only writer) waits for a
+    // background pass in progress, copies the whole log and waits, within the busy timeout, for readers
+    // to leave it, so that the next commit starts the log over. A passive pass here gave up whenever the
+    // background one was running, and on a busy machine the log kept growing.
+    std::unique_lock<std::mutex> pass;
+    if (c->checkpointPasses_) pass = std::unique_lock(*c->checkpointPasses_);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   } else if (frames >= c->walFrames_ && c->onWalFull_) {
     c->onWalFull_();
   }
@@ -139,7 +145,7 @@ Lease Database::acquire() {
   }
   auto c = std::make_unique<Connection>(path_);
   // The same threshold SQLite's own automatic checkpoint uses.
-  c->onWalFull(1000, [this] { requestCheckpoint(); });
+  c->onWalFull(1000, [this] { requestCheckpoint(); }, &checkpointPasses_);
   return Lease(*this, std::move(c));
 }
 
@@ -172,6 +178,7 @@ void Database::checkpointLoop() {
     lock.unlock();
     try {
       if (!own) own = std::make_unique<Connection>(path_);
+      std::lock_guard pass(checkpointPasses_);
       own->checkpoint();
     } catch (const DbError&) {
       // Left for the next request; the log keeps every commit until a checkpoint succeeds.

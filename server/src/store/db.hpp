@@ -90,13 +90,15 @@ public:
   // readers or the writer.
   void checkpoint();
   // Replaces SQLite's checkpoint-on-commit: calls onFull once the log holds `frames` pages or more, and
-  // checkpoints in the commit only when the log has reached four times that.
-  void onWalFull(int frames, std::function<void()> onFull);
+  // checkpoints in the commit only when the log has reached four times that, then holding `passes` (the
+  // lock of whoever else checkpoints this database) so that it does not give up on a pass in progress.
+  void onWalFull(int frames, std::function<void()> onFull, std::mutex* passes = nullptr);
 
 private:
   static int walHook(void* self, sqlite3*, const char*, int frames);
   int walFrames_ = 0;
   std::function<void()> onWalFull_;
+  std::mutex* checkpointPasses_ = nullptr;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
@@ -138,6 +140,8 @@ private:
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex checkpointMutex_;
+  // Held by each checkpoint pass, the background one and a committer's: one at a time.
+  std::mutex checkpointPasses_;
   std::condition_variable checkpointWanted_;
   bool checkpointPending_ = false;
   bool stopping_ = false;

@@ -74,13 +74,12 @@ async function renderPage() {
 }
 
 /** Keys as a scanner sends them: on the page body, a few milliseconds apart. */
-async function scan(code: string, gapMs = 5) {
-  for (const key of [...code, 'Enter']) {
-    fireEvent.keyDown(document.body, { key })
-    await act(async () => {
-      await new Promise((r) => setTimeout(r, gapMs))
-    })
-  }
+// A wedge scanner's keys arrive within a few milliseconds: all in one task, whatever the machine's load
+// (the pause rule itself is tested on the scanner alone).
+async function scan(code: string) {
+  await act(async () => {
+    for (const key of [...code, 'Enter']) fireEvent.keyDown(document.body, { key })
+  })
 }
 
 const lines = () => screen.queryAllByTestId('cart-line')
