@@ -28,17 +28,7 @@ void orderRoutes(Registry& reg) {
   });
 }
 
-struct Shop {
-  TestServer& srv;
-  std::string token;
-
-  std::string create(const std::string& path, const json& body) {
-    Resp r = srv.post("/api/v1" + path, body, token);
-    EXPECT_EQ(r.status, 201) << r.raw;
-    return r.body["data"].value("id", "");
-  }
-  json product(const std::string& id) { return srv.get("/api/v1/admin/products/" + id, token).body["data"]; }
-  json customer(const std::string& id) { return srv.get("/api/v1/admin/customers/" + id, token).body["data"]; }
+struct Shop : SignedIn {
   json orders() { return srv.get("/api/v1/test/orders", token).body["data"]; }
   Resp checkout(const json& body) { return srv.post("/api/v1/admin/pos/checkout", body, token); }
 };

@@ -16,19 +16,8 @@ namespace {
 const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kCheckout = "/api/v1/admin/pos/checkout";
 
-struct Shop {
-  TestServer& srv;
-  std::string token;
-
-  std::string create(const std::string& path, const json& body) {
-    Resp r = srv.post("/api/v1" + path, body, token);
-    EXPECT_EQ(r.status, 201) << r.raw;
-    return r.body["data"].value("id", "");
-  }
-  double stock(const std::string& id) {
-    return srv.get("/api/v1/admin/products/" + id, token).body["data"]["stock"].get<double>();
-  }
-  json customer(const std::string& id) { return srv.get("/api/v1/admin/customers/" + id, token).body["data"]; }
+struct Shop : SignedIn {
+  double stock(const std::string& id) { return product(id)["stock"].get<double>(); }
   int orderCount() { return srv.get("/api/v1/admin/orders", token).body["pagination"]["total"].get<int>(); }
   int rows(const std::string& type) {
     return srv.get("/api/v1/admin/orders/unified?type=" + type, token).body["total"].get<int>();

@@ -153,4 +153,18 @@ public:
   int port = 0;
 };
 
+// A signed-in caller that creates records and reads them back.
+struct SignedIn {
+  TestServer& srv;
+  std::string token;
+
+  std::string create(const std::string& path, const json& body) {
+    Resp r = srv.post("/api/v1" + path, body, token);
+    EXPECT_EQ(r.status, 201) << r.raw;
+    return r.body["data"].value("id", "");
+  }
+  json product(const std::string& id) { return srv.get("/api/v1/admin/products/" + id, token).body["data"]; }
+  json customer(const std::string& id) { return srv.get("/api/v1/admin/customers/" + id, token).body["data"]; }
+};
+
 }  // namespace tolvaro::test
