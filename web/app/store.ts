@@ -13,6 +13,14 @@ import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
 import ordersReducer from '@features/pos/orders/ordersSlice'
 import adminPosReducer from '@features/pos/posSlice'
 import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSlice'
+import adminReportsReducer from '@features/finance/reports/adminReportsSlice'
+import adminRolesReducer from '@features/hr/rolesSlice'
+import staffReducer from '@features/hr/staffSlice'
+import businessCategoriesReducer from '@features/platform/businessCategoriesSlice'
+import businessTypesReducer from '@features/platform/businessTypesSlice'
+import permissionsReducer from '@features/platform/permissionsSlice'
+import platformTeamReducer from '@features/platform/platformTeamSlice'
+import roleManagementReducer from '@features/platform/roleManagementSlice'
 
 export const featureReducers = {
   admin: {
@@ -25,11 +33,20 @@ export const featureReducers = {
     manufacturers: manufacturersReducer,
     miscCharges: miscChargesReducer,
     orders: ordersReducer,
+    reports: adminReportsReducer,
     suppliers: suppliersReducer,
     taxes: taxesReducer,
     pos: adminPosReducer,
+    staff: staffReducer,
+    roles: adminRolesReducer,
   },
-  superAdmin: {},
+  superAdmin: {
+    permissions: permissionsReducer,
+    roleManagement: roleManagementReducer,
+    platformTeam: platformTeamReducer,
+    businessTypes: businessTypesReducer,
+    businessCategories: businessCategoriesReducer,
+  },
   employee: {},
 } satisfies FeatureReducers
 

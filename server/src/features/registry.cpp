@@ -17,9 +17,11 @@ void registerFeatures(Registry& reg) {
   registerNotifications(reg);  // /notifications of each user
   registerDemoSales(reg);  // weeks of past sales in the demo business
   registerTicketList(reg);  // GET /admin/tickets
-  registerStaffList(reg);  // GET /admin/staff
+  registerHr(reg);  // /admin/staff, /admin/hrms/staff, /admin/custom-roles, /admin/departments, medical schedules
   registerReportsSummary(reg);  // /admin/reports/summary
+  registerReports(reg);  // /admin/reports/sales, inventory, finance, tax-summary, project-sales, ar-aging
   registerPush(reg);  // /push/stream, /user/firebase-token, PATCH /admin/staff/{id}/permissions
+  registerPlatform(reg);  // /support/staff, /super-admin/roles, business types and categories
 }
 
 }  // namespace tolvaro

@@ -83,9 +83,11 @@ void registerShell(Registry& reg);          // shell area: /admin/branches, /adm
 void registerNotifications(Registry& reg);  // support area: /notifications
 void registerDemoSales(Registry& reg);       // pos area: demo seed of past sales (after checkout)
 void registerTicketList(Registry& reg);      // pos area: GET /admin/tickets
-void registerStaffList(Registry& reg);       // hr area: GET /admin/staff
+void registerHr(Registry& reg);              // hr area: /admin/staff, HR profiles, custom roles, departments
 void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/summary
+void registerReports(Registry& reg);         // reports area: sales, inventory, finance, taxes, projects
 void registerPush(Registry& reg);           // support area: /push/stream, /user/firebase-token, employee codes
+void registerPlatform(Registry& reg);       // platform area: team, roles, business types and categories
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

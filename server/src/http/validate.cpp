@@ -252,4 +252,18 @@ std::optional<std::string> leadingDate(std::string_view v) {
   return std::string(v.substr(0, 10));
 }
 
+std::vector<std::string> idList(const nlohmann::json& body, const std::string& noun) {
+  auto it = body.find("ids");
+  if (it == body.end() || !it->is_array()) fail(400, "ids must be a list");
+  if (it->empty()) fail(422, "ids must name at least one " + noun);
+  if (it->size() > kMaxBulkIds) fail(400, "ids may name at most " + std::to_string(kMaxBulkIds) + " " + noun + "s");
+  std::vector<std::string> ids;
+  ids.reserve(it->size());
+  for (const auto& v : *it) {
+    if (!v.is_string()) fail(400, "ids must be a list of ids");
+    ids.push_back(v.get<std::string>());
+  }
+  return ids;
+}
+
 }  // namespace tolvaro::http

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvaro::http {
 
@@ -35,6 +36,13 @@ size_t utf8Length(std::string_view text);
 
 // 422 "<key> must be at most <max> characters" when the text is longer.
 void checkLength(const std::string& key, std::string_view text, size_t max = kMaxText);
+
+// Most ids one bulk request may name.
+inline constexpr size_t kMaxBulkIds = 5000;
+
+// The "ids" list of a bulk request: 400 unless a list of texts of at most kMaxBulkIds, 422 when empty
+// ("ids must name at least one <noun>").
+std::vector<std::string> idList(const nlohmann::json& body, const std::string& noun);
 
 // A body value that must be text: 400 "<key> must be text" otherwise, 422 when longer than max.
 const std::string& textValue(const nlohmann::json& v, const std::string& key, size_t max = kMaxText);

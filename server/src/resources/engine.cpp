@@ -48,15 +48,6 @@ bool ignoredValue(const std::string& v) {
   return lower == "all";
 }
 
-std::string likePattern(const std::string& text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
-
 const char* typeName(FieldType t) {
   switch (t) {
     case FieldType::String:
@@ -218,7 +209,7 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
     for (size_t i = 0; i < c.searchFields.size(); ++i) {
       if (i) where += " OR ";
       where += "CAST(" + fieldExpr(c.searchFields[i], binds) + " AS TEXT) LIKE ? ESCAPE '\\'";
-      binds.emplace_back(likePattern(search));
+      binds.emplace_back(store::likePattern(search));
     }
     where += ")";
   }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/crypto.hpp"
+#include "features/platform/platform.hpp"
 #include "resources/engine.hpp"
 
 namespace tolvaro::seed {
@@ -74,6 +75,19 @@ std::vector<TypeSeed> businessTypes() {
   };
 }
 
+// The codes of the staff roles: the system role definitions and the demo employees of those roles.
+const std::map<std::string, Codes>& staffRoleCodes() {
+  static const std::map<std::string, Codes> codes = {
+      {"manager",
+       {"pos_sales", "view_orders", "process_refunds", "manage_products", "view_products", "manage_categories",
+        "manage_customers", "create_tickets", "update_tickets", "manage_staff", "manage_attendance", "manage_leave",
+        "manage_tasks", "view_reports"}},
+      {"cashier", {"pos_sales", "view_orders", "view_products", "manage_customers"}},
+      {"technician", {"create_tickets", "update_tickets", "view_products", "manage_conditions"}},
+  };
+  return codes;
+}
+
 std::string demoPassword(const Services& svc) {
   if (!svc.settings.demoPassword.empty()) return svc.settings.demoPassword;
   return "Demo-" + crypto::randomToken(9);
@@ -82,19 +96,21 @@ std::string demoPassword(const Services& svc) {
 }  // namespace
 
 void seedReferenceData(store::Connection& db, Services& svc) {
+  bool typesSeeded = false;
   {
     auto s = db.query("SELECT COUNT(*) FROM business_types");
-    if (s.step() && s.i64(0) > 0) return;
+    typesSeeded = s.step() && s.i64(0) > 0;
   }
   store::Transaction tx(db);
   int sort = 0;
-  for (const auto& t : businessTypes()) {
+  for (const auto& t : typesSeeded ? std::vector<TypeSeed>{} : businessTypes()) {
     db.query("INSERT INTO business_types(id, name, description, primary_dashboard, category, permission_codes, "
              "sort, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
              resources::newId(svc.clock.nowMs()), t.name, t.description, t.dashboard, t.category,
              json(t.codes).dump(), ++sort, isoTime(svc.clock.nowMs()))
         .run();
   }
+  platform::seedReference(db, svc.clock.nowMs(), staffRoleCodes());
   tx.commit();
 }
 
@@ -193,14 +209,9 @@ std::optional<std::string> seedDemo(store::Connection& db, Services& svc, Regist
     Codes codes;
   };
   const std::vector<Account> staff = {
-      {"manager", "Morgan Manager", "manager@demo.tolvaro.test", false,
-       {"pos_sales", "view_orders", "process_refunds", "manage_products", "view_products", "manage_categories",
-        "manage_customers", "create_tickets", "update_tickets", "manage_staff", "manage_attendance", "manage_leave",
-        "manage_tasks", "view_reports"}},
-      {"cashier", "Casey Cashier", "cashier@demo.tolvaro.test", false,
-       {"pos_sales", "view_orders", "view_products", "manage_customers"}},
-      {"technician", "Taylor Technician", "technician@demo.tolvaro.test", true,
-       {"create_tickets", "update_tickets", "view_products", "manage_conditions"}},
+      {"manager", "Morgan Manager", "manager@demo.tolvaro.test", false, staffRoleCodes().at("manager")},
+      {"cashier", "Casey Cashier", "cashier@demo.tolvaro.test", false, staffRoleCodes().at("cashier")},
+      {"technician", "Taylor Technician", "technician@demo.tolvaro.test", true, staffRoleCodes().at("technician")},
       {"staff", "Sam Staff", "staff@demo.tolvaro.test", true, {"view_products", "internal_chat", "manage_tasks"}},
   };
 

@@ -8,7 +8,8 @@
 
 namespace tolvaro::seed {
 
-// Business types offered at sign-up; written when there are none yet.
+// Business types offered at sign-up, written when there are none yet; then the categories and system
+// role definitions the platform area keeps (platform::seedReference).
 void seedReferenceData(store::Connection& db, Services& svc);
 
 // A business to create: its type by name (one of the seeded business types), its details and its owner.

@@ -72,6 +72,8 @@ Connection::Connection(const std::string& path) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  // Reads of large scans map the file instead of copying each page through the small page cache.
+  exec("PRAGMA mmap_size=268435456;");
 }
 
 Connection::~Connection() {
@@ -244,6 +246,15 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   c_.prepare("COMMIT").run();
   done_ = true;
+}
+
+std::string likePattern(const std::string& text) {
+  std::string out = "%";
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "%";
 }
 
 }  // namespace tolvaro::store

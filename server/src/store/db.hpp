@@ -184,4 +184,8 @@ private:
   bool done_ = false;
 };
 
+// A LIKE pattern matching values that contain `text` as it stands: its %, _ and \ are escaped (the SQL
+// must say ESCAPE '\').
+std::string likePattern(const std::string& text);
+
 }  // namespace tolvaro::store

@@ -246,6 +246,92 @@ CREATE TABLE idempotency_keys (
 );
 CREATE INDEX idempotency_keys_created ON idempotency_keys(created_at);
 )sql"},
+      {7, "staff profiles, custom roles and departments", R"sql(
+-- Departments and custom roles of a business. A custom role is a named list of permission codes that
+-- the staff page copies onto employees; users.custom_role_id remembers which one was copied.
+CREATE TABLE departments (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX departments_business ON departments(business_id, name);
+CREATE TABLE custom_roles (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT,
+  permission_codes TEXT NOT NULL DEFAULT '[]',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX custom_roles_business ON custom_roles(business_id, created_at);
+ALTER TABLE users ADD COLUMN custom_role_id TEXT REFERENCES custom_roles(id) ON DELETE SET NULL;
+-- One HR profile per employee; NULL = not set. Amounts in the business currency; dates "YYYY-MM-DD",
+-- shift times "HH:MM" (NULL = the business's hours).
+CREATE TABLE staff_profiles (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  business_id TEXT NOT NULL,
+  designation TEXT,
+  employee_id TEXT,
+  date_of_birth TEXT,
+  joining_date TEXT,
+  emergency_contact TEXT,
+  base_salary REAL,
+  department_id TEXT REFERENCES departments(id) ON DELETE SET NULL,
+  shift_start_time TEXT,
+  shift_end_time TEXT,
+  reports_to_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  employee_type TEXT,
+  gender TEXT,
+  working_days_per_week INTEGER NOT NULL DEFAULT 6,
+  uses_company_transport INTEGER NOT NULL DEFAULT 0,
+  transport_pickup_note TEXT,
+  sales_kpi_target_type TEXT,
+  sales_kpi_target_value REAL,
+  sales_kpi_commission_type TEXT,
+  sales_kpi_commission_percent REAL,
+  sales_kpi_commission_flat_rate REAL,
+  sales_kpi_incentive_amount REAL,
+  attendance_adherence_incentive_amount REAL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX staff_profiles_business ON staff_profiles(business_id);
+CREATE INDEX staff_profiles_department ON staff_profiles(department_id);
+CREATE INDEX staff_profiles_reports_to ON staff_profiles(reports_to_id);
+-- Medical working schedules: working_days a JSON list of "Mon"..."Sun".
+CREATE TABLE medical_schedules (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  business_id TEXT NOT NULL,
+  working_days TEXT NOT NULL DEFAULT '[]',
+  start_time TEXT NOT NULL,
+  end_time TEXT NOT NULL
+) WITHOUT ROWID;
+)sql"},
+      {9, "platform roles, business categories", R"sql(
+-- Categories that business types carry; a business inherits its type's category (the text columns
+-- business_types.category and businesses.business_category follow the name).
+CREATE TABLE business_categories (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  description TEXT NOT NULL DEFAULT '',
+  is_default INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+ALTER TABLE business_types ADD COLUMN category_id TEXT REFERENCES business_categories(id);
+-- The additional business types a business signed up with (JSON list of ids).
+ALTER TABLE businesses ADD COLUMN addon_type_ids TEXT NOT NULL DEFAULT '[]';
+-- Platform-wide role definitions of business staff; system roles cannot be changed or deleted.
+CREATE TABLE role_definitions (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  description TEXT NOT NULL DEFAULT '',
+  permission_codes TEXT NOT NULL DEFAULT '[]',
+  is_system INTEGER NOT NULL DEFAULT 0,
+  sort INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+)sql"},
   };
   return list;
 }

@@ -85,12 +85,14 @@ describe('signedInRedirectPath', () => {
 
 describe('permission rules', () => {
   it.each([
-    [[], 'manage_products', true],
-    [undefined, 'manage_products', true],
-    [['manage_products'], 'manage_products', true],
-    [['pos_sales'], 'manage_products', false],
-  ])('hasPermissionCode %j %s -> %s', (codes, code, expected) => {
-    expect(hasPermissionCode({ permissionCodes: codes }, code)).toBe(expected)
+    ['admin', [], 'manage_products', true],
+    ['admin', undefined, 'manage_products', true],
+    ['staff', [], 'manage_products', false],
+    ['staff', undefined, 'manage_products', false],
+    ['cashier', ['manage_products'], 'manage_products', true],
+    ['cashier', ['pos_sales'], 'manage_products', false],
+  ] as Array<[UserRole, string[] | undefined, string, boolean]>)('hasPermissionCode %s %j %s -> %s', (role, codes, code, expected) => {
+    expect(hasPermissionCode({ role, permissionCodes: codes }, code)).toBe(expected)
   })
 
   it('gives no permission without a user', () => {
@@ -98,13 +100,14 @@ describe('permission rules', () => {
   })
 
   it.each([
-    [[], ['a', 'b'], true],
-    [['b'], ['a', 'b'], true],
-    [['c'], ['a', 'b'], false],
-    [['a'], 'a', true],
-    [['ab'], 'a', false],
-  ])('passesPermission %j needs %j -> %s', (codes, required, expected) => {
-    expect(passesPermission(codes, required)).toBe(expected)
+    ['admin', [], ['a', 'b'], true],
+    ['manager', [], ['a', 'b'], false],
+    ['manager', ['b'], ['a', 'b'], true],
+    ['manager', ['c'], ['a', 'b'], false],
+    ['manager', ['a'], 'a', true],
+    ['manager', ['ab'], 'a', false],
+  ] as Array<[UserRole, string[], string | string[], boolean]>)('passesPermission %s %j needs %j -> %s', (role, codes, required, expected) => {
+    expect(passesPermission(role, codes, required)).toBe(expected)
   })
 })
 

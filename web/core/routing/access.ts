@@ -99,19 +99,40 @@ export function signedInRedirectPath(role: UserRole | string): string {
   }
 }
 
-/** True when the user's code list is empty (unrestricted) or holds the code. */
-export function hasPermissionCode(user: Pick<User, 'permissionCodes'> | null | undefined, code: PermissionCode): boolean {
-  if (!user) return false
-  const codes = user.permissionCodes ?? []
-  return codes.length === 0 || codes.includes(code)
+/**
+ * Whose empty code list opens everything: the business owner and the platform owner. Every other role
+ * (employees, the platform's support staff) holds exactly the codes in its list, so [] opens nothing;
+ * the server reads the lists the same way.
+ */
+export function emptyListUnrestricted(role: UserRole | string | null | undefined): boolean {
+  return role === 'admin' || role === 'super-admin'
 }
 
-/** Any of the codes suffices; an empty user list passes. */
-export function passesPermission(userCodes: readonly PermissionCode[] | undefined, required: PermissionCode | readonly PermissionCode[]): boolean {
+/** The one permission rule of guards, page checks and the menu: any of the required codes suffices. */
+export function passesCodes(
+  role: UserRole | string | null | undefined,
+  userCodes: readonly PermissionCode[] | null | undefined,
+  required: PermissionCode | readonly PermissionCode[],
+): boolean {
   const codes = userCodes ?? []
-  if (codes.length === 0) return true
+  if (codes.length === 0) return emptyListUnrestricted(role)
   const wanted = typeof required === 'string' ? [required] : required
   return wanted.some((code) => codes.includes(code))
+}
+
+/** Whether the user may use what the code guards. */
+export function hasPermissionCode(user: Pick<User, 'role' | 'permissionCodes'> | null | undefined, code: PermissionCode): boolean {
+  if (!user) return false
+  return passesCodes(user.role, user.permissionCodes, code)
+}
+
+/** The route guard's test: any of the codes suffices. */
+export function passesPermission(
+  role: UserRole | string | null | undefined,
+  userCodes: readonly PermissionCode[] | undefined,
+  required: PermissionCode | readonly PermissionCode[],
+): boolean {
+  return passesCodes(role, userCodes, required)
 }
 
 /** The not-found page's "Go to Dashboard" target. */

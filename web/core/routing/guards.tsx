@@ -54,10 +54,10 @@ export function NotAvailableScreen() {
   )
 }
 
-/** Any of the codes suffices; a user whose own list is empty passes. */
+/** Any of the codes suffices; an empty list passes only for the owner and the platform owner. */
 export function PermissionGuard({ permissionCode, children }: { permissionCode: PermissionCode | PermissionCode[]; children?: ReactNode }) {
-  const codes = useAppSelector((state) => state.auth.user?.permissionCodes)
-  if (!passesPermission(codes, permissionCode)) return <AccessDeniedScreen />
+  const user = useAppSelector((state) => state.auth.user)
+  if (!passesPermission(user?.role, user?.permissionCodes, permissionCode)) return <AccessDeniedScreen />
   return <>{children ?? <Outlet />}</>
 }
 

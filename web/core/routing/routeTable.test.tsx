@@ -163,7 +163,7 @@ describe('page guards', () => {
   ]
 
   it.each([
-    ['an empty list passes', [], '/admin/products', 'Products page'],
+    ['an employee\'s empty list is refused', [], '/admin/products', 'Access Denied'],
     ['the code passes', ['manage_products'], '/admin/products', 'Products page'],
     ['another code is refused', ['pos_sales'], '/admin/products', 'Access Denied'],
     ['any of the list passes', ['manage_categories'], '/admin/categories', 'Categories page'],

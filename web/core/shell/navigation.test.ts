@@ -143,7 +143,8 @@ describe('buildNavItems: platform and client portals', () => {
   it.each([
     ['super-admin', [], true, 'Affiliate Program'],
     ['support-staff', [], false, 'Affiliate Program'],
-    ['support-staff', [], true, 'Platform Settings'],
+    ['support-staff', [], false, 'Platform Settings'],
+    ['support-staff', ['sa_manage_settings'], true, 'Platform Settings'],
   ] as Array<[string, string[], boolean, string]>)('%s with %j: shows %s = %s', (role, codes, shown, label) => {
     expect(labels(buildNavItems(role, codes, false, undefined, undefined)).includes(label)).toBe(shown)
   })

@@ -1,4 +1,4 @@
-import { verticalDashboardPath } from '@core/routing/access'
+import { passesCodes, verticalDashboardPath } from '@core/routing/access'
 import { isBuiltPath } from '@core/routing/builtRoutes'
 import { clientMenu, navCatalogue } from './navigationCatalogue'
 import type { NavItem, PermissionCodeTest } from './navTypes'
@@ -11,18 +11,9 @@ export function isStaffLikeRole(role: string): boolean {
   return !NON_STAFF_ROLES.includes(role)
 }
 
-/**
- * Staff-like roles need an explicit grant; the others hold an empty list when unrestricted.
- */
-export function passesCodeTest(
-  code: PermissionCodeTest | undefined,
-  effectiveCodes: readonly string[],
-  staffLike: boolean,
-): boolean {
-  if (code === undefined) return true
-  if (effectiveCodes.length === 0) return !staffLike
-  const wanted = typeof code === 'string' ? [code] : code
-  return wanted.some((c) => effectiveCodes.includes(c))
+/** The menu's side of the permission rule shared with the guards (passesCodes): no code, no test. */
+export function passesCodeTest(code: PermissionCodeTest | undefined, effectiveCodes: readonly string[], role: string): boolean {
+  return code === undefined || passesCodes(role, effectiveCodes, code)
 }
 
 function inAudience(item: NavItem, menuRole: string, staffLike: boolean): boolean {
@@ -43,7 +34,7 @@ export function buildNavItems(
   const effective = effectivePermissions ?? []
   const businessCodes = businessPermissionCodes ?? effective
   const catalogue = navCatalogue(vertical, !businessCodes.includes('manage_re_properties'))
-  const passes = (code: PermissionCodeTest | undefined) => passesCodeTest(code, effective, staffLike)
+  const passes = (code: PermissionCodeTest | undefined) => passesCodeTest(code, effective, menuRole)
 
   const dashboardPath = verticalDashboardPath(vertical)
   const dashboardTaken = catalogue.some(

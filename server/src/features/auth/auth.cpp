@@ -221,9 +221,9 @@ http::Reply registerBusiness(Ctx& ctx) {
   std::string businessId = resources::newId(ctx.now());
   ctx.db
       .query("INSERT INTO businesses(id, name, business_type_id, business_type, business_category, primary_dashboard, "
-             "permission_codes, currency, country, phone, ref_code, created_at) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             businessId, businessName, typeId, typeName, category, dashboard, json(codes).dump(),
+             "permission_codes, addon_type_ids, currency, country, phone, ref_code, created_at) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             businessId, businessName, typeId, typeName, category, dashboard, json(codes).dump(), json(extraIds).dump(),
              currencyFor(country), country, phone,
              refCode.empty() ? std::optional<std::string>() : std::optional<std::string>(refCode), at)
       .run();
@@ -318,23 +318,6 @@ http::Reply resetPassword(Ctx& ctx) {
   return http::ok(json{{"email", email}}, "Your password has been reset. You can now sign in.");
 }
 
-http::Reply businessTypes(Ctx& ctx) {
-  json list = json::array();
-  auto s = ctx.db.query(
-      "SELECT id, name, description, primary_dashboard, category, permission_codes FROM business_types "
-      "WHERE active = 1 ORDER BY sort, name");
-  while (s.step()) {
-    list.push_back({{"id", s.text(0)},
-                    {"name", s.text(1)},
-                    {"description", s.text(2)},
-                    {"active", true},
-                    {"primaryDashboard", s.text(3)},
-                    {"category", s.text(4)},
-                    {"permissionCodes", accounts::parseCodes(s.text(5))}});
-  }
-  return http::ok(list);
-}
-
 http::Reply profile(Ctx& ctx) {
   const http::Caller& u = ctx.user();
   json user = accounts::userRecord(ctx.db, u.userId, !u.impersonatorId.empty());
@@ -377,7 +360,6 @@ void registerAuth(Registry& reg) {
   const http::Guard open{Access::Public, {}};
   reg.route("POST", "/user/login", open, login);
   reg.route("POST", "/user/register", open, registerBusiness);
-  reg.route("GET", "/user/business-types", open, businessTypes);
   reg.route("POST", "/user/verify-otp", open, verifyOtp);
   reg.route("POST", "/user/resendCode", open, resendCode);
   reg.route("POST", "/user/forgot-password", open, forgotPassword);

@@ -217,6 +217,7 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
                  {"quantity", item.quantity},
                  {"unitPrice", item.unitPrice},
                  {"lineTotal", cents(lineTotal)},
+                 {"unitCost", num(*product, "cost")},  // the cost at the sale, for the profit reports
                  {"tax", tax}};
     if (product->contains("warrantyDays") && (*product)["warrantyDays"].is_number()) {
       line["warrantyDays"] = (*product)["warrantyDays"];

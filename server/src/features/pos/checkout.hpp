@@ -13,7 +13,7 @@
 //   customer         {id, name, phone, email} as they were at the sale (missing for a walk-in sale)
 //   createdBy        {id, name} of the cashier
 //   lines            [{id, productId, product {id, name, sku, barcode}, quantity, unitPrice, lineTotal,
-//                      warrantyDays, tax {name, percentage, type "excluded"|"included", amount} | null}]
+//                      unitCost (the product's cost at the sale), warrantyDays, tax {name, percentage, type "excluded"|"included", amount} | null}]
 //   subtotal         Σ unitPrice × quantity
 //   taxAmount        the excluded taxes added to the subtotal
 //   taxesJson        JSON text of [{name, percentage, amount, type}] grouped by tax name and type

@@ -97,15 +97,6 @@ resources::Owner ownerOf(const Ctx& ctx) {
 // Whole business, any branch.
 resources::Owner businessOf(const Ctx& ctx) { return {ownerOf(ctx).businessId, ""}; }
 
-std::string likePattern(const std::string& text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
-
 // A phone as digits with its leading "+", so "+1 (415) 555-0101" and "+14155550101" compare equal.
 std::string phoneKey(const std::string& phone) {
   std::string out;
@@ -129,7 +120,7 @@ http::Reply listCustomers(Ctx& ctx) {
   std::string where = " FROM records WHERE collection = ? AND business_id = ?";
   std::vector<std::string> binds = {kCustomersCollection, owner.businessId};
   if (!search.empty()) {
-    std::string pattern = likePattern(search);
+    std::string pattern = store::likePattern(search);
     where +=
         " AND (json_extract(data, '$.name') LIKE ? ESCAPE '\\' OR json_extract(data, '$.phone') LIKE ? ESCAPE '\\'"
         " OR json_extract(data, '$.email') LIKE ? ESCAPE '\\'";
@@ -142,7 +133,7 @@ http::Reply listCustomers(Ctx& ctx) {
                      std::all_of(bare.begin(), bare.end(), [](char ch) { return std::isdigit((unsigned char)ch) || ch == '+'; });
     if (phoneLike) {
       where += " OR " + kBarePhone + " LIKE ? ESCAPE '\\'";
-      binds.push_back(likePattern(bare));
+      binds.push_back(store::likePattern(bare));
     }
     where += ")";
   }
@@ -205,14 +196,7 @@ http::Reply deleteCustomer(Ctx& ctx, resources::Engine& engine) {
 
 http::Reply bulkDeleteCustomers(Ctx& ctx, resources::Engine& engine) {
   const json& b = ctx.object();
-  auto it = b.find("ids");
-  if (it == b.end() || !it->is_array()) fail(400, "ids must be a list");
-  if (it->empty()) fail(422, "ids must name at least one customer");
-  std::vector<std::string> ids;
-  for (const auto& v : *it) {
-    if (!v.is_string()) fail(400, "ids must be a list of ids");
-    ids.push_back(v.get<std::string>());
-  }
+  const std::vector<std::string> ids = http::idList(b, "customer");
   resources::Owner owner = businessOf(ctx);
   int deleted = 0;
   store::Transaction tx(ctx.db);

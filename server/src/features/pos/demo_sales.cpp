@@ -2,8 +2,13 @@
 // and lists have something to show on a fresh database. Each sale is recorded as the checkout records
 // one: an order numbered in sale order, the stock of every product taken off, the customer's figures
 // moved. Sales only take products that stay above their low-stock threshold. A few sales are refunded
-// the way the invoices page refunds one (refundSale), so the customers' figures leave them out.
+// the way the invoices page refunds one (refundSale), so the customers' figures leave them out, some with
+// their stock back and some without. Every line keeps the product's cost at the sale (unitCost). Some
+// sales to customers are part-paid, and most of those are paid in full a day later (an order_payments
+// record, as the invoices page collects one). Every few days a sale falls just before and one just after
+// the business's local midnight, so that reports by local day have both sides of it.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "features/pos/orders.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
+#include "features/reports/period.hpp"
 
 namespace tolvaro {
 
@@ -29,6 +35,10 @@ constexpr int64_t kHourMs = 3'600'000;
 // Every so many sales of each kind come back.
 constexpr int kRefundEveryCustomerSale = 8;
 constexpr int kRefundEveryWalkIn = 25;
+// Every so many sales to customers are part-paid; all but every third of those are settled a day later.
+constexpr int kPartPaidEveryCustomerSale = 5;
+constexpr int kLateSalesEveryDays = 4;
+constexpr int64_t kMinuteMs = 60'000;
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -106,14 +116,11 @@ void seedPastSales(SeedContext& s) {
     while (q.step()) {
     }
   }
-  int customerSales = 0, walkIns = 0;
+  int customerSales = 0, walkIns = 0, partPaid = 0, refunds = 0;
+  const auto zone = reports::TimeZone::load(reports::branchTimezone(s.db, owner));
 
-  const int64_t today = s.now - s.now % kDayMs;
-  for (int day = kDays; day >= 1; --day) {
-    // Busier towards the weekend and in recent weeks.
-    int sales = 1 + static_cast<int>(next(3)) + (day % 7 < 2 ? 2 : 0) + (day < 14 ? 1 : 0);
-    for (int n = 0; n < sales; ++n) {
-      const int64_t at = today - day * kDayMs + (9 + 9 * n / sales) * 3'600'000LL + next(3'000) * 1'000LL;
+  // One sale at the time, as the checkout records it.
+  auto sell = [&](int64_t at) {
       json lines = json::array();
       double subtotal = 0, excluded = 0;
       json taxes = json::array();
@@ -147,9 +154,10 @@ void seedPastSales(SeedContext& s) {
                          {"quantity", qty},
                          {"unitPrice", price},
                          {"lineTotal", cents(lineTotal)},
+                         {"unitCost", number(*product, "cost")},
                          {"tax", tax}});
       }
-      if (lines.empty()) continue;
+      if (lines.empty()) return;
       const double total = cents(subtotal + excluded);
       const Seller seller = sellers.empty() ? Seller{} : sellers[next(static_cast<uint32_t>(sellers.size()))];
       json order = {{"orderNumber", orderNumber(s.db, s.businessId)},
@@ -180,13 +188,58 @@ void seedPastSales(SeedContext& s) {
                                {"email", textOf(*c, "email")}};
         }
       }
-      json saved = s.engine.insert(s.db, kOrdersCollection, owner, std::move(order), at);
-      // The latest sale of a day is before 18:00, yesterday at the latest: two hours on is still in the past.
-      const bool refunded = saved.contains("customerId") ? ++customerSales % kRefundEveryCustomerSale == 0
-                                                         : ++walkIns % kRefundEveryWalkIn == 0;
-      if (refunded && !refunder.is_null()) {
-        refundSale(s.db, s.engine, owner, saved, true, "Returned unopened", refunder, at + 2 * kHourMs);
+      const bool toCustomer = order.contains("customerId");
+      if (toCustomer) ++customerSales;
+      else ++walkIns;
+      const bool partly = toCustomer && customerSales % kPartPaidEveryCustomerSale == 0;
+      if (partly) {
+        const double paid = cents(total * 0.6);
+        order["amountPaid"] = paid;
+        order["balanceDue"] = cents(total - paid);
+        order["status"] = "Partially Paid";
       }
+      json saved = s.engine.insert(s.db, kOrdersCollection, owner, std::move(order), at);
+      // Every sale is a day before now at the latest: a payment or a refund hours on is still in the past.
+      const bool refunded = toCustomer ? customerSales % kRefundEveryCustomerSale == 0 : walkIns % kRefundEveryWalkIn == 0;
+      if (partly && !refunded && ++partPaid % 3 != 0) {
+        const int64_t paidAt = std::min(at + kDayMs, s.now - kHourMs);
+        const double before = number(saved, "amountPaid"), full = number(saved, "totalAmount");
+        saved["amountPaid"] = full;
+        saved["balanceDue"] = 0;
+        saved["status"] = "Paid";
+        s.engine.replace(s.db, kOrdersCollection, owner, textOf(saved, "id"), saved, paidAt);
+        s.engine.insert(s.db, kOrderPaymentsCollection, owner,
+                        {{"orderId", textOf(saved, "id")},
+                         {"orderNumber", textOf(saved, "orderNumber")},
+                         {"customerName", saved["customer"].value("name", "Walk-in")},
+                         {"amount", cents(full - before)},
+                         {"amountPaid", full},
+                         {"balanceDue", 0},
+                         {"status", "Paid"},
+                         {"paymentMethod", textOf(saved, "paymentMethod")},
+                         {"paidAt", isoTime(paidAt)},
+                         {"receivedBy", refunder}},
+                        paidAt);
+      }
+      if (refunded && !refunder.is_null()) {
+        const bool restock = ++refunds % 2 == 1;
+        refundSale(s.db, s.engine, owner, saved, restock, restock ? "Returned unopened" : "Faulty, kept for the supplier",
+                   refunder, at + 2 * kHourMs);
+      }
+  };
+
+  const int64_t today = s.now - s.now % kDayMs;
+  for (int day = kDays; day >= 1; --day) {
+    // Busier towards the weekend and in recent weeks.
+    int sales = 1 + static_cast<int>(next(3)) + (day % 7 < 2 ? 2 : 0) + (day < 14 ? 1 : 0);
+    for (int n = 0; n < sales; ++n) {
+      sell(today - day * kDayMs + (9 + 9 * n / sales) * 3'600'000LL + next(3'000) * 1'000LL);
+    }
+    // 23:30 and 00:30 around the local midnight that ends this day (two days back at the latest).
+    if (day >= 2 && day % kLateSalesEveryDays == 0) {
+      const int64_t midnight = zone->startOfDay(zone->localDay(today - day * kDayMs + 12 * kHourMs) + 1);
+      sell(midnight - 30 * kMinuteMs);
+      sell(midnight + 30 * kMinuteMs);
     }
   }
 }

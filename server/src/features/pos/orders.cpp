@@ -81,15 +81,6 @@ std::string trimmed(std::string s) {
 
 bool ignored(const std::string& v) { return v.empty() || v == "all" || v == "All"; }
 
-std::string likePattern(const std::string& text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
-
 // A document number that may have been stored as text.
 double num(const json& doc, const char* key) {
   auto it = doc.find(key);
@@ -160,7 +151,7 @@ Reply unified(Ctx& ctx) {
   }
   if (!search.empty()) {
     where += " AND (invoiceNumber LIKE ? ESCAPE '\\' OR customerName LIKE ? ESCAPE '\\' OR status LIKE ? ESCAPE '\\')";
-    for (int i = 0; i < 3; ++i) binds.push_back(likePattern(search));
+    for (int i = 0; i < 3; ++i) binds.push_back(store::likePattern(search));
   }
   const std::string body = " FROM (" + from + ") u" + where;
 

@@ -25,7 +25,6 @@ namespace {
 
 constexpr size_t kMaxExtraFields = 60;
 constexpr int64_t kMaxLimit = 2000;
-constexpr size_t kMaxBulk = 5000;
 
 const std::string kColumns = "id, branch_id, data, created_at, updated_at";
 
@@ -336,15 +335,6 @@ std::string filterValue(const Ctx& ctx, const char* name) {
   return lower == "all" ? std::string() : v;
 }
 
-std::string likePattern(const std::string& text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
-
 void bindAll(store::Stmt& s, const std::vector<Bind>& binds) {
   int i = 0;
   for (const auto& b : binds) {
@@ -411,7 +401,7 @@ Reply listProducts(Ctx& ctx) {
   } else if (!search.empty()) {
     where += " AND (name LIKE ? ESCAPE '\\' OR sku LIKE ? ESCAPE '\\' OR category_name LIKE ? ESCAPE '\\')";
     counted = false;
-    for (int i = 0; i < 3; ++i) binds.emplace_back(likePattern(search));
+    for (int i = 0; i < 3; ++i) binds.emplace_back(store::likePattern(search));
   }
 
   where = std::string(" FROM products") + (index ? std::string(" INDEXED BY ") + index : std::string()) + where;
@@ -496,15 +486,7 @@ Reply deleteProduct(Ctx& ctx) {
 Reply bulkDelete(Ctx& ctx) {
   Owner owner = here(ctx);
   const json& b = ctx.object();
-  auto it = b.find("ids");
-  if (it == b.end() || !it->is_array()) fail(400, "ids must be a list");
-  if (it->empty()) fail(422, "ids must name at least one product");
-  if (it->size() > kMaxBulk) fail(400, "ids may name at most 5000 products");
-  std::vector<std::string> ids;
-  for (const auto& v : *it) {
-    if (!v.is_string()) fail(400, "ids must be a list of ids");
-    ids.push_back(v.get<std::string>());
-  }
+  const std::vector<std::string> ids = http::idList(b, "product");
   int deleted = 0;
   store::Transaction tx(ctx.db);
   for (const auto& id : ids) deleted += removeRow(ctx.db, owner, id) ? 1 : 0;

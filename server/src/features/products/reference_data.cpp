@@ -129,15 +129,6 @@ resources::Owner here(const Ctx& ctx) {
   return {businessOf(ctx), u.branchId.empty() ? u.businessId : u.branchId};
 }
 
-std::string likePattern(const std::string& text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
-
 const std::string kDoc =
     "json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at, '$.updatedAt', updated_at)";
 
@@ -159,7 +150,7 @@ Reply listReply(Ctx& ctx, const std::string& collection, const std::vector<std::
       if (i) sql += " OR ";
       sql += "CAST(json_extract(data, ?) AS TEXT) LIKE ? ESCAPE '\\'";
       binds.push_back("$." + searchFields[i]);
-      binds.push_back(likePattern(search));
+      binds.push_back(store::likePattern(search));
     }
     sql += ")";
   }
@@ -327,15 +318,7 @@ void addSupplierBulkDelete(Registry& reg, const Codes& writeCodes) {
   resources::Engine& engine = reg.engine;
   reg.route("DELETE", "/admin/suppliers/bulk", {Access::Business, writeCodes}, [&engine](Ctx& ctx) {
     const json& b = ctx.object();
-    auto it = b.find("ids");
-    if (it == b.end() || !it->is_array()) fail(400, "ids must be a list");
-    if (it->empty()) fail(422, "ids must name at least one supplier");
-    if (it->size() > static_cast<size_t>(kMaxRows)) fail(400, "ids may name at most 5000 suppliers");
-    std::vector<std::string> ids;
-    for (const auto& v : *it) {
-      if (!v.is_string()) fail(400, "ids must be a list of ids");
-      ids.push_back(v.get<std::string>());
-    }
+    const std::vector<std::string> ids = http::idList(b, "supplier");
     int deleted = 0;
     store::Transaction tx(ctx.db);
     for (const auto& id : ids) deleted += engine.remove(ctx.db, products::kSuppliers, anyBranch(ctx), id) ? 1 : 0;

@@ -1,0 +1,35 @@
+// The platform area: the operator's team and role definitions, business types and categories.
+//   roles.cpp           GET /super-admin/permissions, /super-admin/roles
+//   team.cpp            /support/staff: the platform's support team
+//   business_types.cpp  /super-admin/business-types, /super-admin/business-categories and the public lists
+#pragma once
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "features/registry.hpp"
+
+namespace tolvaro::platform {
+
+// Gives every category text the business types carry a (default) category record, and stores the system
+// role definitions that are missing, the staff roles with the given codes. Runs at every start, inside
+// the caller's transaction; a category or role the operator changed is left as it is.
+void seedReference(store::Connection& db, int64_t nowMs,
+                   const std::map<std::string, std::vector<std::string>>& staffRoleCodes);
+
+void registerRoles(Registry& reg);
+void registerTeam(Registry& reg);
+void registerBusinessTypes(Registry& reg);
+
+// Helpers shared by the area's handlers.
+std::string trimmed(std::string s);
+// A trimmed, required name: 422 "Name is required" when blank.
+std::string readName(const nlohmann::json& body, bool required);
+// A list of texts under key (400 when not a list of texts), duplicates dropped, order kept; nullopt when
+// the key is absent.
+std::optional<std::vector<std::string>> readTextList(const nlohmann::json& body, const char* key);
+// Business codes only: 422 naming the first unknown or platform code.
+void checkBusinessCodes(const std::vector<std::string>& codes, const char* what);
+
+}  // namespace tolvaro::platform

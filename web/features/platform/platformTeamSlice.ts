@@ -1,0 +1,133 @@
+// The platform's support team (/support/staff).
+import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
+import { idPath, listOf, platformRequest, rejectionText } from './platformRequest'
+import { addBusyCases } from '@core/busyCases'
+
+export interface PlatformTeamMember {
+  id: string
+  name: string
+  email: string
+  permissions: string[]
+}
+
+export interface PlatformTeamState {
+  staffList: PlatformTeamMember[]
+  loading: boolean
+  saving: boolean
+  error: string | null
+}
+
+export const initialState: PlatformTeamState = { staffList: [], loading: false, saving: false, error: null }
+
+export interface TeamMemberForm {
+  name: string
+  email: string
+  password: string
+  permissions: string[]
+}
+
+const json = (method: string, body: unknown): RequestInit => ({ method, body: JSON.stringify(body) })
+
+export const fetchPlatformTeam = createAsyncThunk<PlatformTeamMember[], void, { rejectValue: string }>(
+  'superAdmin/fetchPlatformTeam',
+  async (_, { rejectWithValue }) => {
+    const failure = 'Failed to fetch team'
+    try {
+      return listOf<PlatformTeamMember>(await platformRequest('/support/staff', undefined, failure, true))
+    } catch (error) {
+      return rejectWithValue(rejectionText(error, failure))
+    }
+  },
+)
+
+export const createPlatformTeamMember = createAsyncThunk<void, TeamMemberForm, { rejectValue: string }>(
+  'superAdmin/createPlatformTeamMember',
+  async (form, { rejectWithValue }) => {
+    const failure = 'Failed to create member'
+    try {
+      await platformRequest('/support/staff', json('POST', form), failure)
+    } catch (error) {
+      return rejectWithValue(rejectionText(error, failure))
+    }
+  },
+)
+
+/** The details first (an empty password is left out); the codes only once the details were saved. */
+export const updatePlatformTeamMember = createAsyncThunk<void, TeamMemberForm & { id: string }, { rejectValue: string }>(
+  'superAdmin/updatePlatformTeamMember',
+  async ({ id, name, email, password, permissions }, { rejectWithValue }) => {
+    const details = 'Failed to update member'
+    try {
+      await platformRequest(idPath('/support/staff', id), json('PATCH', { name, email, ...(password ? { password } : {}) }), details)
+    } catch (error) {
+      return rejectWithValue(rejectionText(error, details))
+    }
+    const codes = 'Failed to update permissions'
+    try {
+      await platformRequest(`${idPath('/support/staff', id)}/permissions`, json('PATCH', { permissions }), codes)
+    } catch (error) {
+      return rejectWithValue(rejectionText(error, codes))
+    }
+  },
+)
+
+export const deletePlatformTeamMember = createAsyncThunk<string, string, { rejectValue: string }>(
+  'superAdmin/deletePlatformTeamMember',
+  async (id, { rejectWithValue }) => {
+    const failure = 'Failed to delete member'
+    try {
+      await platformRequest(idPath('/support/staff', id), { method: 'DELETE' }, failure, true)
+      return id
+    } catch (error) {
+      return rejectWithValue(rejectionText(error, failure))
+    }
+  },
+)
+
+const platformTeamSlice = createSlice({
+  name: 'superAdmin/platformTeam',
+  initialState,
+  reducers: {},
+  extraReducers: (builder) => {
+    builder
+      .addCase(fetchPlatformTeam.pending, (state) => {
+        state.loading = true
+        state.error = null
+      })
+      .addCase(fetchPlatformTeam.fulfilled, (state, action) => {
+        state.loading = false
+        state.staffList = action.payload
+      })
+      .addCase(fetchPlatformTeam.rejected, (state, action) => {
+        state.loading = false
+        state.error = action.payload ?? 'Failed to load team'
+      })
+      .addCase(deletePlatformTeamMember.fulfilled, (state, action) => {
+        state.staffList = state.staffList.filter((member) => member.id !== action.payload)
+      })
+      .addCase(deletePlatformTeamMember.rejected, (state, action) => {
+        state.error = action.payload ?? 'Failed to delete'
+      })
+    addBusyCases(builder, 'saving', [
+      [createPlatformTeamMember, 'Failed to create'],
+      [updatePlatformTeamMember, 'Failed to update'],
+    ])
+  },
+})
+
+export default platformTeamSlice.reducer
+
+declare module '@core/store' {
+  interface SuperAdminSlices {
+    platformTeam: PlatformTeamState
+  }
+}
+
+export interface PlatformTeamRootState {
+  superAdmin: { platformTeam: PlatformTeamState }
+}
+
+export const selectPlatformTeam = (state: PlatformTeamRootState) => state.superAdmin.platformTeam.staffList
+export const selectPlatformTeamLoading = (state: PlatformTeamRootState) => state.superAdmin.platformTeam.loading
+export const selectPlatformTeamSaving = (state: PlatformTeamRootState) => state.superAdmin.platformTeam.saving
+export const selectPlatformTeamError = (state: PlatformTeamRootState) => state.superAdmin.platformTeam.error
