@@ -2,6 +2,16 @@ import { Trash2Icon } from 'lucide-react'
 import { Button } from './button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from './dialog'
 
+/** A table's bulk action: "Delete <count>", or "Deleting..." while `busy`. */
+export function BulkDeleteButton({ count, busy, onClick }: { count: number; busy: boolean; onClick: () => void }) {
+  return (
+    <Button variant="destructive" size="sm" disabled={busy} onClick={onClick}>
+      <Trash2Icon />
+      {busy ? 'Deleting...' : `Delete ${count}`}
+    </Button>
+  )
+}
+
 export interface DeleteDialogProps {
   open: boolean
   onOpenChange: (open: boolean) => void

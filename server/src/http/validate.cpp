@@ -17,13 +17,6 @@ bool isLowerHex(char ch) { return isDigit(ch) || (ch >= 'a' && ch <= 'f'); }
 // White space as the C locale has it.
 bool isSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-std::string trim(std::string_view s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(a, b - a + 1));
-}
-
 // "1000000000000": the bound as the messages write it.
 const std::string& amountBoundText() {
   static const std::string text = std::to_string(static_cast<long long>(kMaxAmount));
@@ -50,6 +43,13 @@ int64_t countParam(std::string_view v, const char* name, int64_t fallback, int64
 }
 
 }  // namespace
+
+std::string trim(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(a, b - a + 1));
+}
 
 size_t utf8Length(std::string_view text) {
   size_t n = 0;

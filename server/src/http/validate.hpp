@@ -31,6 +31,9 @@ inline constexpr int64_t kMaxPage = 1'000'000;
 
 // ------------------------------------------------------------------------------------------- text
 
+// The text without its leading and trailing spaces, tabs and line breaks.
+std::string trim(std::string_view s);
+
 // Characters of UTF-8 text (lead bytes; continuation bytes are not counted).
 size_t utf8Length(std::string_view text);
 

@@ -4,7 +4,7 @@ import {
   homePathFor,
   landingPathAfterSignIn,
   notFoundHomePath,
-  passesPermission,
+  passesCodes,
   signedInRedirectPath,
   verticalDashboardPath,
 } from '@core/routing/access'
@@ -106,8 +106,8 @@ describe('permission rules', () => {
     ['manager', ['c'], ['a', 'b'], false],
     ['manager', ['a'], 'a', true],
     ['manager', ['ab'], 'a', false],
-  ] as Array<[UserRole, string[], string | string[], boolean]>)('passesPermission %s %j needs %j -> %s', (role, codes, required, expected) => {
-    expect(passesPermission(role, codes, required)).toBe(expected)
+  ] as Array<[UserRole, string[], string | string[], boolean]>)('passesCodes %s %j needs %j -> %s', (role, codes, required, expected) => {
+    expect(passesCodes(role, codes, required)).toBe(expected)
   })
 })
 

@@ -126,15 +126,6 @@ export function hasPermissionCode(user: Pick<User, 'role' | 'permissionCodes'> |
   return passesCodes(user.role, user.permissionCodes, code)
 }
 
-/** The route guard's test: any of the codes suffices. */
-export function passesPermission(
-  role: UserRole | string | null | undefined,
-  userCodes: readonly PermissionCode[] | undefined,
-  required: PermissionCode | readonly PermissionCode[],
-): boolean {
-  return passesCodes(role, userCodes, required)
-}
-
 /** The not-found page's "Go to Dashboard" target. */
 export function notFoundHomePath(user: Pick<User, 'role' | 'permissionCodes'> | null | undefined): string {
   if (!user) return '/'

@@ -3,7 +3,7 @@ import type { ReactNode } from 'react'
 import { Navigate, Outlet } from 'react-router'
 import { Ban, ShieldAlert } from 'lucide-react'
 import { useAppSelector } from '@core/store'
-import { homePathFor, passesPermission } from '@core/routing/access'
+import { homePathFor, passesCodes } from '@core/routing/access'
 import type { PermissionCode, UserRole } from '@core/types'
 
 interface RoleGuardProps {
@@ -57,7 +57,7 @@ export function NotAvailableScreen() {
 /** Any of the codes suffices; an empty list passes only for the owner and the platform owner. */
 export function PermissionGuard({ permissionCode, children }: { permissionCode: PermissionCode | PermissionCode[]; children?: ReactNode }) {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesPermission(user?.role, user?.permissionCodes, permissionCode)) return <AccessDeniedScreen />
+  if (!passesCodes(user?.role, user?.permissionCodes, permissionCode)) return <AccessDeniedScreen />
   return <>{children ?? <Outlet />}</>
 }
 

@@ -23,6 +23,40 @@ export interface NamedOption {
 export const MAIN_BUSINESS = 'main'
 const NO_DEPARTMENT = 'none'
 
+/** "Department" with its "Add new" link and a select of "No department" and the departments ('' = none). */
+export function DepartmentField(props: {
+  id: string
+  value: string
+  onChange: (id: string) => void
+  departments: readonly NamedOption[]
+  onAddDepartment: () => void
+  className?: string
+}) {
+  return (
+    <div className={cn('grid gap-2', props.className)}>
+      <div className="flex items-center justify-between">
+        <Label htmlFor={props.id}>Department</Label>
+        <button type="button" className="text-xs text-primary hover:underline" onClick={props.onAddDepartment}>
+          Add new
+        </button>
+      </div>
+      <Select value={props.value || NO_DEPARTMENT} onValueChange={(v) => props.onChange(v === NO_DEPARTMENT ? '' : v)}>
+        <SelectTrigger className="w-full" id={props.id} aria-label="Department">
+          <SelectValue />
+        </SelectTrigger>
+        <SelectContent>
+          <SelectItem value={NO_DEPARTMENT}>No department</SelectItem>
+          {props.departments.map((d) => (
+            <SelectItem key={d.id} value={d.id}>
+              {d.name}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+    </div>
+  )
+}
+
 export interface EmployeeFormDialogProps {
   open: boolean
   onOpenChange: (open: boolean) => void
@@ -151,30 +185,13 @@ export function EmployeeFormDialog(props: EmployeeFormDialogProps) {
           {!editing && (
             <div className="grid gap-4 border-t border-border pt-4">
               {props.canManageDepartments && (
-                <div className="grid gap-2">
-                  <div className="flex items-center justify-between">
-                    <Label htmlFor="employee-department">Department</Label>
-                    <button type="button" className="text-xs text-primary hover:underline" onClick={props.onAddDepartment}>
-                      Add new
-                    </button>
-                  </div>
-                  <Select
-                    value={props.departmentId || NO_DEPARTMENT}
-                    onValueChange={(v) => props.onDepartmentChange(v === NO_DEPARTMENT ? '' : v)}
-                  >
-                    <SelectTrigger className="w-full" id="employee-department" aria-label="Department">
-                      <SelectValue />
-                    </SelectTrigger>
-                    <SelectContent>
-                      <SelectItem value={NO_DEPARTMENT}>No department</SelectItem>
-                      {props.departments.map((d) => (
-                        <SelectItem key={d.id} value={d.id}>
-                          {d.name}
-                        </SelectItem>
-                      ))}
-                    </SelectContent>
-                  </Select>
-                </div>
+                <DepartmentField
+                  id="employee-department"
+                  value={props.departmentId}
+                  onChange={props.onDepartmentChange}
+                  departments={props.departments}
+                  onAddDepartment={props.onAddDepartment}
+                />
               )}
               <div className="grid gap-2">
                 <Label htmlFor="employee-salary">Base Salary ({props.currencySymbol})</Label>

@@ -8,7 +8,7 @@ import { Label } from '@ui/label'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { Switch } from '@ui/switch'
 import { Textarea } from '@ui/textarea'
-import type { NamedOption } from './EmployeeFormDialog'
+import { DepartmentField, type NamedOption } from './EmployeeFormDialog'
 import type { ProfileBlocks, ProfileForm } from './staffRules'
 
 const NOT_SET = 'none'
@@ -107,22 +107,14 @@ export function HrProfileDialog(props: HrProfileDialogProps) {
         >
           <div className="grid gap-4 sm:grid-cols-2">
             {props.canManageDepartments && (
-              <div className="grid content-start gap-2">
-                <div className="flex items-center justify-between">
-                  <Label htmlFor="hr-department">Department</Label>
-                  <button type="button" className="text-xs text-primary hover:underline" onClick={props.onAddDepartment}>
-                    Add new
-                  </button>
-                </div>
-                <Choice
-                  id="hr-department"
-                  label="Department"
-                  value={form.departmentId}
-                  onChange={set('departmentId')}
-                  options={props.departments.map((d) => [d.id, d.name])}
-                  empty="No department"
-                />
-              </div>
+              <DepartmentField
+                id="hr-department"
+                className="content-start"
+                value={form.departmentId}
+                onChange={set('departmentId')}
+                departments={props.departments}
+                onAddDepartment={props.onAddDepartment}
+              />
             )}
             <Field id="hr-designation" label="Designation">
               <Input id="hr-designation" placeholder="e.g. Senior Technician" value={form.designation} onChange={text('designation')} />

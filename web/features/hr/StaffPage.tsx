@@ -12,7 +12,7 @@ import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
 import { pageSizeOptions } from '@ui/constants'
 import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
-import { DeleteDialog } from '@ui/delete-dialog'
+import { BulkDeleteButton, DeleteDialog } from '@ui/delete-dialog'
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -504,10 +504,7 @@ function StaffDirectory() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) => (
-            <Button variant="destructive" size="sm" disabled={bulkDeleting} onClick={() => setBulkIds(ids)}>
-              <Trash2Icon />
-              {bulkDeleting ? 'Deleting...' : `Delete ${ids.length}`}
-            </Button>
+            <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} />
           )}
         />
       </div>

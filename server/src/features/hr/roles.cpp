@@ -27,12 +27,6 @@ const std::string& businessOf(const Ctx& ctx) {
   return ctx.user().businessId;
 }
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 json roleOf(const store::Stmt& s) {
   return {{"id", s.text(0)},
           {"name", s.text(1)},
@@ -60,7 +54,7 @@ void checkNameFree(store::Connection& db, const std::string& table, const std::s
 std::optional<std::string> readDescription(const json& b) {
   auto it = b.find("description");
   if (it == b.end() || it->is_null()) return std::nullopt;
-  std::string text = trimmed(http::textValue(*it, "description", http::kMaxLongText));
+  std::string text = http::trim(http::textValue(*it, "description", http::kMaxLongText));
   return text.empty() ? std::nullopt : std::optional(text);
 }
 
@@ -74,7 +68,7 @@ Reply listRoles(Ctx& ctx) {
 Reply createRole(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
-  std::string name = trimmed(http::needString(b, "name"));
+  std::string name = http::trim(http::needString(b, "name"));
   std::optional<std::string> description = readDescription(b);
   std::vector<std::string> codes;
   if (auto it = b.find("permissionCodes"); it != b.end() && !it->is_null()) codes = readCodes(*it, "permissionCodes");
@@ -98,7 +92,7 @@ Reply updateRole(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
   std::optional<std::string> name;
-  if (b.contains("name")) name = trimmed(http::needString(b, "name"));
+  if (b.contains("name")) name = http::trim(http::needString(b, "name"));
   std::optional<std::vector<std::string>> codes;
   if (auto it = b.find("permissionCodes"); it != b.end() && !it->is_null()) codes = readCodes(*it, "permissionCodes");
   const bool describing = b.contains("description");
@@ -139,7 +133,7 @@ Reply listDepartments(Ctx& ctx) {
 
 Reply createDepartment(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  std::string name = trimmed(http::needString(ctx.object(), "name"));
+  std::string name = http::trim(http::needString(ctx.object(), "name"));
   store::Transaction tx(ctx.db);
   checkNameFree(ctx.db, "departments", businessId, name, "", "department");
   const std::string id = resources::newId(ctx.now());

@@ -68,12 +68,6 @@ const std::string& businessOf(const Ctx& ctx) {
   return ctx.user().businessId;
 }
 
-std::string trim(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 std::string readRole(const json& b) {
   auto it = b.find("role");
   if (it == b.end() || it->is_null()) return "staff";
@@ -99,7 +93,7 @@ std::optional<std::string> readCustomRoleId(const json& b) {
   if (it == b.end()) return std::nullopt;
   if (it->is_null()) return std::string();
   if (!it->is_string()) fail(400, "customRoleId must be a string");
-  return trim(it->get<std::string>());
+  return http::trim(it->get<std::string>());
 }
 
 std::optional<std::string> orNull(const std::string& v) { return v.empty() ? std::nullopt : std::optional(v); }
@@ -122,10 +116,10 @@ Reply createStaff(Ctx& ctx) {
   const Caller& me = ctx.user();
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
-  std::string name = trim(http::needString(b, "fullName"));
-  std::string email = trim(http::needString(b, "email"));
+  std::string name = http::trim(http::needString(b, "fullName"));
+  std::string email = http::trim(http::needString(b, "email"));
   if (!http::isEmail(email)) fail(422, "email must be a valid e-mail address");
-  std::string phone = trim(http::optString(b, "phoneNumber").value_or(""));
+  std::string phone = http::trim(http::optString(b, "phoneNumber").value_or(""));
   if (!phone.empty() && !http::isE164Phone(phone)) fail(422, "phoneNumber must be an international number");
   std::string password = readPassword(b);
   std::string role = readRole(b);
@@ -156,7 +150,7 @@ Reply updateStaff(Ctx& ctx) {
   const json& b = ctx.object();
 
   std::optional<std::string> name;
-  if (b.contains("fullName")) name = trim(http::needString(b, "fullName"));
+  if (b.contains("fullName")) name = http::trim(http::needString(b, "fullName"));
   std::optional<std::string> role;
   if (b.contains("role") && !b["role"].is_null()) role = readRole(b);
   std::optional<std::vector<std::string>> codes;

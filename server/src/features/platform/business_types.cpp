@@ -74,7 +74,7 @@ std::vector<std::string> codesOf(const json& type) {
 
 http::Reply listTypes(Ctx& ctx) {
   const http::Paging paging = http::readPaging(ctx, 100, 200);
-  std::string search = trimmed(ctx.query("search"));
+  std::string search = http::trim(ctx.query("search"));
   http::checkLength("search", search);
   std::string active = ctx.query("active");
   std::string where = " WHERE (t.name LIKE ?1 ESCAPE '\\' OR t.description LIKE ?1 ESCAPE '\\')";
@@ -114,17 +114,17 @@ TypeFields readTypeFields(store::Connection& db, const json& b, bool creating) {
   TypeFields f;
   f.name = readName(b, creating);
   if (auto v = b.find("description"); v != b.end()) {
-    f.description = v->is_null() ? std::string() : trimmed(http::textValue(*v, "description", http::kMaxLongText));
+    f.description = v->is_null() ? std::string() : http::trim(http::textValue(*v, "description", http::kMaxLongText));
   }
   if (auto v = b.find("primaryDashboard"); v != b.end()) {
-    std::string d = v->is_null() ? std::string() : trimmed(http::textValue(*v, "primaryDashboard"));
+    std::string d = v->is_null() ? std::string() : http::trim(http::textValue(*v, "primaryDashboard"));
     if (std::find(std::begin(kDashboards), std::end(kDashboards), d) == std::end(kDashboards)) {
       fail(422, "Unknown primary dashboard: " + d);
     }
     f.dashboard = d;
   }
   if (auto v = b.find("categoryId"); v != b.end()) {
-    std::string id = v->is_null() ? std::string() : trimmed(http::textValue(*v, "categoryId"));
+    std::string id = v->is_null() ? std::string() : http::trim(http::textValue(*v, "categoryId"));
     if (!id.empty()) {
       auto s = db.query("SELECT 1 FROM business_categories WHERE id = ?", id);
       if (!s.step()) fail(422, "Unknown category id: " + id);
@@ -365,7 +365,7 @@ void checkCategoryNameFree(store::Connection& db, const std::string& name, const
 std::optional<std::string> readCategoryDescription(const json& b) {
   auto v = b.find("description");
   if (v == b.end()) return std::nullopt;
-  return v->is_null() ? std::string() : trimmed(http::textValue(*v, "description", http::kMaxLongText));
+  return v->is_null() ? std::string() : http::trim(http::textValue(*v, "description", http::kMaxLongText));
 }
 
 http::Reply createCategory(Ctx& ctx) {

@@ -12,19 +12,13 @@ namespace platform {
 using http::fail;
 using nlohmann::json;
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 std::string readName(const json& body, bool required) {
   auto it = body.find("name");
   if (it == body.end() || it->is_null()) {
     if (required) fail(422, "Name is required");
     return {};
   }
-  std::string name = trimmed(http::textValue(*it, "name"));
+  std::string name = http::trim(http::textValue(*it, "name"));
   if (name.empty()) fail(422, "Name is required");
   return name;
 }

@@ -23,7 +23,6 @@ void registerTeam(Registry& reg);
 void registerBusinessTypes(Registry& reg);
 
 // Helpers shared by the area's handlers.
-std::string trimmed(std::string s);
 // A trimmed, required name: 422 "Name is required" when blank.
 std::string readName(const nlohmann::json& body, bool required);
 // A list of texts under key (400 when not a list of texts), duplicates dropped, order kept; nullopt when

@@ -49,11 +49,11 @@ void checkNameFree(store::Connection& db, const std::string& name, const std::st
 
 std::string readDescription(const json& body) {
   auto v = http::optString(body, "description");
-  return v ? trimmed(*v) : std::string();
+  return v ? http::trim(*v) : std::string();
 }
 
 http::Reply listRoles(Ctx& ctx) {
-  std::string search = trimmed(ctx.query("search"));
+  std::string search = http::trim(ctx.query("search"));
   http::checkLength("search", search);
   auto s = ctx.db.query("SELECT " + kRoleColumns +
                             " FROM role_definitions WHERE name LIKE ? ESCAPE '\\' ORDER BY is_system DESC, sort, "
@@ -109,7 +109,7 @@ http::Reply updateRole(Ctx& ctx) {
     checkNameFree(ctx.db, name, id);
     ctx.db.query("UPDATE role_definitions SET name = ? WHERE id = ?", name, id).run();
   }
-  if (description) ctx.db.query("UPDATE role_definitions SET description = ? WHERE id = ?", trimmed(*description), id).run();
+  if (description) ctx.db.query("UPDATE role_definitions SET description = ? WHERE id = ?", http::trim(*description), id).run();
   if (codes) ctx.db.query("UPDATE role_definitions SET permission_codes = ? WHERE id = ?", json(*codes).dump(), id).run();
   json saved = *findRole(ctx.db, id);
   tx.commit();

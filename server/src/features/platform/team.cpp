@@ -28,7 +28,7 @@ const char* const kRole = "support-staff";
 constexpr size_t kMinPassword = 8;
 
 std::string readEmail(const json& body) {
-  std::string email = trimmed(http::needString(body, "email"));
+  std::string email = http::trim(http::needString(body, "email"));
   for (char& ch : email) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (!http::isEmail(email)) fail(422, "Invalid email format");
   return email;

@@ -44,12 +44,6 @@ const std::vector<std::string> kServerFields = {"totalOrders", "totalTickets", "
 const std::string kSelectDoc =
     "json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at, '$.updatedAt', updated_at)";
 
-std::string trim(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 std::string lower(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
@@ -60,7 +54,7 @@ std::optional<std::string> textField(const json& body, const std::string& key, b
   auto it = body.find(key);
   if (it == body.end()) return std::nullopt;
   if (it->is_null()) return std::string();
-  if (it->is_string()) return trim(http::textValue(*it, key, key == "notes" ? http::kMaxLongText : http::kMaxText));
+  if (it->is_string()) return http::trim(http::textValue(*it, key, key == "notes" ? http::kMaxLongText : http::kMaxText));
   if (numbersAllowed && it->is_number_integer()) return std::to_string(it->get<int64_t>());
   if (numbersAllowed && it->is_number()) return it->dump();
   fail(400, key + " must be text");
@@ -115,7 +109,7 @@ const std::string kBarePhone =
 http::Reply listCustomers(Ctx& ctx) {
   resources::Owner owner = businessOf(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, 2000);
-  std::string search = trim(ctx.query("search"));
+  std::string search = http::trim(ctx.query("search"));
 
   std::string where = " FROM records WHERE collection = ? AND business_id = ?";
   std::vector<std::string> binds = {kCustomersCollection, owner.businessId};
@@ -221,7 +215,7 @@ struct Identity {
   static Key keyOf(const std::string& number, const std::string& phone, const std::string& email,
                    const std::string& name) {
     Key k{lower(number), phoneKey(phone), lower(email), {}};
-    if (k.number.empty() && k.phone.empty() && k.email.empty()) k.name = lower(trim(name));
+    if (k.number.empty() && k.phone.empty() && k.email.empty()) k.name = lower(http::trim(name));
     return k;
   }
   static Key keyOf(const json& c) {

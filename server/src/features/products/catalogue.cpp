@@ -28,13 +28,6 @@ constexpr int64_t kMaxLimit = 2000;
 
 const std::string kColumns = "id, branch_id, data, created_at, updated_at";
 
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 std::string textOf(const json& doc, const char* key) {
   auto it = doc.find(key);
   return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -164,7 +157,7 @@ const FieldSpec* specOf(const std::string& key) {
   return nullptr;
 }
 
-bool blankText(const json& v) { return v.is_string() && trim(v.get<std::string>()).empty(); }
+bool blankText(const json& v) { return v.is_string() && http::trim(v.get<std::string>()).empty(); }
 
 // The body's fields, checked and cleaned. null (or blank text) clears a field: it comes back as null, which
 // a merge removes. Business-type fields and other extras travel as they are, when they are plain values.
@@ -196,7 +189,7 @@ json readBody(const json& body) {
       case Kind::LongText:
       case Kind::Id: {
         const size_t max = spec->kind == Kind::LongText ? http::kMaxLongText : http::kMaxText;
-        out[key] = trim(http::textValue(v, key, max));
+        out[key] = http::trim(http::textValue(v, key, max));
         break;
       }
       case Kind::Amount:
@@ -329,7 +322,7 @@ Owner here(const Ctx& ctx) {
 
 // A query value that filters: empty and "all" do not.
 std::string filterValue(const Ctx& ctx, const char* name) {
-  std::string v = trim(ctx.query(name));
+  std::string v = http::trim(ctx.query(name));
   std::string lower = v;
   for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return lower == "all" ? std::string() : v;
@@ -387,7 +380,7 @@ Reply listProducts(Ctx& ctx) {
       counted = false;
     }
   }
-  std::string search = trim(ctx.query("search"));
+  std::string search = http::trim(ctx.query("search"));
   if (search.size() > 200) fail(400, "search is too long");
   if (http::utf8Length(search) >= 3) {
     // A trigram phrase matches wherever the text occurs in the name, SKU or category, in any case.

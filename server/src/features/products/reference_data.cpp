@@ -51,13 +51,6 @@ struct Family {
   std::function<void(Ctx&, const json& saved, const std::string& id)> afterUpdate;
 };
 
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 // The body's known fields, checked and cleaned. A field sent as null or blank text is cleared (null in the
 // result, which a merge removes); unknown fields are dropped.
 json readFields(const Family& f, const json& body) {
@@ -76,12 +69,12 @@ json readFields(const Family& f, const json& body) {
       case Kind::LongText:
       case Kind::Id: {
         const size_t max = field.kind == Kind::LongText ? http::kMaxLongText : http::kMaxText;
-        std::string t = trim(http::textValue(v, name, max));
+        std::string t = http::trim(http::textValue(v, name, max));
         out[name] = t.empty() ? json(nullptr) : json(t);
         break;
       }
       case Kind::Decimal: {
-        if (v.is_string() && trim(v.get<std::string>()).empty()) {
+        if (v.is_string() && http::trim(v.get<std::string>()).empty()) {
           out[name] = nullptr;
           break;
         }
@@ -143,7 +136,7 @@ Reply listReply(Ctx& ctx, const std::string& collection, const std::vector<std::
     binds.push_back("$." + match.first);
     binds.push_back(match.second);
   }
-  std::string search = trim(rawSearch);
+  std::string search = http::trim(rawSearch);
   if (!search.empty() && !searchFields.empty()) {
     sql += " AND (";
     for (size_t i = 0; i < searchFields.size(); ++i) {

@@ -11,7 +11,7 @@ import { Button } from '@ui/button'
 import { pageSizeOptions } from '@ui/constants'
 import type { Customer } from '@ui/customer-quick-search'
 import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
-import { DeleteDialog } from '@ui/delete-dialog'
+import { BulkDeleteButton, DeleteDialog } from '@ui/delete-dialog'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@ui/dropdown-menu'
 import { exportCsv } from '@ui/export/exportCsv'
 import { ImportHistoryDropdown } from '@ui/import-history-dropdown'
@@ -320,10 +320,7 @@ export default function CustomersPage() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) => (
-            <Button variant="destructive" size="sm" disabled={bulkDeleting} onClick={() => setBulkIds(ids)}>
-              <Trash2Icon />
-              {bulkDeleting ? 'Deleting...' : `Delete ${ids.length}`}
-            </Button>
+            <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} />
           )}
         />
       </div>

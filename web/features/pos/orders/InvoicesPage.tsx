@@ -9,7 +9,7 @@ import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
-import { DeleteDialog } from '@ui/delete-dialog'
+import { BulkDeleteButton, DeleteDialog } from '@ui/delete-dialog'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@ui/dropdown-menu'
 import { exportCsv } from '@ui/export/exportCsv'
 import { SearchInput } from '@ui/search-input'
@@ -448,12 +448,7 @@ export default function InvoicesPage() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) =>
-            canDelete ? (
-              <Button variant="destructive" size="sm" disabled={bulkDeleting} onClick={() => setBulkIds(ids)}>
-                <Trash2Icon />
-                {bulkDeleting ? 'Deleting...' : `Delete ${ids.length}`}
-              </Button>
-            ) : null
+            canDelete ? <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} /> : null
           }
         />
       </div>
