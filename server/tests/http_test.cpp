@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "standins/rates.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -180,6 +181,15 @@ TEST(Http, RateStandInAnswersUsdRates) {
     EXPECT_GT(r.body["rates"].value(code, 0.0), 0.0) << code;
   }
   EXPECT_GE(r.body["rates"].size(), 30u);
+  // The server's own conversions read the same table the route answers.
+  for (const char* code : {"EUR", "PKR", "USD"}) {
+    double rate = r.body["rates"][code];
+    EXPECT_EQ(rates::perUsd(code), rate) << code;
+    EXPECT_NEAR(*rates::toUsd(rate * 10, code), 10.0, 1e-9) << code;
+    EXPECT_NEAR(*rates::fromUsd(10, code), rate * 10, 1e-9) << code;
+  }
+  EXPECT_FALSE(rates::perUsd("XYZ"));
+  EXPECT_FALSE(rates::toUsd(1, ""));
 }
 
 TEST(Http, WebFolderFallsBackLikeTheDesktopHost) {

@@ -1,5 +1,7 @@
 // Stand-in for the public exchange-rate service: a dated sample of rates against the US dollar. The
 // figures are a fixed sample for local use, not live market rates.
+#include "standins/rates.hpp"
+
 #include "http/web_routes.hpp"
 
 namespace tolvaro::http {
@@ -20,6 +22,32 @@ const std::pair<const char*, double> kRates[] = {
 };
 
 }  // namespace
+
+}  // namespace tolvaro::http
+
+namespace tolvaro::rates {
+
+std::optional<double> perUsd(std::string_view code) {
+  for (const auto& [c, rate] : http::kRates)
+    if (code == c) return rate;
+  return std::nullopt;
+}
+
+std::optional<double> toUsd(double amount, std::string_view code) {
+  auto r = perUsd(code);
+  if (!r) return std::nullopt;
+  return amount / *r;
+}
+
+std::optional<double> fromUsd(double usd, std::string_view code) {
+  auto r = perUsd(code);
+  if (!r) return std::nullopt;
+  return usd * *r;
+}
+
+}  // namespace tolvaro::rates
+
+namespace tolvaro::http {
 
 void addRateRoutes(Router& router) {
   router.add("GET", "/v6/latest/USD", {Access::Public, {}}, [](Ctx&) {
