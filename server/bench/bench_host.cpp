@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   s.dbPath = dir + "/bench.sqlite";
   s.uploadsDir = dir + "/uploads";
   s.outboxPath = dir + "/outbox.jsonl";
+  s.devicesDir = dir + "/devices";
   s.seed = "demo";
   if (const char* pw = std::getenv("TOLVARO_DEMO_PASSWORD")) s.demoPassword = pw;
   s.quiet = true;

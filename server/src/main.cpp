@@ -3,6 +3,7 @@
 //   --db FILE            default data/demo.sqlite
 //   --uploads DIR        default data/uploads
 //   --outbox FILE        default data/outbox.jsonl (one JSON line per e-mail)
+//   --devices DIR        default data/devices (simulated fingerprint machines, features/hr/devices.hpp)
 //   --web DIR            serve the built web application at "/"
 //   --seed demo          seed the demo platform into an empty database
 //   --demo-password PW   password of the demo accounts (else TOLVARO_DEMO_PASSWORD, else generated)
@@ -22,7 +23,7 @@ namespace {
 int usage(const char* msg) {
   std::fprintf(stderr,
                "tolvaro-server: %s\nusage: tolvaro-server [--listen HOST:PORT] [--db FILE] [--uploads DIR] "
-               "[--outbox FILE] [--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
+               "[--outbox FILE] [--devices DIR] [--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
                msg);
   return 2;
 }
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
       s.uploadsDir = value;
     } else if (flag == "--outbox") {
       s.outboxPath = value;
+    } else if (flag == "--devices") {
+      s.devicesDir = value;
     } else if (flag == "--web") {
       s.webDir = value;
     } else if (flag == "--seed") {

@@ -97,7 +97,9 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
                      "  manager      manager@demo.tolvaro.test\n"
                      "  cashier      cashier@demo.tolvaro.test\n"
                      "  technician   technician@demo.tolvaro.test\n"
-                     "  staff        staff@demo.tolvaro.test\n"),
+                     "  staff        staff@demo.tolvaro.test\n"
+                     "  admin        realty@demo.tolvaro.test\n"
+                     "  admin        club@demo.tolvaro.test"),
             std::string::npos)
       << out;
 
@@ -118,11 +120,33 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
   EXPECT_EQ(second["name"], "Second Branch");
   EXPECT_EQ(second["phone"], "+12025550101");
 
-  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].businessId, u["businessId"]);
   EXPECT_EQ(seen[0].type, "Retail Store");
   EXPECT_EQ(seen[0].second, second["id"]);
   EXPECT_EQ(seen[0].owner, u["id"]);
+
+  // The demo agency: a business of its own with its own owner and branches, seeded after the retail demo.
+  std::string agency = srv.login("realty@demo.tolvaro.test");
+  json a = srv.get("/api/v1/user/profile", agency).body["data"];
+  EXPECT_EQ(a["businessName"], "Demo Realty");
+  EXPECT_EQ(a["businessType"], "Real Estate Agency");
+  EXPECT_EQ(seen[1].businessId, a["businessId"]);
+  EXPECT_NE(seen[1].businessId, seen[0].businessId);
+  EXPECT_EQ(seen[1].type, "Real Estate Agency");
+  EXPECT_EQ(seen[1].owner, a["id"]);
+  Resp agencyBranches = srv.get("/api/v1/admin/branches", agency);
+  ASSERT_EQ(agencyBranches.status, 200) << agencyBranches.raw;
+  EXPECT_EQ(agencyBranches.body["data"]["main"]["phone"], "+12025550110");
+  ASSERT_EQ(agencyBranches.body["data"]["branches"].size(), 1u);
+  EXPECT_EQ(agencyBranches.body["data"]["branches"][0]["id"], seen[1].second);
+
+  // The demo snooker club, seeded last.
+  json club = srv.get("/api/v1/user/profile", srv.login("club@demo.tolvaro.test")).body["data"];
+  EXPECT_EQ(club["businessName"], "Demo Snooker Club");
+  EXPECT_EQ(club["businessType"], "Snooker Club");
+  EXPECT_EQ(seen[2].businessId, club["businessId"]);
+  EXPECT_EQ(seen[2].type, "Snooker Club");
 }
 
 }  // namespace tolvaro::test

@@ -45,6 +45,7 @@ public:
     s.dbPath = (dir / "test.sqlite").string();
     s.uploadsDir = (dir / "uploads").string();
     s.outboxPath = (dir / "outbox.jsonl").string();
+    s.devicesDir = (dir / "devices").string();
     s.seed = "demo";
     s.demoPassword = kPassword;
     s.passwordCost = crypto::PasswordCost::minimal();

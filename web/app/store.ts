@@ -8,7 +8,7 @@ import manufacturersReducer from '@features/products/reference/manufacturersSlic
 import miscChargesReducer from '@features/products/reference/miscChargesSlice'
 import suppliersReducer from '@features/products/reference/suppliersSlice'
 import taxesReducer from '@features/products/reference/taxesSlice'
-import customersReducer from '@features/pos/customers/customersSlice'
+import customersReducer from '@core/customers/customersSlice'
 import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
 import ordersReducer from '@features/pos/orders/ordersSlice'
 import adminPosReducer from '@features/pos/posSlice'
@@ -16,11 +16,26 @@ import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSl
 import adminReportsReducer from '@features/finance/reports/adminReportsSlice'
 import adminRolesReducer from '@features/hr/rolesSlice'
 import staffReducer from '@features/hr/staffSlice'
+import attendanceReducer from '@features/hr/attendance/attendanceSlice'
+import attendancePolicyReducer from '@features/hr/attendance/attendancePolicySlice'
+import leaveReducer from '@features/hr/leave/leaveSlice'
+import leaveQuotasReducer from '@features/hr/leave/leaveQuotasSlice'
+import budgetsReducer from '@features/finance/expenses/budgetsSlice'
+import expenseCategoriesReducer from '@features/finance/expenses/expenseCategoriesSlice'
+import expensesReducer from '@features/finance/expenses/expensesSlice'
 import businessCategoriesReducer from '@features/platform/businessCategoriesSlice'
 import businessTypesReducer from '@features/platform/businessTypesSlice'
 import permissionsReducer from '@features/platform/permissionsSlice'
 import platformTeamReducer from '@features/platform/platformTeamSlice'
 import roleManagementReducer from '@features/platform/roleManagementSlice'
+import operatorDashboardReducer from '@features/platform/dashboardSlice'
+import businessesReducer from '@features/platform/businessesSlice'
+import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
+import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
+import marketplaceReducer from '@features/marketplace/marketplaceSlice'
+import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
+import snookerReducer from '@features/gaming/snookerSlice'
+import arcadeReducer from '@features/gaming/arcadeSlice'
 
 export const featureReducers = {
   admin: {
@@ -39,6 +54,19 @@ export const featureReducers = {
     pos: adminPosReducer,
     staff: staffReducer,
     roles: adminRolesReducer,
+    attendance: attendanceReducer,
+    attendancePolicy: attendancePolicyReducer,
+    leave: leaveReducer,
+    leaveQuotas: leaveQuotasReducer,
+    realEstateProperties: realEstatePropertiesReducer,
+    realEstatePropertyOptions: realEstatePropertyOptionsReducer,
+    expenses: expensesReducer,
+    expenseCategories: expenseCategoriesReducer,
+    budgets: budgetsReducer,
+    marketplace: marketplaceReducer,
+    wholesaleOrders: wholesaleOrdersReducer,
+    snooker: snookerReducer,
+    arcade: arcadeReducer,
   },
   superAdmin: {
     permissions: permissionsReducer,
@@ -46,6 +74,8 @@ export const featureReducers = {
     platformTeam: platformTeamReducer,
     businessTypes: businessTypesReducer,
     businessCategories: businessCategoriesReducer,
+    dashboard: operatorDashboardReducer,
+    businesses: businessesReducer,
   },
   employee: {},
 } satisfies FeatureReducers

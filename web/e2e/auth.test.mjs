@@ -156,7 +156,7 @@ test('a forgotten password is reset with the mailed code, and the new one signs 
   assert.equal((await session(page)).user.email, email)
 })
 
-test('a platform operator acts as the business and returns', async (t) => {
+test('a platform operator acts as the business and returns', async () => {
   const page = await newPage(browser)
   await signIn(page, demo.operator)
   assert.equal(pathOf(page), '/super-admin')
@@ -164,12 +164,7 @@ test('a platform operator acts as the business and returns', async (t) => {
 
   await page.goto(baseUrl + '/super-admin/businesses')
   const row = page.getByRole('row').filter({ hasText: demoBusiness }).first()
-  try {
-    await row.waitFor({ timeout: 5000 })
-  } catch {
-    t.skip('the platform businesses page is not in the app yet')
-    return
-  }
+  await row.waitFor()
   await row.getByRole('button').last().click()
   await page.getByRole('menuitem', { name: 'Portal' }).click()
   await page.waitForURL((url) => url.pathname.startsWith('/admin'))

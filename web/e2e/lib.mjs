@@ -5,6 +5,8 @@ import { readFileSync, existsSync } from 'node:fs'
 export const baseUrl = process.env.E2E_BASE_URL ?? 'http://127.0.0.1:8080'
 export const demoPassword = process.env.E2E_PASSWORD ?? ''
 export const shotsDir = process.env.E2E_SHOTS ?? '/tmp'
+// The folder of simulated fingerprint machines the server reads (one JSON file per ip:port).
+export const devicesDir = process.env.E2E_DEVICES ?? ''
 
 // The demo seed's accounts (server/src/seed), all with the password $E2E_PASSWORD.
 export const demo = {

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react'
 import { Trash2Icon } from 'lucide-react'
 import { Button } from './button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from './dialog'
@@ -17,7 +18,8 @@ export interface DeleteDialogProps {
   onOpenChange: (open: boolean) => void
   onConfirm: () => void
   title?: string
-  description?: string
+  /** Text, or text with emphasised parts. */
+  description?: ReactNode
   /** Disables both buttons and shows "Deleting..." on the confirm button. */
   loading?: boolean
   confirmLabel?: string

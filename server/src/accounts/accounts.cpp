@@ -116,7 +116,51 @@ std::string issueFirebaseToken(http::Ctx& ctx, const std::string& userId) {
   return token;
 }
 
+std::string currencyForCountry(const std::string& country) {
+  static const std::pair<const char*, const char*> map[] = {
+      {"United States", "USD"}, {"United Kingdom", "GBP"}, {"Canada", "CAD"},     {"Australia", "AUD"},
+      {"India", "INR"},         {"Pakistan", "PKR"},       {"UAE", "AED"},        {"Saudi Arabia", "SAR"},
+      {"Singapore", "SGD"},
+  };
+  for (const auto& [c, code] : map) {
+    if (country == c) return code;
+  }
+  return "USD";
+}
+
+std::optional<std::string> signInRefusal(store::Connection& db, const std::string& userId) {
+  auto s = db.query(
+      "SELECT COALESCE(b.status, ''), COALESCE(br.status, '') FROM users u LEFT JOIN businesses b ON b.id = u.business_id "
+      "LEFT JOIN branches br ON br.id = u.branch_id AND br.is_main = 0 AND u.role <> 'admin' WHERE u.id = ?",
+      userId);
+  if (!s.step()) return std::nullopt;
+  if (s.text(0) == "Blocked") return "This business has been blocked. Please contact support.";
+  if (s.text(1) == "Blocked") return "This branch has been blocked. Please contact support.";
+  return std::nullopt;
+}
+
+std::string issueResetLink(store::Connection& db, const std::string& userId, int64_t nowMs, int64_t lifetimeMs) {
+  std::string token = crypto::randomToken(32);
+  db.query("INSERT INTO password_reset_links(hash, user_id, expires_at, created_at) VALUES (?, ?, ?, ?)",
+           crypto::sha256Hex(token), userId, nowMs + lifetimeMs, nowMs)
+      .run();
+  return token;
+}
+
+std::optional<std::string> spendResetLink(store::Connection& db, const std::string& email, const std::string& token,
+                                          int64_t nowMs) {
+  auto s = db.query(
+      "UPDATE password_reset_links SET used_at = ? WHERE hash = ? AND used_at IS NULL AND expires_at > ? "
+      "AND user_id = (SELECT id FROM users WHERE email = ?) RETURNING user_id",
+      nowMs, crypto::sha256Hex(token), nowMs, email);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
 json signInAnswer(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId) {
+  if (impersonatorId.empty()) {
+    if (auto refusal = signInRefusal(ctx.db, userId)) http::fail(403, *refusal);
+  }
   json user = userRecord(ctx.db, userId, !impersonatorId.empty());
   std::string token = issueToken(ctx, userId, impersonatorId);
   return json{{"loggedIn", true},

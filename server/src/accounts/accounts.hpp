@@ -36,4 +36,17 @@ nlohmann::json signInAnswer(http::Ctx& ctx, const std::string& userId, const std
 
 std::vector<std::string> parseCodes(const std::string& jsonText);
 
+// The default currency of a business in the country (as at sign-up): "USD" for a country without one.
+std::string currencyForCountry(const std::string& country);
+
+// Why the user may not sign in to a business now, when that is so: the business is blocked, or the
+// branch an employee works in is.
+std::optional<std::string> signInRefusal(store::Connection& db, const std::string& userId);
+
+// Password-reset links: a random token for the user, valid for `lifetimeMs`, only its SHA-256 stored.
+// spendResetLink takes a live, unused token of the e-mail's account once and answers its user id.
+std::string issueResetLink(store::Connection& db, const std::string& userId, int64_t nowMs, int64_t lifetimeMs);
+std::optional<std::string> spendResetLink(store::Connection& db, const std::string& email, const std::string& token,
+                                          int64_t nowMs);
+
 }  // namespace tolvaro::accounts

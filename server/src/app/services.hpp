@@ -19,6 +19,7 @@ struct Settings {
   std::string dbPath = "data/demo.sqlite";
   std::string uploadsDir = "data/uploads";
   std::string outboxPath = "data/outbox.jsonl";
+  std::string devicesDir = "data/devices";  // simulated fingerprint machines, one JSON file each
   std::string webDir;        // empty: no web app served
   std::string seed;          // "demo" seeds an empty database
   std::string demoPassword;  // empty: generated at seeding

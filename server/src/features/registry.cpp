@@ -22,6 +22,10 @@ void registerFeatures(Registry& reg) {
   registerReports(reg);  // /admin/reports/sales, inventory, finance, tax-summary, project-sales, ar-aging
   registerPush(reg);  // /push/stream, /user/firebase-token, PATCH /admin/staff/{id}/permissions
   registerPlatform(reg);  // /support/staff, /super-admin/roles, business types and categories
+  registerRealEstate(reg);  // /admin/real-estate/properties, units, unit lookup, property options
+  registerFinance(reg);  // /admin/expenses, /admin/expense-categories, /admin/budgets
+  registerGaming(reg);  // /admin/snooker/*, /admin/arcade/stations and session-types
+  registerMarketplace(reg);  // /admin/vendor/marketplace, /admin/vendor/orders, wholesale-orders, orders/mine
 }
 
 }  // namespace tolvaro

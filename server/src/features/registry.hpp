@@ -88,6 +88,10 @@ void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/sum
 void registerReports(Registry& reg);         // reports area: sales, inventory, finance, taxes, projects
 void registerPush(Registry& reg);           // support area: /push/stream, /user/firebase-token, employee codes
 void registerPlatform(Registry& reg);       // platform area: team, roles, business types and categories
+void registerRealEstate(Registry& reg);     // real-estate area: properties, units, property options
+void registerFinance(Registry& reg);        // finance area: expenses, expense categories, budgets
+void registerGaming(Registry& reg);         // gaming area: snooker tables, arcade stations, session types, sessions
+void registerMarketplace(Registry& reg);    // marketplace area: listings, buyer orders, demo vendors
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -332,6 +332,429 @@ CREATE TABLE role_definitions (
   created_at TEXT NOT NULL
 );
 )sql"},
+      {10, "expenses, expense categories and budgets", R"sql(
+-- Amounts as entered, in their currency, with their US-dollar value at entry; dates "YYYY-MM-DD".
+CREATE TABLE expense_categories (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT,
+  color TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX expense_categories_business ON expense_categories(business_id, created_at);
+CREATE TABLE budgets (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  period TEXT NOT NULL,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL,
+  amount_usd REAL NOT NULL,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX budgets_business ON budgets(business_id, start_date);
+CREATE TABLE expenses (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  title TEXT NOT NULL,
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL,
+  amount_usd REAL NOT NULL,
+  expense_date TEXT NOT NULL,
+  category_id TEXT REFERENCES expense_categories(id) ON DELETE SET NULL,
+  budget_id TEXT REFERENCES budgets(id) ON DELETE SET NULL,
+  notes TEXT,
+  receipt_url TEXT,
+  status TEXT NOT NULL,
+  admin_notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX expenses_business ON expenses(business_id, expense_date);
+CREATE INDEX expenses_budget ON expenses(budget_id);
+CREATE INDEX expenses_category ON expenses(category_id);
+)sql"},
+      {11, "attendance, leave and fingerprint devices", R"sql(
+-- One policy per business; a business without a row works with the defaults of features/hr/attendance.hpp.
+CREATE TABLE attendance_policies (
+  business_id TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+  late_grace_minutes INTEGER NOT NULL,
+  late_deduction_multiplier REAL NOT NULL,
+  half_day_cutoff TEXT NOT NULL,
+  short_leave_cutoff TEXT NOT NULL,
+  sandwich_leave INTEGER NOT NULL,
+  daily_break_minutes INTEGER NOT NULL,
+  weekly_off_days TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+-- One record per employee and working day (local "YYYY-MM-DD"); clock times ISO UTC. status is a
+-- manager's override, leave_status the status an approved leave wrote onto the day.
+CREATE TABLE attendance_records (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  clock_in TEXT,
+  clock_out TEXT,
+  status TEXT,
+  leave_status TEXT,
+  leave_id TEXT,
+  notes TEXT,
+  source TEXT NOT NULL DEFAULT 'manual',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (user_id, date)
+);
+CREATE INDEX attendance_records_day ON attendance_records(business_id, date);
+CREATE TABLE attendance_breaks (
+  id TEXT PRIMARY KEY,
+  record_id TEXT NOT NULL REFERENCES attendance_records(id) ON DELETE CASCADE,
+  break_start TEXT NOT NULL,
+  break_end TEXT
+);
+CREATE INDEX attendance_breaks_record ON attendance_breaks(record_id);
+CREATE TABLE leave_quotas (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL COLLATE NOCASE,
+  total_days INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (business_id, title)
+);
+-- Dates "YYYY-MM-DD"; status Pending, Approved or Rejected.
+CREATE TABLE leave_requests (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  quota_id TEXT REFERENCES leave_quotas(id) ON DELETE SET NULL,
+  leave_type TEXT NOT NULL,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  duration_type TEXT NOT NULL,
+  hours REAL,
+  days_consumed REAL NOT NULL,
+  reason TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL,
+  admin_notes TEXT,
+  reviewed_by TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX leave_requests_business ON leave_requests(business_id, created_at);
+CREATE INDEX leave_requests_user ON leave_requests(user_id, start_date);
+-- Fingerprint machines; admin_password is sent to the machine and never answered.
+CREATE TABLE fingerprint_devices (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  ip TEXT NOT NULL,
+  port INTEGER NOT NULL,
+  device_model TEXT,
+  serial_number TEXT,
+  admin_password TEXT,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  last_sync_at TEXT,
+  created_at TEXT NOT NULL,
+  UNIQUE (business_id, ip, port)
+);
+CREATE TABLE device_mappings (
+  id TEXT PRIMARY KEY,
+  device_id TEXT NOT NULL REFERENCES fingerprint_devices(id) ON DELETE CASCADE,
+  machine_user_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  UNIQUE (device_id, machine_user_id)
+);
+-- Every punch taken over from a machine, once: the machine's user number and its local time.
+CREATE TABLE device_punches (
+  device_id TEXT NOT NULL REFERENCES fingerprint_devices(id) ON DELETE CASCADE,
+  machine_user_id TEXT NOT NULL,
+  punched_at TEXT NOT NULL,
+  PRIMARY KEY (device_id, machine_user_id, punched_at)
+) WITHOUT ROWID;
+)sql"},
+      {12, "operator: extra business codes, sales totals, reset links", R"sql(
+-- Codes the operator grants a business on top of its types'. The stored set (permission_codes) stays the
+-- union of the types' codes and these; codes a business held beyond its types become its extra codes.
+ALTER TABLE businesses ADD COLUMN extra_permission_codes TEXT NOT NULL DEFAULT '[]';
+UPDATE businesses SET extra_permission_codes = (
+  SELECT json_group_array(c.value) FROM json_each(businesses.permission_codes) c
+  WHERE c.value NOT IN (SELECT t.value FROM business_types bt, json_each(bt.permission_codes) t
+    WHERE bt.id = businesses.business_type_id OR bt.id IN (SELECT value FROM json_each(businesses.addon_type_ids))));
+CREATE INDEX businesses_created ON businesses(created_at);
+-- Kept sales (orders neither refunded nor cancelled) summed per branch, currency and UTC month
+-- ("YYYY-MM" of created_at), kept by triggers, so that platform revenue costs the same however many
+-- orders are stored.
+CREATE TABLE sales_totals (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  month TEXT NOT NULL,
+  amount REAL NOT NULL,
+  PRIMARY KEY (business_id, branch_id, currency, month)
+) WITHOUT ROWID;
+CREATE VIEW kept_sales AS
+  SELECT r.business_id, r.branch_id,
+    COALESCE(json_extract(r.data, '$.currency'), (SELECT b.currency FROM businesses b WHERE b.id = r.business_id), 'USD')
+      AS currency,
+    substr(r.created_at, 1, 7) AS month,
+    CASE WHEN json_type(r.data, '$.totalAmount') IN ('integer', 'real') THEN json_extract(r.data, '$.totalAmount')
+      ELSE 0 END AS amount,
+    r.seq
+  FROM records r
+  WHERE r.collection = 'orders' AND COALESCE(json_extract(r.data, '$.status'), '') NOT IN ('Refunded', 'Cancelled');
+INSERT INTO sales_totals SELECT business_id, branch_id, currency, month, TOTAL(amount) FROM kept_sales
+  GROUP BY business_id, branch_id, currency, month;
+-- The same summed over all businesses, for the operator's dashboard.
+CREATE TABLE platform_sales_totals (
+  currency TEXT NOT NULL,
+  month TEXT NOT NULL,
+  amount REAL NOT NULL,
+  PRIMARY KEY (currency, month)
+) WITHOUT ROWID;
+INSERT INTO platform_sales_totals SELECT currency, month, TOTAL(amount) FROM sales_totals GROUP BY currency, month;
+CREATE TRIGGER platform_sales_totals_insert AFTER INSERT ON sales_totals BEGIN
+  INSERT INTO platform_sales_totals VALUES (new.currency, new.month, new.amount)
+    ON CONFLICT DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER platform_sales_totals_update AFTER UPDATE OF amount ON sales_totals BEGIN
+  UPDATE platform_sales_totals SET amount = amount + new.amount - old.amount WHERE currency = new.currency AND month = new.month;
+END;
+CREATE TRIGGER platform_sales_totals_delete AFTER DELETE ON sales_totals BEGIN
+  UPDATE platform_sales_totals SET amount = amount - old.amount WHERE currency = old.currency AND month = old.month;
+END;
+CREATE TRIGGER sales_totals_insert AFTER INSERT ON records WHEN new.collection = 'orders' BEGIN
+  INSERT INTO sales_totals SELECT business_id, branch_id, currency, month, amount FROM kept_sales WHERE seq = new.seq
+    ON CONFLICT DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER sales_totals_delete BEFORE DELETE ON records WHEN old.collection = 'orders' BEGIN
+  UPDATE sales_totals SET amount = sales_totals.amount - k.amount FROM (SELECT * FROM kept_sales WHERE seq = old.seq) k
+    WHERE sales_totals.business_id = k.business_id AND sales_totals.branch_id = k.branch_id
+      AND sales_totals.currency = k.currency AND sales_totals.month = k.month;
+END;
+CREATE TRIGGER sales_totals_update_before BEFORE UPDATE ON records WHEN old.collection = 'orders' BEGIN
+  UPDATE sales_totals SET amount = sales_totals.amount - k.amount FROM (SELECT * FROM kept_sales WHERE seq = old.seq) k
+    WHERE sales_totals.business_id = k.business_id AND sales_totals.branch_id = k.branch_id
+      AND sales_totals.currency = k.currency AND sales_totals.month = k.month;
+END;
+CREATE TRIGGER sales_totals_update_after AFTER UPDATE ON records WHEN new.collection = 'orders' BEGIN
+  INSERT INTO sales_totals SELECT business_id, branch_id, currency, month, amount FROM kept_sales WHERE seq = new.seq
+    ON CONFLICT DO UPDATE SET amount = amount + excluded.amount;
+END;
+-- Password-reset links the operator mails to a business owner: only the token's SHA-256 is kept; a link
+-- is good once, until expires_at (milliseconds since 1970).
+CREATE TABLE password_reset_links (
+  hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL,
+  used_at INTEGER,
+  created_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql"},
+      {13, "real-estate properties, units and property options", R"sql(
+-- An agency's listings. A single-unit property has exactly one unit, made with it; a multi-unit building
+-- gets its units one by one. Option lists hold the names that properties and units store as text.
+CREATE TABLE re_properties (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  reference_number TEXT NOT NULL,
+  title TEXT NOT NULL,
+  property_type TEXT,
+  is_multi_unit INTEGER NOT NULL DEFAULT 0,
+  address_line1 TEXT NOT NULL,
+  address_line2 TEXT,
+  city TEXT NOT NULL,
+  state TEXT,
+  country TEXT NOT NULL,
+  postal_code TEXT,
+  description TEXT,
+  amenities TEXT NOT NULL DEFAULT '[]',
+  year_built INTEGER,
+  owner_id TEXT,
+  status TEXT NOT NULL DEFAULT 'Active',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, reference_number)
+);
+CREATE INDEX re_properties_business ON re_properties(business_id, created_at);
+CREATE TABLE re_property_units (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  property_id TEXT NOT NULL REFERENCES re_properties(id) ON DELETE CASCADE,
+  unit_number TEXT,
+  purpose TEXT,
+  list_price REAL,
+  currency TEXT NOT NULL,
+  bedrooms INTEGER,
+  bathrooms REAL,
+  area_sq_ft REAL,
+  furnishing TEXT,
+  status TEXT NOT NULL DEFAULT 'Available',
+  created_at TEXT NOT NULL
+);
+CREATE INDEX re_property_units_property ON re_property_units(property_id, created_at);
+CREATE INDEX re_property_units_business ON re_property_units(business_id);
+CREATE UNIQUE INDEX re_property_units_number ON re_property_units(property_id, unit_number COLLATE NOCASE)
+  WHERE unit_number IS NOT NULL;
+CREATE TABLE re_property_options (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  list_type TEXT NOT NULL,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX re_property_options_name ON re_property_options(business_id, list_type, name COLLATE NOCASE);
+)sql"},
+      {14, "wholesale marketplace: vendor profiles, listings, buyer orders", R"sql(
+-- A business selling on the marketplace; only an 'active' profile's listings are offered.
+CREATE TABLE vendor_profiles (
+  business_id TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+  status TEXT NOT NULL DEFAULT 'active',
+  description TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL
+) WITHOUT ROWID;
+-- stock NULL: the vendor keeps no count. price_tiers: [{minQty, discountPct}]; meta: an object of texts.
+CREATE TABLE vendor_listings (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  vendor_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  product_name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  base_price REAL NOT NULL,
+  moq INTEGER NOT NULL DEFAULT 1,
+  unit TEXT NOT NULL DEFAULT 'piece',
+  category TEXT NOT NULL DEFAULT '',
+  image_url TEXT NOT NULL DEFAULT '',
+  is_active INTEGER NOT NULL DEFAULT 1,
+  meta TEXT NOT NULL DEFAULT '{}',
+  price_tiers TEXT NOT NULL DEFAULT '[]',
+  delivery_charge REAL,
+  delivery_payment_methods TEXT,
+  stock INTEGER,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX vendor_listings_vendor ON vendor_listings(vendor_business_id, is_active);
+-- An order between two businesses: the buyer (and the branch it was placed from) and the vendor.
+-- Money in cents.
+CREATE TABLE wholesale_orders (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  order_number TEXT NOT NULL UNIQUE,
+  buyer_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  buyer_branch_id TEXT NOT NULL,
+  buyer_user_id TEXT NOT NULL,
+  vendor_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  status TEXT NOT NULL DEFAULT 'pending',
+  total_cents INTEGER NOT NULL,
+  notes TEXT NOT NULL DEFAULT '',
+  contact_name TEXT NOT NULL DEFAULT '',
+  contact_phone TEXT NOT NULL DEFAULT '',
+  delivery_address TEXT NOT NULL DEFAULT '',
+  delivery_charge REAL,
+  delivery_payment_methods TEXT,
+  products_created INTEGER NOT NULL DEFAULT 0,
+  delivered_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX wholesale_orders_buyer ON wholesale_orders(buyer_business_id, buyer_branch_id, seq);
+CREATE INDEX wholesale_orders_vendor ON wholesale_orders(vendor_business_id, seq);
+CREATE TABLE wholesale_order_lines (
+  id TEXT PRIMARY KEY,
+  order_id TEXT NOT NULL REFERENCES wholesale_orders(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  listing_id TEXT NOT NULL,
+  product_name TEXT NOT NULL,
+  unit TEXT NOT NULL DEFAULT '',
+  qty INTEGER NOT NULL,
+  unit_price_cents INTEGER NOT NULL,
+  discount_pct REAL NOT NULL DEFAULT 0,
+  subtotal_cents INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX wholesale_order_lines_order ON wholesale_order_lines(order_id, position);
+)sql"},
+      {15, "gaming tables, session types, sessions and their items", R"sql(
+-- lounge is 'snooker' or 'arcade'. Times are milliseconds since 1970 from the server's clock.
+CREATE TABLE gaming_tables (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  lounge TEXT NOT NULL,
+  name TEXT NOT NULL,
+  table_number INTEGER,
+  status TEXT NOT NULL DEFAULT 'Available',
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX gaming_tables_branch ON gaming_tables(business_id, branch_id, lounge);
+CREATE TABLE gaming_session_types (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  lounge TEXT NOT NULL,
+  name TEXT NOT NULL,
+  billing_method TEXT NOT NULL,
+  rate REAL NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX gaming_session_types_business ON gaming_session_types(business_id, lounge);
+-- The type's name, method and rate are copied at the start; later edits of the type change nothing here.
+CREATE TABLE gaming_sessions (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  lounge TEXT NOT NULL,
+  table_id TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  session_type_id TEXT,
+  game_type_name TEXT,
+  billing_method TEXT,
+  rate REAL NOT NULL DEFAULT 0,
+  player1_id TEXT NOT NULL,
+  player1_name TEXT NOT NULL,
+  player2_id TEXT NOT NULL,
+  player2_name TEXT NOT NULL,
+  notes TEXT,
+  start_ms INTEGER NOT NULL,
+  end_ms INTEGER,
+  duration_minutes INTEGER,
+  session_fee REAL,
+  winner TEXT,
+  player1_paid INTEGER NOT NULL DEFAULT 0,
+  player2_paid INTEGER NOT NULL DEFAULT 0,
+  player1_method TEXT,
+  player2_method TEXT,
+  player1_paid_ms INTEGER,
+  player2_paid_ms INTEGER,
+  status TEXT NOT NULL DEFAULT 'Active',
+  created_by TEXT
+);
+CREATE INDEX gaming_sessions_branch ON gaming_sessions(business_id, branch_id, lounge, start_ms);
+CREATE INDEX gaming_sessions_table ON gaming_sessions(table_id, status);
+CREATE TABLE gaming_session_items (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  session_seq INTEGER NOT NULL REFERENCES gaming_sessions(seq) ON DELETE CASCADE,
+  product_id TEXT NOT NULL,
+  product_name TEXT NOT NULL,
+  player_side TEXT NOT NULL,
+  quantity REAL NOT NULL,
+  unit_price REAL NOT NULL,
+  total_price REAL NOT NULL,
+  tax_amount REAL NOT NULL DEFAULT 0,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX gaming_session_items_session ON gaming_session_items(session_seq);
+)sql"},
   };
   return list;
 }

@@ -52,6 +52,7 @@ import {
   profileRequest,
   type ProfileForm,
 } from './staffRules'
+import { useBulkDelete } from '@ui/use-bulk-delete'
 
 const FIRST_PAGE_SIZE = 20
 const defaultSchedule: MedicalSchedule = { workingDays: [], workStartTime: '09:00', workEndTime: '18:00' }
@@ -126,8 +127,6 @@ function StaffDirectory() {
 
   const [removing, setRemoving] = React.useState<StaffMember | null>(null)
   const [removeOpen, setRemoveOpen] = React.useState(false)
-  const [bulkIds, setBulkIds] = React.useState<RowKey[] | null>(null)
-  const [bulkDeleting, setBulkDeleting] = React.useState(false)
 
   const reload = React.useCallback(() => void dispatch(fetchStaff()), [dispatch])
 
@@ -335,26 +334,14 @@ function StaffDirectory() {
     }
   }
 
-  const confirmBulkDelete = async () => {
-    const ids = bulkIds
-    if (!ids) return
-    setBulkDeleting(true)
-    try {
-      const res = await apiFetch('/admin/staff/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!res.ok) {
-        toast.error('Bulk delete failed')
-        return
-      }
+  const bulkDelete = useBulkDelete({
+    path: '/admin/staff/bulk',
+    doneText: (n) => `${n} employee${plural(n)} deleted`,
+    onDeleted: () => {
       setSelected(new Set())
       reload()
-      toast.success(`${ids.length} employee${plural(ids.length)} deleted`)
-    } catch {
-      toast.error('Bulk delete failed')
-    } finally {
-      setBulkDeleting(false)
-      setBulkIds(null)
-    }
-  }
+    },
+  })
 
   const columns: DataTableColumn<StaffMember>[] = [
     {
@@ -448,7 +435,7 @@ function StaffDirectory() {
     },
   ]
 
-  const bulkCount = bulkIds?.length ?? 0
+  const bulkCount = bulkDelete.pendingIds?.length ?? 0
 
   return (
     <div className="space-y-6 p-6">
@@ -504,7 +491,7 @@ function StaffDirectory() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) => (
-            <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} />
+            <BulkDeleteButton count={ids.length} busy={bulkDelete.busy} onClick={() => bulkDelete.ask(ids)} />
           )}
         />
       </div>
@@ -578,10 +565,10 @@ function StaffDirectory() {
         description={`Are you sure you want to remove ${removing?.fullName ?? ''}? This action cannot be undone.`}
       />
       <DeleteDialog
-        open={!!bulkIds}
-        onOpenChange={(open) => !open && setBulkIds(null)}
-        onConfirm={() => void confirmBulkDelete()}
-        loading={bulkDeleting}
+        open={!!bulkDelete.pendingIds}
+        onOpenChange={(open) => !open && bulkDelete.cancel()}
+        onConfirm={() => void bulkDelete.confirm()}
+        loading={bulkDelete.busy}
         title="Delete Employees"
         confirmLabel="Delete All"
         description={`This will permanently remove ${bulkCount} employee${plural(bulkCount)}. This action cannot be undone.`}

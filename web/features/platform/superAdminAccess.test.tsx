@@ -22,13 +22,17 @@ describe('the operator portal pages', () => {
     ['support-staff', ['sa_manage_business_types'], '/super-admin/business-categories', false],
     ['support-staff', [], '/super-admin/team', false],
     ['support-staff', [], '/super-admin/business-types', false],
+    ['support-staff', ['sa_dashboard'], '/super-admin/businesses', false],
+    ['support-staff', ['sa_manage_businesses'], '/super-admin/businesses', true],
+    ['support-staff', ['sa_manage_businesses'], '/super-admin', false],
+    ['support-staff', ['sa_dashboard'], '/super-admin', true],
   ])('%s holding %j at %s: opened %s', async (role, permissionCodes, path, opened) => {
     serve({})
     signIn({ role, permissionCodes })
     await renderRoutes(appRoutes, path, createAppStore())
     // The shell and the page load lazily; under a loaded machine that can take a few seconds.
     const loaded = { timeout: 10_000 }
-    if (opened) expect(await screen.findByRole('heading', { level: 1, name: /Platform Team|Role Management|Business Types/ }, loaded)).toBeTruthy()
+    if (opened) expect(await screen.findByRole('heading', { level: 1, name: /Platform Team|Role Management|Business Types|Businesses|Welcome back/ }, loaded)).toBeTruthy()
     else expect(await screen.findByText('Access Denied', {}, loaded)).toBeTruthy()
   })
 })

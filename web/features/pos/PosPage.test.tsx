@@ -38,6 +38,11 @@ function mockServer({
     const path = url.pathname.replace('/api/v1', '')
     const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined
     calls.push({ method, path: path + url.search, body, key: new Headers(init?.headers).get('Idempotency-Key') })
+    if (path === '/admin/products' && url.searchParams.has('search')) {
+      const text = url.searchParams.get('search')!.toLowerCase()
+      const found = [...products, farAway].filter((p) => p.name.toLowerCase().includes(text))
+      return json(200, { data: found, total: found.length })
+    }
     if (path === '/admin/products') return json(200, { data: products, total: products.length })
     if (path === '/admin/settings') return json(200, { data: { name: 'Corner Shop' } })
     if (path === '/admin/misc-charges')
@@ -92,6 +97,20 @@ afterEach(() => {
 })
 
 describe('PosPage', () => {
+  it('opens the vendor suggestions when neither the loaded products nor the server search find the text', async () => {
+    const calls = mockServer()
+    await renderPage()
+    const user = userEvent.setup()
+    const box = screen.getByPlaceholderText('Enter item name, SKU or scan barcode')
+    await user.type(box, 'battery')
+    const drawer = await screen.findByRole('dialog', { name: 'Vendor Suggestions' })
+    expect(within(drawer).getByText('"battery" not in your inventory')).toBeTruthy()
+    // A cashier without the buyer code gets the empty drawer and no marketplace request.
+    expect(within(drawer).getByText('No vendors carry this product')).toBeTruthy()
+    expect(calls.map((c) => c.path)).toContain('/admin/products?search=battery&status=active&limit=1')
+    expect(calls.some((c) => c.path.startsWith('/admin/vendor/'))).toBe(false)
+  })
+
   it('adds by card, by scanner and by the server lookup; reports an unknown code', async () => {
     mockServer()
     await renderPage()

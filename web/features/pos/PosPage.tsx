@@ -15,6 +15,10 @@ import { SearchInput } from '@ui/search-input'
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
 import { useSingleFlight } from '@ui/use-single-flight'
 import { cn } from '@ui/utils'
+import { VendorSuggestionDrawer } from '@ui/vendor-suggestion-drawer'
+import { apiFetch } from '@core/api'
+import { selectUser } from '@core/auth/authSlice'
+import { hasPermissionCode } from '@core/routing/access'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import {
   addProduct,
@@ -204,6 +208,27 @@ export default function PosPage() {
     return m
   }, [cart])
   const shown = React.useMemo(() => filterProducts(products, search), [products, search])
+
+  // Vendor suggestions: a search of 3 characters or more that matches nothing loaded, and that the
+  // server's product search (which sees beyond the loaded 200) does not find either.
+  const user = useAppSelector(selectUser)
+  const [suggestionsOpen, setSuggestionsOpen] = React.useState(false)
+  const noLocalMatch = !loading && search.trim().length >= 3 && shown.length === 0
+  React.useEffect(() => {
+    setSuggestionsOpen(false)
+    if (!noLocalMatch || localStorage.getItem('vendor_suggestions_enabled') === 'false') return
+    let live = true
+    apiFetch(`/admin/products?search=${encodeURIComponent(search.trim())}&status=active&limit=1`)
+      .then(async (res) => {
+        if (!res.ok) return
+        const body = (await res.json()) as { data?: unknown[] }
+        if (live && Array.isArray(body?.data) && body.data.length === 0) setSuggestionsOpen(true)
+      })
+      .catch(() => undefined)
+    return () => {
+      live = false
+    }
+  }, [noLocalMatch, search])
 
   const onStep = React.useCallback((id: ProductId, d: number) => setCart((c) => stepQuantity(c, id, d)), [])
   const onQuantity = React.useCallback((id: ProductId, t: string) => setCart((c) => setQuantityText(c, id, t)), [])
@@ -403,6 +428,13 @@ export default function PosPage() {
         }}
       />
       <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+      <VendorSuggestionDrawer
+        open={suggestionsOpen}
+        onClose={() => setSuggestionsOpen(false)}
+        searchQuery={search.trim()}
+        hasVendorAccess={hasPermissionCode(user, 'access_vendor_buyer')}
+        businessCategory={user?.businessCategory}
+      />
     </div>
   )
 }

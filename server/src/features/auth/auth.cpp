@@ -124,18 +124,6 @@ bool passwordMatches(Services& svc, const std::optional<UserRow>& user, const st
   return user && ok;
 }
 
-std::string currencyFor(const std::string& country) {
-  static const std::pair<const char*, const char*> map[] = {
-      {"United States", "USD"}, {"United Kingdom", "GBP"}, {"Canada", "CAD"},     {"Australia", "AUD"},
-      {"India", "INR"},         {"Pakistan", "PKR"},       {"UAE", "AED"},        {"Saudi Arabia", "SAR"},
-      {"Singapore", "SGD"},
-  };
-  for (const auto& [c, code] : map) {
-    if (country == c) return code;
-  }
-  return "USD";
-}
-
 std::vector<std::string> readIdList(const json& body, const char* key) {
   std::vector<std::string> out;
   auto it = body.find(key);
@@ -161,6 +149,7 @@ http::Reply login(Ctx& ctx) {
   auto user = findUser(ctx.db, email);
   if (!passwordMatches(ctx.svc, user, password)) fail(400, "Invalid email or password");
   if (!user->active) fail(403, "This account is disabled");
+  if (auto refusal = accounts::signInRefusal(ctx.db, user->id)) fail(403, *refusal);
   if (!user->verified || user->requireOtp) {
     store::Transaction tx(ctx.db);
     auto age = newestCodeAge(ctx, email, "login");
@@ -224,7 +213,7 @@ http::Reply registerBusiness(Ctx& ctx) {
              "permission_codes, addon_type_ids, currency, country, phone, ref_code, created_at) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              businessId, businessName, typeId, typeName, category, dashboard, json(codes).dump(), json(extraIds).dump(),
-             currencyFor(country), country, phone,
+             accounts::currencyForCountry(country), country, phone,
              refCode.empty() ? std::optional<std::string>() : std::optional<std::string>(refCode), at)
       .run();
   ctx.db
@@ -301,19 +290,25 @@ http::Reply resetPassword(Ctx& ctx) {
   std::string password = http::needString(b, "newPassword");
   if (password.size() < 8) fail(422, "Password must be at least 8 characters long");
   store::Transaction tx(ctx.db);
-  int64_t codeId;
-  try {
-    codeId = checkCode(ctx, email, "forgot-password", otp, {Issued, Checked});
-  } catch (const http::ApiError&) {
-    tx.commit();
-    throw;
+  // A six-digit code comes from the forgot-password mail; anything longer is a reset link's token.
+  const bool link = otp.size() > 6;
+  int64_t codeId = 0;
+  if (link) {
+    if (!accounts::spendResetLink(ctx.db, email, otp, ctx.now())) fail(400, "This reset link is invalid or has expired");
+  } else {
+    try {
+      codeId = checkCode(ctx, email, "forgot-password", otp, {Issued, Checked});
+    } catch (const http::ApiError&) {
+      tx.commit();
+      throw;
+    }
   }
   auto user = findUser(ctx.db, email);
   if (!user) fail(400, "Invalid or expired code");
   std::string hash = crypto::hashPassword(password, ctx.svc.settings.passwordCost);
   if (hash.empty()) fail(500, "Could not store the password");
   ctx.db.query("UPDATE users SET password_hash = ?, verified = 1 WHERE id = ?", hash, user->id).run();
-  ctx.db.query("UPDATE otp_codes SET stage = ? WHERE id = ?", int(Spent), codeId).run();
+  if (!link) ctx.db.query("UPDATE otp_codes SET stage = ? WHERE id = ?", int(Spent), codeId).run();
   tx.commit();
   return http::ok(json{{"email", email}}, "Your password has been reset. You can now sign in.");
 }
@@ -332,7 +327,7 @@ http::Reply impersonate(Ctx& ctx) {
   {
     auto s = ctx.db.query(
         "SELECT u.id, b.name FROM businesses b JOIN users u ON u.business_id = b.id AND u.role = 'admin' "
-        "WHERE b.id = ? ORDER BY u.created_at LIMIT 1",
+        "WHERE b.id = (SELECT business_id FROM branches WHERE id = ?) ORDER BY u.created_at LIMIT 1",
         businessId);
     if (!s.step()) fail(404, "Business not found");
     ownerId = s.text(0);

@@ -1,4 +1,6 @@
-// The hr area: employees, their HR profiles and schedules, custom roles and departments.
+// The hr area: employees, their HR profiles and schedules, custom roles and departments; attendance, leave
+// and fingerprint devices.
+#include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
 
 namespace tolvaro {
@@ -8,7 +10,11 @@ void registerHr(Registry& reg) {
   hr::registerProfiles(reg);
   hr::registerRoles(reg);
   hr::registerSchedules(reg);
+  hr::registerAttendance(reg);
+  hr::registerLeave(reg);
+  hr::registerDevices(reg);
   reg.seed(hr::seedDemo);
+  reg.seed(hr::seedAttendance);  // after the profiles it reads
 }
 
 }  // namespace tolvaro

@@ -48,6 +48,7 @@ const DemoRole kRoles[] = {
 }  // namespace
 
 void seedDemo(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;  // retail demo data only
   const std::string at = isoTime(s.now);
   std::map<std::string, std::string> departments;
   for (const char* name : {"Operations", "Sales", "Technical Support"}) {

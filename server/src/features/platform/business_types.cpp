@@ -32,13 +32,7 @@ std::string plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-json recordJson(const std::string& code) {
-  if (const PermissionRecord* r = findPermission(code)) {
-    return {{"id", r->code}, {"code", r->code}, {"name", r->name}, {"description", r->description},
-            {"category", r->category}};
-  }
-  return {{"id", code}, {"code", code}, {"name", code}, {"description", ""}};
-}
+json recordJson(const std::string& code) { return permissionRecordJson(code); }
 
 const std::string kTypeSelect =
     "SELECT t.id, t.name, t.description, t.active, t.primary_dashboard, COALESCE(c.id, ''), COALESCE(c.name, ''), "
@@ -192,14 +186,16 @@ bool has(const std::vector<std::string>& list, const std::string& code) {
 // the codes it holds apart from them, which stay.
 void reapplyCodes(store::Connection& db, const std::string& businessId, const std::string& typeId,
                   const std::vector<std::string>& before, const std::vector<std::string>& after) {
-  std::string primary, addons, stored;
+  std::string primary, addons, stored, extra;
   {
-    auto s = db.query("SELECT COALESCE(business_type_id, ''), addon_type_ids, permission_codes FROM businesses WHERE id = ?",
+    auto s = db.query("SELECT COALESCE(business_type_id, ''), addon_type_ids, permission_codes, extra_permission_codes "
+                      "FROM businesses WHERE id = ?",
                       businessId);
     if (!s.step()) return;
     primary = s.text(0);
     addons = s.text(1);
     stored = s.text(2);
+    extra = s.text(3);
   }
   std::vector<std::string> typeIds = accounts::parseCodes(addons);
   typeIds.insert(typeIds.begin(), primary);
@@ -216,9 +212,11 @@ void reapplyCodes(store::Connection& db, const std::string& businessId, const st
     }
     granted.insert(granted.end(), codes.begin(), codes.end());
   }
+  // The operator's extra codes stay whatever the types do.
+  const std::vector<std::string> extras = accounts::parseCodes(extra);
   std::vector<std::string> result;
   for (const auto& code : accounts::parseCodes(stored)) {
-    if ((has(granted, code) || !has(grantedBefore, code)) && !has(result, code)) result.push_back(code);
+    if ((has(granted, code) || !has(grantedBefore, code) || has(extras, code)) && !has(result, code)) result.push_back(code);
   }
   for (const auto& code : granted) {
     if (!has(result, code)) result.push_back(code);

@@ -2,6 +2,7 @@
 #include "features/platform/platform.hpp"
 
 #include "core/clock.hpp"
+#include "features/platform/businesses.hpp"
 #include "features/platform/catalogue.hpp"
 #include "http/validate.hpp"
 
@@ -43,6 +44,14 @@ void checkBusinessCodes(const std::vector<std::string>& codes, const char* what)
     if (isPlatformCode(code)) fail(422, "Not a business permission: " + code);
     if (!findPermission(code)) fail(422, std::string("Unknown ") + what + ": " + code);
   }
+}
+
+json permissionRecordJson(const std::string& code) {
+  if (const PermissionRecord* r = findPermission(code)) {
+    return {{"id", r->code}, {"code", r->code}, {"name", r->name}, {"description", r->description},
+            {"category", r->category}};
+  }
+  return {{"id", code}, {"code", code}, {"name", code}, {"description", ""}};
 }
 
 namespace {
@@ -105,6 +114,9 @@ void registerPlatform(Registry& reg) {
   platform::registerRoles(reg);
   platform::registerTeam(reg);
   platform::registerBusinessTypes(reg);
+  platform::registerBusinesses(reg);
+  platform::registerOperatorDashboard(reg);
+  platform::registerDemoBusinesses(reg);
 }
 
 }  // namespace tolvaro

@@ -2,6 +2,8 @@
 //   roles.cpp           GET /super-admin/permissions, /super-admin/roles
 //   team.cpp            /support/staff: the platform's support team
 //   business_types.cpp  /super-admin/business-types, /super-admin/business-categories and the public lists
+//   businesses.cpp      /super-admin/businesses: the tenants, their branches, figures, staff and extra codes
+//   operator_dashboard.cpp  /super-admin/dashboard, /user/send-reset-link, /activity-log
 #pragma once
 #include <map>
 #include <nlohmann/json.hpp>
@@ -30,5 +32,8 @@ std::string readName(const nlohmann::json& body, bool required);
 std::optional<std::vector<std::string>> readTextList(const nlohmann::json& body, const char* key);
 // Business codes only: 422 naming the first unknown or platform code.
 void checkBusinessCodes(const std::vector<std::string>& codes, const char* what);
+// The permission record of a code {id, code, name, description, category}; a code the catalogue does not
+// know is its own name.
+nlohmann::json permissionRecordJson(const std::string& code);
 
 }  // namespace tolvaro::platform

@@ -34,7 +34,8 @@ namespace {
 const std::vector<std::string> kPickerCodes = {
     "manage_customers",      "pos_sales",       "create_tickets",   "update_tickets",
     "manage_gaming_sessions", "manage_gaming_tickets", "manage_projects", "manage_project_sales",
-    "manage_re_leads",       "manage_re_deals", "manage_re_leases", "manage_re_viewings"};
+    "manage_re_leads",       "manage_re_deals", "manage_re_leases", "manage_re_viewings",
+    "manage_re_properties"};
 
 // Fields a client may write, all text.
 const std::vector<std::string> kTextFields = {"name", "phone", "email", "address", "notes", "customerId"};
@@ -374,6 +375,7 @@ void registerCustomers(Registry& reg) {
   reg.route("DELETE", "/admin/customers/{id}", manage, [&engine](Ctx& ctx) { return deleteCustomer(ctx, engine); });
 
   reg.seed([](SeedContext& s) {
+    if (s.businessType != "Retail Store") return;  // retail demo data only
     const std::vector<json> customers = {
         {{"name", "Ayesha Khan"}, {"phone", "+923001234567"}, {"email", "ayesha.khan@example.com"},
          {"address", "12 Mall Road, Lahore"}},

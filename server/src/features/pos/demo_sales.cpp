@@ -73,6 +73,7 @@ std::string orderNumber(store::Connection& db, const std::string& businessId) {
 }
 
 void seedPastSales(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;  // retail demo data only
   if (!s.svc.settings.seedPastSales) return;
   const resources::Owner owner{s.businessId, s.mainBranchId};
   std::vector<std::string> productIds =

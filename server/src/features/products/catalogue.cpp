@@ -508,6 +508,7 @@ std::string idByName(SeedContext& s, const char* collection, const std::string& 
 }
 
 void seedCatalogue(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;  // retail demo data only
   uint64_t rng = 0x2545F4914F6CDD1DULL;
   auto next = [&](int n) {  // deterministic, 0 .. n-1
     rng ^= rng << 13;
@@ -661,6 +662,10 @@ std::optional<StockChange> changeStock(store::Connection& db, const Owner& owner
   return StockChange{after - delta, after};
 }
 
+std::string addProduct(store::Connection& db, const Owner& owner, const json& doc, int64_t nowMs) {
+  return insertRow(db, owner, doc, nowMs);
+}
+
 void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,
                   const std::string& id, const std::string& name) {
   const char* sql = nullptr;
@@ -678,8 +683,8 @@ void followRename(store::Connection& db, const std::string& businessId, const st
 
 void registerCatalogue(Registry& reg) {
   using http::Access;
-  // The sale screen reads the active products too.
-  const std::vector<std::string> read = {"manage_products", "view_products", "pos_sales"};
+  // The sale screen reads the active products too, and the snooker floor adds them to sessions.
+  const std::vector<std::string> read = {"manage_products", "view_products", "pos_sales", "manage_gaming_sessions"};
   const std::vector<std::string> write = {"manage_products"};
   reg.route("GET", "/admin/products", {Access::Business, read}, products::listProducts);
   reg.route("POST", "/admin/products", {Access::Business, write}, products::createProduct);

@@ -40,4 +40,8 @@ std::optional<StockChange> changeStock(store::Connection& db, const resources::O
 void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,
                   const std::string& id, const std::string& name);
 
+// Stores a new product document in the owner's branch (the indexed columns derived as on create) and
+// returns its id. Runs no transaction of its own.
+std::string addProduct(store::Connection& db, const resources::Owner& owner, const nlohmann::json& doc, int64_t nowMs);
+
 }  // namespace tolvaro::products

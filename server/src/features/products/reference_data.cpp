@@ -325,6 +325,7 @@ void addSupplierBulkDelete(Registry& reg, const Codes& writeCodes) {
 // ----------------------------------------------------------------------------------------------- seed
 
 void seedReferenceData(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;  // retail demo data only
   const std::string& branch = s.mainBranchId;
   auto category = [&](const char* name, const char* description, const std::string& parent = {}) {
     json doc = {{"name", name}};

@@ -368,6 +368,7 @@ void registerSettings(Registry& reg) {
   reg.route("PATCH", "/admin/settings/profile", write, [&engine](Ctx& ctx) { return updateSettings(ctx, engine); });
 
   reg.seed([](SeedContext& s) {
+    if (s.businessType != "Retail Store") return;  // retail demo data only
     json doc = {
         {"address", "1200 Market Street, Suite 400\nSpringfield, IL 62701\nUnited States"},
         {"logoUrl", seedLogo(s)},

@@ -96,6 +96,7 @@ void registerNotifications(Registry& reg) {
 
   // A few entries in the demo owner's and cashier's bells, the newest unread.
   reg.seed([](SeedContext& s) {
+    if (s.businessType != "Retail Store") return;  // retail demo data only
     const int64_t hour = 3'600'000;
     struct Entry {
       const char* role;

@@ -8,7 +8,7 @@ import { PhoneInput } from '@ui/phone-input'
 import { isValidPhone } from '@ui/phone'
 import { Textarea } from '@ui/textarea'
 import type { Customer } from '@ui/customer-quick-search'
-import { emptyCustomerForm, type CustomerForm } from './customersSlice'
+import { emptyCustomerForm, type CustomerForm } from '@core/customers/customersSlice'
 
 export interface CustomerFormDialogProps {
   open: boolean

@@ -7,7 +7,7 @@ import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@
 import { cn } from '@ui/utils'
 import { downloadTemplate, readCustomerFile, type ParsedCustomers } from './customerImport'
 import { plural } from './customerRules'
-import { IMPORT_BATCH_ROWS, type CustomerImportRow, type ImportProgress } from './customersSlice'
+import { IMPORT_BATCH_ROWS, type CustomerImportRow, type ImportProgress } from '@core/customers/customersSlice'
 
 const PREVIEW_ROWS = 50
 

@@ -3,7 +3,7 @@
 import * as React from 'react'
 import { DownloadIcon, EyeIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
-import { apiFetch, errorMessage } from '@core/api'
+import { errorMessage } from '@core/api'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { hasPermissionCode } from '@core/routing/access'
 import { useAppDispatch, useAppSelector } from '@core/store'
@@ -43,7 +43,8 @@ import {
   updateCustomer,
   type CustomerForm,
   type CustomerImportRow,
-} from './customersSlice'
+} from '@core/customers/customersSlice'
+import { useBulkDelete } from '@ui/use-bulk-delete'
 
 const FIRST_PAGE_SIZE = 20
 
@@ -70,8 +71,6 @@ export default function CustomersPage() {
   // The customer stays set while the dialog fades out, so its text does not change on the way.
   const [removing, setRemoving] = React.useState<Customer | null>(null)
   const [removeOpen, setRemoveOpen] = React.useState(false)
-  const [bulkIds, setBulkIds] = React.useState<RowKey[] | null>(null)
-  const [bulkDeleting, setBulkDeleting] = React.useState(false)
   const [importOpen, setImportOpen] = React.useState(false)
 
   const load = React.useCallback(
@@ -134,26 +133,15 @@ export default function CustomersPage() {
     }
   }
 
-  const confirmBulkDelete = async () => {
-    const ids = bulkIds
-    if (!ids) return
-    setBulkDeleting(true)
-    try {
-      const res = await apiFetch('/admin/customers/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!res.ok) {
-        toast.error(errorMessage(await res.json().catch(() => null), 'Bulk delete failed'))
-        return
-      }
+  const bulkDelete = useBulkDelete({
+    path: '/admin/customers/bulk',
+    doneText: (n) => `${n} customer${plural(n)} deleted`,
+    onDeleted: () => {
       setSelected(new Set())
       load(page)
-      toast.success(`${ids.length} customer${plural(ids.length)} deleted`)
-    } catch {
-      toast.error('Bulk delete failed')
-    } finally {
-      setBulkDeleting(false)
-      setBulkIds(null)
-    }
-  }
+    },
+    refusal: async (res) => errorMessage(await res.json().catch(() => null), 'Bulk delete failed'),
+  })
 
   const runImport = async (rows: CustomerImportRow[], fileName: string) => {
     const result = await dispatch(importCustomers({ rows, filename: fileName }))
@@ -254,7 +242,7 @@ export default function CustomersPage() {
     },
   ]
 
-  const bulkCount = bulkIds?.length ?? 0
+  const bulkCount = bulkDelete.pendingIds?.length ?? 0
 
   return (
     <div className="space-y-6 p-6">
@@ -320,7 +308,7 @@ export default function CustomersPage() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) => (
-            <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} />
+            <BulkDeleteButton count={ids.length} busy={bulkDelete.busy} onClick={() => bulkDelete.ask(ids)} />
           )}
         />
       </div>
@@ -359,10 +347,10 @@ export default function CustomersPage() {
         description={`Are you sure you want to delete ${removing?.name ?? ''}? This action cannot be undone.`}
       />
       <DeleteDialog
-        open={!!bulkIds}
-        onOpenChange={(open) => !open && setBulkIds(null)}
-        onConfirm={confirmBulkDelete}
-        loading={bulkDeleting}
+        open={!!bulkDelete.pendingIds}
+        onOpenChange={(open) => !open && bulkDelete.cancel()}
+        onConfirm={() => void bulkDelete.confirm()}
+        loading={bulkDelete.busy}
         title={`Delete ${bulkCount} Customer${plural(bulkCount)}`}
         description={`This will permanently delete ${bulkCount} customer${plural(bulkCount)}. This cannot be undone.`}
       />

@@ -1,6 +1,6 @@
 // Reading customers out of a spreadsheet (.xlsx, .xls, .csv) and the downloadable import template.
 import * as XLSX from 'xlsx'
-import type { CustomerImportRow } from './customersSlice'
+import type { CustomerImportRow } from '@core/customers/customersSlice'
 
 export const EMPTY_FILE_ISSUE = 'The file is empty or has no data rows.'
 export const UNREADABLE_FILE_ISSUE = 'Could not read the file. Please upload a valid .xlsx, .xls, or .csv file.'

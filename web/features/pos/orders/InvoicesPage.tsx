@@ -50,6 +50,7 @@ import {
   type SalesOrder,
   type UnifiedInvoice,
 } from './ordersSlice'
+import { useBulkDelete } from '@ui/use-bulk-delete'
 
 /** Rows fetched per request when exporting the whole filtered list. */
 const EXPORT_PAGE = 500
@@ -89,8 +90,6 @@ export default function InvoicesPage() {
   const [printingId, setPrintingId] = React.useState<string | null>(null)
   const [exporting, setExporting] = React.useState(false)
   const [removing, setRemoving] = React.useState<UnifiedInvoice | null>(null)
-  const [bulkIds, setBulkIds] = React.useState<RowKey[] | null>(null)
-  const [bulkDeleting, setBulkDeleting] = React.useState(false)
 
   const canDelete = mayDelete(user)
   const canRefund = mayRefund(user)
@@ -278,26 +277,15 @@ export default function InvoicesPage() {
     else toast.error(result.payload || 'Failed to delete invoice')
   }
 
-  const confirmBulkDelete = async () => {
-    const ids = bulkIds
-    if (!ids) return
-    setBulkDeleting(true)
-    try {
-      const res = await apiFetch('/admin/orders/bulk', { method: 'DELETE', body: JSON.stringify({ ids }) })
-      if (!res.ok) {
-        toast.error((await refusalText(res)) ?? 'Bulk delete failed')
-        return
-      }
+  const bulkDelete = useBulkDelete({
+    path: '/admin/orders/bulk',
+    doneText: (n) => `${n} invoice${plural(n)} deleted`,
+    onDeleted: () => {
       setSelected(new Set())
       void load()
-      toast.success(`${ids.length} invoice${plural(ids.length)} deleted`)
-    } catch {
-      toast.error('Bulk delete failed')
-    } finally {
-      setBulkDeleting(false)
-      setBulkIds(null)
-    }
-  }
+    },
+    refusal: refusalText,
+  })
 
   const columns: DataTableColumn<UnifiedInvoice>[] = [
     {
@@ -371,7 +359,7 @@ export default function InvoicesPage() {
     },
   ]
 
-  const bulkCount = bulkIds?.length ?? 0
+  const bulkCount = bulkDelete.pendingIds?.length ?? 0
 
   return (
     <div className="space-y-6 p-6">
@@ -448,7 +436,7 @@ export default function InvoicesPage() {
           selectedIds={selected}
           onSelectionChange={setSelected}
           renderBulkActions={(ids) =>
-            canDelete ? <BulkDeleteButton count={ids.length} busy={bulkDeleting} onClick={() => setBulkIds(ids)} /> : null
+            canDelete ? <BulkDeleteButton count={ids.length} busy={bulkDelete.busy} onClick={() => bulkDelete.ask(ids)} /> : null
           }
         />
       </div>
@@ -476,10 +464,10 @@ export default function InvoicesPage() {
         description={`Permanently delete invoice ${removing?.invoiceNumber ?? ''}? This cannot be undone.`}
       />
       <DeleteDialog
-        open={!!bulkIds}
-        onOpenChange={(open) => !open && setBulkIds(null)}
-        onConfirm={confirmBulkDelete}
-        loading={bulkDeleting}
+        open={!!bulkDelete.pendingIds}
+        onOpenChange={(open) => !open && bulkDelete.cancel()}
+        onConfirm={() => void bulkDelete.confirm()}
+        loading={bulkDelete.busy}
         title="Delete Invoices"
         description={`Permanently delete ${bulkCount} invoice${plural(bulkCount)}? This cannot be undone.`}
         confirmLabel="Delete All"

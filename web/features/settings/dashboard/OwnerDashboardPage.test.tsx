@@ -240,4 +240,40 @@ describe('OwnerDashboardPage', () => {
       setBuiltRoutes(null)
     }
   })
+
+  it('sums the wholesale orders in the panel and lists the five newest, for buyers only', async () => {
+    const order = (n: number, status: string, total: number) => ({
+      id: `w${n}`,
+      orderNumber: `WO-0000${n}`,
+      status,
+      total,
+      createdAt: `2026-11-0${n}T10:00:00Z`,
+      vendorBusiness: { name: 'Volt Parts', email: 'v@x.test' },
+      lines: Array.from({ length: n === 1 ? 1 : 2 }, (_, i) => ({ id: `l${i}` })),
+    })
+    const orders = [order(1, 'delivered', 100.1), order(2, 'pending', 5), order(3, 'confirmed', 7), order(4, 'delivered', 20.2), order(5, 'cancelled', 9), order(6, 'out_for_delivery', 3)]
+    signIn({ role: 'admin', name: 'Sam', permissionCodes: [], businessPermissionCodes: ['pos_sales', 'access_vendor_buyer'] })
+    mockApi({ ...shop, '/admin/vendor/orders/mine': () => json({ data: orders }) })
+    await renderRoutes(routes, '/admin', createAppStore())
+    const panel = await screen.findByRole('region', { name: 'Wholesale Purchases' })
+    await waitFor(() => expect(within(screen.getByTestId('wholesale-Total Orders')).getByText('6')).toBeInTheDocument())
+    expect(within(screen.getByTestId('wholesale-In Progress')).getByText('2')).toBeInTheDocument()
+    expect(within(screen.getByTestId('wholesale-Delivered')).getByText('2')).toBeInTheDocument()
+    expect(within(screen.getByTestId('wholesale-Total Spend')).getByText('$120.30')).toBeInTheDocument()
+    const rows = within(panel).getAllByRole('listitem')
+    expect(rows.map((r) => r.textContent?.slice(0, 8))).toEqual(['WO-00006', 'WO-00005', 'WO-00004', 'WO-00003', 'WO-00002'])
+    expect(within(rows[4]).getByText('Pending').className).toContain('yellow')
+  })
+
+  it.each([
+    ['a business that may not buy wholesale', { role: 'admin', permissionCodes: [], businessPermissionCodes: ['pos_sales'] }],
+    ['a member without the buyer code', { role: 'manager', permissionCodes: ['pos_sales'], businessPermissionCodes: ['access_vendor_buyer'] }],
+  ] as const)('leaves the wholesale panel out for %s', async (_, who) => {
+    signIn({ name: 'Sam', ...who, permissionCodes: [...who.permissionCodes], businessPermissionCodes: [...who.businessPermissionCodes] })
+    const fetch = mockApi(shop)
+    await renderRoutes(routes, '/admin', createAppStore())
+    await screen.findByTestId('tile-revenue')
+    expect(screen.queryByRole('region', { name: 'Wholesale Purchases' })).toBeNull()
+    expect(fetch.mock.calls.map(([url]) => String(url)).some((u) => u.includes('/vendor/'))).toBe(false)
+  })
 })

@@ -2,13 +2,20 @@
 import { useEffect, useMemo, useState } from 'react'
 import { Navigate, useNavigate } from 'react-router'
 import { Bar, BarChart, Cell, ResponsiveContainer, XAxis, YAxis } from 'recharts'
-import { Plus, Ticket, User as UserIcon } from 'lucide-react'
+import { Plus, Store, Ticket, User as UserIcon } from 'lucide-react'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { hasPermissionCode, verticalDashboardPath } from '@core/routing/access'
 import { isBuiltPath } from '@core/routing/builtRoutes'
 import { useAppDispatch, useAppSelector } from '@core/store'
+import {
+  fetchWholesaleOrders,
+  selectWholesaleOrders,
+  selectWholesaleOrdersError,
+  selectWholesaleOrdersLoading,
+} from '@core/wholesale/wholesaleOrdersSlice'
+import { statusChipClass, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
 import {
@@ -136,6 +143,76 @@ function RevenueChart({ bars, fmt }: { bars: ChartBar[]; fmt: (n: number) => str
   )
 }
 
+/** The buyer's wholesale orders at a glance (businesses that may buy on the marketplace). */
+function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
+  const navigate = useNavigate()
+  const orders = useAppSelector(selectWholesaleOrders)
+  const loading = useAppSelector(selectWholesaleOrdersLoading)
+  // A failed load is unknown, like the other panels' figures: a dash, never a zero.
+  const failed = useAppSelector(selectWholesaleOrdersError) !== null && !loading
+  const figures = wholesaleFigures(orders)
+  const tiles = [
+    ['Total Orders', String(figures.totalOrders)],
+    ['In Progress', String(figures.inProgress)],
+    ['Delivered', String(figures.delivered)],
+    ['Total Spend', fmt(figures.totalSpend)],
+  ]
+  return (
+    <section className="space-y-4 rounded-lg border border-border bg-card p-4" aria-label="Wholesale Purchases">
+      <div className="flex items-center justify-between">
+        <h2 className="flex items-center gap-2 font-semibold text-foreground">
+          <Store className="size-5" /> Wholesale Purchases
+        </h2>
+        <Button variant="outline" size="sm" onClick={() => navigate('/admin/wholesale-orders')}>
+          View All Orders
+        </Button>
+      </div>
+      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        {tiles.map(([title, value]) => (
+          <div key={title} className="rounded-lg border border-border p-3" data-testid={`wholesale-${title}`}>
+            <p className="text-xs text-muted-foreground">{title}</p>
+            <p className="mt-1 text-xl font-semibold text-foreground">{loading ? '...' : failed ? '—' : value}</p>
+          </div>
+        ))}
+      </div>
+      <div>
+        <h3 className="mb-2 text-sm font-medium text-foreground">Recent Wholesale Orders</h3>
+        {loading ? (
+          <div className="space-y-2">
+            {[0, 1, 2].map((i) => (
+              <Placeholder key={i} className="h-8" />
+            ))}
+          </div>
+        ) : failed ? (
+          <Unavailable availability="failed" className="py-6" />
+        ) : figures.newest.length === 0 ? (
+          <div className="flex flex-col items-center gap-2 py-6 text-sm text-muted-foreground">
+            No wholesale orders yet
+            <Button variant="outline" size="sm" onClick={() => navigate('/admin/marketplace')}>
+              Browse Marketplace
+            </Button>
+          </div>
+        ) : (
+          <ul className="divide-y divide-border">
+            {figures.newest.map((o) => (
+              <li key={o.id} className="flex items-center gap-3 py-2 text-sm">
+                <span className="font-mono text-foreground">{o.orderNumber}</span>
+                <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(o.status))}>
+                  {o.status.charAt(0).toUpperCase() + o.status.slice(1)}
+                </span>
+                <span className="flex-1 truncate text-muted-foreground">
+                  {o.vendorBusiness?.name} · {o.lines.length} {o.lines.length === 1 ? 'item' : 'items'} · {new Date(o.createdAt).toLocaleDateString()}
+                </span>
+                <span className="font-medium text-foreground">{fmt(Number(o.total) || 0)}</span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </div>
+    </section>
+  )
+}
+
 export default function OwnerDashboardPage() {
   const user = useAppSelector(selectUser)
   const dispatch = useAppDispatch()
@@ -150,6 +227,13 @@ export default function OwnerDashboardPage() {
 
   const forwardTo = (user?.permissionCodes ?? []).includes('manage_businesses') ? '/admin' : verticalDashboardPath(user?.primaryDashboard)
   const stays = forwardTo === '/admin'
+  const codes = user?.businessPermissionCodes ?? []
+  // The business may buy wholesale, and so may this user (else the orders would only be refused).
+  const wholesaleShown = (codes.length === 0 || codes.includes('access_vendor_buyer')) && hasPermissionCode(user, 'access_vendor_buyer')
+
+  useEffect(() => {
+    if (stays && wholesaleShown) void dispatch(fetchWholesaleOrders())
+  }, [dispatch, stays, wholesaleShown])
 
   useEffect(() => {
     if (!stays) return
@@ -378,6 +462,8 @@ export default function OwnerDashboardPage() {
           </Button>
         </section>
       </div>
+
+      {wholesaleShown && <WholesalePanel fmt={fmt} />}
     </div>
   )
 }

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore } from '@app/store'
-import {
+import { createStoreWith } from '@core/store'
+import customersReducer, {
   createCustomer,
   deleteCustomer,
   fetchCustomers,
@@ -15,6 +15,8 @@ import {
   updateCustomer,
   type CustomerImportRow,
 } from './customersSlice'
+
+const createStore = () => createStoreWith({ admin: { customers: customersReducer } })
 
 const json = (body: unknown, status = 200) =>
   new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
@@ -34,7 +36,7 @@ afterEach(() => vi.unstubAllGlobals())
 
 describe('customers slice', () => {
   it('loads a page with its total, sending search only when set', async () => {
-    const store = createAppStore()
+    const store = createStore()
     const fetchMock = mockFetch(() => json({ data: [{ id: 'a', name: 'Ann' }], total: 41 }))
     const pending = store.dispatch(fetchCustomers({ page: 3, limit: 20, search: 'an n' }))
     expect(selectCustomersLoading(store.getState())).toBe(true)
@@ -49,7 +51,7 @@ describe('customers slice', () => {
   })
 
   it('takes a missing list and total as empty, and reports a failed load', async () => {
-    const store = createAppStore()
+    const store = createStore()
     mockFetch(() => json({}))
     await store.dispatch(fetchCustomers({ page: 1, limit: 20 }))
     expect(selectCustomers(store.getState())).toEqual([])
@@ -62,7 +64,7 @@ describe('customers slice', () => {
   })
 
   it('sends create, update and delete to their paths', async () => {
-    const store = createAppStore()
+    const store = createStore()
     const fetchMock = mockFetch(() => json({ data: {} }))
     const form = { name: 'Ann', phone: '', email: '', address: '', notes: '' }
     const creating = store.dispatch(createCustomer(form))
@@ -78,6 +80,13 @@ describe('customers slice', () => {
     ])
   })
 
+  it('resolves a create with the record the server made, not a namesake', async () => {
+    const store = createStore()
+    mockFetch(() => json({ data: { id: 'c9', name: 'Ann', phone: '+14155550101' } }, 201))
+    const result = await store.dispatch(createCustomer({ name: 'Ann', phone: '+14155550101', email: '', address: '', notes: '' }))
+    expect(result.payload).toEqual({ id: 'c9', name: 'Ann', phone: '+14155550101' })
+  })
+
   it.each<[string, () => Response | Promise<Response>, string]>([
     ['the answer error', () => json({ error: 'Name taken', message: 'Other' }, 409), 'Name taken'],
     ['else its message', () => json({ message: 'name is required' }, 422), 'name is required'],
@@ -85,7 +94,7 @@ describe('customers slice', () => {
     ['an answer that is not JSON', () => new Response('<html>', { status: 502 }), 'Failed to create customer'],
     ['a request that cannot be sent', () => Promise.reject(new TypeError('offline')), 'Failed to create customer'],
   ])('rejects a create with %s', async (_what, answer, text) => {
-    const store = createAppStore()
+    const store = createStore()
     mockFetch(answer)
     const result = await store.dispatch(createCustomer({ name: 'A', phone: '', email: '', address: '', notes: '' }))
     expect(createCustomer.rejected.match(result)).toBe(true)
@@ -97,7 +106,7 @@ describe('customers slice', () => {
     ['the counts inside data', { data: { imported: 2, skipped: 1 } }, { imported: 2, skipped: 1 }],
     ['no count: the number of rows sent', { message: 'ok' }, { imported: 3, skipped: 0 }],
   ])('import reads %s', async (_what, answer, outcome) => {
-    const store = createAppStore()
+    const store = createStore()
     const fetchMock = mockFetch(() => json(answer))
     const rows = [{ name: 'A' }, { name: 'B', phone: '+14155550123' }, { name: 'C' }]
     const result = await store.dispatch(importCustomers({ rows, filename: 'list.xlsx' }))
@@ -107,7 +116,7 @@ describe('customers slice', () => {
   })
 
   it('rejects a failed single-request import with the answer text or the fixed one', async () => {
-    const store = createAppStore()
+    const store = createStore()
     mockFetch(() => json({ message: 'rows must be a list' }, 400))
     expect((await store.dispatch(importCustomers({ rows: [{ name: 'A' }] }))).payload).toBe('rows must be a list')
     mockFetch(() => json({}, 500))
@@ -142,7 +151,7 @@ describe('a large import', () => {
     return fn
   }
 
-  function watchProgress(store: ReturnType<typeof createAppStore>) {
+  function watchProgress(store: ReturnType<typeof createStore>) {
     const seen: (string | null)[] = []
     let last: string | null = null
     store.subscribe(() => {
@@ -155,7 +164,7 @@ describe('a large import', () => {
   }
 
   it('sends 2,500 rows in three requests of one batch, sums the counts and reports progress', async () => {
-    const store = createAppStore()
+    const store = createStore()
     const seen = watchProgress(store)
     const fetchMock = importServer()
     const rows = people(2500)
@@ -171,7 +180,7 @@ describe('a large import', () => {
   })
 
   it('stops at a failed request and says how many got in before it', async () => {
-    const store = createAppStore()
+    const store = createStore()
     const fetchMock = importServer(3, () => json({ message: 'Request body too large.' }, 413))
     const result = await store.dispatch(importCustomers({ rows: people(3500), filename: 'big.csv' }))
     expect(importCustomers.rejected.match(result)).toBe(true)
@@ -185,7 +194,7 @@ describe('a large import', () => {
   })
 
   it('keeps asking without a batch until an answer names one', async () => {
-    const store = createAppStore()
+    const store = createStore()
     const answers = [
       json({ data: { imported: 0, skipped: 1000, duplicates: 1000 }, imported: 0, skipped: 1000 }),
       json({ data: { imported: 5, skipped: 995, batchId: 'b2' }, imported: 5, skipped: 995 }),

@@ -111,12 +111,16 @@ export const fetchCustomers = createAsyncThunk<
   }
 })
 
-export const createCustomer = createAsyncThunk<void, CustomerForm, { rejectValue: string }>(
+/** Resolves with the created record, so that a caller can pick exactly that customer. */
+export const createCustomer = createAsyncThunk<Customer, CustomerForm, { rejectValue: string }>(
   'admin/customers/create',
   async (form, { rejectWithValue }) => {
     const failure = 'Failed to create customer'
     try {
-      await change('/admin/customers', { method: 'POST', body: JSON.stringify(form) }, failure)
+      const answer = await change('/admin/customers', { method: 'POST', body: JSON.stringify(form) }, failure)
+      const created = answer?.data as Customer | undefined
+      if (!created || typeof created !== 'object' || created.id === undefined) return rejectWithValue(failure)
+      return created
     } catch (error) {
       return rejectWithValue(rejectText(error, failure))
     }

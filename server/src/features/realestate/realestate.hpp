@@ -1,0 +1,67 @@
+// Shared pieces of the real-estate area: the agency's properties with their units, and the option lists
+// (property types, purposes, furnishing) whose names the properties store.
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/registry.hpp"
+
+namespace tolvaro::realestate {
+
+// The business type whose demo business this area seeds.
+inline constexpr const char* kAgencyType = "Real Estate Agency";
+
+// The option lists a business keeps.
+inline const std::vector<std::string> kListTypes = {"property_type", "purpose", "furnishing"};
+
+// A property's own fields; empty optionals are stored as NULL.
+struct PropertyFields {
+  std::string title;
+  std::optional<std::string> propertyType;
+  bool isMultiUnit = false;
+  std::string addressLine1;
+  std::optional<std::string> addressLine2;
+  std::string city;
+  std::optional<std::string> state;
+  std::string country;
+  std::optional<std::string> postalCode;
+  std::optional<std::string> description;
+  std::vector<std::string> amenities;
+  std::optional<int64_t> yearBuilt;
+  std::optional<std::string> ownerId;  // a customer of the business
+};
+
+struct UnitFields {
+  std::optional<std::string> unitNumber;
+  std::optional<std::string> purpose;
+  std::optional<double> listPrice;
+  std::string currency;
+  std::optional<int64_t> bedrooms;
+  std::optional<double> bathrooms;
+  std::optional<double> areaSqFt;
+  std::optional<std::string> furnishing;
+};
+
+// Stores a property with its reference ("PRP-00001", numbered per business) and status "Active", and for a
+// single-unit property its one unit (`listing`, status "Available"). Call inside a transaction. Returns the
+// property's id.
+std::string insertProperty(store::Connection& db, const std::string& businessId, const PropertyFields& p,
+                           const std::optional<UnitFields>& listing, int64_t nowMs);
+
+// Stores a unit of the property ("Available"); returns its id. Call inside a transaction.
+std::string insertUnit(store::Connection& db, const std::string& businessId, const std::string& propertyId,
+                       const UnitFields& u, int64_t nowMs);
+
+// Adds a name to a list of the business; returns its id.
+std::string insertOption(store::Connection& db, const std::string& businessId, const std::string& listType,
+                         const std::string& name, int64_t nowMs);
+
+// Route groups of the area, each in its own file.
+void registerProperties(Registry& reg);  // properties.cpp: properties, units, unit lookup
+void registerOptions(Registry& reg);     // options.cpp: /admin/real-estate/property-options
+void seedDemo(SeedContext& s);           // seed.cpp: the demo agency's agent, options and listings
+
+}  // namespace tolvaro::realestate

@@ -1,0 +1,232 @@
+// Leave: the days a request consumes, the quota and probation refusals, approval writing the days'
+// status, the scope of the list and the quotas themselves.
+#include "features/hr/attendance.hpp"
+#include "test_server.hpp"
+
+namespace tolvaro::test {
+
+namespace {
+
+const std::string kApi = "/api/v1";
+const std::string kOwner = "owner@demo.tolvaro.test";
+const std::string kCashier = "cashier@demo.tolvaro.test";
+
+std::string userId(TestServer& srv, const std::string& email) {
+  auto db = srv.app->services().db.acquire();
+  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
+  return s.step() ? s.text(0) : "";
+}
+
+hr::BusinessTime timeOf(TestServer& srv) {
+  auto db = srv.app->services().db.acquire();
+  auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
+  s.step();
+  return hr::businessTime(*db, s.text(0), srv.clock.nowMs());
+}
+
+std::string day(const hr::BusinessTime& bt, int64_t offset) { return reports::dayText(bt.today + offset); }
+
+json quotaByTitle(TestServer& srv, const std::string& token, const std::string& title) {
+  for (const auto& q : srv.get(kApi + "/admin/leave-quotas", token).body["data"].get<std::vector<json>>())
+    if (q["title"] == title) return q;
+  return nullptr;
+}
+
+int64_t leaveCount(TestServer& srv) {
+  auto db = srv.app->services().db.acquire();
+  auto s = db->query("SELECT COUNT(*) FROM leave_requests");
+  return s.step() ? s.i64(0) : -1;
+}
+
+json request(const json& quota, const std::string& start, const std::string& end, json extra = json::object()) {
+  json b = {{"leaveType", quota["title"]}, {"quotaId", quota["id"]}, {"startDate", start}, {"endDate", end},
+            {"reason", "Trip"}, {"durationType", "full_day"}};
+  b.update(extra);
+  return b;
+}
+
+}  // namespace
+
+TEST(LeaveDays, CalendarDaysHalfDaysAndHoursOfTheShift) {
+  const int64_t third = reports::daysFromCivil(2027, 3, 3);
+  struct Case {
+    std::string type;
+    int64_t last;
+    double hours;
+    int shift;
+    double days;
+  };
+  const Case cases[] = {
+      {"full_day", third, 0, 540, 1},     {"full_day", third + 2, 0, 540, 3}, {"half_day", third, 0, 540, 0.5},
+      {"custom_hours", third, 3, 540, 0.33}, {"custom_hours", third, 4, 480, 0.5},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(hr::leaveDays(c.type, third, c.last, c.hours, c.shift), c.days) << c.type;
+}
+
+TEST(Leave, ApplyCountsDaysAndRefusesWhatTheQuotaOrTheRulesDoNotAllow) {
+  TestServer srv;
+  const std::string owner = srv.login(kOwner);
+  const std::string cashier = srv.login(kCashier);
+  const hr::BusinessTime bt = timeOf(srv);
+  const json annual = quotaByTitle(srv, owner, "Annual Leave");  // 12 days; the cashier has 2 pending
+  ASSERT_FALSE(annual.is_null());
+
+  Resp three = srv.post(kApi + "/admin/leave", request(annual, day(bt, 20), day(bt, 22)), cashier);
+  ASSERT_EQ(three.status, 201) << three.raw;
+  EXPECT_EQ(three.body["data"]["status"], "Pending");
+  EXPECT_EQ(three.body["data"]["daysConsumed"], 3.0);
+  // 3 hours of the cashier's 9-hour shift; a half day sends no hours and ends on its start.
+  Resp hours = srv.post(kApi + "/admin/leave", request(annual, day(bt, 30), "", {{"durationType", "custom_hours"}, {"hours", 3}}), cashier);
+  ASSERT_EQ(hours.status, 201) << hours.raw;
+  EXPECT_EQ(hours.body["data"]["daysConsumed"], 0.33);
+  Resp half = srv.post(kApi + "/admin/leave", request(annual, day(bt, 31), day(bt, 40), {{"durationType", "half_day"}}), cashier);
+  ASSERT_EQ(half.status, 201) << half.raw;
+  EXPECT_EQ(half.body["data"]["endDate"], day(bt, 31));
+  EXPECT_EQ(half.body["data"]["daysConsumed"], 0.5);
+
+  const int64_t before = leaveCount(srv);
+  struct Bad {
+    json body;
+    int status;
+    std::string words;
+  };
+  const Bad bad[] = {
+      // 2 + 3 + 0.33 + 0.5 used; 7 more would pass 12
+      {request(annual, day(bt, 50), day(bt, 56)), 422, "Not enough \"Annual Leave\" leave"},
+      {request(annual, day(bt, 21), day(bt, 21)), 409, "already have leave"},
+      {request(annual, day(bt, 60), day(bt, 59)), 422, "End date cannot be before start date"},
+      {request(annual, day(bt, 60), "", {{"durationType", "custom_hours"}, {"hours", 0}}), 422, "hours"},
+      {request(annual, day(bt, 60), "", {{"durationType", "custom_hours"}, {"hours", -2}}), 422, "hours"},
+      {request({{"title", "Moon Leave"}, {"id", "nope"}}, day(bt, 60), day(bt, 60)), 422, "Unknown leave type"},
+      {request(annual, day(bt, 60), day(bt, 60), {{"durationType", "weekly"}}), 422, "durationType"},
+  };
+  for (const auto& b : bad) {
+    Resp r = srv.post(kApi + "/admin/leave", b.body, cashier);
+    EXPECT_EQ(r.status, b.status) << b.body.dump() << " " << r.raw;
+    EXPECT_NE(r.body.value("message", "").find(b.words), std::string::npos) << r.raw;
+  }
+  EXPECT_EQ(leaveCount(srv), before);
+
+  // The store assistant is on probation; the owner is no employee.
+  Resp probation = srv.post(kApi + "/admin/leave", request(annual, day(bt, 60), day(bt, 60)), srv.login("staff@demo.tolvaro.test"));
+  EXPECT_EQ(probation.status, 403);
+  EXPECT_EQ(probation.body["message"], "Employees on probation cannot apply for leave");
+  EXPECT_EQ(srv.post(kApi + "/admin/leave", request(annual, day(bt, 60), day(bt, 60)), owner).status, 403);
+  EXPECT_EQ(leaveCount(srv), before);
+
+  Resp usage = srv.get(kApi + "/admin/leave-quotas/my-usage", cashier);
+  ASSERT_EQ(usage.status, 200) << usage.raw;
+  for (const auto& u : usage.body["data"]) {
+    if (u["title"] != "Annual Leave") continue;
+    EXPECT_DOUBLE_EQ(u["usedDays"].get<double>(), 5.83);
+    EXPECT_DOUBLE_EQ(u["remainingDays"].get<double>(), 6.17);
+    EXPECT_EQ(u["isFull"], false);
+  }
+}
+
+TEST(Leave, ApprovalWritesTheStatusOntoTheDaysOnce) {
+  TestServer srv;
+  const std::string owner = srv.login(kOwner);
+  const std::string cashier = srv.login(kCashier);
+  const std::string cashierId = userId(srv, kCashier);
+  const hr::BusinessTime bt = timeOf(srv);
+  const json annual = quotaByTitle(srv, owner, "Annual Leave");
+  // Yesterday and today, one clocked-in already: the leave's status lands on both days.
+  ASSERT_EQ(srv.post(kApi + "/admin/attendance/manual", {{"userId", cashierId}, {"date", day(bt, -1)}, {"clockIn", "10:00"}}, owner).status, 201);
+  Resp applied = srv.post(kApi + "/admin/leave", request(annual, day(bt, -1), day(bt, 0)), cashier);
+  ASSERT_EQ(applied.status, 201) << applied.raw;
+  const std::string id = applied.body["data"]["id"];
+
+  auto statuses = [&] {
+    std::map<std::string, std::string> out;
+    Resp r = srv.get(kApi + "/admin/attendance/staff?from=" + day(bt, -1) + "&to=" + day(bt, 0), owner);
+    for (const auto& row : r.body["data"])
+      if (row["userId"] == cashierId) out[row["date"]] = row["status"];
+    return out;
+  };
+  EXPECT_EQ(statuses()[day(bt, 0)], (bt.today + 4) % 7 == 0 ? "" : "Absent");
+
+  // The employee cannot approve their own; the owner can, once.
+  EXPECT_EQ(srv.patch(kApi + "/admin/leave/" + id + "/approve", {{"adminNotes", "ok"}}, cashier).status, 403);
+  Resp approved = srv.patch(kApi + "/admin/leave/" + id + "/approve", {{"adminNotes", "Enjoy"}}, owner);
+  ASSERT_EQ(approved.status, 200) << approved.raw;
+  EXPECT_EQ(approved.body["data"]["status"], "Approved");
+  EXPECT_EQ(approved.body["data"]["adminNotes"], "Enjoy");
+  const auto after = statuses();
+  EXPECT_EQ(after.at(day(bt, 0)), "Paid Leave");
+  EXPECT_EQ(after.at(day(bt, -1)), "Present");  // a day clocked in on time keeps the clock's status
+  EXPECT_EQ(srv.patch(kApi + "/admin/leave/" + id + "/approve", json::object(), owner).status, 409);
+  EXPECT_EQ(srv.patch(kApi + "/admin/leave/" + id + "/reject", json::object(), owner).status, 409);
+
+  // A manager's leave for an employee is approved at once; a "Half Day" quota gives its own status.
+  const json half = quotaByTitle(srv, owner, "Half Day");
+  Resp added = srv.post(kApi + "/admin/leave/add-for-staff",
+                        {{"staffId", userId(srv, "manager@demo.tolvaro.test")}, {"leaveType", "Half Day"}, {"quotaId", half["id"]},
+                         {"startDate", day(bt, -1)}, {"endDate", day(bt, -1)}, {"durationType", "half_day"}},
+                        owner);
+  ASSERT_EQ(added.status, 201) << added.raw;
+  EXPECT_EQ(added.body["data"]["status"], "Approved");
+  Resp rows = srv.get(kApi + "/admin/attendance/staff?from=" + day(bt, -1) + "&to=" + day(bt, -1), owner);
+  bool halfDay = false;
+  for (const auto& row : rows.body["data"])
+    halfDay |= row["userId"] == userId(srv, "manager@demo.tolvaro.test") && row["status"] == "Half Day";
+  EXPECT_TRUE(halfDay) << rows.raw;
+}
+
+TEST(Leave, AFullQuotaIsRefusedAgainOnApproval) {
+  TestServer srv;
+  const std::string owner = srv.login(kOwner);
+  const std::string cashier = srv.login(kCashier);
+  const hr::BusinessTime bt = timeOf(srv);
+  Resp q = srv.post(kApi + "/admin/leave-quotas", {{"title", "  Study  "}, {"totalDays", 2}}, owner);
+  ASSERT_EQ(q.status, 201) << q.raw;
+  EXPECT_EQ(q.body["data"]["title"], "Study");
+  EXPECT_EQ(srv.post(kApi + "/admin/leave-quotas", {{"title", "study"}, {"totalDays", 5}}, owner).status, 409);
+  EXPECT_EQ(srv.post(kApi + "/admin/leave-quotas", {{"title", "Gap"}, {"totalDays", 1.5}}, owner).status, 422);
+  EXPECT_EQ(srv.post(kApi + "/admin/leave-quotas", {{"title", "Gap"}, {"totalDays", 3}}, cashier).status, 403);
+  const json study = q.body["data"];
+
+  Resp a = srv.post(kApi + "/admin/leave", request(study, day(bt, 5), day(bt, 6)), cashier);
+  ASSERT_EQ(a.status, 201) << a.raw;
+  Resp full = srv.post(kApi + "/admin/leave", request(study, day(bt, 8), day(bt, 8)), cashier);
+  EXPECT_EQ(full.status, 422) << full.raw;
+  for (const auto& u : srv.get(kApi + "/admin/leave-quotas/my-usage", cashier).body["data"].get<std::vector<json>>())
+    if (u["title"] == "Study") EXPECT_EQ(u["isFull"], true);
+
+  // Cut the quota after applying: approval checks it again and writes nothing.
+  ASSERT_EQ(srv.patch(kApi + "/admin/leave-quotas/" + study["id"].get<std::string>(), {{"totalDays", 1}}, owner).status, 200);
+  Resp refused = srv.patch(kApi + "/admin/leave/" + a.body["data"]["id"].get<std::string>() + "/approve", json::object(), owner);
+  EXPECT_EQ(refused.status, 422) << refused.raw;
+  Resp still = srv.get(kApi + "/admin/leave?status=Pending", owner);
+  bool pending = false;
+  for (const auto& l : still.body["data"]) pending |= l["id"] == a.body["data"]["id"];
+  EXPECT_TRUE(pending);
+  Resp rejected = srv.patch(kApi + "/admin/leave/" + a.body["data"]["id"].get<std::string>() + "/reject", {{"adminNotes", "No"}}, owner);
+  EXPECT_EQ(rejected.status, 200);
+  EXPECT_EQ(rejected.body["data"]["status"], "Rejected");
+}
+
+TEST(Leave, TheOwnerSeesEveryRequestOthersTheirOwn) {
+  TestServer srv;
+  const std::string owner = srv.login(kOwner);
+  const std::string cashier = srv.login(kCashier);
+  const std::string manager = srv.login("manager@demo.tolvaro.test");
+
+  Resp all = srv.get(kApi + "/admin/leave", owner);
+  ASSERT_EQ(all.status, 200) << all.raw;
+  EXPECT_EQ(all.body["total"], 2);  // the seeded pending and approved requests
+  EXPECT_EQ(all.body["statusCounts"], json({{"Pending", 1}, {"Approved", 1}, {"Rejected", 0}}));
+  EXPECT_EQ(srv.get(kApi + "/admin/leave?status=Approved", owner).body["total"], 1);
+  EXPECT_EQ(srv.get(kApi + "/admin/leave?status=Approved&limit=1&page=2", owner).body["data"].size(), 0u);
+
+  Resp own = srv.get(kApi + "/admin/leave", cashier);
+  EXPECT_EQ(own.body["total"], 1);
+  EXPECT_EQ(own.body["data"][0]["user"]["name"], "Casey Cashier");
+  EXPECT_EQ(own.body["data"][0]["user"]["department"], "Sales");
+  EXPECT_EQ(own.body["statusCounts"], json({{"Pending", 1}, {"Approved", 0}, {"Rejected", 0}}));
+  // A manager holding manage_leave still sees only their own here.
+  EXPECT_EQ(srv.get(kApi + "/admin/leave", manager).body["total"], 0);
+  EXPECT_EQ(srv.get(kApi + "/admin/leave?status=Maybe", owner).status, 400);
+}
+
+}  // namespace tolvaro::test
