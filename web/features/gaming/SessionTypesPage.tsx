@@ -1,6 +1,6 @@
 // The session types that price a lounge's sessions: per hour, per minute or per game.
 import * as React from 'react'
-import { ArrowLeftIcon, ClockIcon, PencilIcon, PlusIcon, TimerIcon, Trash2Icon, TrophyIcon } from 'lucide-react'
+import { ArrowLeftIcon, ClockIcon, PlusIcon, TimerIcon, TrophyIcon } from 'lucide-react'
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
@@ -15,6 +15,7 @@ import { cn } from '@ui/utils'
 import { billingMethods, billingOf, rateText, rs, type BillingMethod, type GamingSessionType } from './gamingRules'
 import type { LoungeSetup } from './lounges'
 import type { SessionTypeBody } from './setupThunks'
+import { EditDeleteButtons } from '@ui/row-actions'
 
 const methodIcons: Record<BillingMethod, typeof ClockIcon> = { per_hour: ClockIcon, per_minute: TimerIcon, per_game: TrophyIcon }
 
@@ -212,22 +213,14 @@ export function SessionTypesPage({ lounge }: { lounge: LoungeSetup }) {
       header: 'Actions',
       className: 'w-28 text-right',
       render: (t) => (
-        <div className="flex justify-end gap-1">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Edit ${t.name}`}
-            onClick={() => {
-              setEditing(t)
-              setDialogOpen(true)
-            }}
-          >
-            <PencilIcon />
-          </Button>
-          <Button variant="ghost" size="icon" aria-label={`Delete ${t.name}`} onClick={() => setRemoving(t)}>
-            <Trash2Icon className="text-red-600" />
-          </Button>
-        </div>
+        <EditDeleteButtons
+          name={t.name}
+          onEdit={() => {
+            setEditing(t)
+            setDialogOpen(true)
+          }}
+          onDelete={() => setRemoving(t)}
+        />
       ),
     },
   ]

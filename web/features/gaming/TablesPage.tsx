@@ -1,6 +1,6 @@
 // The tables (snooker) or stations (arcade) of the branch: list, add, edit, delete.
 import * as React from 'react'
-import { PencilIcon, PlusIcon, Settings2Icon, Trash2Icon } from 'lucide-react'
+import { PlusIcon, Settings2Icon } from 'lucide-react'
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
@@ -13,6 +13,7 @@ import { cn } from '@ui/utils'
 import { statusColours, tableStatuses, type GamingTable, type TableStatus } from './gamingRules'
 import type { LoungeSetup } from './lounges'
 import type { TableBody } from './setupThunks'
+import { EditDeleteButtons } from '@ui/row-actions'
 
 /** The table number field's value: a whole number from 1, else null. */
 export function tableNumberOf(text: string): number | null {
@@ -173,22 +174,14 @@ export function TablesPage({ lounge }: { lounge: LoungeSetup }) {
       header: 'Actions',
       className: 'w-28 text-right',
       render: (t) => (
-        <div className="flex justify-end gap-1">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Edit ${t.name}`}
-            onClick={() => {
-              setEditing(t)
-              setDialogOpen(true)
-            }}
-          >
-            <PencilIcon />
-          </Button>
-          <Button variant="ghost" size="icon" aria-label={`Delete ${t.name}`} onClick={() => setRemoving(t)}>
-            <Trash2Icon className="text-red-600" />
-          </Button>
-        </div>
+        <EditDeleteButtons
+          name={t.name}
+          onEdit={() => {
+            setEditing(t)
+            setDialogOpen(true)
+          }}
+          onDelete={() => setRemoving(t)}
+        />
       ),
     },
   ]

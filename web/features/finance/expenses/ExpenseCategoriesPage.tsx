@@ -1,6 +1,6 @@
 // "/admin/expense-categories": the categories that group expenses, each with a colour.
 import * as React from 'react'
-import { PencilIcon, PlusIcon, Trash2Icon } from 'lucide-react'
+import { PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -22,6 +22,7 @@ import {
   type CategoryBody,
   type ExpenseCategory,
 } from './expenseCategoriesSlice'
+import { EditDeleteButtons } from '@ui/row-actions'
 
 export const swatches = ['#6366f1', '#f59e0b', '#10b981', '#ef4444', '#3b82f6', '#8b5cf6', '#ec4899', '#14b8a6', '#f97316', '#84cc16']
 
@@ -152,22 +153,14 @@ export default function ExpenseCategoriesPage() {
       header: 'Actions',
       className: 'w-28 text-right',
       render: (c) => (
-        <div className="flex justify-end gap-1">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Edit ${c.name}`}
-            onClick={() => {
-              setEditing(c)
-              setDialogOpen(true)
-            }}
-          >
-            <PencilIcon />
-          </Button>
-          <Button variant="ghost" size="icon" aria-label={`Delete ${c.name}`} onClick={() => setRemoving(c)}>
-            <Trash2Icon className="text-red-600" />
-          </Button>
-        </div>
+        <EditDeleteButtons
+          name={c.name}
+          onEdit={() => {
+            setEditing(c)
+            setDialogOpen(true)
+          }}
+          onDelete={() => setRemoving(c)}
+        />
       ),
     },
   ]
