@@ -84,12 +84,30 @@ test('the demo business shows its branch when expanded', async () => {
 })
 
 test('an extra code reaches the owner, blocking locks the owner out and "Update" lets them back', async () => {
+  // A business of its own, so that the demo business's users keep their seeded notifications and codes.
+  const token = await operatorToken()
+  const types = await api('GET', '/user/business-types')
+  const retail = types.body.data.find((t) => t.name === 'Retail Store')
+  const name = `Corner Shop ${Date.now()}`
+  const ownerEmail = uniqueEmail('corner')
+  const ownerPassword = 'Corner-pass-1'
+  const made = await api('POST', '/super-admin/businesses', token, {
+    name,
+    ownerName: 'Cora Corner',
+    email: ownerEmail,
+    phone: '+923001234568',
+    password: ownerPassword,
+    businessTypeId: retail.id,
+    country: 'Pakistan',
+  })
+  assert.equal(made.status, 201, JSON.stringify(made.body))
+
   const page = await newPage(browser)
   await signIn(page, demo.operator)
-  await openBusinesses(page, demoBusiness)
-  await page.getByRole('button', { name: `Actions for ${demoBusiness}` }).click()
+  await openBusinesses(page, name)
+  await page.getByRole('button', { name: `Actions for ${name}` }).click()
   await page.getByRole('menuitem', { name: 'View' }).click()
-  await page.getByRole('heading', { level: 1, name: new RegExp(demoBusiness) }).waitFor()
+  await page.getByRole('heading', { level: 1, name: new RegExp(name) }).waitFor()
   await page.getByRole('region', { name: 'Total Orders' }).waitFor()
   await page.screenshot({ path: `${shotsDir}/operator-business-detail.png`, fullPage: true })
 
@@ -100,7 +118,7 @@ test('an extra code reaches the owner, blocking locks the owner out and "Update"
   await page.getByText('Extra permissions updated').waitFor()
 
   const ownerPage = await newPage(browser)
-  await signIn(ownerPage, demo.owner)
+  await signIn(ownerPage, ownerEmail, ownerPassword)
   await ownerPage.getByRole('link', { name: 'Properties & Units' }).first().waitFor()
   await ownerPage.context().close()
 
@@ -108,29 +126,24 @@ test('an extra code reaches the owner, blocking locks the owner out and "Update"
   const dialog = page.getByRole('dialog', { name: 'Block Business' })
   await dialog.getByRole('button', { name: 'Block Business' }).click()
   await page.getByText('Business blocked', { exact: true }).first().waitFor()
-  const refused = await api('POST', '/user/login', null, { email: demo.owner, password: demoPassword })
+  const refused = await api('POST', '/user/login', null, { email: ownerEmail, password: ownerPassword })
   assert.equal(refused.status, 403)
   const blockedPage = await newPage(browser)
   await blockedPage.goto(baseUrl + '/login')
-  await blockedPage.getByLabel('Email Address').fill(demo.owner)
-  await blockedPage.getByLabel('Password', { exact: true }).fill(demoPassword)
+  await blockedPage.getByLabel('Email Address').fill(ownerEmail)
+  await blockedPage.getByLabel('Password', { exact: true }).fill(ownerPassword)
   await blockedPage.getByRole('button', { name: 'Sign In' }).click()
   await blockedPage.getByText('This business has been blocked. Please contact support.').first().waitFor()
   await blockedPage.context().close()
 
-  await openBusinesses(page, demoBusiness)
-  await page.getByRole('button', { name: `Actions for ${demoBusiness}` }).click()
+  await openBusinesses(page, name)
+  await page.getByRole('button', { name: `Actions for ${name}` }).click()
   await page.getByRole('menuitem', { name: 'Update' }).click()
   const edit = page.getByRole('dialog', { name: 'Edit Business' })
   await edit.getByLabel('Status *').selectOption('Active')
   await edit.getByRole('button', { name: 'Save Changes' }).click()
   await page.getByText('Business updated').waitFor()
-  assert.equal((await api('POST', '/user/login', null, { email: demo.owner, password: demoPassword })).status, 200)
-
-  // Leave the demo business as it was for the other browser tests.
-  const token = await operatorToken()
-  const id = (await api('POST', '/user/login', null, { email: demo.owner, password: demoPassword })).body.data.user.businessId
-  assert.equal((await api('PATCH', `/super-admin/businesses/${id}/extra-permissions`, token, { permissionCodes: [] })).status, 200)
+  assert.equal((await api('POST', '/user/login', null, { email: ownerEmail, password: ownerPassword })).status, 200)
 })
 
 test('a support member without "sa_manage_businesses" is denied the list and sees revenue locked', async () => {

@@ -11,10 +11,12 @@ std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_
 
 Reply jsonReply(int status, const json& body) { return Reply{status, dumpJson(body)}; }
 
+// Written around the data's own text, so that a large answer is not copied into a second tree first.
 Reply ok(const json& data, const std::string& msg) {
-  json body = {{"data", data}};
-  if (!msg.empty()) body["message"] = msg;
-  return jsonReply(200, body);
+  std::string text = "{\"data\":" + dumpJson(data);
+  if (!msg.empty()) text += ",\"message\":" + dumpJson(msg);
+  text += '}';
+  return Reply{200, std::move(text)};
 }
 
 Reply created(const json& data, const std::string& msg) {

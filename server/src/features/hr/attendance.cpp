@@ -213,10 +213,12 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
     return it == leaveByDay.end() ? std::nullopt : std::optional(it->second);
   };
 
+  // Each row is written out as it is made: a month of a large staff would otherwise sit in memory as one
+  // tree of small objects.
   struct Row {
     int64_t day;
     const Employee* e;
-    json body;
+    std::string text;
   };
   std::vector<Row> rows;
   std::unordered_set<std::string> seen;
@@ -229,7 +231,9 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
     const Employee* emp = e == employees.end() ? nullptr : &e->second;
     auto b = breaks.find(r.id);
     seen.insert(dayKey(r.userId, day));
-    rows.push_back({day, emp, recordJson(r, emp, b == breaks.end() ? none : b->second, policy, bt, leaveOn(r.userId, day), ctx.now())});
+    rows.push_back({day, emp,
+                    http::dumpJson(recordJson(r, emp, b == breaks.end() ? none : b->second, policy, bt,
+                                              leaveOn(r.userId, day), ctx.now()))});
   }
   for (const auto& id : order) {
     const Employee& e = employees.at(id);
@@ -240,7 +244,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
       const DayStatus status = dayStatus({.leaveStatus = leaveOn(id, day)});
       const int scheduled = shiftMinutes(e.shift.start, e.shift.end);
       rows.push_back({day, &e,
-                      {{"id", "absent-" + id + "-" + date},
+                      http::dumpJson(json{{"id", "absent-" + id + "-" + date},
                        {"userId", id},
                        {"user", userJson(&e, id)},
                        {"date", date},
@@ -258,7 +262,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
                        {"scheduledHours", round2(scheduled / 60.0)},
                        {"lateClockIn", nullptr},
                        {"earlyClockOut", nullptr},
-                       {"isLeave", false}}});
+                       {"isLeave", false}})});
     }
   }
   // Newest day first; within a day by name.
@@ -267,9 +271,13 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
     static const std::string none;
     return (a.e ? a.e->name : none) < (b.e ? b.e->name : none);
   });
-  json out = json::array();
-  for (auto& r : rows) out.push_back(std::move(r.body));
-  return http::ok(out);
+  std::string text = "{\"data\":[";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i) text += ',';
+    text += rows[i].text;
+  }
+  text += "]}";
+  return http::Reply{200, std::move(text)};
 }
 
 Reply listDay(Ctx& ctx, const std::string& businessId, const std::string& date) {
