@@ -108,6 +108,7 @@ TEST(Businesses, ListSearchesFiltersPagesAndListsBranches) {
   const std::vector<std::string> demos = names(o.srv.get(kBase + "?limit=200", o.op).body["data"]);
   const std::vector<std::string> retail = names(o.srv.get(kBase + "?limit=200&type=Retail%20Store", o.op).body["data"]);
   ASSERT_TRUE(holds(json(retail), "Demo Business"));
+  const std::vector<std::string> restaurants = names(o.srv.get(kBase + "?limit=200&type=Restaurant", o.op).body["data"]);
   auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -130,7 +131,7 @@ TEST(Businesses, ListSearchesFiltersPagesAndListsBranches) {
       {"search=" + storeId.substr(3), {"Gamma Games"}},
       {"search=" + storeId, {"Gamma Games"}},
       {"search=%25", {}},
-      {"type=restaurant", {"Beta Bakes"}},
+      {"type=restaurant", plus({"Beta Bakes"}, restaurants)},
       {"status=Active&type=Retail%20Store", plus({"Gamma Games", "Alpha Books"}, retail)},
       {"status=Blocked", {"Beta Bakes"}},
   };
@@ -436,7 +437,7 @@ TEST(Businesses, DashboardCountsKeptSalesByUtcMonthInUsd) {
   EXPECT_EQ(seen["totalBusinesses"], all);
   EXPECT_TRUE(seen["businessRevenue"].is_null());
   EXPECT_TRUE(seen["monthlyBusinessRevenue"].is_null());
-  const json hidden = o.srv.get(kBase, support).body["data"];
+  const json hidden = o.srv.get(kBase + "?limit=200", support).body["data"];
   ASSERT_EQ(hidden.size(), static_cast<size_t>(all));
   for (const auto& b : hidden) EXPECT_TRUE(b["revenue"].is_null()) << b["name"];
   EXPECT_TRUE(o.detail(o.demoId(), support)["revenue"].is_null());

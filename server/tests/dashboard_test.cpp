@@ -168,15 +168,16 @@ TEST(DashboardSummary, ScopesToTheActiveBranch) {
 TEST(DashboardLists, TicketsCountByStatusAndStaffListsTheEmployees) {
   TestServer srv(withPastSales, ticketRoutes);
   std::string owner = srv.login(kOwner);
-  Resp none = srv.get("/api/v1/admin/tickets?limit=1&status=New", owner);
-  ASSERT_EQ(none.status, 200) << none.raw;
-  EXPECT_EQ(none.body["data"], json::array());
-  EXPECT_EQ(none.body["total"], 0);
+  // The demo desk starts with tickets of its own; the counts move by the ones added here.
+  Resp before = srv.get("/api/v1/admin/tickets?limit=1&status=New", owner);
+  ASSERT_EQ(before.status, 200) << before.raw;
+  const int newBefore = before.body["total"];
+  const int allBefore = srv.get("/api/v1/admin/tickets?status=all", owner).body["total"];
   for (const char* s : {"New", "New", "Completed"}) srv.post("/api/v1/test/tickets", {{"status", s}}, owner);
   Resp news = srv.get("/api/v1/admin/tickets?limit=1&status=New", owner);
-  EXPECT_EQ(news.body["total"], 2);
+  EXPECT_EQ(news.body["total"], newBefore + 2);
   EXPECT_EQ(news.body["data"].size(), 1u);
-  EXPECT_EQ(srv.get("/api/v1/admin/tickets?status=all", owner).body["total"], 3);
+  EXPECT_EQ(srv.get("/api/v1/admin/tickets?status=all", owner).body["total"], allBefore + 3);
   EXPECT_EQ(srv.get("/api/v1/admin/tickets?limit=0", owner).status, 400);
   EXPECT_EQ(srv.get("/api/v1/admin/tickets", srv.login("cashier@demo.tolvaro.test")).status, 403);
   std::string other = srv.registerBusiness("Other Shop", "other@shop.test");

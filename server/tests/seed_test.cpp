@@ -3,6 +3,7 @@
 // business they seed.
 #include "seed/seed.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "test_server.hpp"
@@ -120,7 +121,7 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
   EXPECT_EQ(second["name"], "Second Branch");
   EXPECT_EQ(second["phone"], "+12025550101");
 
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 6u);  // one a line of the demo businesses
   EXPECT_EQ(seen[0].businessId, u["businessId"]);
   EXPECT_EQ(seen[0].type, "Retail Store");
   EXPECT_EQ(seen[0].second, second["id"]);
@@ -147,6 +148,21 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
   EXPECT_EQ(club["businessType"], "Snooker Club");
   EXPECT_EQ(seen[2].businessId, club["businessId"]);
   EXPECT_EQ(seen[2].type, "Snooker Club");
+
+  // The demo clinic, its hook told its type.
+  json clinic = srv.get("/api/v1/user/profile", srv.login("medical@demo.tolvaro.test")).body["data"];
+  EXPECT_EQ(clinic["businessName"], "Demo Clinic");
+  EXPECT_EQ(clinic["businessType"], "Medical Clinic");
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                          [&](const Seen& s) { return s.businessId == clinic["businessId"] && s.type == "Medical Clinic"; }),
+            1);
+
+  // The demo studio, its hook told its type.
+  json studio = srv.get("/api/v1/user/profile", srv.login("studio@demo.tolvaro.test")).body["data"];
+  EXPECT_EQ(studio["businessName"], "Demo Projects Studio");
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                          [&](const Seen& s) { return s.businessId == studio["businessId"] && s.type == "Finance & Projects"; }),
+            1);
 }
 
 }  // namespace tolvaro::test

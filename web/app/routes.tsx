@@ -8,7 +8,7 @@ const page = lazy
 
 export const appPages: AppPages = {
   standalone: [
-    // { path: '/sign/:token', page: page(() => import('@features/real-estate/LeaseSigningPage')) },
+    { path: '/sign/:token', page: page(() => import('@features/real-estate/signing/LeaseSigningPage')) },
   ],
   portals: {
     '/admin': [
@@ -27,6 +27,9 @@ export const appPages: AppPages = {
       { path: 'orders', page: page(() => import('@features/pos/orders/InvoicesPage')), permission: 'view_orders' },
       { path: 'reports', page: page(() => import('@features/finance/reports/ReportsPage')), permission: ['view_reports', 'manage_projects'] },
       { path: 'pos', page: page(() => import('@features/pos/PosPage')), permission: 'pos_sales' },
+      { path: 'tickets', page: page(() => import('@features/repairs/TicketsPage')), permission: 'create_tickets' },
+      { path: 'tickets/new', page: page(() => import('@features/repairs/NewTicketPage')), permission: 'create_tickets' },
+      { path: 'ticket-statuses', page: page(() => import('@features/repairs/TicketStatusesPage')), permission: 'create_tickets' },
       {
         path: 'manufacturers',
         page: page(() => import('@features/products/reference/ManufacturersPage')),
@@ -41,6 +44,7 @@ export const appPages: AppPages = {
       { path: 'staff', page: page(() => import('@features/hr/StaffPage')), permission: 'manage_staff' },
       { path: 'roles', page: page(() => import('@features/hr/RolesPage')), permission: 'manage_staff' },
       { path: 'attendance', page: page(() => import('@features/hr/attendance/AttendancePage')), permission: 'manage_attendance' },
+      { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
       {
         path: 'medical/staff-checkin',
         page: page(() => import('@features/hr/attendance/StaffCheckinPage')),
@@ -52,8 +56,38 @@ export const appPages: AppPages = {
         permission: 'device_attendance',
       },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), permission: 'manage_leave' },
+      { path: 'salary-advances', page: page(() => import('@features/hr/money/SalaryAdvancesPage')), permission: 'manage_payroll' },
+      { path: 'fines', page: page(() => import('@features/hr/money/FinesPage')), permission: 'manage_payroll' },
+      { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), permission: 'manage_claims' },
+      { path: 'claim-categories', page: page(() => import('@features/hr/money/ClaimCategoriesPage')), permission: 'manage_claims' },
+      {
+        path: 'hrms',
+        page: page(() => import('@features/hr/overview/HrDashboardPage')),
+        permission: [
+          'manage_attendance',
+          'manage_leave',
+          'manage_claims',
+          'manage_payroll',
+          'manage_announcements',
+          'manage_departments',
+          'manage_reviews',
+          'manage_internal_jobs',
+          'manage_documents',
+          'manage_trainings',
+        ],
+      },
+      { path: 'departments', page: page(() => import('@features/hr/overview/DepartmentsPage')), permission: 'manage_departments' },
+      { path: 'org-chart', page: page(() => import('@features/hr/overview/OrgChartPage')), permission: 'manage_staff' },
+      { path: 'reviews', page: page(() => import('@features/hr/overview/ReviewsPage')), permission: 'manage_reviews' },
       { path: 'real-estate/properties', page: page(() => import('@features/real-estate/PropertiesPage')), permission: 'manage_re_properties' },
+      { path: 'projects/:id', page: page(() => import('@features/projects/ProjectDetailPage')), permission: 'manage_projects' },
       { path: 'real-estate/property-options', page: page(() => import('@features/real-estate/PropertyOptionsPage')), permission: 'manage_re_properties' },
+      { path: 'restaurant/dashboard', page: page(() => import('@features/restaurant/RestaurantDashboardPage')), module: 'access_restaurant' },
+      { path: 'restaurant/menu', page: page(() => import('@features/restaurant/MenuPage')), module: 'access_restaurant' },
+      { path: 'restaurant/orders', page: page(() => import('@features/restaurant/OrdersPage')), module: 'access_restaurant' },
+      { path: 'restaurant/tables', page: page(() => import('@features/restaurant/TablesPage')), module: 'access_restaurant' },
+      { path: 'my-businesses', page: page(() => import('@features/settings/my-businesses/MyBusinessesPage')), permission: 'manage_businesses' },
+      { path: 'real-estate/leases', page: page(() => import('@features/real-estate/leases/LeasesPage')), permission: 'manage_re_leases' },
       { path: 'expenses', page: page(() => import('@features/finance/expenses/ExpensesPage')), permission: 'manage_budgets' },
       { path: 'expense-categories', page: page(() => import('@features/finance/expenses/ExpenseCategoriesPage')), permission: 'manage_budgets' },
       { path: 'budgets', page: page(() => import('@features/finance/expenses/BudgetsPage')), permission: 'manage_budgets' },
@@ -77,7 +111,10 @@ export const appPages: AppPages = {
     '/affiliate': [],
     '/support-staff': [],
     '/staff': [
+      { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
+      { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },
+      { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },
     ],
     '/client': [],
     '/doctor': [],

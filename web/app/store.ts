@@ -12,6 +12,9 @@ import customersReducer from '@core/customers/customersSlice'
 import invoiceTemplateReducer from '@features/pos/invoiceTemplateSlice'
 import ordersReducer from '@features/pos/orders/ordersSlice'
 import adminPosReducer from '@features/pos/posSlice'
+import adminTicketsReducer from '@features/repairs/adminTicketsSlice'
+import newTicketReducer from '@features/repairs/newTicketSlice'
+import ticketStatusesReducer from '@features/repairs/ticketStatusesSlice'
 import adminDashboardReducer from '@features/settings/dashboard/adminDashboardSlice'
 import adminReportsReducer from '@features/finance/reports/adminReportsSlice'
 import adminRolesReducer from '@features/hr/rolesSlice'
@@ -20,6 +23,15 @@ import attendanceReducer from '@features/hr/attendance/attendanceSlice'
 import attendancePolicyReducer from '@features/hr/attendance/attendancePolicySlice'
 import leaveReducer from '@features/hr/leave/leaveSlice'
 import leaveQuotasReducer from '@features/hr/leave/leaveQuotasSlice'
+import salaryAdvancesReducer from '@features/hr/money/salaryAdvancesSlice'
+import finesReducer from '@features/hr/money/finesSlice'
+import claimsReducer from '@features/hr/money/claimsSlice'
+import claimCategoriesReducer from '@features/hr/money/claimCategoriesSlice'
+import payrollReducer from '@features/hr/payroll/payrollSlice'
+import hrmsDashboardReducer from '@features/hr/overview/hrmsDashboardSlice'
+import departmentsReducer from '@features/hr/overview/departmentsSlice'
+import orgChartReducer from '@features/hr/overview/orgChartSlice'
+import reviewsReducer from '@features/hr/overview/reviewsSlice'
 import budgetsReducer from '@features/finance/expenses/budgetsSlice'
 import expenseCategoriesReducer from '@features/finance/expenses/expenseCategoriesSlice'
 import expensesReducer from '@features/finance/expenses/expensesSlice'
@@ -32,10 +44,15 @@ import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
+import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import marketplaceReducer from '@features/marketplace/marketplaceSlice'
 import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
+import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
+import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
+import employeeAttendanceReducer from '@features/workplace/employeeAttendanceSlice'
+import staffDashboardReducer from '@features/workplace/staffDashboardSlice'
 
 export const featureReducers = {
   admin: {
@@ -52,21 +69,36 @@ export const featureReducers = {
     suppliers: suppliersReducer,
     taxes: taxesReducer,
     pos: adminPosReducer,
+    adminTickets: adminTicketsReducer,
+    newTicket: newTicketReducer,
+    ticketStatuses: ticketStatusesReducer,
     staff: staffReducer,
     roles: adminRolesReducer,
     attendance: attendanceReducer,
     attendancePolicy: attendancePolicyReducer,
     leave: leaveReducer,
     leaveQuotas: leaveQuotasReducer,
+    salaryAdvances: salaryAdvancesReducer,
+    fines: finesReducer,
+    claims: claimsReducer,
+    claimCategories: claimCategoriesReducer,
+    payroll: payrollReducer,
+    hrmsDashboard: hrmsDashboardReducer,
+    departments: departmentsReducer,
+    orgChart: orgChartReducer,
+    reviews: reviewsReducer,
     realEstateProperties: realEstatePropertiesReducer,
     realEstatePropertyOptions: realEstatePropertyOptionsReducer,
+    realEstateLeases: realEstateLeasesReducer,
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,
     marketplace: marketplaceReducer,
     wholesaleOrders: wholesaleOrdersReducer,
     snooker: snookerReducer,
+    projects: projectsReducer,
     arcade: arcadeReducer,
+    myBusinesses: myBusinessesReducer,
   },
   superAdmin: {
     permissions: permissionsReducer,
@@ -77,7 +109,10 @@ export const featureReducers = {
     dashboard: operatorDashboardReducer,
     businesses: businessesReducer,
   },
-  employee: {},
+  employee: {
+    attendance: employeeAttendanceReducer,
+    staffDashboard: staffDashboardReducer,
+  },
 } satisfies FeatureReducers
 
 /** A fresh store whose session slices start from local storage as it is now. */

@@ -163,6 +163,8 @@ test('a platform operator acts as the business and returns', async () => {
   const operatorToken = (await session(page)).token
 
   await page.goto(baseUrl + '/super-admin/businesses')
+  // More tenants than a page holds: find the demo by name.
+  await page.getByPlaceholder('Search by name, owner, email or Store ID…').fill(demoBusiness)
   const row = page.getByRole('row').filter({ hasText: demoBusiness }).first()
   await row.waitFor()
   await row.getByRole('button').last().click()

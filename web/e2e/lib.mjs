@@ -92,6 +92,21 @@ export async function session(page) {
   })
 }
 
+// A call to the local API server made from inside the page, with the token the app keeps.
+export async function pageApi(page, method, path, body) {
+  return page.evaluate(
+    async ({ url, method, body }) => {
+      const res = await fetch(url, {
+        method,
+        headers: { Authorization: `Bearer ${localStorage.getItem('pos_access_token')}`, 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      })
+      return { status: res.status, body: await res.json() }
+    },
+    { url: `${baseUrl}/api/v1${path}`, method, body },
+  )
+}
+
 // Signs in on the sign-in page and waits to leave it.
 export async function signIn(page, email, password = demoPassword) {
   await page.goto(baseUrl + '/login')

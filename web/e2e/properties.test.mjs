@@ -3,7 +3,7 @@
 // confirmation; and the retail cashier, whom the page and the server refuse.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, pageApi } from './lib.mjs'
 
 const agent = 'agent@demo.tolvaro.test'
 
@@ -15,24 +15,10 @@ after(async () => {
   await browser?.close()
 })
 
-async function api(page, method, path, body) {
-  return page.evaluate(
-    async ({ url, method, body }) => {
-      const res = await fetch(url, {
-        method,
-        headers: { Authorization: `Bearer ${localStorage.getItem('pos_access_token')}`, 'Content-Type': 'application/json' },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      })
-      return { status: res.status, body: await res.json() }
-    },
-    { url: `${baseUrl}/api/v1${path}`, method, body },
-  )
-}
-
 const rowOf = (page, text) => page.getByRole('row').filter({ hasText: text })
 
 async function propertyTitled(page, title) {
-  const list = await api(page, 'GET', `/admin/real-estate/properties?search=${encodeURIComponent(title)}`)
+  const list = await pageApi(page, 'GET', `/admin/real-estate/properties?search=${encodeURIComponent(title)}`)
   return list.body.data.find((p) => p.title === title)
 }
 
@@ -139,7 +125,7 @@ test('the retail cashier is refused the page and the endpoints', async () => {
   await page.goto(baseUrl + '/admin/real-estate/properties')
   await page.getByRole('heading', { name: 'Access Denied' }).waitFor()
   assert.equal(await page.getByRole('heading', { name: 'Real Estate Properties' }).count(), 0)
-  assert.equal((await api(page, 'GET', '/admin/real-estate/properties')).status, 403)
-  assert.equal((await api(page, 'GET', '/admin/real-estate/property-options?listType=purpose')).status, 403)
+  assert.equal((await pageApi(page, 'GET', '/admin/real-estate/properties')).status, 403)
+  assert.equal((await pageApi(page, 'GET', '/admin/real-estate/property-options?listType=purpose')).status, 403)
   await page.close()
 })

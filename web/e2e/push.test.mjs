@@ -63,11 +63,12 @@ test('a cashier reads the bell, and a permission change reaches the open window 
   await page.locator('[data-sonner-toast] [data-close-button]').first().click()
   await page.locator('[data-sonner-toast]').waitFor({ state: 'detached' })
   await page.getByRole('button', { name: 'Notifications' }).click()
-  await panel.getByText('Your access permissions have changed.', { exact: false }).waitFor()
+  // the newest entry comes first
+  await panel.getByText('Your access permissions have changed.', { exact: false }).first().waitFor()
   await page.screenshot({ path: `${shotsDir}/push-bell.png` })
 
   // The entry carries the server's id, so marking it read sticks after a reload.
-  await panel.getByText('Permissions updated').click()
+  await panel.getByText('Permissions updated').first().click()
   await badge.waitFor({ state: 'detached' })
   const counted = page.waitForResponse((r) => r.url().includes('/api/v1/notifications/unread-count'))
   await page.reload()

@@ -70,7 +70,7 @@ test('the demo owner sees the business profile with its logo, and the configurat
   const suppliers = page.getByRole('button', { name: /Suppliers/ }).first()
   await suppliers.waitFor()
   // shortcuts to pages that are not there yet are not offered
-  assert.equal(await page.getByRole('button', { name: /Departments/ }).count(), 0)
+  assert.equal(await page.getByRole('button', { name: /Payment Accounts/ }).count(), 0)
   await page.screenshot({ path: `${shotsDir}/settings-configuration.png` })
   await suppliers.click()
   await page.waitForURL('**/admin/suppliers')

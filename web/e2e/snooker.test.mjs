@@ -4,7 +4,7 @@
 // till took the table first.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
 
 const floor = 'floor@demo.tolvaro.test'
 const tillLag = 3 * 3600 * 1000
@@ -16,20 +16,6 @@ before(async () => {
 after(async () => {
   await browser?.close()
 })
-
-async function api(page, method, path, body) {
-  return page.evaluate(
-    async ({ url, method, body }) => {
-      const res = await fetch(url, {
-        method,
-        headers: { Authorization: `Bearer ${localStorage.getItem('pos_access_token')}`, 'Content-Type': 'application/json' },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      })
-      return { status: res.status, body: await res.json() }
-    },
-    { url: `${baseUrl}/api/v1${path}`, method, body },
-  )
-}
 
 const rowOf = (page, ...texts) => texts.reduce((rows, text) => rows.filter({ hasText: text }), page.getByRole('row'))
 
@@ -81,14 +67,14 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await manage.getByLabel('Bilal Khan products').getByText('Mineral Water × 1').waitFor()
   // The till is three hours behind, yet the game has run for minutes, not hours.
   assert.match(await manage.getByTestId('session-time').textContent(), /^[01]m$/)
-  const before = (await api(page, 'GET', '/admin/snooker/sessions')).body.data.find((s) => s.table.name === 'Table 1' && s.status === 'Active')
+  const before = (await pageApi(page, 'GET', '/admin/snooker/sessions')).body.data.find((s) => s.table.name === 'Table 1' && s.status === 'Active')
 
   await page.reload()
   await page.getByRole('heading', { name: 'Sessions', exact: true }).waitFor()
   await rowOf(page, 'Table 1', 'Ali Raza', 'In progress').getByRole('button', { name: 'Manage Table 1' }).click()
   manage = page.getByRole('dialog', { name: 'Table 1 — Ali Raza vs Bilal Khan' })
   await manage.getByLabel('Bilal Khan products').getByText('Mineral Water × 1').waitFor()
-  const afterReload = (await api(page, 'GET', `/admin/snooker/sessions/${before.id}`)).body.data
+  const afterReload = (await pageApi(page, 'GET', `/admin/snooker/sessions/${before.id}`)).body.data
   assert.equal(afterReload.startTime, before.startTime)
   assert.equal(afterReload.status, 'Active')
   // Time runs on: 125 minutes later on this till's clock the dialog shows it without being reopened.
@@ -130,7 +116,7 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await manage.waitFor({ state: 'hidden' }) // the other side had paid: the manage dialog closes too
 
   await rowOf(page, 'Table 1', 'Ali Raza', 'Paid', 'Rs. 720.00').waitFor()
-  const tables = (await api(page, 'GET', '/admin/snooker/tables')).body.data
+  const tables = (await pageApi(page, 'GET', '/admin/snooker/tables')).body.data
   assert.equal(tables.find((t) => t.name === 'Table 1').status, 'Available')
   await page.goto(baseUrl + '/admin/snooker/tables')
   await rowOf(page, 'Table 1', 'Available').waitFor()
@@ -152,23 +138,23 @@ test('a table another till has just taken: the start shows the server message an
   await pickPlayer(start, 'Player 1', 'Omar Sheikh')
   await pickPlayer(start, 'Player 2', 'Usman Tariq')
 
-  const tables = (await api(page, 'GET', '/admin/snooker/tables')).body.data
+  const tables = (await pageApi(page, 'GET', '/admin/snooker/tables')).body.data
   const table2 = tables.find((t) => t.name === 'Table 2')
-  const players = (await api(page, 'GET', '/admin/customers?search=Hamza&limit=8')).body.data
-  const others = (await api(page, 'GET', '/admin/customers?search=Zain&limit=8')).body.data
+  const players = (await pageApi(page, 'GET', '/admin/customers?search=Hamza&limit=8')).body.data
+  const others = (await pageApi(page, 'GET', '/admin/customers?search=Zain&limit=8')).body.data
   const hamza = (players.items ?? players)[0]
   const zain = (others.items ?? others)[0]
-  const taken = await api(page, 'POST', '/admin/snooker/sessions/start', { tableId: table2.id, player1Id: hamza.id, player2Id: zain.id })
+  const taken = await pageApi(page, 'POST', '/admin/snooker/sessions/start', { tableId: table2.id, player1Id: hamza.id, player2Id: zain.id })
   assert.equal(taken.status, 201)
 
   await start.getByRole('button', { name: 'Start Session' }).click()
   await page.getByText('Table 2 is not available').waitFor()
   assert.equal(await start.isVisible(), true)
-  const running = (await api(page, 'GET', '/admin/snooker/sessions?status=Active')).body.data.filter((s) => s.table.name === 'Table 2')
+  const running = (await pageApi(page, 'GET', '/admin/snooker/sessions?status=Active')).body.data.filter((s) => s.table.name === 'Table 2')
   assert.deepEqual(
     running.map((s) => s.player1Name),
     ['Hamza Iqbal'],
   )
-  assert.equal((await api(page, 'DELETE', `/admin/snooker/sessions/${taken.body.data.id}`)).status, 200)
+  assert.equal((await pageApi(page, 'DELETE', `/admin/snooker/sessions/${taken.body.data.id}`)).status, 200)
   await page.close()
 })

@@ -2,7 +2,7 @@
 // branch is active, their HR profile and a new password; and a template the manager may not hand out.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, signIn, session, uniqueEmail, pathOf } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, signIn, session, uniqueEmail, pathOf, pageApi } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -15,19 +15,6 @@ after(async () => {
 const rowOf = (page, name) => page.getByRole('row').filter({ hasText: name })
 
 // A request to the API server with the page's own sign-in (no branch header).
-async function api(page, method, path, body) {
-  return page.evaluate(
-    async ({ url, method, body }) => {
-      const res = await fetch(url, {
-        method,
-        headers: { Authorization: `Bearer ${localStorage.getItem('pos_access_token')}`, 'Content-Type': 'application/json' },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      })
-      return { status: res.status, body: await res.json() }
-    },
-    { url: `${baseUrl}/api/v1${path}`, method, body },
-  )
-}
 
 async function pick(page, comboboxName, optionName) {
   await page.getByRole('combobox', { name: comboboxName }).click()
@@ -67,10 +54,10 @@ test('the owner, in the second branch, adds an employee to the main business wit
 
   // The main business, not the active branch, and the template's codes and salary went with it.
   const { user } = await session(page)
-  const listed = (await api(page, 'GET', '/admin/staff')).body.data.find((m) => m.email === email)
+  const listed = (await pageApi(page, 'GET', '/admin/staff')).body.data.find((m) => m.email === email)
   assert.equal(listed.branchId, user.businessId)
   assert.deepEqual(listed.permissionCodes, ['pos_sales', 'view_orders', 'view_products', 'manage_customers'])
-  const saved = (await api(page, 'GET', `/admin/hrms/staff/${listed.id}`)).body.data
+  const saved = (await pageApi(page, 'GET', `/admin/hrms/staff/${listed.id}`)).body.data
   assert.equal(saved.baseSalary, 2600)
   assert.equal(saved.department.name, 'Sales')
 
@@ -88,7 +75,7 @@ test('the owner, in the second branch, adds an employee to the main business wit
   await profile.getByRole('button', { name: 'Save Profile' }).click()
   await page.getByText('HRMS profile saved').waitFor()
   await rowOf(page, 'Riley Hire').getByText('EMP-777').waitFor()
-  const after = (await api(page, 'GET', `/admin/hrms/staff/${listed.id}`)).body.data
+  const after = (await pageApi(page, 'GET', `/admin/hrms/staff/${listed.id}`)).body.data
   assert.equal(after.reportsTo.fullName, 'Morgan Manager')
   assert.equal(after.employeeType, 'probation')
   assert.equal(after.dailyRate, 100) // 2,600 over six days a week
@@ -117,7 +104,7 @@ test('the owner, in the second branch, adds an employee to the main business wit
 test("the manager cannot give an employee the owner's template holding payroll: the server's refusal shows", async () => {
   const owner = await newPage(browser)
   await signIn(owner, demo.owner)
-  const made = await api(owner, 'POST', '/admin/custom-roles', { name: 'Payroll Desk', permissionCodes: ['manage_payroll', 'view_reports'] })
+  const made = await pageApi(owner, 'POST', '/admin/custom-roles', { name: 'Payroll Desk', permissionCodes: ['manage_payroll', 'view_reports'] })
   assert.equal(made.status, 201)
   await owner.close()
 
@@ -132,7 +119,7 @@ test("the manager cannot give an employee the owner's template holding payroll: 
   await form.getByRole('button', { name: 'Save Changes' }).click()
   await page.getByText('You cannot grant a permission you do not hold: manage_payroll').waitFor()
   assert.ok(await form.isVisible())
-  const sam = (await api(page, 'GET', '/admin/staff')).body.data.find((m) => m.email === demo.staff)
+  const sam = (await pageApi(page, 'GET', '/admin/staff')).body.data.find((m) => m.email === demo.staff)
   assert.ok(!sam.permissionCodes.includes('manage_payroll'))
   await page.close()
 })

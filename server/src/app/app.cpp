@@ -167,6 +167,12 @@ void App::authenticate(Ctx& ctx, const http::Guard& guard) {
       break;
     default: break;
   }
+  // The business's own module codes come first: no role opens a feature its business type lacks.
+  if (!guard.module.empty()) {
+    auto s = ctx.db.query("SELECT 1 FROM businesses b, json_each(b.permission_codes) c WHERE b.id = ? AND c.value = ?",
+                          caller.businessId, guard.module);
+    if (!s.step()) http::fail(403, "This feature is not available for your business type");
+  }
   if (!guard.anyOf.empty() && !caller.holdsAny(guard.anyOf)) {
     http::fail(403, "You do not have permission to do this");
   }

@@ -16,7 +16,7 @@ void registerFeatures(Registry& reg) {
   registerShell(reg);  // /admin/branches, /admin/feedback(/status), /public/apk
   registerNotifications(reg);  // /notifications of each user
   registerDemoSales(reg);  // weeks of past sales in the demo business
-  registerTicketList(reg);  // GET /admin/tickets
+  registerRepairs(reg);  // /admin/tickets, /admin/ticket-statuses and the demo repair desk
   registerHr(reg);  // /admin/staff, /admin/hrms/staff, /admin/custom-roles, /admin/departments, medical schedules
   registerReportsSummary(reg);  // /admin/reports/summary
   registerReports(reg);  // /admin/reports/sales, inventory, finance, tax-summary, project-sales, ar-aging
@@ -25,7 +25,10 @@ void registerFeatures(Registry& reg) {
   registerRealEstate(reg);  // /admin/real-estate/properties, units, unit lookup, property options
   registerFinance(reg);  // /admin/expenses, /admin/expense-categories, /admin/budgets
   registerGaming(reg);  // /admin/snooker/*, /admin/arcade/stations and session-types
+  registerMedical(reg);  // /admin/medical/patients, /admin/medical/invoices and their instalments
   registerMarketplace(reg);  // /admin/vendor/marketplace, /admin/vendor/orders, wholesale-orders, orders/mine
+  registerProjects(reg);  // /admin/projects, their entries, P&L and milestones
+  registerRestaurant(reg);  // /admin/restaurant/tables, menu, orders, dashboard
 }
 
 }  // namespace tolvaro

@@ -82,7 +82,7 @@ void registerImportBatches(Registry& reg);  // /admin/import-batches: import his
 void registerShell(Registry& reg);          // shell area: /admin/branches, /admin/feedback, /public/apk
 void registerNotifications(Registry& reg);  // support area: /notifications
 void registerDemoSales(Registry& reg);       // pos area: demo seed of past sales (after checkout)
-void registerTicketList(Registry& reg);      // pos area: GET /admin/tickets
+void registerRepairs(Registry& reg);         // repairs area: /admin/tickets, /admin/ticket-statuses, the demo desk
 void registerHr(Registry& reg);              // hr area: /admin/staff, HR profiles, custom roles, departments
 void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/summary
 void registerReports(Registry& reg);         // reports area: sales, inventory, finance, taxes, projects
@@ -91,7 +91,10 @@ void registerPlatform(Registry& reg);       // platform area: team, roles, busin
 void registerRealEstate(Registry& reg);     // real-estate area: properties, units, property options
 void registerFinance(Registry& reg);        // finance area: expenses, expense categories, budgets
 void registerGaming(Registry& reg);         // gaming area: snooker tables, arcade stations, session types, sessions
+void registerMedical(Registry& reg);        // medical area: patients, medical invoices and their instalments
 void registerMarketplace(Registry& reg);    // marketplace area: listings, buyer orders, demo vendors
+void registerProjects(Registry& reg);       // projects area: projects, their entries and P&L, demo studio
+void registerRestaurant(Registry& reg);     // restaurant area: tables, menu, kitchen orders, dashboard
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -62,6 +62,8 @@ struct Guard {
   Access access = Access::Signed;
   // Any one of these codes admits; empty means the access kind alone decides.
   std::vector<std::string> anyOf;
+  // A module code the caller's business must hold (its type's codes), whoever the caller is; empty: none.
+  std::string module = {};
 };
 
 // The signed-in user behind a request.

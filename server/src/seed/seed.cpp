@@ -184,6 +184,9 @@ const DemoBusiness kDemoBusinesses[] = {
     {"Retail Store", "Demo Business", "Demo Owner", "owner@demo.tolvaro.test"},
     {"Real Estate Agency", "Demo Realty", "Reese Realtor", "realty@demo.tolvaro.test"},
     {"Snooker Club", "Demo Snooker Club", "Sami Snooker", "club@demo.tolvaro.test"},
+    {"Restaurant", "Demo Bistro", "Remy Restaurateur", "restaurant@demo.tolvaro.test"},
+    {"Finance & Projects", "Demo Projects Studio", "Stella Studio", "studio@demo.tolvaro.test"},
+    {"Medical Clinic", "Demo Clinic", "Morgan Medic", "medical@demo.tolvaro.test"},
 };
 
 // "+12025550100" for the first demo business, "+12025550110" for the next, ...; `offset` 1 for its second

@@ -755,6 +755,396 @@ CREATE TABLE gaming_session_items (
 );
 CREATE INDEX gaming_session_items_session ON gaming_session_items(session_seq);
 )sql"},
+      {16, "medical patients, invoices, instalments and prescriptions", R"sql(
+-- A clinic's patients and their medical invoices. Invoices keep the patient's id and name and outlive the
+-- patient. Files are upload keys (or http(s) links) in JSON lists; images keep the file's name.
+CREATE TABLE medical_patients (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  date_of_birth TEXT,
+  gender TEXT,
+  blood_type TEXT,
+  phone TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  medical_history TEXT NOT NULL DEFAULT '',
+  documents TEXT NOT NULL DEFAULT '[]',
+  images TEXT NOT NULL DEFAULT '[]',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_patients_business ON medical_patients(business_id, seq);
+CREATE TABLE medical_invoices (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  invoice_number TEXT NOT NULL,
+  patient_id TEXT NOT NULL,
+  patient_name TEXT NOT NULL,
+  line_items TEXT NOT NULL DEFAULT '[]',
+  notes TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'Draft',
+  tax_rate REAL NOT NULL DEFAULT 0,
+  subtotal REAL NOT NULL DEFAULT 0,
+  tax_amount REAL NOT NULL DEFAULT 0,
+  total REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT '',
+  installments_enabled INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, invoice_number)
+);
+CREATE INDEX medical_invoices_patient ON medical_invoices(business_id, patient_id, seq);
+CREATE INDEX medical_invoices_branch ON medical_invoices(business_id, branch_id, created_at);
+CREATE TABLE medical_installments (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  invoice_id TEXT NOT NULL REFERENCES medical_invoices(id) ON DELETE CASCADE,
+  installment_number INTEGER NOT NULL,
+  amount REAL NOT NULL,
+  due_date TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  paid_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX medical_installments_invoice ON medical_installments(invoice_id, installment_number);
+-- Written by the clinic's doctors; medications is a JSON list of {name, dosage, frequency, duration,
+-- instructions}.
+CREATE TABLE medical_prescriptions (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  patient_id TEXT NOT NULL,
+  diagnosis TEXT NOT NULL DEFAULT '',
+  medications TEXT NOT NULL DEFAULT '[]',
+  notes TEXT NOT NULL DEFAULT '',
+  prescribed_date TEXT NOT NULL,
+  next_visit_date TEXT,
+  doctor_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_prescriptions_patient ON medical_prescriptions(business_id, patient_id, prescribed_date);
+)sql"},
+      {17, "projects and their entries", R"sql(
+-- A project's fields and each entry's are JSON documents as the API checked them (amounts as numbers,
+-- dates "YYYY-MM-DD"); kind is 'income', 'expense', 'call_center', 'category' or 'milestone'.
+CREATE TABLE projects (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  doc TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX projects_business ON projects(business_id, created_at);
+CREATE TABLE project_entries (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  doc TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX project_entries_project ON project_entries(project_id, kind, seq);
+)sql"},
+      {18, "real-estate leases and signature requests", R"sql(
+-- A tenant's lease of a unit. Dates are "YYYY-MM-DD"; a renewal points at the lease it renews.
+CREATE TABLE re_leases (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  reference_number TEXT NOT NULL,
+  unit_id TEXT NOT NULL,
+  tenant_id TEXT,
+  agent_id TEXT,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  rent_amount REAL NOT NULL,
+  currency TEXT NOT NULL,
+  billing_cycle TEXT NOT NULL DEFAULT 'Monthly',
+  due_day_of_month INTEGER NOT NULL DEFAULT 1,
+  deposit_amount REAL,
+  notes TEXT,
+  status TEXT NOT NULL DEFAULT 'Active',
+  renewal_of_lease_id TEXT,
+  termination_reason TEXT,
+  terminated_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, reference_number)
+);
+CREATE INDEX re_leases_business ON re_leases(business_id, status, end_date);
+CREATE INDEX re_leases_unit ON re_leases(unit_id, status);
+-- A request to sign a lease. A remote request keeps only the SHA-256 of its link's token; an in-person
+-- one has none. signature_key names the stored picture (an upload of the business).
+CREATE TABLE re_signature_requests (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  lease_id TEXT NOT NULL REFERENCES re_leases(id) ON DELETE CASCADE,
+  document_type TEXT NOT NULL DEFAULT 'lease',
+  signer_name TEXT NOT NULL,
+  signer_email TEXT,
+  signer_role TEXT NOT NULL,
+  channel TEXT NOT NULL,
+  token_hash TEXT UNIQUE,
+  expires_ms INTEGER,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  signature_key TEXT,
+  signed_at TEXT,
+  captured_by TEXT,
+  decline_reason TEXT,
+  declined_at TEXT,
+  requested_by TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX re_signature_requests_lease ON re_signature_requests(lease_id);
+)sql"},
+      {19, "repair ticket counts, status index and search", R"sql(
+-- Repair tickets are records of the collection 'tickets'. Beside them: how many a branch holds by status,
+-- an index on the status, and a trigram index over number, customer, phone, device, brand and model, so
+-- that a page of the list costs the same however many tickets there are.
+CREATE INDEX records_ticket_status ON records(business_id, branch_id, json_extract(data, '$.status'), created_at)
+  WHERE collection = 'tickets';
+CREATE TABLE ticket_counts (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY (business_id, branch_id, status)
+) WITHOUT ROWID;
+INSERT INTO ticket_counts SELECT business_id, branch_id, COALESCE(json_extract(data, '$.status'), ''), COUNT(*)
+  FROM records WHERE collection = 'tickets' GROUP BY 1, 2, 3;
+CREATE VIRTUAL TABLE tickets_search USING fts5(body, tokenize='trigram');
+INSERT INTO tickets_search(rowid, body) SELECT seq,
+    COALESCE(json_extract(data, '$.ticketNumber'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.customerName'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.customerPhone'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.deviceType'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.brand'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.model'), '')
+    || ' | ' || COALESCE(json_extract(data, '$.deviceRef.name'), '')
+  FROM records WHERE collection = 'tickets';
+CREATE TRIGGER tickets_insert AFTER INSERT ON records WHEN new.collection = 'tickets' BEGIN
+  INSERT INTO ticket_counts VALUES (new.business_id, new.branch_id, COALESCE(json_extract(new.data, '$.status'), ''), 1)
+    ON CONFLICT DO UPDATE SET n = n + 1;
+  INSERT INTO tickets_search(rowid, body) VALUES (new.seq,
+    COALESCE(json_extract(new.data, '$.ticketNumber'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.customerName'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.customerPhone'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.deviceType'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.brand'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.model'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.deviceRef.name'), ''));
+END;
+CREATE TRIGGER tickets_delete AFTER DELETE ON records WHEN old.collection = 'tickets' BEGIN
+  UPDATE ticket_counts SET n = n - 1 WHERE business_id = old.business_id AND branch_id = old.branch_id
+    AND status = COALESCE(json_extract(old.data, '$.status'), '');
+  DELETE FROM tickets_search WHERE rowid = old.seq;
+END;
+CREATE TRIGGER tickets_update AFTER UPDATE OF data, branch_id ON records WHEN old.collection = 'tickets' BEGIN
+  UPDATE ticket_counts SET n = n - 1 WHERE business_id = old.business_id AND branch_id = old.branch_id
+    AND status = COALESCE(json_extract(old.data, '$.status'), '');
+  INSERT INTO ticket_counts VALUES (new.business_id, new.branch_id, COALESCE(json_extract(new.data, '$.status'), ''), 1)
+    ON CONFLICT DO UPDATE SET n = n + 1;
+  DELETE FROM tickets_search WHERE rowid = old.seq;
+  INSERT INTO tickets_search(rowid, body) VALUES (new.seq,
+    COALESCE(json_extract(new.data, '$.ticketNumber'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.customerName'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.customerPhone'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.deviceType'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.brand'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.model'), '')
+    || ' | ' || COALESCE(json_extract(new.data, '$.deviceRef.name'), ''));
+END;
+)sql"},
+      {20, "salary advances, fines, claims, reviews and payslips", R"sql(
+-- Amounts in the business currency; dates "YYYY-MM-DD". Advances are repaid from payslips; a fine with
+-- deduction_method 'salary' waits ('Pending') for the next payslip, 'manual' is recorded only.
+CREATE TABLE salary_advances (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  amount REAL NOT NULL,
+  advance_date TEXT NOT NULL,
+  repayment_mode TEXT NOT NULL,
+  installment_amount REAL,
+  pending_balance REAL NOT NULL,
+  status TEXT NOT NULL,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX salary_advances_business ON salary_advances(business_id, advance_date);
+CREATE TABLE fines (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  amount REAL NOT NULL,
+  fine_date TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  deduction_method TEXT NOT NULL,
+  status TEXT NOT NULL,
+  payslip_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX fines_business ON fines(business_id, fine_date);
+-- Expense claims; status Pending, Approved or Rejected.
+CREATE TABLE expense_claims (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT,
+  amount REAL NOT NULL,
+  receipt_url TEXT,
+  status TEXT NOT NULL,
+  admin_notes TEXT,
+  reviewed_by TEXT,
+  payslip_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX expense_claims_business ON expense_claims(business_id, status, created_at);
+CREATE INDEX expense_claims_user ON expense_claims(user_id, created_at);
+CREATE TABLE claim_categories (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT,
+  amount REAL NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX claim_categories_business ON claim_categories(business_id, created_at);
+-- Annual reviews; rating 1 to 5 in halves or NULL.
+CREATE TABLE performance_reviews (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  review_year INTEGER NOT NULL,
+  rating REAL,
+  comments TEXT,
+  goals TEXT,
+  status TEXT NOT NULL,
+  reviewer_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX performance_reviews_business ON performance_reviews(business_id, review_year);
+ALTER TABLE departments ADD COLUMN description TEXT;
+-- Payroll runs and their payslips (filled by payroll); status of a slip Pending, Paid or Cleared.
+CREATE TABLE payroll_runs (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  month INTEGER NOT NULL,
+  year INTEGER NOT NULL,
+  status TEXT NOT NULL,
+  processed_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX payroll_runs_business ON payroll_runs(business_id, year, month);
+CREATE TABLE payslips (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  run_id TEXT REFERENCES payroll_runs(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  month INTEGER NOT NULL,
+  year INTEGER NOT NULL,
+  period_type TEXT NOT NULL DEFAULT 'monthly',
+  period_start TEXT,
+  period_end TEXT,
+  base_salary REAL NOT NULL DEFAULT 0,
+  working_days REAL NOT NULL DEFAULT 0,
+  claims_total REAL NOT NULL DEFAULT 0,
+  commission_total REAL NOT NULL DEFAULT 0,
+  attendance_incentive_amount REAL NOT NULL DEFAULT 0,
+  attendance_incentive_deduction_attributed REAL NOT NULL DEFAULT 0,
+  attendance_incentive_basic_salary_spillover REAL NOT NULL DEFAULT 0,
+  sales_kpi_actual_amount REAL NOT NULL DEFAULT 0,
+  sales_kpi_actual_count REAL NOT NULL DEFAULT 0,
+  sales_kpi_target_achieved INTEGER NOT NULL DEFAULT 0,
+  sales_kpi_commission_amount REAL NOT NULL DEFAULT 0,
+  sales_kpi_incentive_amount REAL NOT NULL DEFAULT 0,
+  late_deduction REAL NOT NULL DEFAULT 0,
+  half_day_deduction REAL NOT NULL DEFAULT 0,
+  break_deduction REAL NOT NULL DEFAULT 0,
+  fine_deduction REAL NOT NULL DEFAULT 0,
+  advance_deduction REAL NOT NULL DEFAULT 0,
+  transport_deduction REAL NOT NULL DEFAULT 0,
+  deductions REAL NOT NULL DEFAULT 0,
+  net_pay REAL NOT NULL DEFAULT 0,
+  advance_pending_balance REAL NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  salary_date TEXT,
+  clearance_date TEXT,
+  notes TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX payslips_business ON payslips(business_id, status);
+CREATE INDEX payslips_user ON payslips(user_id, year, month);
+-- What each payslip repaid of each advance (so that a run's delete can give it back).
+CREATE TABLE advance_repayments (
+  payslip_id TEXT NOT NULL REFERENCES payslips(id) ON DELETE CASCADE,
+  advance_id TEXT NOT NULL REFERENCES salary_advances(id),
+  amount REAL NOT NULL,
+  PRIMARY KEY (payslip_id, advance_id)
+) WITHOUT ROWID;
+CREATE INDEX advance_repayments_advance ON advance_repayments(advance_id);
+CREATE INDEX fines_payslip ON fines(payslip_id);
+)sql"},
+      {21, "restaurant tables, menu items and orders", R"sql(
+CREATE TABLE restaurant_tables (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  table_number INTEGER NOT NULL,
+  capacity INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'available',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX restaurant_tables_number ON restaurant_tables(business_id, branch_id, table_number);
+CREATE TABLE restaurant_menu_items (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  category TEXT NOT NULL,
+  price REAL NOT NULL,
+  price_text TEXT NOT NULL,
+  is_available INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX restaurant_menu_items_branch ON restaurant_menu_items(business_id, branch_id, category);
+-- Items are kept as ordered ([{quantity, name, price}]): later menu edits change no order.
+CREATE TABLE restaurant_orders (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  order_number TEXT NOT NULL,
+  table_id TEXT,
+  table_number INTEGER,
+  items TEXT NOT NULL,
+  notes TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL,
+  total REAL NOT NULL,
+  created_ms INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX restaurant_orders_number ON restaurant_orders(business_id, number);
+CREATE INDEX restaurant_orders_status ON restaurant_orders(business_id, branch_id, status, created_ms);
+CREATE INDEX restaurant_orders_created ON restaurant_orders(business_id, branch_id, created_ms);
+)sql"},
   };
   return list;
 }

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
+import { MemoryRouter, Route, Routes } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
@@ -64,14 +65,21 @@ function mockServer({
   return calls
 }
 
-async function renderPage() {
-  localStorage.setItem('pos_user', JSON.stringify({ id: 1, name: 'Casey', role: 'cashier', permissionCodes: ['pos_sales'] }))
+const cashier = { id: 1, name: 'Casey', role: 'cashier', permissionCodes: ['pos_sales'] }
+
+async function renderPage(user: object = cashier) {
+  localStorage.setItem('pos_user', JSON.stringify(user))
   localStorage.setItem('pos_access_token', 'token')
   const store = createAppStore()
   render(
     <Provider store={store}>
       <Toaster />
-      <PosPage />
+      <MemoryRouter initialEntries={['/admin/pos']}>
+        <Routes>
+          <Route path="/admin/pos" element={<PosPage />} />
+          <Route path="/admin/tickets/new" element={<p>wizard opened</p>} />
+        </Routes>
+      </MemoryRouter>
     </Provider>,
   )
   await screen.findByText('USB Cable')
@@ -97,6 +105,20 @@ afterEach(() => {
 })
 
 describe('PosPage', () => {
+  it.each<[string, boolean, object]>([
+    ['a cashier without the code', false, cashier],
+    ['a clerk holding create_tickets', true, { ...cashier, permissionCodes: ['pos_sales', 'create_tickets'] }],
+    ['an owner without a permission list', true, { id: 2, name: 'Owner', role: 'admin' }],
+  ])('"Create Ticket" for %s: shown %s, opening the new-ticket wizard', async (_, shown, user) => {
+    mockServer()
+    await renderPage(user)
+    const button = screen.queryByRole('button', { name: 'Create Ticket' })
+    expect(Boolean(button)).toBe(shown)
+    if (!button) return
+    await userEvent.setup().click(button)
+    expect(await screen.findByText('wizard opened')).toBeTruthy()
+  })
+
   it('opens the vendor suggestions when neither the loaded products nor the server search find the text', async () => {
     const calls = mockServer()
     await renderPage()

@@ -1,6 +1,7 @@
 // The sale screen ("/admin/pos"): products on the left, the cart on the right, the checkout dialog.
 import * as React from 'react'
 import { toast } from 'sonner'
+import { useNavigate } from 'react-router'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
@@ -212,6 +213,7 @@ export default function PosPage() {
   // Vendor suggestions: a search of 3 characters or more that matches nothing loaded, and that the
   // server's product search (which sees beyond the loaded 200) does not find either.
   const user = useAppSelector(selectUser)
+  const navigate = useNavigate()
   const [suggestionsOpen, setSuggestionsOpen] = React.useState(false)
   const noLocalMatch = !loading && search.trim().length >= 3 && shown.length === 0
   React.useEffect(() => {
@@ -299,9 +301,16 @@ export default function PosPage() {
   return (
     <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem)] lg:flex-row">
       <section className="flex min-w-0 flex-1 flex-col gap-4 lg:min-h-0">
-        <header>
-          <h1 className="text-2xl font-bold">Point of Sale</h1>
-          <p className="text-sm text-muted-foreground">Select products to add to cart</p>
+        <header className="flex flex-wrap items-start justify-between gap-2">
+          <div>
+            <h1 className="text-2xl font-bold">Point of Sale</h1>
+            <p className="text-sm text-muted-foreground">Select products to add to cart</p>
+          </div>
+          {hasPermissionCode(user, 'create_tickets') && (
+            <Button variant="outline" onClick={() => navigate('/admin/tickets/new')}>
+              Create Ticket
+            </Button>
+          )}
         </header>
         <SearchInput
           placeholder="Enter item name, SKU or scan barcode"

@@ -553,6 +553,41 @@ Reply markDeskLeave(Ctx& ctx) {
 
 }  // namespace
 
+json employeeRecords(store::Connection& db, const std::string& businessId, const std::string& userId,
+                     const std::string& from, const std::string& to, int64_t nowMs) {
+  const std::string first = from.empty() ? "0000-01-01" : from, last = to.empty() ? "9999-12-31" : to;
+  const AttendancePolicy policy = loadPolicy(db, businessId);
+  const BusinessTime bt = businessTime(db, businessId, nowMs);
+  const auto employees = employeesOf(db, businessId);
+  auto e = employees.find(userId);
+  const Employee* emp = e == employees.end() ? nullptr : &e->second;
+  std::unordered_map<std::string, std::vector<Break>> breaks;
+  {
+    auto s = db.query(
+        "SELECT b.record_id, b.id, b.break_start, b.break_end FROM attendance_breaks b"
+        " JOIN attendance_records r ON r.id = b.record_id WHERE r.business_id = ? AND r.user_id = ?"
+        " AND r.date BETWEEN ? AND ? ORDER BY b.break_start",
+        businessId, userId, first, last);
+    while (s.step()) breaks[s.text(0)].push_back({s.text(1), s.text(2), s.isNull(3) ? std::nullopt : std::optional(s.text(3))});
+  }
+  std::vector<ApprovedLeave> leave;
+  for (auto& l : approvedLeave(db, businessId, first, last))
+    if (l.userId == userId) leave.push_back(std::move(l));
+  json out = json::array();
+  auto s = db.query(kRecordColumns + " WHERE business_id = ? AND user_id = ? AND date BETWEEN ? AND ?"
+                                     " AND clock_in IS NOT NULL ORDER BY date DESC",
+                    businessId, userId, first, last);
+  while (s.step()) {
+    StoredRecord r = readRecord(s);
+    const int64_t day = dayNumber(r.date).value_or(bt.today);
+    std::optional<std::string> onLeave;
+    for (const auto& l : leave)
+      if (l.first <= day && day <= l.last) onLeave = leaveStatusFor(l.title);
+    out.push_back(recordJson(r, emp, breaks[r.id], policy, bt, onLeave, nowMs));
+  }
+  return out;
+}
+
 void registerAttendance(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_attendance"}};
   const http::Guard policy{http::Access::Business, {"manage_attendance", "manage_payroll", "system_settings"}};

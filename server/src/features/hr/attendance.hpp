@@ -102,10 +102,17 @@ double leaveDays(const std::string& durationType, int64_t firstDay, int64_t last
 // A private (10/8, 172.16/12, 192.168/16) or loopback (127/8) IPv4 address in dotted decimal.
 bool isPrivateIpv4(const std::string& ip);
 
+// An employee's own records with a clock-in, as the attendance pages show them, newest day first: those
+// dated from `from` to `to`, or every one when both are empty.
+nlohmann::json employeeRecords(store::Connection& db, const std::string& businessId, const std::string& userId,
+                               const std::string& from, const std::string& to, int64_t nowMs);
+
 // Route groups and seed of attendance, leave and fingerprint devices.
 void registerAttendance(Registry& reg);  // attendance.cpp: /admin/attendance*, /admin/attendance-policy, /admin/medical/leaves
 void registerLeave(Registry& reg);       // leave.cpp: /admin/leave*, /admin/leave-quotas*
 void registerDevices(Registry& reg);     // devices.cpp: /admin/fingerprint-devices*
 void seedAttendance(SeedContext& s);     // attendance_seed.cpp
+void registerClock(Registry& reg);       // clock.cpp: /admin/attendance/history, current, clock-in/out, breaks
+void seedClockHistory(SeedContext& s);   // clock_seed.cpp
 
 }  // namespace tolvaro::hr

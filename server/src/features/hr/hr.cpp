@@ -2,6 +2,7 @@
 // and fingerprint devices.
 #include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
+#include "features/hr/money.hpp"
 
 namespace tolvaro {
 
@@ -15,6 +16,8 @@ void registerHr(Registry& reg) {
   hr::registerDevices(reg);
   reg.seed(hr::seedDemo);
   reg.seed(hr::seedAttendance);  // after the profiles it reads
+  hr::registerMoneyAndOverview(reg);  // advances, fines, claims, reviews, HR overview (and their seed)
+  hr::registerClock(reg);        // its seed after the attendance seed's days
 }
 
 }  // namespace tolvaro

@@ -3,7 +3,7 @@
 //     permissionCodes}. A role is a named set of codes that the staff page copies onto employees; saving
 //     one adds only codes the caller holds (codes already on the role stay). Deleting a role leaves the
 //     codes of the employees who were given it.
-//   GET/POST /admin/departments: {id, name}.
+//   GET/POST /admin/departments: {id, name, description} (PATCH and DELETE: departments.cpp).
 #include <algorithm>
 
 #include "accounts/accounts.hpp"
@@ -124,24 +124,30 @@ Reply deleteRole(Ctx& ctx) {
 }
 
 Reply listDepartments(Ctx& ctx) {
-  auto s = ctx.db.query("SELECT id, name, created_at FROM departments WHERE business_id = ? ORDER BY name COLLATE NOCASE, rowid",
+  auto s = ctx.db.query("SELECT id, name, created_at, description FROM departments WHERE business_id = ? ORDER BY name COLLATE NOCASE, rowid",
                         businessOf(ctx));
   json out = json::array();
-  while (s.step()) out.push_back({{"id", s.text(0)}, {"name", s.text(1)}, {"createdAt", s.text(2)}});
+  while (s.step())
+    out.push_back({{"id", s.text(0)}, {"name", s.text(1)}, {"createdAt", s.text(2)},
+                   {"description", s.isNull(3) ? json(nullptr) : json(s.text(3))}});
   return http::ok(out);
 }
 
 Reply createDepartment(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   std::string name = http::trim(http::needString(ctx.object(), "name"));
+  std::optional<std::string> description = readDescription(ctx.object());
   store::Transaction tx(ctx.db);
   checkNameFree(ctx.db, "departments", businessId, name, "", "department");
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
-  ctx.db.query("INSERT INTO departments(id, business_id, name, created_at) VALUES (?, ?, ?, ?)", id, businessId, name, at)
+  ctx.db.query("INSERT INTO departments(id, business_id, name, created_at, description) VALUES (?, ?, ?, ?, ?)", id,
+               businessId, name, at, description)
       .run();
   tx.commit();
-  return http::created(json{{"id", id}, {"name", name}, {"createdAt", at}}, "Department added");
+  return http::created(json{{"id", id}, {"name", name}, {"createdAt", at},
+                            {"description", description ? json(*description) : json(nullptr)}},
+                       "Department added");
 }
 
 }  // namespace

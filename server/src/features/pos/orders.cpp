@@ -12,6 +12,7 @@
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
+#include "features/reports/period.hpp"
 #include "features/registry.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -49,6 +50,17 @@ const std::vector<InvoiceSource>& invoiceSources() {
        "CAST(json_extract(data, '$.amount') AS REAL) AS totalAmount, "
        "CAST(json_extract(data, '$.amount') AS REAL) AS amountPaid "
        "FROM records WHERE collection = 'order_payments' AND business_id = ? AND branch_id = ?"},
+      {"repair",
+       "SELECT id, seq, json_extract(data, '$.ticketNumber') AS invoiceNumber, "
+       "COALESCE(json_extract(data, '$.customerName'), 'Walk-in') AS customerName, created_at AS date, "
+       "json_extract(data, '$.status') AS status, CAST(json_extract(data, '$.estimatedCost') AS REAL) AS totalAmount, "
+       "CAST(json_extract(data, '$.advancePayment') AS REAL) AS amountPaid "
+       "FROM records WHERE collection = 'tickets' AND business_id = ? AND branch_id = ?"},
+      {"medical",
+       "SELECT id, seq, invoice_number AS invoiceNumber, patient_name AS customerName, created_at AS date, status, "
+       "total AS totalAmount, CASE WHEN status = 'Paid' THEN total ELSE (SELECT COALESCE(SUM(m.amount), 0) "
+       "FROM medical_installments m WHERE m.invoice_id = medical_invoices.id AND m.status = 'Paid') END AS amountPaid "
+       "FROM medical_invoices WHERE business_id = ? AND branch_id = ?"},
   };
   return list;
 }
@@ -200,6 +212,19 @@ Reply listOrders(Ctx& ctx) {
   if (!ignored(status)) {
     where += " AND json_extract(data, '$.status') = ?";
     binds.push_back(status);
+  }
+  // ?from= / ?to=: the order's date (its sale time, else its creation) on those days of the branch's zone.
+  std::shared_ptr<const reports::TimeZone> zone;
+  for (const char* key : {"from", "to"}) {
+    const std::string v = trimmed(ctx.query(key));
+    if (v.empty()) continue;
+    if (http::leadingDate(v) != v) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+    if (!zone) zone = reports::TimeZone::load(reports::branchTimezone(ctx.db, owner));
+    const bool isFrom = key[0] == 'f';
+    const int64_t day = reports::daysFromCivil(std::stoi(v.substr(0, 4)), std::stoi(v.substr(5, 2)), std::stoi(v.substr(8, 2)));
+    where += isFrom ? " AND COALESCE(json_extract(data, '$.placedAt'), created_at) >= ?"
+                    : " AND COALESCE(json_extract(data, '$.placedAt'), created_at) < ?";
+    binds.push_back(isoTime(zone->startOfDay(isFrom ? day : day + 1)));
   }
   int64_t total = 0;
   {

@@ -1,4 +1,6 @@
-// The real-estate area: properties and units, property options, and the demo agency's data.
+// The real-estate area: properties and units, property options, leases and their signatures, and the demo
+// agency's data.
+#include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
 
 namespace tolvaro {
@@ -6,6 +8,7 @@ namespace tolvaro {
 void registerRealEstate(Registry& reg) {
   realestate::registerProperties(reg);
   realestate::registerOptions(reg);
+  realestate::registerLeases(reg);
   reg.seed(realestate::seedDemo);
 }
 

@@ -1,9 +1,12 @@
 // Demo data of the real-estate area, for the demo agency only: its agent, the option lists, landlords
-// among the customers, a building with three units and a single-unit house for sale.
+// among the customers, a building with three units and a single-unit house for sale, and the building's
+// leases (one active, one expired, one terminated) with their tenants.
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/pos/customers.hpp"
+#include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
+#include "features/reports/zone.hpp"
 #include "seed/seed.hpp"
 
 namespace tolvaro::realestate {
@@ -26,11 +29,56 @@ void seedAgent(SeedContext& s) {
   s.svc.log(std::string("demo account: agent ") + kAgentEmail + " (the demo password)");
 }
 
-std::string landlord(SeedContext& s, const char* name, const char* phone, const char* email, const char* address) {
+std::string customer(SeedContext& s, const char* name, const char* phone, const char* email, const char* address,
+                     const char* notes) {
   json doc = {{"name", name},          {"phone", phone},     {"email", email},       {"address", address},
-              {"notes", "Landlord"},   {"customerId", ""},   {"totalOrders", 0},     {"totalTickets", 0},
+              {"notes", notes},   {"customerId", ""},   {"totalOrders", 0},     {"totalTickets", 0},
               {"totalSpent", 0},       {"totalSpentUSD", 0}, {"joinedDate", isoTime(s.now)}};
   return s.insert(pos::kCustomersCollection, s.mainBranchId, std::move(doc))["id"].get<std::string>();
+}
+
+std::string landlord(SeedContext& s, const char* name, const char* phone, const char* email, const char* address) {
+  return customer(s, name, phone, email, address, "Landlord");
+}
+
+// The building's leases, dated around today: unit 101 leased now, unit 102's lease ended last month, unit
+// 201's was ended early.
+void seedLeases(SeedContext& s, const std::vector<std::string>& unitIds) {
+  const int64_t today = s.now / 86'400'000;
+  auto day = [today](int64_t offset) { return reports::dayText(today + offset); };
+  const std::string omar = customer(s, "Omar Haddad", "+12025550191", "omar.haddad@example.com",
+                                    "250 Harbor View Drive, Unit 101, Baltimore", "Tenant");
+  const std::string lena = customer(s, "Lena Brooks", "+12025550192", "lena.brooks@example.com",
+                                    "31 Pier Street, Baltimore", "Tenant");
+  struct Row {
+    size_t unit;
+    const std::string& tenant;
+    int64_t from, to;
+    double rent;
+    const char* status;
+  };
+  const Row rows[] = {
+      {1, lena, -395, -31, 2050, "Expired"},
+      {2, lena, -200, 165, 2600, "Terminated"},
+      {0, omar, -60, 304, 1850, "Active"},
+  };
+  for (const auto& r : rows) {
+    LeaseFields l;
+    l.unitId = unitIds[r.unit];
+    l.tenantId = r.tenant;
+    l.agentId = s.userIds["agent"];
+    l.startDate = day(r.from);
+    l.endDate = day(r.to);
+    l.rentAmount = r.rent;
+    l.currency = "USD";
+    l.depositAmount = r.rent;
+    l.status = r.status;
+    insertLease(s.db, s.businessId, l, s.now);
+  }
+  s.db.query("UPDATE re_leases SET termination_reason = 'The tenant moved abroad', terminated_at = ? "
+             "WHERE business_id = ? AND status = 'Terminated'",
+             isoTime(s.now), s.businessId)
+      .run();
 }
 
 }  // namespace
@@ -71,7 +119,9 @@ void seedDemo(SeedContext& s) {
       {"102", "For Rent", 2100, "USD", 2, 2, 1100, "Semi-Furnished"},
       {"201", "For Rent", 2600, "USD", 3, 2, 1350, "Furnished"},
   };
-  for (const auto& u : units) insertUnit(s.db, s.businessId, buildingId, u, s.now);
+  std::vector<std::string> unitIds;
+  for (const auto& u : units) unitIds.push_back(insertUnit(s.db, s.businessId, buildingId, u, s.now));
+  seedLeases(s, unitIds);
 
   PropertyFields house;
   house.title = "Maple Grove House";

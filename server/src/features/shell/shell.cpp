@@ -135,8 +135,11 @@ http::Reply apk(Ctx& ctx) {
 
 }  // namespace
 
+void registerBranchChanges(Registry& reg);  // branches.cpp
+
 void registerShell(Registry& reg) {
   reg.route("GET", "/admin/branches", {Access::Business, {"manage_businesses"}}, branches);
+  registerBranchChanges(reg);
   reg.route("GET", "/admin/feedback/status", {Access::Signed, {}}, feedbackStatus);
   reg.route("POST", "/admin/feedback", {Access::Business, {}}, submitFeedback);
   reg.route("GET", "/public/apk", {Access::Public, {}}, apk);

@@ -1,11 +1,12 @@
 // The product details: a right-hand sheet with the product's fields, its business-type sections and the
 // profit and stock value figures.
 import type { ReactNode } from 'react'
-import { CheckIcon, XIcon } from 'lucide-react'
+import { CheckIcon, PencilIcon, XIcon } from 'lucide-react'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import type { User } from '@core/types'
 import { Button } from '@ui/button'
 import { Sheet, SheetContent, SheetDescription, SheetFooter, SheetHeader, SheetTitle } from '@ui/sheet'
+import { BarcodeLabel } from '../form/BarcodeLabel'
 import {
   businessTypeFields,
   dateValue,
@@ -36,9 +37,11 @@ export interface ProductDetailsSheetProps {
   product: Product | null
   user: Pick<User, 'businessType' | 'businessPermissionCodes'> | null
   onOpenChange: (open: boolean) => void
+  /** Opens the product's editor. */
+  onEdit?: (product: Product) => void
 }
 
-export function ProductDetailsSheet({ product, user, onOpenChange }: ProductDetailsSheetProps) {
+export function ProductDetailsSheet({ product, user, onOpenChange, onEdit }: ProductDetailsSheetProps) {
   const { fmt } = useCurrency()
   const open = product !== null
   const sections = product
@@ -67,7 +70,11 @@ export function ProductDetailsSheet({ product, user, onOpenChange }: ProductDeta
               <Item label="Category">{product.categoryRef?.name || product.category || '—'}</Item>
               {isProductFieldEnabled('barcode', user) && (
                 <Item label="Barcode" wide>
-                  {product.barcode ? <span className="font-mono">{product.barcode}</span> : '—'}
+                  {product.barcode ? (
+                    <BarcodeLabel value={String(product.barcode)} productName={product.name} price={fmt(product.price)} showPrint />
+                  ) : (
+                    '—'
+                  )}
                 </Item>
               )}
               <Item label="Price">
@@ -141,6 +148,11 @@ export function ProductDetailsSheet({ product, user, onOpenChange }: ProductDeta
           <Button variant="outline" onClick={() => onOpenChange(false)}>
             Close
           </Button>
+          {product && onEdit && (
+            <Button onClick={() => onEdit(product)}>
+              <PencilIcon /> {product.status === 'pending' ? 'Complete Setup' : 'Edit'}
+            </Button>
+          )}
         </SheetFooter>
       </SheetContent>
     </Sheet>

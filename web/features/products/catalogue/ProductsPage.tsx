@@ -2,7 +2,7 @@
 // and stock edits, the details sheet, and single and bulk delete.
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { toast } from 'sonner'
-import { CircleCheckIcon, ClockIcon, EyeIcon, ImageIcon, MoreHorizontalIcon, Trash2Icon } from 'lucide-react'
+import { CircleCheckIcon, ClockIcon, EyeIcon, ImageIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon } from 'lucide-react'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
@@ -24,6 +24,8 @@ import { Input } from '@ui/input'
 import { pageSizeOptions } from '@ui/constants'
 import { SearchInput } from '@ui/search-input'
 import { TablePagination } from '@ui/table-pagination'
+import { AddProductDialog } from '../form/AddProductDialog'
+import { EditProductDialog } from '../form/EditProductDialog'
 import { fetchCategories } from '../reference/categoriesSlice'
 import { fetchDeviceConditions } from '../reference/deviceConditionsSlice'
 import { refusedAnswerText } from '../reference/requests'
@@ -126,6 +128,8 @@ export default function ProductsPage() {
   const [toDelete, setToDelete] = useState<Product | null>(null)
   const [bulkOpen, setBulkOpen] = useState(false)
   const [bulkDeleting, setBulkDeleting] = useState(false)
+  const [adding, setAdding] = useState(false)
+  const [editing, setEditing] = useState<Product | null>(null)
 
   useEffect(() => {
     if (!allowed) return
@@ -316,6 +320,9 @@ export default function ProductsPage() {
             <DropdownMenuItem onSelect={() => setDetails(p)}>
               <EyeIcon /> View
             </DropdownMenuItem>
+            <DropdownMenuItem onSelect={() => setEditing(p)}>
+              <PencilIcon /> {productStatus(p) === 'pending' ? 'Complete Setup' : 'Edit'}
+            </DropdownMenuItem>
             <DropdownMenuSeparator />
             <DropdownMenuItem variant="destructive" onSelect={() => setToDelete(p)}>
               <Trash2Icon /> Delete
@@ -376,6 +383,9 @@ export default function ProductsPage() {
           <h1 className="text-2xl font-semibold text-foreground">Products</h1>
           <p className="text-sm text-muted-foreground">Manage product inventory</p>
         </div>
+        <Button onClick={() => setAdding(true)}>
+          <PlusIcon /> Add Product
+        </Button>
       </div>
 
       <div className="flex flex-col gap-3 rounded-lg border border-border bg-card p-4">
@@ -485,7 +495,17 @@ export default function ProductsPage() {
         pageSizeOptions={pageSizeOptions}
       />
 
-      <ProductDetailsSheet product={details} user={user} onOpenChange={(open) => !open && setDetails(null)} />
+      <ProductDetailsSheet
+        product={details}
+        user={user}
+        onOpenChange={(open) => !open && setDetails(null)}
+        onEdit={(p) => {
+          setDetails(null)
+          setEditing(p)
+        }}
+      />
+      <AddProductDialog open={adding} onOpenChange={setAdding} onSaved={() => void reload()} />
+      <EditProductDialog product={editing} onClose={() => setEditing(null)} onSaved={() => void reload()} />
       <DeleteDialog
         open={toDelete !== null}
         onOpenChange={(open) => !open && setToDelete(null)}

@@ -18,6 +18,10 @@ export interface SearchableSelectProps {
   /** The accessible name of the trigger. */
   label: string
   searchPlaceholder?: string
+  /** Shown while no option is chosen (the label otherwise). */
+  placeholder?: string
+  /** Shown when no option matches (or there are none). */
+  emptyText?: string
   className?: string
 }
 
@@ -26,7 +30,16 @@ export function filterOptions(options: SearchableOption[], text: string): Search
   return needle ? options.filter((option) => option.label.toLowerCase().includes(needle)) : options
 }
 
-export function SearchableSelect({ value, onChange, options, label, searchPlaceholder = 'Search...', className }: SearchableSelectProps) {
+export function SearchableSelect({
+  value,
+  onChange,
+  options,
+  label,
+  searchPlaceholder = 'Search...',
+  placeholder,
+  emptyText = 'No results found.',
+  className,
+}: SearchableSelectProps) {
   const [open, setOpen] = useState(false)
   const [text, setText] = useState('')
   const chosen = options.find((option) => option.value === value)
@@ -47,7 +60,7 @@ export function SearchableSelect({ value, onChange, options, label, searchPlaceh
           data-size="default"
           className={cn(selectTriggerClasses, 'w-44', className)}
         >
-          <span className="truncate">{chosen?.label ?? label}</span>
+          <span className={cn('truncate', !chosen && placeholder && 'text-muted-foreground')}>{chosen?.label ?? placeholder ?? label}</span>
           <ChevronDownIcon className="size-4 opacity-50" />
         </button>
       </PopoverTrigger>
@@ -62,7 +75,7 @@ export function SearchableSelect({ value, onChange, options, label, searchPlaceh
         />
         <div role="listbox" aria-label={label} className="max-h-64 overflow-y-auto">
           {shown.length === 0 ? (
-            <div className="px-2 py-2 text-sm text-muted-foreground">No results found.</div>
+            <div className="px-2 py-2 text-sm text-muted-foreground">{emptyText}</div>
           ) : (
             shown.map((option) => (
               <button

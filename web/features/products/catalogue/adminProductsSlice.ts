@@ -26,6 +26,8 @@ export interface AdminProductsState {
   conditions: RefRecord[]
   taxes: RefTax[]
   branches: RefRecord[]
+  /** The main business's row of the branch list (its id names it as a branch). */
+  mainBusiness: RefRecord | null
   refLoading: boolean
   error: string | null
 }
@@ -40,6 +42,7 @@ const initialState: AdminProductsState = {
   conditions: [],
   taxes: [],
   branches: [],
+  mainBusiness: null,
   refLoading: false,
   error: null,
 }
@@ -108,6 +111,7 @@ export interface RefLists {
   conditions: RefRecord[]
   taxes: RefTax[]
   branches: RefRecord[]
+  mainBusiness: RefRecord | null
 }
 
 export const fetchProductRefs = createAsyncThunk<RefLists, { isAdmin: boolean }, { rejectValue: string }>(
@@ -126,13 +130,15 @@ export const fetchProductRefs = createAsyncThunk<RefLists, { isAdmin: boolean },
         read('/admin/taxes'),
         isAdmin ? read('/admin/branches') : Promise.resolve(null),
       ])
-      const branchData = branches?.data as { branches?: unknown } | undefined
+      const branchData = branches?.data as { branches?: unknown; main?: unknown } | undefined
+      const main = branchData?.main as RefRecord | null | undefined
       return {
         categories: listData<RefRecord>(categories),
         suppliers: listData<RefRecord>(suppliers),
         conditions: listData<RefRecord>(conditions),
         taxes: listData<RefTax>(taxes).filter((tax) => tax.isActive === true),
         branches: Array.isArray(branchData?.branches) ? (branchData!.branches as RefRecord[]) : [],
+        mainBusiness: main && typeof main === 'object' && main.id !== undefined ? main : null,
       }
     } catch {
       return rejectWithValue('Failed to load reference data')

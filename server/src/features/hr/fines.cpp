@@ -1,0 +1,147 @@
+// Fines:
+//   GET    /admin/fines[?employeeId=]   newest first
+//   POST   /admin/fines                 {employeeId, amount, fineDate?, reason, deductionMethod}
+//   PATCH  /admin/fines/{id}            amount, reason (only while "Pending")
+//   DELETE /admin/fines/{id}            refused once a payslip deducted it
+// A "salary" fine waits as "Pending" until a payslip deducts it ("Applied"); a "manual" one was collected
+// by hand and is "Applied" at once.
+#include <cstdio>
+
+#include "core/clock.hpp"
+#include "features/hr/attendance.hpp"
+#include "features/hr/money.hpp"
+#include "http/validate.hpp"
+#include "resources/engine.hpp"
+
+namespace tolvaro::hr {
+
+namespace {
+
+using http::Ctx;
+using http::fail;
+using http::Reply;
+using nlohmann::json;
+
+const std::string kColumns =
+    "SELECT f.id, f.user_id, u.name, f.amount, f.fine_date, f.reason, f.deduction_method, f.status, f.payslip_id,"
+    " f.created_at FROM fines f JOIN users u ON u.id = f.user_id";
+
+json fineOf(const store::Stmt& s) {
+  return {{"id", s.text(0)},
+          {"employeeId", s.text(1)},
+          {"employee", {{"id", s.text(1)}, {"name", s.text(2)}}},
+          {"amount", s.dbl(3)},
+          {"fineDate", s.text(4)},
+          {"reason", s.text(5)},
+          {"deductionMethod", s.text(6)},
+          {"status", s.text(7)},
+          {"payslipId", s.isNull(8) ? json(nullptr) : json(s.text(8))},
+          {"createdAt", s.text(9)}};
+}
+
+json fine(store::Connection& db, const std::string& businessId, const std::string& id) {
+  auto s = db.query(kColumns + " WHERE f.id = ? AND f.business_id = ?", id, businessId);
+  if (!s.step()) fail(404, "Fine not found");
+  return fineOf(s);
+}
+
+Reply list(Ctx& ctx) {
+  const std::string& businessId = moneyBusinessOf(ctx);
+  const std::string employee = ctx.query("employeeId");
+  auto s = ctx.db.query(kColumns + " WHERE f.business_id = ? AND (? = '' OR f.user_id = ?)"
+                                   " ORDER BY f.fine_date DESC, f.created_at DESC, f.rowid DESC",
+                        businessId, employee, employee);
+  json out = json::array();
+  while (s.step()) out.push_back(fineOf(s));
+  return http::ok(out);
+}
+
+std::string readReason(const json& b) {
+  auto it = b.find("reason");
+  if (it == b.end() || it->is_null()) fail(422, "reason is required");
+  std::string reason = http::trim(http::textValue(*it, "reason", http::kMaxLongText));
+  if (reason.empty()) fail(422, "reason is required");
+  return reason;
+}
+
+Reply create(Ctx& ctx) {
+  const std::string& businessId = moneyBusinessOf(ctx);
+  const json& b = ctx.object();
+  requireStaffMember(ctx, businessId, b, "employeeId");
+  const std::string employee = http::trim(b["employeeId"].get<std::string>());
+  if (!b.contains("amount")) fail(422, "amount is required");
+  const double amount = positiveAmount(b["amount"], "amount");
+  std::string date;
+  if (auto it = b.find("fineDate"); it != b.end() && !it->is_null()) {
+    auto d = http::leadingDate(http::trim(http::textValue(*it, "fineDate")));
+    if (!d) fail(422, "fineDate must be a date (YYYY-MM-DD)");
+    date = *d;
+  } else {
+    const CivilDate d = civilOf(businessTime(ctx.db, businessId, ctx.now()).today);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    date = buf;
+  }
+  const std::string reason = readReason(b);
+  std::string method = "salary";
+  if (auto it = b.find("deductionMethod"); it != b.end() && !it->is_null())
+    method = http::trim(http::textValue(*it, "deductionMethod"));
+  if (method != "salary" && method != "manual") fail(422, "deductionMethod must be salary or manual");
+
+  store::Transaction tx(ctx.db);
+  const std::string id = resources::newId(ctx.now());
+  const std::string at = isoTime(ctx.now());
+  ctx.db.query(
+         "INSERT INTO fines(id, business_id, user_id, amount, fine_date, reason, deduction_method, status, created_at,"
+         " updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         id, businessId, employee, amount, date, reason, method, method == "salary" ? "Pending" : "Applied", at, at)
+      .run();
+  json saved = fine(ctx.db, businessId, id);
+  tx.commit();
+  return http::created(saved, "Fine added");
+}
+
+Reply update(Ctx& ctx) {
+  const std::string& businessId = moneyBusinessOf(ctx);
+  const std::string& id = ctx.param("id");
+  const json& b = ctx.object();
+  std::optional<double> amount;
+  if (auto it = b.find("amount"); it != b.end() && !it->is_null()) amount = positiveAmount(*it, "amount");
+  std::optional<std::string> reason;
+  if (b.contains("reason") && !b["reason"].is_null()) reason = readReason(b);
+
+  store::Transaction tx(ctx.db);
+  json before = fine(ctx.db, businessId, id);
+  if ((amount || reason) && before["status"] != "Pending")
+    fail(409, "Only a pending fine can change its amount or reason");
+  if (amount) ctx.db.query("UPDATE fines SET amount = ? WHERE id = ?", *amount, id).run();
+  if (reason) ctx.db.query("UPDATE fines SET reason = ? WHERE id = ?", *reason, id).run();
+  ctx.db.query("UPDATE fines SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  json saved = fine(ctx.db, businessId, id);
+  tx.commit();
+  return http::ok(saved, "Fine updated");
+}
+
+Reply remove(Ctx& ctx) {
+  const std::string& businessId = moneyBusinessOf(ctx);
+  const std::string& id = ctx.param("id");
+  store::Transaction tx(ctx.db);
+  json before = fine(ctx.db, businessId, id);
+  if (before["payslipId"].is_string() && payslipExists(ctx.db, before["payslipId"].get<std::string>()))
+    fail(409, "This fine is on a payslip; mark it Cleared instead");
+  ctx.db.query("DELETE FROM fines WHERE id = ? AND business_id = ?", id, businessId).run();
+  tx.commit();
+  return http::ok(json{{"id", id}}, "Fine deleted");
+}
+
+}  // namespace
+
+void registerFines(Registry& reg) {
+  const http::Guard payroll{http::Access::Business, {"manage_payroll"}};
+  reg.route("GET", "/admin/fines", payroll, list);
+  reg.route("POST", "/admin/fines", payroll, create);
+  reg.route("PATCH", "/admin/fines/{id}", payroll, update);
+  reg.route("DELETE", "/admin/fines/{id}", payroll, remove);
+}
+
+}  // namespace tolvaro::hr

@@ -1,0 +1,74 @@
+// Shared pieces of the medical area: a clinic's patients with their files, their medical invoices with
+// instalment plans, and the demo clinic.
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/registry.hpp"
+#include "http/api.hpp"
+
+namespace tolvaro::medical {
+
+// The business type whose demo business this area seeds.
+inline constexpr const char* kClinicType = "Medical Clinic";
+// Every route of the area asks for it.
+inline constexpr const char* kAccessCode = "access_medical";
+
+struct PatientFields {
+  std::string name;
+  std::optional<std::string> dateOfBirth, gender, bloodType;
+  std::string phone, email, medicalHistory;
+  std::vector<std::string> documents, images;  // upload keys or http(s) links
+};
+
+struct InvoiceLine {
+  std::string description;
+  double amount = 0;
+};
+
+// Subtotal, tax and total of lines at a percent rate, each rounded to cents.
+struct InvoiceTotals {
+  double subtotal = 0, taxAmount = 0, total = 0;
+};
+InvoiceTotals totalsOf(const std::vector<InvoiceLine>& lines, double taxRate);
+
+// The caller's business, or 403 for a caller without one.
+const std::string& businessOf(const http::Ctx& ctx);
+
+// Stores a patient; returns its id. Call inside a transaction.
+std::string insertPatient(store::Connection& db, const std::string& businessId, const PatientFields& p, int64_t nowMs);
+
+struct InvoiceFields {
+  std::string patientId, patientName;
+  std::vector<InvoiceLine> lines;
+  std::string notes, status = "Draft";
+  double taxRate = 0;
+};
+// Stores an invoice in the branch with the next number of the business ("MED-00001") and the business
+// currency; returns its id. Call inside a transaction.
+std::string insertInvoice(store::Connection& db, const std::string& businessId, const std::string& branchId,
+                          const InvoiceFields& f, int64_t nowMs);
+
+struct PlanRow {
+  int64_t number = 0;
+  double amount = 0;
+  std::string dueDate;
+};
+// Replaces the invoice's pending instalments by the plan, keeping every paid one as it is (a plan row
+// whose number a paid instalment holds is skipped); the invoice gets installmentsEnabled and becomes
+// "Partially Paid" ("Paid" when every instalment is). Call inside a transaction.
+void savePlan(store::Connection& db, const std::string& invoiceId, const std::vector<PlanRow>& plan, int64_t nowMs);
+// Marks a pending instalment paid at nowMs; the invoice becomes "Paid" when all are. Answers whether all
+// are paid. Call inside a transaction.
+bool payInstallment(store::Connection& db, const std::string& invoiceId, const std::string& installmentId,
+                    int64_t nowMs);
+
+// Route groups of the area, each in its own file.
+void registerPatients(Registry& reg);  // patients.cpp: /admin/medical/patients and their prescriptions
+void registerInvoices(Registry& reg);  // invoices.cpp: /admin/medical/invoices and their instalments
+void seedDemo(SeedContext& s);         // seed.cpp: the demo clinic's receptionist, patients and invoices
+
+}  // namespace tolvaro::medical

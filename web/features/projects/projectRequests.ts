@@ -1,0 +1,24 @@
+// The expense categories the project pages show and pick from. The finance area keeps them in its own
+// slice; this load goes out under that slice's action type, so that its state fills without this area
+// importing another area's module.
+import { createAsyncThunk } from '@reduxjs/toolkit'
+import { apiFetch } from '@core/api'
+
+export interface ProjectExpenseCategory {
+  id: string
+  name: string
+}
+
+export const fetchExpenseCategoriesForProjects = createAsyncThunk<ProjectExpenseCategory[], void, { rejectValue: string }>(
+  'admin/expenseCategories/fetch',
+  async (_, { rejectWithValue }) => {
+    try {
+      const res = await apiFetch('/admin/expense-categories')
+      if (!res.ok) return rejectWithValue('Failed to load')
+      const data = ((await res.json()) as { data?: unknown } | null)?.data
+      return Array.isArray(data) ? (data as ProjectExpenseCategory[]) : []
+    } catch {
+      return rejectWithValue('Failed to load')
+    }
+  },
+)

@@ -1,0 +1,309 @@
+// "New Lease": the unit from the unit lookup, the tenant among the customers (or one added inline), the
+// term, the rent and its billing, the agent.
+import * as React from 'react'
+import { apiFetch } from '@core/api'
+import { useCurrency } from '@core/currency/CurrencyProvider'
+import { Button } from '@ui/button'
+import type { Customer } from '@ui/customer-quick-search'
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Input } from '@ui/input'
+import { Label } from '@ui/label'
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
+import { Textarea } from '@ui/textarea'
+import { AddCustomerDialog } from '../AddCustomerDialog'
+import { ownerMatches } from '../PropertyDialog'
+import { billingCycles, canCreateLease, emptyLeaseForm, type BillingCycle, type LeaseAgent, type LeaseForm, type UnitMatch } from './leaseRules'
+
+const LOOKUP_DELAY_MS = 250
+const HIDE_DELAY_MS = 180
+const UNASSIGNED = 'unassigned'
+
+/** A match list that shows while its field has focus and hides a moment after it loses it. */
+function useFocusedList() {
+  const [open, setOpen] = React.useState(false)
+  const timer = React.useRef<ReturnType<typeof setTimeout>>(undefined)
+  React.useEffect(() => () => clearTimeout(timer.current), [])
+  return {
+    open,
+    onFocus: () => {
+      clearTimeout(timer.current)
+      setOpen(true)
+    },
+    onBlur: () => {
+      clearTimeout(timer.current)
+      timer.current = setTimeout(() => setOpen(false), HIDE_DELAY_MS)
+    },
+  }
+}
+
+function MatchList<T>({ label, items, text, onPick }: { label: string; items: T[]; text: (item: T) => string; onPick: (item: T) => void }) {
+  if (items.length === 0) return null
+  return (
+    <ul role="listbox" aria-label={label} className="max-h-48 overflow-y-auto rounded-md border border-border bg-popover text-sm shadow-sm">
+      {items.map((item, i) => (
+        <li
+          key={i}
+          role="option"
+          aria-selected={false}
+          className="cursor-pointer px-3 py-2 hover:bg-accent"
+          onMouseDown={(e) => {
+            e.preventDefault()
+            onPick(item)
+          }}
+        >
+          {text(item)}
+        </li>
+      ))}
+    </ul>
+  )
+}
+
+function UnitField({ picked, onPick }: { picked: UnitMatch | null; onPick: (unit: UnitMatch | null) => void }) {
+  const [text, setText] = React.useState('')
+  const [matches, setMatches] = React.useState<UnitMatch[]>([])
+  const list = useFocusedList()
+
+  React.useEffect(() => {
+    const search = text.trim()
+    if (!search) {
+      setMatches([])
+      return
+    }
+    let live = true
+    const timer = setTimeout(() => {
+      void (async () => {
+        try {
+          const res = await apiFetch(`/admin/real-estate/unit-lookup?search=${encodeURIComponent(search)}`)
+          if (!res.ok) return
+          const body = (await res.json()) as { data?: UnitMatch[] }
+          if (live && Array.isArray(body?.data)) setMatches(body.data)
+        } catch {
+          // a failed lookup keeps the matches shown
+        }
+      })()
+    }, LOOKUP_DELAY_MS)
+    return () => {
+      live = false
+      clearTimeout(timer)
+    }
+  }, [text])
+
+  if (picked)
+    return (
+      <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
+        <span className="font-medium">{picked.label || 'Selected unit'}</span>
+        <Button variant="ghost" size="sm" onClick={() => onPick(null)}>
+          Change
+        </Button>
+      </div>
+    )
+  return (
+    <>
+      <Input
+        id="lease-unit"
+        autoComplete="off"
+        placeholder="Search property or unit number..."
+        value={text}
+        onChange={(e) => setText(e.target.value)}
+        onFocus={list.onFocus}
+        onBlur={list.onBlur}
+      />
+      {list.open && (
+        <MatchList
+          label="Matching units"
+          items={matches}
+          text={(u) => `${u.label} (${u.status})`}
+          onPick={(u) => {
+            onPick(u)
+            setText('')
+          }}
+        />
+      )}
+    </>
+  )
+}
+
+function TenantField({ customers, picked, onPick }: { customers: Customer[]; picked: Customer | null; onPick: (c: Customer | null) => void }) {
+  const [text, setText] = React.useState('')
+  const [adding, setAdding] = React.useState(false)
+  const list = useFocusedList()
+  const matches = ownerMatches(customers, text)
+
+  return (
+    <>
+      {picked ? (
+        <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
+          <span>
+            <span className="font-medium">{picked.name}</span>
+            {picked.phone && <span className="text-muted-foreground"> — {picked.phone}</span>}
+          </span>
+          <Button variant="ghost" size="sm" onClick={() => onPick(null)}>
+            Change
+          </Button>
+        </div>
+      ) : (
+        <>
+          <Input
+            id="lease-tenant"
+            autoComplete="off"
+            placeholder="Search customer by name/phone, or leave blank"
+            value={text}
+            onChange={(e) => setText(e.target.value)}
+            onFocus={list.onFocus}
+            onBlur={list.onBlur}
+          />
+          {list.open && (
+            <MatchList
+              label="Matching customers"
+              items={matches}
+              text={(c) => `${c.name} — ${c.phone ?? ''}`}
+              onPick={(c) => {
+                onPick(c)
+                setText('')
+              }}
+            />
+          )}
+          <button type="button" className="text-xs font-medium text-primary hover:underline" onClick={() => setAdding(true)}>
+            Add new customer
+          </button>
+        </>
+      )}
+      <AddCustomerDialog
+        open={adding}
+        onOpenChange={setAdding}
+        initialName={text}
+        onCreated={(c) => {
+          onPick(c)
+          setText('')
+        }}
+      />
+    </>
+  )
+}
+
+function Field({ id, label, children, wide }: { id: string; label: string; children: React.ReactNode; wide?: boolean }) {
+  return (
+    <div className={wide ? 'space-y-1.5 sm:col-span-2' : 'space-y-1.5'}>
+      <Label htmlFor={id}>{label}</Label>
+      {children}
+    </div>
+  )
+}
+
+export interface NewLeaseDialogProps {
+  open: boolean
+  onOpenChange: (open: boolean) => void
+  customers: Customer[]
+  agents: LeaseAgent[]
+  creating: boolean
+  onCreate: (form: LeaseForm) => Promise<void>
+}
+
+export function NewLeaseDialog({ open, onOpenChange, customers, agents, creating, onCreate }: NewLeaseDialogProps) {
+  const { symbol } = useCurrency()
+  const [form, setForm] = React.useState<LeaseForm>(emptyLeaseForm)
+  const [unit, setUnit] = React.useState<UnitMatch | null>(null)
+  const [tenant, setTenant] = React.useState<Customer | null>(null)
+
+  React.useEffect(() => {
+    if (!open) return
+    setForm(emptyLeaseForm)
+    setUnit(null)
+    setTenant(null)
+  }, [open])
+
+  const set = <K extends keyof LeaseForm>(key: K, value: LeaseForm[K]) => setForm((f) => ({ ...f, [key]: value }))
+  const text = (key: keyof LeaseForm) => ({
+    value: form[key],
+    onChange: (e: React.ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => set(key, e.target.value as never),
+  })
+
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="max-h-[90vh] overflow-y-auto sm:max-w-2xl">
+        <DialogHeader>
+          <DialogTitle>New Lease</DialogTitle>
+        </DialogHeader>
+        <div className="grid gap-4 sm:grid-cols-2">
+          <Field id="lease-unit" label="Unit *" wide>
+            <UnitField
+              picked={unit}
+              onPick={(u) => {
+                setUnit(u)
+                set('unitId', u ? String(u.id) : '')
+              }}
+            />
+          </Field>
+          <Field id="lease-tenant" label="Tenant" wide>
+            <TenantField
+              customers={customers}
+              picked={tenant}
+              onPick={(c) => {
+                setTenant(c)
+                set('tenantId', c ? String(c.id) : '')
+              }}
+            />
+          </Field>
+          <Field id="lease-start" label="Start Date *">
+            <Input id="lease-start" type="date" {...text('startDate')} />
+          </Field>
+          <Field id="lease-end" label="End Date *">
+            <Input id="lease-end" type="date" {...text('endDate')} />
+          </Field>
+          <Field id="lease-rent" label="Rent Amount *">
+            <div className="flex items-center gap-2">
+              <span className="text-sm text-muted-foreground">{symbol}</span>
+              <Input id="lease-rent" type="number" min={0} step={0.01} {...text('rentAmount')} />
+            </div>
+          </Field>
+          <Field id="lease-cycle" label="Billing Cycle">
+            <Select value={form.billingCycle} onValueChange={(v) => set('billingCycle', v as BillingCycle)}>
+              <SelectTrigger id="lease-cycle" className="w-full">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                {billingCycles.map((c) => (
+                  <SelectItem key={c} value={c}>
+                    {c}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          </Field>
+          <Field id="lease-due" label="Due Day of Month">
+            <Input id="lease-due" type="number" min={1} max={28} {...text('dueDayOfMonth')} />
+          </Field>
+          <Field id="lease-deposit" label="Deposit Amount">
+            <Input id="lease-deposit" type="number" min={0} step={0.01} {...text('depositAmount')} />
+          </Field>
+          <Field id="lease-agent" label="Agent">
+            <Select value={form.agentId || UNASSIGNED} onValueChange={(v) => set('agentId', v === UNASSIGNED ? '' : v)}>
+              <SelectTrigger id="lease-agent" className="w-full">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                <SelectItem value={UNASSIGNED}>Unassigned</SelectItem>
+                {agents.map((a) => (
+                  <SelectItem key={a.id} value={String(a.id)}>
+                    {a.fullName}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          </Field>
+          <Field id="lease-notes" label="Notes" wide>
+            <Textarea id="lease-notes" rows={3} {...text('notes')} />
+          </Field>
+        </div>
+        <DialogFooter>
+          <Button variant="outline" onClick={() => onOpenChange(false)}>
+            Cancel
+          </Button>
+          <Button disabled={creating || !canCreateLease(form)} onClick={() => void onCreate(form)}>
+            {creating ? 'Creating...' : 'Create Lease'}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  )
+}
