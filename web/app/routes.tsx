@@ -98,6 +98,8 @@ export const appPages: AppPages = {
       { path: 'snooker/session-types', page: page(() => import('@features/gaming/SnookerSessionTypesPage')), permission: 'manage_gaming_stations' },
       { path: 'arcade/stations', page: page(() => import('@features/gaming/ArcadeStationsPage')), permission: 'manage_gaming_stations' },
       { path: 'arcade/session-types', page: page(() => import('@features/gaming/ArcadeSessionTypesPage')), permission: 'manage_gaming_stations' },
+      { path: 'internal-jobs', page: page(() => import('@features/workplace/jobs/InternalJobsPage')), permission: 'manage_internal_jobs' },
+      { path: 'tasks', page: page(() => import('@features/workplace/tasks/TasksPage')), permission: 'manage_tasks' },
     ],
     '/super-admin': [
       { page: page(() => import('@features/platform/OperatorDashboardPage')), permission: 'sa_dashboard' },
@@ -115,6 +117,8 @@ export const appPages: AppPages = {
       { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },
+      { path: 'job-board', page: page(() => import('@features/workplace/jobs/JobBoardPage')), module: 'manage_attendance' },
+      { path: 'tasks', page: page(() => import('@features/workplace/tasks/MyTasksPage')), module: 'manage_attendance' },
     ],
     '/client': [],
     '/doctor': [],

@@ -53,11 +53,17 @@ import arcadeReducer from '@features/gaming/arcadeSlice'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
 import employeeAttendanceReducer from '@features/workplace/employeeAttendanceSlice'
 import staffDashboardReducer from '@features/workplace/staffDashboardSlice'
+import adminInternalJobsReducer from '@features/workplace/jobs/adminInternalJobsSlice'
+import jobBoardReducer from '@features/workplace/jobs/jobBoardSlice'
+import adminTasksReducer from '@features/workplace/tasks/adminTasksSlice'
+import employeeTasksReducer from '@features/workplace/tasks/employeeTasksSlice'
 
 export const featureReducers = {
   admin: {
     dashboard: adminDashboardReducer,
     adminProducts: adminProductsReducer,
+    internalJobs: adminInternalJobsReducer,
+    adminTasks: adminTasksReducer,
     categories: categoriesReducer,
     customers: customersReducer,
     deviceConditions: deviceConditionsReducer,
@@ -112,6 +118,8 @@ export const featureReducers = {
   employee: {
     attendance: employeeAttendanceReducer,
     staffDashboard: staffDashboardReducer,
+    jobBoard: jobBoardReducer,
+    tasks: employeeTasksReducer,
   },
 } satisfies FeatureReducers
 

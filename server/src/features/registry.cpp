@@ -29,6 +29,7 @@ void registerFeatures(Registry& reg) {
   registerMarketplace(reg);  // /admin/vendor/marketplace, /admin/vendor/orders, wholesale-orders, orders/mine
   registerProjects(reg);  // /admin/projects, their entries, P&L and milestones
   registerRestaurant(reg);  // /admin/restaurant/tables, menu, orders, dashboard
+  registerWorkplace(reg);  // /admin/internal-jobs and their applications, /admin/tasks
 }
 
 }  // namespace tolvaro

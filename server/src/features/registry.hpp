@@ -95,6 +95,7 @@ void registerMedical(Registry& reg);        // medical area: patients, medical i
 void registerMarketplace(Registry& reg);    // marketplace area: listings, buyer orders, demo vendors
 void registerProjects(Registry& reg);       // projects area: projects, their entries and P&L, demo studio
 void registerRestaurant(Registry& reg);     // restaurant area: tables, menu, kitchen orders, dashboard
+void registerWorkplace(Registry& reg);      // workplace area: internal jobs, applications, staff tasks
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -1145,6 +1145,50 @@ CREATE UNIQUE INDEX restaurant_orders_number ON restaurant_orders(business_id, n
 CREATE INDEX restaurant_orders_status ON restaurant_orders(business_id, branch_id, status, created_ms);
 CREATE INDEX restaurant_orders_created ON restaurant_orders(business_id, branch_id, created_ms);
 )sql"},
+      {25, "internal jobs, job applications and staff tasks", R"sql(
+CREATE TABLE internal_jobs (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  department TEXT NOT NULL DEFAULT '',
+  requirements TEXT NOT NULL DEFAULT '',
+  deadline TEXT,
+  status TEXT NOT NULL,
+  posted_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX internal_jobs_business ON internal_jobs(business_id, created_at);
+CREATE TABLE job_applications (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  job_id TEXT NOT NULL REFERENCES internal_jobs(id) ON DELETE CASCADE,
+  applicant_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  cover_letter TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (job_id, applicant_id)
+);
+CREATE INDEX job_applications_business ON job_applications(business_id);
+CREATE TABLE staff_tasks (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  due_date TEXT,
+  priority TEXT NOT NULL,
+  status TEXT NOT NULL,
+  assigned_to TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX staff_tasks_business ON staff_tasks(business_id, created_at);
+CREATE INDEX staff_tasks_assignee ON staff_tasks(assigned_to);
+CREATE INDEX staff_tasks_creator ON staff_tasks(created_by);
+)sql"},
   };
   return list;
 }
