@@ -26,7 +26,7 @@ describe('the body the wizard sends', () => {
     expect({ lockType: body.lockType, lockCode: body.lockCode }).toEqual({ lockType: undefined, lockCode: undefined, ...lock })
   })
 
-  it('sends numbers, the warranty in days, the lines and the trimmed specifications', () => {
+  it('sends numbers, the warranty in days, the lines and the trimmed device details', () => {
     const body = ticketBody(
       { ...emptyWizardForm, customerName: 'R', issue: 'I', estimatedCost: '231.00', advancePayment: '', warrantyDays: '2', isTaxExcluded: true, taxId: 't1' },
       extras({

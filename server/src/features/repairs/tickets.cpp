@@ -290,10 +290,10 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
 
   json specs = json::array();
   if (auto it = b.find("specifications"); it != b.end() && !it->is_null()) {
-    if (!it->is_array()) fail(400, "specifications must be a list");
-    if (it->size() > kMaxSpecs) fail(422, "A ticket may have at most 50 specifications");
+    if (!it->is_array()) fail(400, "Device details must be a list");
+    if (it->size() > kMaxSpecs) fail(422, "A ticket may have at most 50 device details");
     for (const auto& s : *it) {
-      if (!s.is_object()) fail(400, "Each specification must be an object");
+      if (!s.is_object()) fail(400, "Each device detail must be a key and a value");
       std::string key = optText(s, "key");
       if (key.empty()) continue;
       specs.push_back({{"key", key}, {"value", optText(s, "value")}});
