@@ -455,6 +455,7 @@ function StaffDirectory() {
           className="max-w-sm"
           placeholder="Search by name or email..."
           onSearch={(text) => {
+            if (text === search) return
             setSearch(text)
             setPage(1)
           }}

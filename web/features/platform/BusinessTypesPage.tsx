@@ -171,6 +171,7 @@ export default function BusinessTypesPage() {
         className="max-w-md"
         placeholder="Search business types..."
         onSearch={(text) => {
+          if (text === search) return
           setSearch(text)
           setPage(1)
         }}

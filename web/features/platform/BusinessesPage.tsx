@@ -224,7 +224,7 @@ export default function BusinessesPage() {
         <SearchInput
           className="min-w-64 flex-1"
           placeholder="Search by name, owner, email or Store ID…"
-          onSearch={(text) => filter(() => setSearch(text.trim()))}
+          onSearch={(text) => text.trim() !== search && filter(() => setSearch(text.trim()))}
         />
         <select aria-label="Business Type" className={nativeSelect} value={type} onChange={(e) => filter(() => setType(e.target.value))}>
           <option value="">All Types</option>

@@ -107,6 +107,7 @@ function TicketList({ role }: { role: string }) {
         <SearchInput
           placeholder="Search by ticket #, customer, or device..."
           onSearch={(text) => {
+            if (text.trim() === search) return
             setSearch(text.trim())
             setPage(1)
           }}

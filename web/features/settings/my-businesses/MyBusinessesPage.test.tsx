@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from '@testing-library/react'
+import { act, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
 import { createMemoryRouter, RouterProvider } from 'react-router'
@@ -131,6 +131,9 @@ describe('MyBusinessesPage', () => {
     await screen.findByRole('article', { name: 'Demo Business' })
     expect(cardNames()).toHaveLength(11)
     await user.click(screen.getByRole('button', { name: '2' }))
+    expect(cardNames()).toEqual(['Branch 11'])
+    // The search field reports its empty text once after mounting: that must not turn the page back.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 600)))
     expect(cardNames()).toEqual(['Branch 11'])
     expect(screen.getByRole('button', { name: 'Next' })).toHaveProperty('disabled', true)
 

@@ -206,6 +206,7 @@ export default function MyBusinessesPage() {
           className="w-full max-w-sm"
           placeholder="Search by name or location..."
           onSearch={(text) => {
+            if (text === search) return
             setSearch(text)
             setPage(1)
           }}
