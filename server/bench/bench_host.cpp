@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   s.uploadsDir = dir + "/uploads";
   s.outboxPath = dir + "/outbox.jsonl";
   s.devicesDir = dir + "/devices";
+  s.sheetsDir = dir + "/sheets";
   s.seed = "demo";
   if (const char* pw = std::getenv("TOLVARO_DEMO_PASSWORD")) s.demoPassword = pw;
   s.quiet = true;

@@ -8,22 +8,26 @@
 //   --seed demo          seed the demo platform into an empty database
 //   --demo-password PW   password of the demo accounts (else TOLVARO_DEMO_PASSWORD, else generated)
 //   --apk-url URL        download link of the Android app (else TOLVARO_APK_URL, else none)
+//   --sheets DIR         default data/sheets (local spreadsheets, features/imports/sheet_provider.hpp)
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app/app.hpp"
+#include "features/imports/sheets.hpp"
 
 namespace {
 
 int usage(const char* msg) {
   std::fprintf(stderr,
                "tolvaro-server: %s\nusage: tolvaro-server [--listen HOST:PORT] [--db FILE] [--uploads DIR] "
-               "[--outbox FILE] [--devices DIR] [--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
+               "[--outbox FILE] [--devices DIR] [--sheets DIR] [--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
                msg);
   return 2;
 }
@@ -56,6 +60,8 @@ int main(int argc, char** argv) {
       s.outboxPath = value;
     } else if (flag == "--devices") {
       s.devicesDir = value;
+    } else if (flag == "--sheets") {
+      s.sheetsDir = value;
     } else if (flag == "--web") {
       s.webDir = value;
     } else if (flag == "--seed") {
@@ -101,6 +107,28 @@ int main(int argc, char** argv) {
   waiter.detach();
   std::printf("listening on http://%s:%d\n", s.host.c_str(), app.port());
   std::fflush(stdout);
+  // The sheet connections are synchronised every 15 minutes; the timer looks once a minute.
+  std::mutex timerMutex;
+  std::condition_variable timerWake;
+  bool stopping = false;
+  std::thread sheetTimer([&] {
+    std::unique_lock lock(timerMutex);
+    while (!timerWake.wait_for(lock, std::chrono::minutes(1), [&] { return stopping; })) {
+      lock.unlock();
+      try {
+        tolvaro::imports::syncDueSheetConnections(app.services(), app.registry().engine);
+      } catch (const std::exception& e) {
+        app.services().log(std::string("sheet sync: ") + e.what());
+      }
+      lock.lock();
+    }
+  });
   bool ok = app.run();
+  {
+    std::lock_guard lock(timerMutex);
+    stopping = true;
+  }
+  timerWake.notify_all();
+  sheetTimer.join();
   return ok ? 0 : 1;
 }

@@ -27,6 +27,7 @@ void withoutDemoActivity(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   db->query("DELETE FROM records WHERE business_id = ? AND collection <> 'businessSettings'", demoBusinessId(srv))
       .run();
+  db->query("DELETE FROM payslips WHERE business_id = ?", demoBusinessId(srv)).run();
 }
 
 // A record of another area (a sale, a claim), as those areas store theirs.

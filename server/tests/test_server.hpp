@@ -46,6 +46,7 @@ public:
     s.uploadsDir = (dir / "uploads").string();
     s.outboxPath = (dir / "outbox.jsonl").string();
     s.devicesDir = (dir / "devices").string();
+    s.sheetsDir = (dir / "sheets").string();
     s.seed = "demo";
     s.demoPassword = kPassword;
     s.passwordCost = crypto::PasswordCost::minimal();

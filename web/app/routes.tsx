@@ -3,6 +3,7 @@
 // nested role guard). Paths with no entry show the not-found page, and the menu does not offer them.
 import { lazy } from 'react'
 import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
+import { fillLayoutSlots } from '@core/routing/slots'
 
 const page = lazy
 
@@ -14,7 +15,7 @@ export const appPages: AppPages = {
     '/admin': [
       { page: page(() => import('@features/settings/dashboard/OwnerDashboardPage')) },
       { path: 'products', page: page(() => import('@features/products/catalogue/ProductsPage')), permission: 'manage_products' },
-      { path: 'settings', page: page(() => import('@features/settings/BusinessSettingsPage')) },
+      { path: 'settings', page: page(() => import('./BusinessSettingsRoute')) },
       { path: 'invoice-template', page: page(() => import('@features/pos/InvoiceTemplatePage')) },
       {
         path: 'categories',
@@ -58,6 +59,8 @@ export const appPages: AppPages = {
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), permission: 'manage_leave' },
       { path: 'salary-advances', page: page(() => import('@features/hr/money/SalaryAdvancesPage')), permission: 'manage_payroll' },
       { path: 'fines', page: page(() => import('@features/hr/money/FinesPage')), permission: 'manage_payroll' },
+      { path: 'payroll', page: page(() => import('@features/hr/payroll/PayrollPage')), permission: 'manage_payroll' },
+      { path: 'payslip-template', page: page(() => import('@features/hr/payroll/PayslipTemplatePage')) },
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), permission: 'manage_claims' },
       { path: 'claim-categories', page: page(() => import('@features/hr/money/ClaimCategoriesPage')), permission: 'manage_claims' },
       {
@@ -100,6 +103,9 @@ export const appPages: AppPages = {
       { path: 'arcade/session-types', page: page(() => import('@features/gaming/ArcadeSessionTypesPage')), permission: 'manage_gaming_stations' },
       { path: 'internal-jobs', page: page(() => import('@features/workplace/jobs/InternalJobsPage')), permission: 'manage_internal_jobs' },
       { path: 'tasks', page: page(() => import('@features/workplace/tasks/TasksPage')), permission: 'manage_tasks' },
+      { path: 'announcements', page: page(() => import('@features/hr/noticeboards/AnnouncementsPage')), permission: 'manage_announcements' },
+      { path: 'hr-documents', page: page(() => import('@features/hr/noticeboards/DocumentLibraryPage')), permission: 'manage_documents' },
+      { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
     ],
     '/super-admin': [
       { page: page(() => import('@features/platform/OperatorDashboardPage')), permission: 'sa_dashboard' },
@@ -119,10 +125,23 @@ export const appPages: AppPages = {
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },
       { path: 'job-board', page: page(() => import('@features/workplace/jobs/JobBoardPage')), module: 'manage_attendance' },
       { path: 'tasks', page: page(() => import('@features/workplace/tasks/MyTasksPage')), module: 'manage_attendance' },
+      { path: 'attendance', page: page(() => import('@features/workplace/self-service/MyAttendancePage')), module: 'manage_attendance' },
+      { path: 'payslips', page: page(() => import('@features/workplace/self-service/MyPayslipsPage')), module: 'manage_attendance' },
+      { path: 'reviews', page: page(() => import('@features/workplace/self-service/MyReviewsPage')), module: 'manage_attendance' },
+      { path: 'announcements', page: page(() => import('@features/hr/noticeboards/AnnouncementsPage')), module: 'manage_attendance' },
+      { path: 'documents', page: page(() => import('@features/hr/noticeboards/CompanyDocumentsPage')), module: 'manage_attendance' },
+      { path: 'trainings', page: page(() => import('@features/hr/noticeboards/MyTrainingsPage')), module: 'manage_attendance' },
     ],
     '/client': [],
     '/doctor': [],
   },
 }
+
+// The support chat's widgets and the menu's unread count, each loaded when first drawn.
+fillLayoutSlots({
+  publicWidget: lazy(() => import('@features/support/chat/GuestChatWidget')),
+  shellWidget: lazy(() => import('@features/support/chat/SupportChatWidget')),
+  chatSupportBadge: lazy(() => import('@features/support/chat/ChatSupportBadge')),
+})
 
 export const appRoutes = buildAppRoutes(appPages)

@@ -28,6 +28,7 @@ import finesReducer from '@features/hr/money/finesSlice'
 import claimsReducer from '@features/hr/money/claimsSlice'
 import claimCategoriesReducer from '@features/hr/money/claimCategoriesSlice'
 import payrollReducer from '@features/hr/payroll/payrollSlice'
+import payslipTemplateReducer from '@features/hr/payroll/payslipTemplateSlice'
 import hrmsDashboardReducer from '@features/hr/overview/hrmsDashboardSlice'
 import departmentsReducer from '@features/hr/overview/departmentsSlice'
 import orgChartReducer from '@features/hr/overview/orgChartSlice'
@@ -51,12 +52,21 @@ import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
+import supportChatUiReducer from '@features/support/chat/supportChatUiSlice'
 import employeeAttendanceReducer from '@features/workplace/employeeAttendanceSlice'
 import staffDashboardReducer from '@features/workplace/staffDashboardSlice'
 import adminInternalJobsReducer from '@features/workplace/jobs/adminInternalJobsSlice'
 import jobBoardReducer from '@features/workplace/jobs/jobBoardSlice'
 import adminTasksReducer from '@features/workplace/tasks/adminTasksSlice'
 import employeeTasksReducer from '@features/workplace/tasks/employeeTasksSlice'
+import employeePayslipsReducer from '@features/workplace/self-service/employeePayslipsSlice'
+import employeeReviewsReducer from '@features/workplace/self-service/employeeReviewsSlice'
+import announcementsReducer from '@features/hr/noticeboards/announcementsSlice'
+import hrDocumentsReducer from '@features/hr/noticeboards/hrDocumentsSlice'
+import documentCategoriesReducer from '@features/hr/noticeboards/documentCategoriesSlice'
+import adminTrainingsReducer from '@features/hr/noticeboards/trainingsSlice'
+import employeeDocumentsReducer from '@features/hr/noticeboards/employeeDocumentsSlice'
+import employeeTrainingsReducer from '@features/hr/noticeboards/employeeTrainingsSlice'
 
 export const featureReducers = {
   admin: {
@@ -89,6 +99,7 @@ export const featureReducers = {
     claims: claimsReducer,
     claimCategories: claimCategoriesReducer,
     payroll: payrollReducer,
+    payslipTemplate: payslipTemplateReducer,
     hrmsDashboard: hrmsDashboardReducer,
     departments: departmentsReducer,
     orgChart: orgChartReducer,
@@ -105,6 +116,11 @@ export const featureReducers = {
     projects: projectsReducer,
     arcade: arcadeReducer,
     myBusinesses: myBusinessesReducer,
+    announcements: announcementsReducer,
+    hrDocuments: hrDocumentsReducer,
+    documentCategories: documentCategoriesReducer,
+    adminTrainings: adminTrainingsReducer,
+    supportChatUi: supportChatUiReducer,
   },
   superAdmin: {
     permissions: permissionsReducer,
@@ -120,6 +136,10 @@ export const featureReducers = {
     staffDashboard: staffDashboardReducer,
     jobBoard: jobBoardReducer,
     tasks: employeeTasksReducer,
+    payslips: employeePayslipsReducer,
+    reviews: employeeReviewsReducer,
+    documents: employeeDocumentsReducer,
+    trainings: employeeTrainingsReducer,
   },
 } satisfies FeatureReducers
 

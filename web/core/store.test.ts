@@ -87,6 +87,12 @@ describe('auth reducers', () => {
 
 it('sign-out leaves Firebase with an anonymous user', async () => {
   const { firebaseSignIn, currentFirebaseUser } = await import('@core/firebase/firebase')
+  // The local server swaps the custom token for the user's identity and issues the visitor's.
+  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input) => {
+    const anonymous = String(input).endsWith('/local-firebase/anonymous')
+    const data = anonymous ? { uid: 'visitor-1', token: 'v.t.s' } : { uid: '7', token: 'u.t.s' }
+    return new Response(JSON.stringify({ data }), { status: 200, headers: { 'Content-Type': 'application/json' } })
+  })
   await firebaseSignIn('eyJhbGciOiJub25lIn0.eyJ1aWQiOiI3In0.c2ln')
   expect(currentFirebaseUser()).toEqual({ uid: '7', isAnonymous: false })
   createStoreWith().dispatch(logout())

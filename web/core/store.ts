@@ -49,11 +49,13 @@ import branchReducer, { type BranchState } from '@core/branchSlice'
 import notificationsReducer, { type NotificationsState } from '@core/notifications/notificationsSlice'
 import settingsReducer, { type AdminSettingsState } from '@core/settings/settingsSlice'
 import importBatchesReducer, { type ImportBatchesState } from '@ui/importBatchesSlice'
+import googleSheetsReducer, { type GoogleSheetsState } from '@ui/googleSheetsSlice'
 
 /** state.admin: the business portal's slices. */
 export interface AdminSlices {
   settings: AdminSettingsState
   importBatches: ImportBatchesState
+  googleSheets: GoogleSheetsState
 }
 /** state.superAdmin: the platform's slices. */
 export interface SuperAdminSlices {}
@@ -70,7 +72,7 @@ export interface RootState {
   // profile (slice "profile"), client (slice "client"), affiliate (slice "affiliate") join here.
 }
 
-type CoreAdminKey = 'settings' | 'importBatches'
+type CoreAdminKey = 'settings' | 'importBatches' | 'googleSheets'
 type ReducersFor<S> = { [K in keyof S]: Reducer<S[K]> }
 
 /** What the areas contribute: one reducer for every key their slice modules announce. */
@@ -83,6 +85,7 @@ export interface FeatureReducers {
 const coreAdminReducers: ReducersFor<Pick<AdminSlices, CoreAdminKey>> = {
   settings: settingsReducer,
   importBatches: importBatchesReducer,
+  googleSheets: googleSheetsReducer,
 }
 
 /** A plain combination of slices; valid while it has none yet. */

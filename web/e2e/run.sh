@@ -28,13 +28,14 @@ dist="$root/$TEST_BUILD/e2e-dist"
 export E2E_PASSWORD="e2e-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 export E2E_OUTBOX="$work/outbox.jsonl"
 export E2E_DEVICES="$work/devices"
+export E2E_SHEETS="$work/sheets"
 export E2E_BASE_URL="http://127.0.0.1:$port"
 export E2E_SHOTS="$root/$TEST_BUILD/e2e-shots"
 mkdir -p "$E2E_SHOTS"
 # Sanitizer reports from the server go to its log; leaks at exit are not a browser-test failure.
 ASAN_OPTIONS=detect_leaks=0 TOLVARO_DEMO_PASSWORD="$E2E_PASSWORD" "$server_bin" \
   --listen "127.0.0.1:$port" --db "$work/e2e.sqlite" --uploads "$work/uploads" \
-  --outbox "$E2E_OUTBOX" --devices "$E2E_DEVICES" --web "$dist" --seed demo >"$work/server.log" 2>&1 &
+  --outbox "$E2E_OUTBOX" --devices "$E2E_DEVICES" --sheets "$E2E_SHEETS" --web "$dist" --seed demo >"$work/server.log" 2>&1 &
 server_pid=$!
 # Seeding the demo tenants (Argon2id hashes, sanitizer build) can take a while on a busy machine.
 for _ in $(seq 1200); do

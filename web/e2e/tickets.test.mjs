@@ -31,6 +31,8 @@ async function apiGet(page, path) {
   return res.json()
 }
 
+const asList = (body) => (Array.isArray(body?.data) ? body.data.filter((r) => r.isActive !== false) : [])
+
 async function openTickets(page) {
   await page.goto(baseUrl + '/admin')
   const tile = page.getByTestId('tile-tickets').locator('p').nth(1)
@@ -65,9 +67,18 @@ test('an owner takes a device in from the sale screen and settles the ticket', a
   await page.getByRole('button', { name: 'Clear customer' }).waitFor()
   await page.getByRole('button', { name: 'Next: Device Details' }).click()
 
-  // 2: a device of a manufacturer and a pattern drawn through 0, 4 and 8.
+  // 2: a device of a manufacturer and a pattern drawn through 0, 4 and 8. Other tests may have added
+  // manufacturers without devices, so the one taken is one that has some.
+  let withDevices = null
+  for (const m of asList(await apiGet(page, '/admin/manufacturers'))) {
+    if (asList(await apiGet(page, `/admin/manufacturers/${encodeURIComponent(m.id)}/devices`)).length > 0) {
+      withDevices = m
+      break
+    }
+  }
+  assert.ok(withDevices, 'the demo has a manufacturer with devices')
   const maker = page.getByLabel('Manufacturer')
-  await maker.selectOption({ index: 1 })
+  await maker.selectOption({ value: withDevices.id })
   const device = page.getByLabel('Device / Model')
   await page.waitForFunction((el) => el && !el.disabled && el.options.length > 1, await device.elementHandle())
   await device.selectOption({ index: 1 })

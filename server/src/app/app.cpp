@@ -208,9 +208,9 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
     auto lease = svc_.db.acquire();
     Ctx ctx(req, svc_, *lease);
     ctx.params = std::move(match.params);
-    if (!req.is_multipart_form_data() && req.body.size() > svc_.settings.maxJsonBytes) {
-      http::fail(413, "Request body too large (at most " + std::to_string(svc_.settings.maxJsonBytes / 1024) +
-                          " KB)");
+    const size_t maxBody = match.route->guard.maxBodyBytes ? match.route->guard.maxBodyBytes : svc_.settings.maxJsonBytes;
+    if (!req.is_multipart_form_data() && req.body.size() > maxBody) {
+      http::fail(413, "Request body too large (at most " + std::to_string(maxBody / 1024) + " KB)");
     }
     if (match.route->guard.access != http::Access::Public) authenticate(ctx, match.route->guard);
     write(res, match.route->handler(ctx));

@@ -20,6 +20,7 @@ struct Settings {
   std::string uploadsDir = "data/uploads";
   std::string outboxPath = "data/outbox.jsonl";
   std::string devicesDir = "data/devices";  // simulated fingerprint machines, one JSON file each
+  std::string sheetsDir = "data/sheets";    // local spreadsheets: <account e-mail>/<spreadsheet>/<tab>.csv
   std::string webDir;        // empty: no web app served
   std::string seed;          // "demo" seeds an empty database
   std::string demoPassword;  // empty: generated at seeding
@@ -28,6 +29,7 @@ struct Settings {
   crypto::PasswordCost passwordCost = crypto::PasswordCost::interactive();
   size_t maxJsonBytes = 1 << 20;
   size_t maxUploadBytes = 10 << 20;
+  size_t maxImportRows = 10000;  // rows of one product import request
   int64_t tokenTtlMs = 30LL * 24 * 3600 * 1000;
   int threads = 64;
   bool quiet = false;

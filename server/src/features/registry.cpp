@@ -13,6 +13,8 @@ void registerFeatures(Registry& reg) {
   registerOrders(reg);  // /admin/orders: the unified invoice list, payments, refunds, removal
   registerTemplates(reg);  // /admin/invoice-template and the three document templates
   registerImportBatches(reg);  // /admin/import-batches
+  registerProductImport(reg);  // /admin/products/import
+  registerSheets(reg);         // /admin/google-sheets
   registerShell(reg);  // /admin/branches, /admin/feedback(/status), /public/apk
   registerNotifications(reg);  // /notifications of each user
   registerDemoSales(reg);  // weeks of past sales in the demo business
@@ -21,6 +23,7 @@ void registerFeatures(Registry& reg) {
   registerReportsSummary(reg);  // /admin/reports/summary
   registerReports(reg);  // /admin/reports/sales, inventory, finance, tax-summary, project-sales, ar-aging
   registerPush(reg);  // /push/stream, /user/firebase-token, PATCH /admin/staff/{id}/permissions
+  registerDocuments(reg);  // /documents/*, /local-firebase/identity and /local-firebase/anonymous
   registerPlatform(reg);  // /support/staff, /super-admin/roles, business types and categories
   registerRealEstate(reg);  // /admin/real-estate/properties, units, unit lookup, property options
   registerFinance(reg);  // /admin/expenses, /admin/expense-categories, /admin/budgets
@@ -30,6 +33,8 @@ void registerFeatures(Registry& reg) {
   registerProjects(reg);  // /admin/projects, their entries, P&L and milestones
   registerRestaurant(reg);  // /admin/restaurant/tables, menu, orders, dashboard
   registerWorkplace(reg);  // /admin/internal-jobs and their applications, /admin/tasks
+  registerTeamChat(reg);  // team chat documents, /admin/internal-chat/directory and notify
+  registerSupportChat(reg);  // /support/guest-session, guest-notify, notify and the chats' document rules
 }
 
 }  // namespace tolvaro

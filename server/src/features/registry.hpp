@@ -79,6 +79,8 @@ void registerCheckout(Registry& reg);       // pos area: /admin/pos/checkout, /a
 void registerOrders(Registry& reg);         // pos area: /admin/orders (invoices, payments, refunds)
 void registerTemplates(Registry& reg);      // pos area: invoice, payslip, gaming ticket and rent invoice templates
 void registerImportBatches(Registry& reg);  // /admin/import-batches: import history and undo
+void registerProductImport(Registry& reg);  // /admin/products/import
+void registerSheets(Registry& reg);         // /admin/google-sheets: sheet account link, connections, sync
 void registerShell(Registry& reg);          // shell area: /admin/branches, /admin/feedback, /public/apk
 void registerNotifications(Registry& reg);  // support area: /notifications
 void registerDemoSales(Registry& reg);       // pos area: demo seed of past sales (after checkout)
@@ -87,6 +89,8 @@ void registerHr(Registry& reg);              // hr area: /admin/staff, HR profil
 void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/summary
 void registerReports(Registry& reg);         // reports area: sales, inventory, finance, taxes, projects
 void registerPush(Registry& reg);           // support area: /push/stream, /user/firebase-token, employee codes
+void registerDocuments(Registry& reg);      // documents area: the document channel and its identities
+void registerTeamChat(Registry& reg);       // workplace area: team chat rules, directory, notify, demo chats
 void registerPlatform(Registry& reg);       // platform area: team, roles, business types and categories
 void registerRealEstate(Registry& reg);     // real-estate area: properties, units, property options
 void registerFinance(Registry& reg);        // finance area: expenses, expense categories, budgets
@@ -96,6 +100,7 @@ void registerMarketplace(Registry& reg);    // marketplace area: listings, buyer
 void registerProjects(Registry& reg);       // projects area: projects, their entries and P&L, demo studio
 void registerRestaurant(Registry& reg);     // restaurant area: tables, menu, kitchen orders, dashboard
 void registerWorkplace(Registry& reg);      // workplace area: internal jobs, applications, staff tasks
+void registerSupportChat(Registry& reg);    // support chats: visitor sessions, announcements, document rules
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

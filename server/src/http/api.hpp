@@ -64,6 +64,8 @@ struct Guard {
   std::vector<std::string> anyOf;
   // A module code the caller's business must hold (its type's codes), whoever the caller is; empty: none.
   std::string module = {};
+  // Largest JSON body this route takes; 0: the server's setting.
+  size_t maxBodyBytes = 0;
 };
 
 // The signed-in user behind a request.

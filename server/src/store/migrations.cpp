@@ -1145,6 +1145,112 @@ CREATE UNIQUE INDEX restaurant_orders_number ON restaurant_orders(business_id, n
 CREATE INDEX restaurant_orders_status ON restaurant_orders(business_id, branch_id, status, created_ms);
 CREATE INDEX restaurant_orders_created ON restaurant_orders(business_id, branch_id, created_ms);
 )sql"},
+      {22, "payroll: one run a month, slips by run and period", R"sql(
+CREATE UNIQUE INDEX payroll_runs_month ON payroll_runs(business_id, year, month);
+CREATE INDEX payslips_run ON payslips(run_id);
+CREATE INDEX payslips_period ON payslips(business_id, user_id, period_start);
+CREATE INDEX expense_claims_payslip ON expense_claims(payslip_id);
+CREATE INDEX fines_user ON fines(user_id, status);
+CREATE INDEX salary_advances_user ON salary_advances(user_id, status);
+)sql"},
+      {23, "announcements, HR documents and their categories, trainings and enrolments", R"sql(
+CREATE TABLE announcements (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  posted_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX announcements_business ON announcements(business_id, created_at);
+-- category is the category's name as it was chosen; deleting a category leaves it.
+CREATE TABLE hr_documents (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  category TEXT NOT NULL DEFAULT '',
+  file_url TEXT NOT NULL,
+  uploaded_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX hr_documents_business ON hr_documents(business_id, created_at);
+CREATE TABLE document_categories (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX document_categories_name ON document_categories(business_id, name COLLATE NOCASE);
+CREATE TABLE trainings (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  trainer_name TEXT NOT NULL DEFAULT '',
+  scheduled_date TEXT,
+  location TEXT NOT NULL DEFAULT '',
+  max_seats INTEGER,
+  status TEXT NOT NULL,
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX trainings_business ON trainings(business_id, scheduled_date);
+CREATE TABLE training_enrollments (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  training_id TEXT NOT NULL REFERENCES trainings(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  UNIQUE (training_id, user_id)
+);
+CREATE INDEX training_enrollments_user ON training_enrollments(user_id);
+)sql"},
+      {24, "product import lookups and sheet connections", R"sql(
+-- Imports look products up by SKU within a branch.
+CREATE INDEX products_sku ON products(business_id, branch_id, sku);
+-- The linked sheet account of a business (one link each).
+CREATE TABLE sheet_links (
+  business_id TEXT PRIMARY KEY,
+  email TEXT NOT NULL,
+  linked_by TEXT NOT NULL,
+  linked_at TEXT NOT NULL
+) WITHOUT ROWID;
+-- Single-use consent states: who asked, for which business, and where the window goes back to.
+CREATE TABLE sheet_link_states (
+  state_hash TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  user_id TEXT NOT NULL,
+  return_to TEXT NOT NULL,
+  origin TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+-- A sheet kept in step with a module (one per module and branch) or with a project.
+CREATE TABLE sheet_connections (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  module TEXT NOT NULL DEFAULT '',
+  project_id TEXT NOT NULL DEFAULT '',
+  spreadsheet_id TEXT NOT NULL,
+  spreadsheet_name TEXT NOT NULL,
+  sheet_name TEXT NOT NULL,
+  column_mapping TEXT NOT NULL,
+  last_sync_at TEXT,
+  created_by TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX sheet_connections_module ON sheet_connections(business_id, branch_id, module);
+-- The rows a connection has imported, so that a sync takes only new ones.
+CREATE TABLE sheet_synced_rows (
+  connection_id TEXT NOT NULL,
+  row_key TEXT NOT NULL,
+  PRIMARY KEY (connection_id, row_key)
+) WITHOUT ROWID;
+)sql"},
       {25, "internal jobs, job applications and staff tasks", R"sql(
 CREATE TABLE internal_jobs (
   id TEXT PRIMARY KEY,
@@ -1188,6 +1294,48 @@ CREATE TABLE staff_tasks (
 CREATE INDEX staff_tasks_business ON staff_tasks(business_id, created_at);
 CREATE INDEX staff_tasks_assignee ON staff_tasks(assigned_to);
 CREATE INDEX staff_tasks_creator ON staff_tasks(created_by);
+)sql"},
+      {26, "the document channel: documents and the identities that read them", R"sql(
+-- Documents of the document channel. path is the full path ("a/1/b/2"), collection its parent collection
+-- path ("a/1/b") and id its last segment; data is the document's JSON object.
+CREATE TABLE documents (
+  scope TEXT NOT NULL,
+  path TEXT NOT NULL,
+  collection TEXT NOT NULL,
+  id TEXT NOT NULL,
+  data TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (scope, path)
+) WITHOUT ROWID;
+CREATE INDEX documents_collection ON documents(scope, collection, id);
+-- Identity tokens of the channel (anonymous visitors and signed-in users); only their SHA-256 is kept.
+CREATE TABLE document_identities (
+  hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  anonymous INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX document_identities_expiry ON document_identities(expires_at);
+)sql"},
+      {27, "visitor chat sessions and support chat alerts", R"sql(
+-- A visitor's chat sessions; the open one has no ended_at. guest_uid is the visitor's anonymous identity.
+CREATE TABLE guest_chat_sessions (
+  id TEXT PRIMARY KEY,
+  guest_uid TEXT NOT NULL,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  ended_at INTEGER
+);
+CREATE INDEX guest_chat_sessions_uid ON guest_chat_sessions(guest_uid, ended_at);
+-- The last chat notification each user got about a chat (a new one only once it was read).
+CREATE TABLE support_chat_alerts (
+  chat_path TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  notification_id TEXT NOT NULL,
+  PRIMARY KEY (chat_path, user_id)
+);
 )sql"},
   };
   return list;

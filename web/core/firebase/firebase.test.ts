@@ -1,5 +1,17 @@
-import { afterEach, describe, expect, it } from 'vitest'
-import { currentFirebaseUser, firebaseMode, firebaseSignIn, onFirebaseUserChange, startFirebase } from '@core/firebase/firebase'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import {
+  arrayRemove,
+  arrayUnion,
+  currentFirebaseUser,
+  documents,
+  firebaseIdToken,
+  firebaseMode,
+  firebaseSignIn,
+  onFirebaseUserChange,
+  serverTime,
+  startFirebase,
+} from '@core/firebase/firebase'
+import { createFakeLocalServer, type FakeLocalServer } from '@core/firebase/fakeLocalServer'
 import { customTokenUid, deliverForegroundMessage, resetLocalBackend } from '@core/firebase/local'
 import { onForegroundMessage } from '@core/firebase/firebase'
 
@@ -10,7 +22,17 @@ function customToken(payload: object): string {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0))
 
-afterEach(() => resetLocalBackend())
+let server: FakeLocalServer
+
+beforeEach(() => {
+  server = createFakeLocalServer()
+  vi.stubGlobal('fetch', server.fetch)
+})
+
+afterEach(() => {
+  resetLocalBackend()
+  vi.unstubAllGlobals()
+})
 
 describe('the local Firebase back end', () => {
   it('is used when no Firebase project is configured', () => {
@@ -36,8 +58,8 @@ describe('the local Firebase back end', () => {
   it('signs in with a custom token as the user it names, and anonymously without one', async () => {
     expect(await firebaseSignIn(customToken({ uid: 'user-7', claims: {} }))).toBe('user-7')
     const anonymous = await firebaseSignIn()
-    expect(anonymous).toMatch(/^anonymous-/)
-    expect(anonymous).not.toBe(await firebaseSignIn())
+    expect(anonymous).toMatch(/^anon_/)
+    expect(await firebaseSignIn()).toBe(anonymous)
   })
 
   it.each(['not-a-token', 'a.b.c', customToken({ sub: 'x' })])('gives null for the token %j and keeps the identity', async (token) => {
@@ -67,5 +89,22 @@ describe('the local Firebase back end', () => {
     stop()
     deliverForegroundMessage({ data: { type: 'other' } })
     expect(seen).toEqual(['permission_update'])
+  })
+
+  it('serves documents through the facade, with the field values a write may carry', async () => {
+    await firebaseSignIn()
+    expect(await firebaseIdToken()).toMatch(/\./)
+    server.store.setTime(5_000)
+    await documents.set('rooms/r', { members: ['a', 'b'], at: serverTime() })
+    await documents.update('rooms/r', { members: arrayUnion('c', 'a') })
+    await documents.update('rooms/r', { members: arrayRemove('b') })
+    expect((await documents.get('rooms/r'))?.data).toEqual({ members: ['a', 'c'], at: 5_000 })
+    const seen: string[][] = []
+    const stop = documents.onQuery('rooms', { where: [{ field: 'members', op: 'array-contains', value: 'c' }] }, (docs) =>
+      seen.push(docs.map((d) => d.id)),
+    )
+    for (let i = 0; i < 100 && seen.length === 0; i++) await settle()
+    stop()
+    expect(seen).toEqual([['r']])
   })
 })

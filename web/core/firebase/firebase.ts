@@ -7,6 +7,12 @@
 import { fcmVapidKey, firebaseConfig, firebaseConfigured } from '@core/config'
 import {
   createUnavailableBackend,
+  DocumentError,
+  type DocumentData,
+  type DocumentQuery,
+  type DocumentSnapshot,
+  type DocumentStore,
+  type FieldOp,
   type FirebaseBackend,
   type FirebaseIdentity,
   type PushMessage,
@@ -15,6 +21,8 @@ import {
 import { localBackend } from '@core/firebase/local'
 
 export type { FirebaseIdentity, PushMessage, Unsubscribe }
+export { DocumentError }
+export type { DocumentData, DocumentSnapshot, DocumentQuery, DocumentStore, FieldOp }
 export { firebaseConfig, fcmVapidKey }
 
 let loaded: FirebaseBackend | null = null
@@ -105,4 +113,55 @@ export function startFirebase(): void {
     queueMicrotask(() => stop())
     if (!user) void firebaseSignIn()
   })
+}
+
+/** Follows a back end's listener once the back end has loaded; stopping before that cancels it. */
+function subscribeLoaded(start: (backend: FirebaseBackend) => Unsubscribe): Unsubscribe {
+  let active = true
+  let unsubscribe: Unsubscribe | null = null
+  void loadBackend().then((backend) => {
+    if (active) unsubscribe = start(backend)
+  })
+  return () => {
+    active = false
+    unsubscribe?.()
+  }
+}
+
+/** The document store of whichever back end serves Firebase calls. */
+export const documents: DocumentStore = {
+  get: async (path) => (await loadBackend()).documents.get(path),
+  query: async (collectionPath, query) => (await loadBackend()).documents.query(collectionPath, query),
+  add: async (collectionPath, data) => (await loadBackend()).documents.add(collectionPath, data),
+  set: async (path, data, options) => (await loadBackend()).documents.set(path, data, options),
+  update: async (path, data) => (await loadBackend()).documents.update(path, data),
+  delete: async (path, options) => (await loadBackend()).documents.delete(path, options),
+  onDocument: (path, listener, onError) =>
+    subscribeLoaded((backend) => backend.documents.onDocument(path, listener, onError)),
+  onQuery: (collectionPath, query, listener, onError) =>
+    subscribeLoaded((backend) => backend.documents.onQuery(collectionPath, query, listener, onError)),
+}
+
+/** A field value the server sets to its own time when the write is stored. */
+export function serverTime(): FieldOp {
+  return { __op: 'serverTime' }
+}
+
+/** Adds the values to an array field, each once. */
+export function arrayUnion(...values: unknown[]): FieldOp {
+  return { __op: 'arrayUnion', values }
+}
+
+/** Removes every occurrence of the values from an array field. */
+export function arrayRemove(...values: unknown[]): FieldOp {
+  return { __op: 'arrayRemove', values }
+}
+
+/** The current identity's token for the REST server, or null (none, or unreachable). */
+export async function firebaseIdToken(): Promise<string | null> {
+  try {
+    return await (await loadBackend()).idToken()
+  } catch {
+    return null
+  }
 }

@@ -9,9 +9,30 @@ import {
   type Auth,
   type User as SdkUser,
 } from 'firebase/auth'
-import { getFirestore, type Firestore } from 'firebase/firestore'
+import {
+  addDoc,
+  arrayRemove,
+  arrayUnion,
+  collection,
+  deleteDoc,
+  doc,
+  getDoc,
+  getDocs,
+  getFirestore,
+  limit,
+  onSnapshot,
+  orderBy,
+  query,
+  serverTimestamp,
+  setDoc,
+  updateDoc,
+  where,
+  writeBatch,
+  type Firestore,
+} from 'firebase/firestore'
 import { getMessaging, getToken, isSupported, onMessage, type Messaging } from 'firebase/messaging'
 import type { FirebaseBackend, FirebaseIdentity } from '@core/firebase/backend'
+import { createFirestoreDocuments, type FirestoreCalls } from '@core/firebase/firestoreDocuments'
 
 export interface FirebaseInstances {
   firebaseApp: FirebaseApp
@@ -20,6 +41,26 @@ export interface FirebaseInstances {
   /** Null where the browser does not support push (no service worker, custom scheme). */
   firebaseMessaging: Promise<Messaging | null>
 }
+
+const firestoreCalls: FirestoreCalls = {
+  addDoc,
+  arrayRemove,
+  arrayUnion,
+  collection,
+  deleteDoc,
+  doc,
+  getDoc,
+  getDocs,
+  limit,
+  onSnapshot,
+  orderBy,
+  query,
+  serverTimestamp,
+  setDoc,
+  updateDoc,
+  where,
+  writeBatch,
+} as unknown as FirestoreCalls
 
 function toIdentity(user: SdkUser | null): FirebaseIdentity | null {
   return user ? { uid: user.uid, isAnonymous: user.isAnonymous } : null
@@ -63,6 +104,8 @@ export function createRemoteBackend(config: FirebaseOptions): { backend: Firebas
         unsubscribe?.()
       }
     },
+    documents: createFirestoreDocuments(firestoreDb, firestoreCalls),
+    idToken: async () => (firebaseAuth.currentUser ? firebaseAuth.currentUser.getIdToken() : null),
   }
   return { backend, instances: { firebaseApp, firebaseAuth, firestoreDb, firebaseMessaging } }
 }

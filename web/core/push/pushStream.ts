@@ -1,6 +1,6 @@
 // The local API server's push stream: the messages Cloud Messaging would deliver to the signed-in user,
 // used by the local Firebase back end when no Firebase project is configured.
-import { apiFetch } from '@core/api'
+import { apiFetch, apiUrl } from '@core/api'
 import type { PushMessage } from '@core/firebase/backend'
 import { readEventStream } from '@core/push/sseReader'
 import { getAccessToken } from '@core/session'
@@ -52,44 +52,71 @@ export function pushMessageOf(data: string): PushMessage | null {
   }
 }
 
+export interface PushStreamHandlers {
+  /** A push message ("push" events): what Cloud Messaging would deliver. */
+  onMessage?: (message: PushMessage) => void
+  /** A change of the document channel ("document" events), its data parsed. */
+  onDocumentChange?: (change: unknown) => void
+  /** The stream (re)opened: changes sent while it was closed were missed. */
+  onOpen?: () => void
+  /** The channel identity token to present when there is no session (a visitor). */
+  identityToken?: () => string | null
+}
+
 /**
- * Keeps the signed-in user's push stream open and hands each message on; reopens it after a failure
- * (waiting 1 s, doubling up to 30 s) or after the server ends it. Without an access token it waits.
+ * Keeps the push stream open and hands each event on; reopens it after a failure (waiting 1 s, doubling
+ * up to 30 s) or after the server ends it. Without an access token or identity token it waits.
  * Returns the function that closes it.
  */
-export function connectPushStream(onMessage: (message: PushMessage) => void): () => void {
+export function connectEventStream(handlers: PushStreamHandlers): () => void {
   const controller = new AbortController()
   const { signal } = controller
+
+  async function open(): Promise<Response | null> {
+    if (getAccessToken()) {
+      return apiFetch(PUSH_STREAM_PATH, { headers: { Accept: 'text/event-stream' }, cache: 'no-store', signal })
+    }
+    const identity = handlers.identityToken?.()
+    if (!identity) return null
+    // A visitor's stream: no session to end when it is refused, so not through apiFetch.
+    return fetch(apiUrl(PUSH_STREAM_PATH), {
+      headers: { Accept: 'text/event-stream', 'X-Firebase-Identity': identity },
+      cache: 'no-store',
+      signal,
+    })
+  }
 
   async function run() {
     let retry = RETRY_FIRST_MS
     while (!signal.aborted) {
       let opened = false
-      if (getAccessToken()) {
-        try {
-          const response = await apiFetch(PUSH_STREAM_PATH, {
-            headers: { Accept: 'text/event-stream' },
-            cache: 'no-store',
-            signal,
-          })
-          if (response.ok && response.body) {
-            opened = true
-            retry = RETRY_FIRST_MS
-            await readEventStream(
-              response.body,
-              (event) => {
-                if (event.event !== 'push') return
+      try {
+        const response = await open()
+        if (response?.ok && response.body) {
+          opened = true
+          retry = RETRY_FIRST_MS
+          handlers.onOpen?.()
+          await readEventStream(
+            response.body,
+            (event) => {
+              if (event.event === 'push') {
                 const message = pushMessageOf(event.data)
-                if (message) onMessage(message)
-              },
-              signal,
-            )
-          } else {
-            void response.body?.cancel().catch(() => {})
-          }
-        } catch {
-          // unreachable server or a dropped stream: retried below
+                if (message) handlers.onMessage?.(message)
+              } else if (event.event === 'document' && handlers.onDocumentChange) {
+                try {
+                  handlers.onDocumentChange(JSON.parse(event.data))
+                } catch {
+                  // not JSON: skipped
+                }
+              }
+            },
+            signal,
+          )
+        } else {
+          void response?.body?.cancel().catch(() => {})
         }
+      } catch {
+        // unreachable server or a dropped stream: retried below
       }
       if (signal.aborted) return
       await pause(opened ? REOPEN_MS : retry, signal)
@@ -99,4 +126,9 @@ export function connectPushStream(onMessage: (message: PushMessage) => void): ()
 
   void run()
   return () => controller.abort()
+}
+
+/** The signed-in user's push messages only (see connectEventStream). */
+export function connectPushStream(onMessage: (message: PushMessage) => void): () => void {
+  return connectEventStream({ onMessage })
 }

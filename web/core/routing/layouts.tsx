@@ -4,16 +4,24 @@ import { Navigate, Outlet, useLocation, useRouteError } from 'react-router'
 import { ErrorBoundary } from '@core/ErrorBoundary'
 import { PageLoader } from '@core/PageLoader'
 import { signedInRedirectPath } from '@core/routing/access'
+import { layoutSlot } from '@core/routing/slots'
 import { useAppSelector } from '@core/store'
 
 /** Parent of the public pages: a signed-in user goes to their portal. */
 export function PublicLayout() {
   const user = useAppSelector((state) => state.auth.user)
   if (user) return <Navigate to={signedInRedirectPath(user.role)} replace />
+  const PublicWidget = layoutSlot('publicWidget')
   return (
     <>
       <Outlet />
-      {/* The visitor chat widget goes here. */}
+      {PublicWidget && (
+        <ErrorBoundary>
+          <Suspense fallback={null}>
+            <PublicWidget />
+          </Suspense>
+        </ErrorBoundary>
+      )}
     </>
   )
 }

@@ -1,5 +1,6 @@
 // The visible frame of every portal page.
-import type { ReactNode } from 'react'
+import { Suspense, type ReactNode } from 'react'
+import { layoutSlot } from '@core/routing/slots'
 import { ErrorBoundary } from '@core/ErrorBoundary'
 import { FeedbackPrompt } from './FeedbackPrompt'
 import { useLayoutContext } from './LayoutProvider'
@@ -15,6 +16,7 @@ export function mainAreaKey(branchId: string | number | null | undefined, refres
 export function AppShell({ children }: { children: ReactNode }) {
   const { activeBranch, refreshKey } = useLayoutContext()
   const key = mainAreaKey(activeBranch?.id, refreshKey)
+  const ShellWidget = layoutSlot('shellWidget')
   return (
     <div className="flex min-h-screen flex-col bg-gray-50">
       <NavigationProgressBar />
@@ -25,7 +27,13 @@ export function AppShell({ children }: { children: ReactNode }) {
           <ErrorBoundary key={key}>{children}</ErrorBoundary>
         </main>
       </div>
-      {/* The support chat widget joins here. */}
+      {ShellWidget && (
+        <ErrorBoundary>
+          <Suspense fallback={null}>
+            <ShellWidget />
+          </Suspense>
+        </ErrorBoundary>
+      )}
       <FeedbackPrompt />
     </div>
   )

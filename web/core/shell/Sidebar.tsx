@@ -1,8 +1,9 @@
 // The sidebar: the branch switcher, the menu and the mobile-app link.
-import { useEffect, useState } from 'react'
+import { Suspense, useEffect, useState } from 'react'
 import { Link, useLocation } from 'react-router'
 import { Building2, Check, ChevronDown, ChevronRight, Smartphone } from 'lucide-react'
 import { apiUrl } from '@core/api'
+import { layoutSlot } from '@core/routing/slots'
 import { clearBranch, setActiveBranch } from '@core/branchSlice'
 import { useAppDispatch } from '@core/store'
 import type { Branch } from '@core/types'
@@ -72,6 +73,7 @@ function MenuItem({ item }: { item: NavItem }) {
   const Icon = item.icon
   const active = isItemActive(pathname, item)
   const tour = item.tourKey ? { 'data-tour': item.tourKey } : {}
+  const ChatSupportBadge = item.label === 'Chat Support' ? layoutSlot('chatSupportBadge') : undefined
   const closeOnSmall = () => setSidebarOpen(false)
 
   if (!item.subItems) {
@@ -82,7 +84,7 @@ function MenuItem({ item }: { item: NavItem }) {
         title={sidebarCollapsed ? item.label : undefined}
         aria-current={active ? 'page' : undefined}
         className={cn(
-          'flex items-center gap-3 rounded-md px-3 py-2 text-sm',
+          'relative flex items-center gap-3 rounded-md px-3 py-2 text-sm',
           active ? 'bg-blue-600 text-white' : 'text-gray-700 hover:bg-gray-100',
           sidebarCollapsed && 'justify-center px-2',
         )}
@@ -90,6 +92,11 @@ function MenuItem({ item }: { item: NavItem }) {
       >
         <Icon className="size-4 shrink-0" />
         {!sidebarCollapsed && <span className="truncate">{item.label}</span>}
+        {ChatSupportBadge && (
+          <Suspense fallback={null}>
+            <ChatSupportBadge collapsed={sidebarCollapsed} />
+          </Suspense>
+        )}
       </Link>
     )
   }

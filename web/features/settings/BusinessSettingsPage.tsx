@@ -1,6 +1,6 @@
 // "/admin/settings": the business settings page. The route has no code of its own; tabs and cards
 // decide from the user's codes.
-import { useEffect, useState } from 'react'
+import { useEffect, useState, type ReactNode } from 'react'
 import { useSearchParams } from 'react-router'
 import { selectUser } from '@core/auth/authSlice'
 import { selectActiveBranch } from '@core/branchSlice'
@@ -49,7 +49,8 @@ function Skeleton() {
   )
 }
 
-export default function BusinessSettingsPage() {
+/** `hrmsTab` is the content of the "HRMS" tab; without it the tab is not offered. */
+export default function BusinessSettingsPage({ hrmsTab }: { hrmsTab?: ReactNode } = {}) {
   const dispatch = useAppDispatch()
   const { settings, loading } = useAppSelector(selectSettingsState)
   const user = useAppSelector(selectUser)
@@ -68,8 +69,8 @@ export default function BusinessSettingsPage() {
 
   const codes = settingsCodes(user, activeBranch)
   const hrms = hasHrmsFlag(user)
-  // The HRMS tab joins with its content (the HR settings); until then it is not offered.
-  const tabs = visibleTabs(codes, hrms).filter((t) => t.value !== 'hrms')
+  // The HRMS tab follows the same codes as the other tabs: for an owner, the business's.
+  const tabs = visibleTabs(codes, !!hrmsTab && codes.includes('manage_attendance'))
   const shown = (value: string) => tabs.some((t) => t.value === value)
 
   return (
@@ -97,6 +98,7 @@ export default function BusinessSettingsPage() {
           <TabsContent value="config">
             <ConfigurationTab codes={codes} primaryDashboard={user?.primaryDashboard} />
           </TabsContent>
+          {shown('hrms') && <TabsContent value="hrms">{hrmsTab}</TabsContent>}
         </Tabs>
       )}
     </div>

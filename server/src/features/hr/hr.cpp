@@ -3,6 +3,8 @@
 #include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
 #include "features/hr/money.hpp"
+#include "features/hr/payroll.hpp"
+#include "features/hr/self_service.hpp"
 
 namespace tolvaro {
 
@@ -18,6 +20,8 @@ void registerHr(Registry& reg) {
   reg.seed(hr::seedAttendance);  // after the profiles it reads
   hr::registerMoneyAndOverview(reg);  // advances, fines, claims, reviews, HR overview (and their seed)
   hr::registerClock(reg);        // its seed after the attendance seed's days
+  hr::registerPayroll(reg);      // its seed after the money records and attendance
+  hr::registerSelfService(reg);  // own payslips, announcements, HR documents, trainings (and their seed)
 }
 
 }  // namespace tolvaro

@@ -298,7 +298,7 @@ json quotaJson(const Quota& q) { return {{"id", q.id}, {"title", q.title}, {"tot
 int readTotalDays(const json& v) {
   if (!v.is_number()) fail(400, "totalDays must be a number");
   const double d = v.get<double>();
-  if (d != std::floor(d) || d < 0 || d > kMaxLeaveDays) fail(422, "totalDays must be a whole number from 0 to 366");
+  if (d != std::floor(d) || d < 1 || d > kMaxLeaveDays) fail(422, "totalDays must be a whole number from 1 to 366");
   return static_cast<int>(d);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/clock.hpp"
+#include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 
 namespace tolvaro {
@@ -75,8 +76,13 @@ http::Reply undoBatch(Ctx& ctx, resources::Engine& engine) {
   std::string collection = batch->value("collection", "");
   int removed = 0;
   if (auto ids = batch->find("recordIds"); ids != batch->end() && ids->is_array() && !collection.empty()) {
+    // Products live in their own table; the other collections in the records store.
+    const bool products = collection == "products";
     for (const auto& rid : *ids) {
-      if (rid.is_string() && imports::softDeleteRecord(ctx.db, collection, u.businessId, rid, ctx.now())) ++removed;
+      if (!rid.is_string()) continue;
+      bool gone = products ? products::archiveProduct(ctx.db, u.businessId, rid, ctx.now())
+                           : imports::softDeleteRecord(ctx.db, collection, u.businessId, rid, ctx.now());
+      if (gone) ++removed;
     }
   }
   imports::softDeleteRecord(ctx.db, kBatches, u.businessId, id, ctx.now());

@@ -666,6 +666,33 @@ std::string addProduct(store::Connection& db, const Owner& owner, const json& do
   return insertRow(db, owner, doc, nowMs);
 }
 
+bool branchHoldsSku(store::Connection& db, const Owner& owner, const std::string& sku) {
+  if (sku.empty()) return false;
+  // Named, or the planner may walk the whole branch (two indexes lead with the same two columns).
+  auto s = db.query("SELECT 1 FROM products INDEXED BY products_sku WHERE business_id = ? AND branch_id = ? AND sku = ? LIMIT 1",
+                    owner.businessId, owner.branchId, sku);
+  return s.step();
+}
+
+bool branchHoldsBarcode(store::Connection& db, const Owner& owner, const std::string& barcode) {
+  if (barcode.empty()) return false;
+  auto s = db.query("SELECT 1 FROM products INDEXED BY products_barcode WHERE business_id = ? AND barcode = ? AND branch_id = ? LIMIT 1",
+                    owner.businessId, barcode, owner.branchId);
+  return s.step();
+}
+
+bool archiveProduct(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs) {
+  std::string at = isoTime(nowMs);
+  bool kept = db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+                       "SELECT 'deleted:products', business_id, branch_id, id, json_set(data, '$.deletedAt', ?), "
+                       "created_at, ? FROM products WHERE id = ? AND business_id = ?",
+                       at, at, id, businessId)
+                  .run() > 0;
+  if (!kept) return false;
+  db.query("DELETE FROM products WHERE id = ? AND business_id = ?", id, businessId).run();
+  return true;
+}
+
 void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,
                   const std::string& id, const std::string& name) {
   const char* sql = nullptr;

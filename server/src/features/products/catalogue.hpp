@@ -44,4 +44,13 @@ void followRename(store::Connection& db, const std::string& businessId, const st
 // returns its id. Runs no transaction of its own.
 std::string addProduct(store::Connection& db, const resources::Owner& owner, const nlohmann::json& doc, int64_t nowMs);
 
+// Whether the owner's branch holds a product with this SKU (or barcode); blank values are never held.
+bool branchHoldsSku(store::Connection& db, const resources::Owner& owner, const std::string& sku);
+bool branchHoldsBarcode(store::Connection& db, const resources::Owner& owner, const std::string& barcode);
+
+// Takes a product of the business out of the catalogue but keeps it on file: its document moves to the
+// records store as "deleted:products" with a deletedAt time (the kept counts follow). False when the
+// business has no such product. Runs no transaction of its own.
+bool archiveProduct(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs);
+
 }  // namespace tolvaro::products

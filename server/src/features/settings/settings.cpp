@@ -94,6 +94,12 @@ bool anyRecordIn(store::Connection& db, const std::string& businessId, const std
   return s.step() && s.i64(0) != 0;
 }
 
+// HR financial records: those of the generic collections and the payslips payroll stores in its table.
+bool anyHrmsRecord(store::Connection& db, const std::string& businessId) {
+  return anyRecordIn(db, businessId, kHrmsCollections) ||
+         db.query("SELECT 1 FROM payslips WHERE business_id = ? LIMIT 1", businessId).step();
+}
+
 json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 json docText(const json& doc, const char* key) {
@@ -190,7 +196,7 @@ json settingsRecord(store::Connection& db, const Where& w) {
       {"closingTime", docText(doc, "closingTime")},
       {"invoiceTerms", docText(doc, "invoiceTerms")},
       {"hasTransactions", anyRecordIn(db, w.businessId, kInvoiceCollections)},
-      {"hasHRMSActivity", anyRecordIn(db, w.businessId, kHrmsCollections)},
+      {"hasHRMSActivity", anyHrmsRecord(db, w.businessId)},
   };
 }
 
@@ -293,7 +299,7 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
       if (anyRecordIn(ctx.db, w.businessId, kInvoiceCollections)) {
         fail(409, "Currency is locked after the first invoice is created.");
       }
-      if (anyRecordIn(ctx.db, w.businessId, kHrmsCollections)) {
+      if (anyHrmsRecord(ctx.db, w.businessId)) {
         fail(409, "Currency is locked after the first HRMS financial record (claim or payroll) is created.");
       }
     }

@@ -1,7 +1,8 @@
 // The push stream of the local Firebase stand-in, the Firebase custom token of the signed-in user and
 // the change of an employee's permission codes, which is announced by a "permission_update" push.
 //
-// GET /push/stream is a server-sent event stream: "event: push" with one JSON message per event, a
+// GET /push/stream is a server-sent event stream: "event: push" with one JSON message per event (and
+// "event: document" for the document channel's changes, see features/documents/channel.hpp), a
 // comment line every 15 seconds so that a gone client is noticed, and an end after 5 minutes (the client
 // reconnects at once, with its token checked again). Each open stream holds one server thread; at most a
 // quarter of the threads serve streams, further requests get 503 and retry later.
@@ -14,6 +15,7 @@
 #include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/crypto.hpp"
+#include "features/documents/channel.hpp"
 #include "features/registry.hpp"
 #include "features/support/notifications.hpp"
 #include "http/validate.hpp"
@@ -64,9 +66,14 @@ struct StreamState {
 
 bool writeText(httplib::DataSink& sink, const std::string& text) { return sink.write(text.data(), text.size()); }
 
+// Open to a signed-in session and to a visitor presenting a channel identity token; besides push
+// messages it carries the document channel's changes the identity may read.
 http::Reply stream(Ctx& ctx) {
-  auto sub = ctx.svc.push.subscribe(ctx.user().userId, maxStreams(ctx.svc));
+  auto identity = documents::presentedIdentity(ctx);
+  if (!identity) fail(401, "Authentication required");
+  auto sub = ctx.svc.push.subscribe(identity->uid, maxStreams(ctx.svc));
   if (!sub) fail(503, "Too many open push streams, try again later");
+  documents::listening(ctx.svc, *identity);
   auto state = std::make_shared<StreamState>();
   state->sub = std::move(sub);
 
@@ -84,10 +91,10 @@ http::Reply stream(Ctx& ctx) {
       sink.done();
       return true;
     }
-    std::string data = state->sub->next(kSliceMs);
-    if (!data.empty()) {
+    auto event = state->sub->nextEvent(kSliceMs);
+    if (!event.kind.empty()) {
       state->lastWrite = Steady::now();
-      return writeText(sink, "event: push\ndata: " + data + "\n\n");
+      return writeText(sink, "event: " + event.kind + "\ndata: " + event.data + "\n\n");
     }
     if (now - state->lastWrite >= kKeepAlive) {
       state->lastWrite = now;
@@ -147,7 +154,7 @@ http::Reply setEmployeeCodes(Ctx& ctx) {
 
 void registerPush(Registry& reg) {
   const http::Guard signedIn{Access::Signed, {}};
-  reg.route("GET", "/push/stream", signedIn, stream);
+  reg.route("GET", "/push/stream", {Access::Public, {}}, stream);
   reg.route("GET", "/user/firebase-token", signedIn, firebaseToken);
   reg.route("PATCH", "/admin/staff/{id}/permissions", {Access::Business, {"manage_staff"}}, setEmployeeCodes);
 }

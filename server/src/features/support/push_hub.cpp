@@ -15,13 +15,15 @@ PushHub::Subscription::~Subscription() {
   }
 }
 
-std::string PushHub::Subscription::next(int ms) {
+std::string PushHub::Subscription::next(int ms) { return nextEvent(ms).data; }
+
+PushHub::Event PushHub::Subscription::nextEvent(int ms) {
   std::unique_lock lock(hub_.mutex_);
   hub_.arrived_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !queue_.empty(); });
   if (queue_.empty()) return {};
-  std::string data = std::move(queue_.front());
+  Event event = std::move(queue_.front());
   queue_.pop_front();
-  return data;
+  return event;
 }
 
 std::shared_ptr<PushHub::Subscription> PushHub::subscribe(const std::string& userId, size_t maxStreams) {
@@ -32,7 +34,7 @@ std::shared_ptr<PushHub::Subscription> PushHub::subscribe(const std::string& use
   return sub;
 }
 
-size_t PushHub::publish(const std::string& userId, const std::string& data) {
+size_t PushHub::publish(const std::string& userId, const std::string& data, const std::string& kind) {
   size_t taken = 0;
   {
     std::lock_guard lock(mutex_);
@@ -40,12 +42,21 @@ size_t PushHub::publish(const std::string& userId, const std::string& data) {
     for (auto it = from; it != to; ++it) {
       auto& queue = it->second->queue_;
       if (queue.size() >= kQueueLimit) queue.pop_front();
-      queue.push_back(data);
+      queue.push_back(Event{kind, data});
       ++taken;
     }
   }
   if (taken) arrived_.notify_all();
   return taken;
+}
+
+std::vector<std::string> PushHub::openUsers() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> users;
+  for (const auto& [userId, sub] : streams_) {
+    if (users.empty() || users.back() != userId) users.push_back(userId);
+  }
+  return users;
 }
 
 size_t PushHub::openStreams() const {

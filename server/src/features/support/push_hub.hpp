@@ -11,12 +11,18 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tolvaro::support {
 
 class PushHub {
 public:
-  // One open stream: the messages for it, oldest first, each an event's data text.
+  // A message of a stream: the event's kind ("push" for push messages) and its data text.
+  struct Event {
+    std::string kind;
+    std::string data;
+  };
+  // One open stream: the messages for it, oldest first.
   class Subscription {
   public:
     ~Subscription();
@@ -25,6 +31,8 @@ public:
 
     // Waits up to `ms` for a message and takes it; empty when none came in time.
     std::string next(int ms);
+    // Waits up to `ms` for a message of any kind and takes it; an empty kind when none came in time.
+    Event nextEvent(int ms);
     const std::string& userId() const { return userId_; }
 
   private:
@@ -32,7 +40,7 @@ public:
     Subscription(PushHub& hub, std::string userId) : hub_(hub), userId_(std::move(userId)) {}
     PushHub& hub_;
     std::string userId_;
-    std::deque<std::string> queue_;  // guarded by hub_.mutex_
+    std::deque<Event> queue_;  // guarded by hub_.mutex_
   };
 
   PushHub() = default;
@@ -42,8 +50,10 @@ public:
   // A new stream for the user, or null when `maxStreams` are open already.
   std::shared_ptr<Subscription> subscribe(const std::string& userId, size_t maxStreams);
   // Queues the text for every open stream of the user; gives how many streams took it.
-  size_t publish(const std::string& userId, const std::string& data);
+  size_t publish(const std::string& userId, const std::string& data, const std::string& kind = "push");
   size_t openStreams() const;
+  // The users (or visitors) with at least one open stream.
+  std::vector<std::string> openUsers() const;
 
 private:
   static constexpr size_t kQueueLimit = 100;  // a stream that does not read loses its oldest messages

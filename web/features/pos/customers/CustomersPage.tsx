@@ -15,12 +15,14 @@ import { BulkDeleteButton, DeleteDialog } from '@ui/delete-dialog'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@ui/dropdown-menu'
 import { exportCsv } from '@ui/export/exportCsv'
 import { ImportHistoryDropdown } from '@ui/import-history-dropdown'
+import { SheetConnectionControl } from '@ui/sheet-connection'
 import { SearchInput } from '@ui/search-input'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { TablePagination } from '@ui/table-pagination'
 import { CustomerDetailsDialog } from './CustomerDetailsDialog'
 import { CustomerFormDialog } from './CustomerFormDialog'
 import { CustomerImportDialog } from './CustomerImportDialog'
+import { customerSheetConfig } from './customerSheet'
 import {
   currencyFilterOptions,
   customerIdLabel,
@@ -58,6 +60,7 @@ export default function CustomersPage() {
   const actionLoading = useAppSelector(selectCustomersActionLoading)
   const importProgress = useAppSelector(selectCustomersImportProgress)
   const canBulk = hasPermissionCode(user, 'access_bulk_operations')
+  const canManageSheets = hasPermissionCode(user, 'manage_google_sheet_connections')
 
   const [page, setPage] = React.useState(1)
   const [limit, setLimit] = React.useState(FIRST_PAGE_SIZE)
@@ -252,6 +255,7 @@ export default function CustomersPage() {
           <p className="text-sm text-muted-foreground">Manage customer information</p>
         </div>
         <div className="flex flex-wrap items-center gap-2">
+          {canManageSheets && <SheetConnectionControl config={customerSheetConfig} canManage />}
           <Button variant="outline" onClick={exportPage}>
             <DownloadIcon />
             Export

@@ -2,7 +2,7 @@
 // and stock edits, the details sheet, and single and bulk delete.
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { toast } from 'sonner'
-import { CircleCheckIcon, ClockIcon, EyeIcon, ImageIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon } from 'lucide-react'
+import { CircleCheckIcon, ClockIcon, DownloadIcon, EyeIcon, FileTextIcon, ImageIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon, UploadIcon } from 'lucide-react'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
@@ -13,6 +13,10 @@ import { Button } from '@ui/button'
 import { Checkbox } from '@ui/checkbox'
 import { DataTable, headerCheckState, toggleAllOnPage, type DataTableColumn, type RowKey } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
+import { exportCsv } from '@ui/export/exportCsv'
+import { exportElementAsPdf } from '@ui/export/exportPdf'
+import { ImportHistoryDropdown } from '@ui/import-history-dropdown'
+import { SheetConnectionControl } from '@ui/sheet-connection'
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -31,14 +35,20 @@ import { fetchDeviceConditions } from '../reference/deviceConditionsSlice'
 import { refusedAnswerText } from '../reference/requests'
 import { fetchSuppliers } from '../reference/suppliersSlice'
 import { fetchTaxes } from '../reference/taxesSlice'
-import { deleteAdminProduct, fetchAdminProducts, fetchProductRefs, selectAdminProducts } from './adminProductsSlice'
+import { deleteAdminProduct, fetchAdminProducts, fetchProductRefs, productListPath, selectAdminProducts } from './adminProductsSlice'
 import { ColumnManager } from './ColumnManager'
 import { loadColumnLayout, visibleColumnIds, type ColumnLayout, type ProductColumnId } from './columnLayout'
 import { ProductDetailsSheet } from './ProductDetailsSheet'
+import { EXPORT_HEADERS, exportLine } from './productImport'
+import { ProductImportDialog } from './ProductImportDialog'
+import { productSheetConfig } from './productSheet'
 import { displayId, formatStock, productStatus, type Product } from './productTypes'
 import { SearchableSelect, type SearchableOption } from './SearchableSelect'
 
 export type InlineField = 'price' | 'cost' | 'stock'
+
+/** Products fetched per request when exporting the whole filtered list. */
+const EXPORT_PAGE = 500
 
 /** The number an inline edit commits, or null when the text is not a number or is negative. */
 export function parseInlineValue(text: string): number | null {
@@ -130,6 +140,10 @@ export default function ProductsPage() {
   const [bulkDeleting, setBulkDeleting] = useState(false)
   const [adding, setAdding] = useState(false)
   const [editing, setEditing] = useState<Product | null>(null)
+  const [importOpen, setImportOpen] = useState(false)
+  const [exporting, setExporting] = useState(false)
+  const [pdfBusy, setPdfBusy] = useState(false)
+  const mayImport = hasPermissionCode(user, 'access_bulk_operations')
 
   useEffect(() => {
     if (!allowed) return
@@ -375,20 +389,67 @@ export default function ProductsPage() {
     )
   }
 
+  // The selected rows of the page, else the whole filtered list fetched page by page.
+  const exportProducts = async () => {
+    const pathOf = (id: Product['categoryId']) => categoryPath(categories, id)
+    const chosen = products.items.filter((p) => selection.has(p.id))
+    if (chosen.length > 0) {
+      exportCsv(`products_selected_${chosen.length}`, EXPORT_HEADERS, chosen.map((p) => exportLine(p, pathOf)))
+      return
+    }
+    setExporting(true)
+    try {
+      const rows: Product[] = []
+      for (let p = 1; ; p++) {
+        const res = await apiFetch(productListPath({ ...query, page: p, limit: EXPORT_PAGE }))
+        if (!res.ok) throw new Error('export')
+        const body = (await res.json()) as { data?: Product[]; total?: number }
+        const items = Array.isArray(body.data) ? body.data : []
+        rows.push(...items)
+        if (items.length < EXPORT_PAGE || rows.length >= Number(body.total ?? 0)) break
+      }
+      exportCsv('products', EXPORT_HEADERS, rows.map((p) => exportLine(p, pathOf)))
+    } catch {
+      toast.error('Export failed')
+    } finally {
+      setExporting(false)
+    }
+  }
+
+  const today = new Date()
+  const pdfName = `inventory-${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`
+
   const totalPages = Math.ceil(products.total / pageSize)
   return (
-    <div className="flex flex-col gap-4 p-6">
+    <div id="report-inventory" className="flex flex-col gap-4 p-6">
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div>
           <h1 className="text-2xl font-semibold text-foreground">Products</h1>
           <p className="text-sm text-muted-foreground">Manage product inventory</p>
         </div>
-        <Button onClick={() => setAdding(true)}>
-          <PlusIcon /> Add Product
-        </Button>
+        <div className="pdf-hide flex flex-wrap items-center gap-2">
+          <SheetConnectionControl config={productSheetConfig} canManage={hasPermissionCode(user, 'manage_google_sheet_connections')} />
+          {mayImport && (
+            <>
+              <Button variant="outline" onClick={() => setImportOpen(true)}>
+                <UploadIcon /> Import
+              </Button>
+              <ImportHistoryDropdown module="products" onBatchDeleted={() => void reload()} />
+            </>
+          )}
+          <Button variant="outline" disabled={exporting} onClick={() => void exportProducts()}>
+            <DownloadIcon /> {exporting ? 'Exporting...' : 'Export'}
+          </Button>
+          <Button variant="outline" disabled={pdfBusy} onClick={() => void exportElementAsPdf('report-inventory', pdfName, setPdfBusy)}>
+            <FileTextIcon /> {pdfBusy ? 'Exporting...' : 'PDF'}
+          </Button>
+          <Button onClick={() => setAdding(true)}>
+            <PlusIcon /> Add Product
+          </Button>
+        </div>
       </div>
 
-      <div className="flex flex-col gap-3 rounded-lg border border-border bg-card p-4">
+      <div className="pdf-hide flex flex-col gap-3 rounded-lg border border-border bg-card p-4">
         <div className="flex flex-wrap items-center gap-2">
           <SearchInput
             className="min-w-56 flex-1"
@@ -461,7 +522,7 @@ export default function ProductsPage() {
       </div>
 
       {count > 0 && (
-        <div className="flex flex-wrap items-center gap-3 rounded-md border border-blue-200 bg-blue-50 px-4 py-2 text-sm text-blue-800">
+        <div className="pdf-hide flex flex-wrap items-center gap-3 rounded-md border border-blue-200 bg-blue-50 px-4 py-2 text-sm text-blue-800">
           <span className="font-medium">
             {count} {count === 1 ? 'item' : 'items'} selected
           </span>
@@ -483,6 +544,7 @@ export default function ProductsPage() {
           keyExtractor={(p) => p.id}
         />
       </div>
+      <div className="pdf-hide">
       <TablePagination
         page={page}
         totalPages={totalPages}
@@ -494,6 +556,7 @@ export default function ProductsPage() {
         }}
         pageSizeOptions={pageSizeOptions}
       />
+      </div>
 
       <ProductDetailsSheet
         product={details}
@@ -504,6 +567,7 @@ export default function ProductsPage() {
           setEditing(p)
         }}
       />
+      <ProductImportDialog open={importOpen} onOpenChange={setImportOpen} onImported={() => void reload()} />
       <AddProductDialog open={adding} onOpenChange={setAdding} onSaved={() => void reload()} />
       <EditProductDialog product={editing} onClose={() => setEditing(null)} onSaved={() => void reload()} />
       <DeleteDialog

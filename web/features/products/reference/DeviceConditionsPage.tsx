@@ -16,7 +16,8 @@ import {
   updateDeviceCondition,
 } from './deviceConditionsSlice'
 import { conditionBody, type ConditionForm } from './forms'
-import { PageFrame, RowActions } from './PageFrame'
+import { PageFrame } from './PageFrame'
+import { EditDeleteButtons } from '@ui/row-actions'
 import { toastOutcome } from './requests'
 import type { DeviceCondition } from './types'
 
@@ -73,7 +74,7 @@ export default function DeviceConditionsPage() {
     { header: 'Description', render: (c) => c.description || '—', className: 'text-muted-foreground' },
     {
       header: 'Actions',
-      render: (c) => <RowActions name={c.name} onEdit={() => openEdit(c)} onDelete={() => setDeleting(c)} />,
+      render: (c) => <EditDeleteButtons name={c.name} onEdit={() => openEdit(c)} onDelete={() => setDeleting(c)} />,
     },
   ]
 

@@ -26,7 +26,8 @@ import {
   updateDevice,
   updateManufacturer,
 } from './manufacturersSlice'
-import { InPageCheck, PageFrame, RowActions } from './PageFrame'
+import { InPageCheck, PageFrame } from './PageFrame'
+import { EditDeleteButtons } from '@ui/row-actions'
 import { toastOutcome } from './requests'
 import type { Device, Manufacturer } from './types'
 
@@ -133,7 +134,7 @@ function ManufacturersContent() {
     { header: 'Type', render: (d) => d.deviceType || '—' },
     {
       header: 'Actions',
-      render: (d) => <RowActions name={d.name} onEdit={() => openEditDevice(d)} onDelete={() => setDeletingDevice(d)} />,
+      render: (d) => <EditDeleteButtons name={d.name} onEdit={() => openEditDevice(d)} onDelete={() => setDeletingDevice(d)} />,
     },
   ]
 
@@ -176,7 +177,7 @@ function ManufacturersContent() {
                       <span className="block truncate font-medium">{maker.name}</span>
                       {maker.phone && <span className="block text-xs text-muted-foreground">{maker.phone}</span>}
                     </button>
-                    <RowActions name={maker.name} onEdit={() => openEditMaker(maker)} onDelete={() => setDeletingMaker(maker)} />
+                    <EditDeleteButtons name={maker.name} onEdit={() => openEditMaker(maker)} onDelete={() => setDeletingMaker(maker)} />
                   </li>
                 )
               })}

@@ -13,7 +13,8 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@
 import { cn } from '@ui/utils'
 import { chargeBody, type ChargeForm } from './forms'
 import { createMiscCharge, deleteMiscCharge, fetchMiscCharges, selectMiscCharges, updateMiscCharge } from './miscChargesSlice'
-import { PageFrame, RowActions } from './PageFrame'
+import { PageFrame } from './PageFrame'
+import { EditDeleteButtons } from '@ui/row-actions'
 import { toastOutcome } from './requests'
 import type { ChargeType, MiscCharge } from './types'
 
@@ -96,7 +97,7 @@ export default function MiscChargesPage() {
     { header: 'Description', render: (c) => c.description || '—', className: 'max-w-xs truncate text-muted-foreground' },
     {
       header: 'Actions',
-      render: (c) => <RowActions name={c.name} onEdit={() => openEdit(c)} onDelete={() => setDeleting(c)} />,
+      render: (c) => <EditDeleteButtons name={c.name} onEdit={() => openEdit(c)} onDelete={() => setDeleting(c)} />,
     },
   ]
 

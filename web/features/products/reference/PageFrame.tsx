@@ -1,7 +1,7 @@
 // The frame of every reference page: "Back", the title, a one-line description and the add button.
 import type { ReactNode } from 'react'
 import { useNavigate } from 'react-router'
-import { ArrowLeft, Pencil as PencilIcon, Plus, Trash2 as TrashIcon } from 'lucide-react'
+import { ArrowLeft, Plus } from 'lucide-react'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useAppSelector } from '@core/store'
 import type { PermissionCode } from '@core/types'
@@ -43,18 +43,4 @@ export function InPageCheck({ code, children }: { code: PermissionCode; children
   const codes = useAppSelector((state) => state.auth.user?.permissionCodes) ?? []
   if (codes.length > 0 && !codes.includes(code)) return <AccessDeniedScreen />
   return <>{children}</>
-}
-
-/** Small edit and delete buttons of a row. */
-export function RowActions({ name, onEdit, onDelete }: { name: string; onEdit: () => void; onDelete: () => void }) {
-  return (
-    <div className="flex items-center gap-1">
-      <Button variant="ghost" size="icon" aria-label={`Edit ${name}`} onClick={onEdit}>
-        <PencilIcon />
-      </Button>
-      <Button variant="ghost" size="icon" aria-label={`Delete ${name}`} onClick={onDelete} className="text-red-600">
-        <TrashIcon />
-      </Button>
-    </div>
-  )
 }

@@ -14,7 +14,8 @@ import { isValidPhone } from '@ui/phone'
 import { SearchInput } from '@ui/search-input'
 import { Textarea } from '@ui/textarea'
 import { counted, supplierBody, type SupplierForm } from './forms'
-import { InPageCheck, PageFrame, RowActions } from './PageFrame'
+import { InPageCheck, PageFrame } from './PageFrame'
+import { EditDeleteButtons } from '@ui/row-actions'
 import { refusedAnswerText, toastOutcome } from './requests'
 import { createSupplier, deleteSupplier, fetchSuppliers, selectSuppliers, updateSupplier } from './suppliersSlice'
 import type { Supplier } from './types'
@@ -102,7 +103,7 @@ function SuppliersContent() {
     { header: 'Address', render: (s) => <span className="block max-w-xs truncate">{s.address || '—'}</span> },
     {
       header: 'Actions',
-      render: (s) => <RowActions name={s.name} onEdit={() => openEdit(s)} onDelete={() => setDeleting(s)} />,
+      render: (s) => <EditDeleteButtons name={s.name} onEdit={() => openEdit(s)} onDelete={() => setDeleting(s)} />,
     },
   ]
 

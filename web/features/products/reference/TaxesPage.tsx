@@ -10,7 +10,8 @@ import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { cn } from '@ui/utils'
 import { rateText, taxBody, type TaxForm } from './forms'
-import { InPageCheck, PageFrame, RowActions } from './PageFrame'
+import { InPageCheck, PageFrame } from './PageFrame'
+import { EditDeleteButtons } from '@ui/row-actions'
 import { toastOutcome } from './requests'
 import { createTax, deleteTax, fetchTaxes, selectTaxes, taxTexts, updateTax } from './taxesSlice'
 import type { Tax } from './types'
@@ -87,7 +88,7 @@ function TaxesContent() {
     },
     {
       header: 'Actions',
-      render: (tax) => <RowActions name={tax.name} onEdit={() => openEdit(tax)} onDelete={() => setDeleting(tax)} />,
+      render: (tax) => <EditDeleteButtons name={tax.name} onEdit={() => openEdit(tax)} onDelete={() => setDeleting(tax)} />,
     },
   ]
 

@@ -1,0 +1,68 @@
+// Announcements of a business:
+//   GET    /admin/announcements        every user of the business; newest first
+//   POST   /admin/announcements {title, content}   "manage_announcements"; posted by the caller
+//   DELETE /admin/announcements/{id}   "manage_announcements"
+#include "core/clock.hpp"
+#include "features/hr/self_service.hpp"
+#include "http/validate.hpp"
+
+namespace tolvaro::hr {
+
+namespace {
+
+using http::Ctx;
+using http::fail;
+using http::Reply;
+using nlohmann::json;
+
+const std::string kSelect =
+    "SELECT a.id, a.title, a.content, a.created_at, u.id, u.name FROM announcements a"
+    " LEFT JOIN users u ON u.id = a.posted_by WHERE a.business_id = ?";
+
+json announcementOf(const store::Stmt& s) {
+  return {{"id", s.text(0)},
+          {"title", s.text(1)},
+          {"content", s.text(2)},
+          {"createdAt", s.text(3)},
+          {"postedBy", s.isNull(4) ? json(nullptr) : json{{"id", s.text(4)}, {"name", s.text(5)}}}};
+}
+
+Reply list(Ctx& ctx) {
+  auto s = ctx.db.query(kSelect + " ORDER BY a.created_at DESC, a.rowid DESC", selfServiceBusinessOf(ctx));
+  json out = json::array();
+  while (s.step()) out.push_back(announcementOf(s));
+  return http::ok(out);
+}
+
+Reply create(Ctx& ctx) {
+  const std::string& businessId = selfServiceBusinessOf(ctx);
+  const json& b = ctx.object();
+  const std::string title = requiredText(b, "title", http::kMaxText);
+  const std::string content = requiredText(b, "content", http::kMaxLongText);
+  const std::string id = resources::newId(ctx.now());
+  ctx.db.query("INSERT INTO announcements(id, business_id, title, content, posted_by, created_at) VALUES (?, ?, ?, ?, ?, ?)",
+               id, businessId, title, content, ctx.user().userId, isoTime(ctx.now()))
+      .run();
+  auto s = ctx.db.query(kSelect + " AND a.id = ?", businessId, id);
+  s.step();
+  return http::created(announcementOf(s), "Announcement posted");
+}
+
+Reply remove(Ctx& ctx) {
+  const std::string& id = ctx.param("id");
+  if (ctx.db.query("DELETE FROM announcements WHERE id = ? AND business_id = ?", id, selfServiceBusinessOf(ctx)).run() == 0)
+    fail(404, "Announcement not found");
+  return http::ok(json{{"id", id}}, "Announcement deleted");
+}
+
+}  // namespace
+
+void registerAnnouncements(Registry& reg) {
+  const http::Guard anyone{http::Access::Business, {}};
+  const http::Guard manage{http::Access::Business, {"manage_announcements"}};
+  reg.route("GET", "/admin/announcements", anyone, list);
+  reg.route("POST", "/admin/announcements", manage, create);
+  reg.route("DELETE", "/admin/announcements/{id}", manage, remove);
+}
+
+}  // namespace tolvaro::hr

@@ -1,0 +1,768 @@
+// /admin/google-sheets/*: the sheet account link with its consent page, spreadsheets, tabs, preview,
+// module connections and their sync (see sheets.hpp), over the local spreadsheet folders.
+#include "features/imports/sheets.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <unordered_set>
+
+#include "core/clock.hpp"
+#include "core/crypto.hpp"
+#include "features/imports/import_batches.hpp"
+#include "features/imports/products_import.hpp"
+#include "features/products/catalogue.hpp"
+#include "features/registry.hpp"
+#include "http/validate.hpp"
+
+namespace tolvaro {
+
+using http::Access;
+using http::Ctx;
+using http::fail;
+using http::Reply;
+using nlohmann::json;
+
+namespace imports {
+
+namespace {
+
+constexpr int64_t kStateTtlMs = 10 * 60 * 1000;
+constexpr size_t kPreviewRows = 20;
+const char* kManage = "manage_google_sheet_connections";
+const char* kCustomers = "customers";
+
+struct ModuleSpec {
+  const char* module;
+  const char* code;  // the module's own code
+  std::vector<std::string> fields;
+};
+
+const std::vector<ModuleSpec>& modules() {
+  static const std::vector<ModuleSpec> list = {
+      {"products",
+       "manage_products",
+       {"name", "sku", "barcode", "category", "price", "minSellingPrice", "cost", "stock", "lowStockThreshold",
+        "supplier", "manufacturer", "condition", "description", "physicalLocation", "warrantyDays"}},
+      {"customers", "manage_customers", {"name", "phone", "email", "address", "notes", "joinedDate", "customerId"}},
+  };
+  return list;
+}
+
+const ModuleSpec* moduleOf(const std::string& name) {
+  for (const auto& m : modules())
+    if (name == m.module) return &m;
+  return nullptr;
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+std::string businessOf(const Ctx& ctx) {
+  const auto& u = ctx.user();
+  if (u.businessId.empty()) fail(403, "A business account is required");
+  return u.businessId;
+}
+
+std::string branchOf(const Ctx& ctx) {
+  const auto& u = ctx.user();
+  return u.branchId.empty() ? u.businessId : u.branchId;
+}
+
+std::optional<std::string> linkedAccount(store::Connection& db, const std::string& businessId) {
+  auto s = db.query("SELECT email FROM sheet_links WHERE business_id = ?", businessId);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+std::string requireAccount(store::Connection& db, const std::string& businessId) {
+  auto account = linkedAccount(db, businessId);
+  if (!account) fail(409, "Google account is not connected");
+  return *account;
+}
+
+const char* kConnectionColumns =
+    "id, module, project_id, spreadsheet_id, spreadsheet_name, sheet_name, column_mapping, last_sync_at, "
+    "branch_id, created_by";
+
+json presentConnection(store::Stmt& s) {
+  json c = {{"id", s.text(0)},
+            {"spreadsheetId", s.text(3)},
+            {"spreadsheetName", s.text(4)},
+            {"sheetName", s.text(5)},
+            {"columnMapping", json::parse(s.text(6), nullptr, false)},
+            {"branchId", s.text(8)}};
+  if (!s.text(1).empty()) c["module"] = s.text(1);
+  if (!s.text(2).empty()) c["projectId"] = s.text(2);
+  if (!s.isNull(7)) c["lastSyncAt"] = s.text(7);
+  return c;
+}
+
+std::optional<json> connectionById(store::Connection& db, const std::string& businessId, const std::string& id) {
+  auto s = db.query(std::string("SELECT ") + kConnectionColumns +
+                        " FROM sheet_connections WHERE id = ? AND business_id = ?",
+                    id, businessId);
+  if (!s.step()) return std::nullopt;
+  json c = presentConnection(s);
+  c["createdBy"] = s.text(9);
+  return c;
+}
+
+// Column letter "A".."Z" -> 0..25.
+int columnIndex(const json& letter) {
+  if (!letter.is_string()) return -1;
+  const std::string& l = letter.get_ref<const std::string&>();
+  if (l.size() != 1 || l[0] < 'A' || l[0] > 'Z') return -1;
+  return l[0] - 'A';
+}
+
+std::string cellAt(const std::vector<std::string>& row, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= row.size()) return {};
+  return http::trim(row[static_cast<size_t>(index)]);
+}
+
+// Text that reads wholly as a number; nullopt otherwise (the cell is left out, as the file import does).
+std::optional<double> readNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Synchronisations under way, by connection id.
+std::mutex runningMutex;
+std::set<std::string> running;
+
+class RunGuard {
+public:
+  explicit RunGuard(std::string id) : id_(std::move(id)) {
+    std::lock_guard lock(runningMutex);
+    if (!running.insert(id_).second) fail(409, "This sheet is being synchronised already");
+  }
+  ~RunGuard() {
+    std::lock_guard lock(runningMutex);
+    running.erase(id_);
+  }
+
+private:
+  std::string id_;
+};
+
+bool keyKnown(store::Connection& db, const std::string& connectionId, const std::string& key) {
+  auto s = db.query("SELECT 1 FROM sheet_synced_rows WHERE connection_id = ? AND row_key = ?", connectionId, key);
+  return s.step();
+}
+
+void rememberKey(store::Connection& db, const std::string& connectionId, const std::string& key) {
+  db.query("INSERT OR IGNORE INTO sheet_synced_rows(connection_id, row_key) VALUES (?, ?)", connectionId, key).run();
+}
+
+// The row's identity for this connection: its SKU (or customer number), else its mapped values.
+std::string rowKey(const std::string& code, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!code.empty()) return "code:" + code;
+  std::string joined;
+  for (const auto& [k, v] : values) joined += k + '=' + v + '\n';
+  return "values:" + crypto::sha256Hex(joined);
+}
+
+// A SKU for a row that has none, derived from its values, not held by the branch.
+std::string generatedSku(store::Connection& db, const resources::Owner& owner, const std::string& key,
+                         std::unordered_set<std::string>& taken) {
+  std::string base = "GS-";
+  std::string hex = crypto::sha256Hex(key);
+  for (size_t i = 0; i < 8; ++i) base += static_cast<char>(std::toupper(static_cast<unsigned char>(hex[i])));
+  std::string sku = base;
+  for (int n = 2; taken.count(sku) || products::branchHoldsSku(db, owner, sku); ++n) sku = base + "-" + std::to_string(n);
+  taken.insert(sku);
+  return sku;
+}
+
+struct Mapped {
+  int sheetRow = 0;
+  std::vector<std::pair<std::string, std::string>> values;  // field -> cell text, mapped fields only
+  std::vector<std::string> cells;
+  std::string get(const std::string& field) const {
+    for (const auto& [k, v] : values)
+      if (k == field) return v;
+    return {};
+  }
+};
+
+int syncProducts(store::Connection& db, resources::Engine& engine, const json& conn,
+                 const std::vector<Mapped>& rows, std::vector<std::string>& ids, int statusColumn, int64_t nowMs) {
+  resources::Owner owner{"", conn.value("branchId", "")};
+  owner.businessId = conn.value("businessId", "");
+  const std::string connectionId = conn["id"];
+  json importRows = json::array();
+  std::vector<std::string> keys;
+  std::unordered_set<std::string> generated;
+  for (const auto& r : rows) {
+    std::string key = rowKey(r.get("sku"), r.values);
+    if (keyKnown(db, connectionId, key)) continue;
+    if (r.get("name").empty()) continue;
+    json row = {{"row", r.sheetRow}};
+    for (const auto& [field, value] : r.values) {
+      if (value.empty()) continue;
+      if (field == "price" || field == "minSellingPrice" || field == "cost" || field == "stock") {
+        if (auto v = readNumber(value)) row[field] = *v;
+      } else if (field == "lowStockThreshold" || field == "warrantyDays") {
+        if (auto v = readNumber(value)) row[field] = static_cast<int64_t>(std::trunc(*v));
+      } else {
+        row[field] = value;
+      }
+    }
+    if (!row.contains("sku")) row["sku"] = generatedSku(db, owner, key, generated);
+    // A status in the template's 16th column when no field is mapped there.
+    if (statusColumn >= 0) {
+      std::string status = lower(cellAt(r.cells, statusColumn));
+      row["status"] = status == "pending" || status == "inactive" ? status : "active";
+    }
+    // A row whose SKU or barcode the branch holds is no new row.
+    if (products::branchHoldsSku(db, owner, row["sku"]) ||
+        (row.contains("barcode") && products::branchHoldsBarcode(db, owner, row["barcode"]))) {
+      continue;
+    }
+    importRows.push_back(std::move(row));
+    keys.push_back(key);
+  }
+  if (importRows.empty()) return 0;
+  ProductImport result = importProducts(db, engine, owner, importRows, nowMs);
+  for (size_t i = 0; i < result.storedRows.size(); ++i) rememberKey(db, connectionId, keys[result.storedRows[i]]);
+  ids = result.ids;
+  return result.success;
+}
+
+// Customers by the customer import's rules: a name is required, the joined date must be a date, and a
+// customer whose number, phone or e-mail (or, with none of them, name) the business knows is no new one.
+std::string phoneKey(const std::string& phone) {
+  std::string out;
+  for (char ch : phone) {
+    if (std::isdigit(static_cast<unsigned char>(ch))) out += ch;
+    else if (ch == '+' && out.empty()) out += ch;
+  }
+  return out;
+}
+
+struct CustomerKeys {
+  std::unordered_set<std::string> keys;
+  static std::vector<std::string> of(const std::string& number, const std::string& phone, const std::string& email,
+                                     const std::string& name) {
+    std::vector<std::string> out;
+    if (!number.empty()) out.push_back("n:" + lower(number));
+    if (!phoneKey(phone).empty()) out.push_back("p:" + phoneKey(phone));
+    if (!email.empty()) out.push_back("e:" + lower(email));
+    if (out.empty()) out.push_back("name:" + lower(name));
+    return out;
+  }
+  bool knows(const std::vector<std::string>& ks) const {
+    for (const auto& k : ks)
+      if (keys.count(k)) return true;
+    return false;
+  }
+  void add(const std::vector<std::string>& ks) { keys.insert(ks.begin(), ks.end()); }
+};
+
+int syncCustomers(store::Connection& db, resources::Engine& engine, const json& conn, const std::vector<Mapped>& rows,
+                  std::vector<std::string>& ids, int64_t nowMs) {
+  const std::string businessId = conn["businessId"];
+  const std::string connectionId = conn["id"];
+  resources::Owner owner{businessId, conn.value("branchId", "")};
+  CustomerKeys known;
+  {
+    auto s = db.query("SELECT COALESCE(json_extract(data, '$.customerId'), ''), COALESCE(json_extract(data, '$.phone'), ''), "
+                      "COALESCE(json_extract(data, '$.email'), ''), COALESCE(json_extract(data, '$.name'), '') "
+                      "FROM records WHERE collection = ? AND business_id = ?",
+                      kCustomers, businessId);
+    while (s.step()) known.add(CustomerKeys::of(s.text(0), s.text(1), s.text(2), s.text(3)));
+  }
+  int imported = 0;
+  for (const auto& r : rows) {
+    std::string key = rowKey(r.get("customerId"), r.values);
+    if (keyKnown(db, connectionId, key)) continue;
+    json doc = json::object();
+    for (const char* field : {"name", "phone", "email", "address", "notes", "customerId"}) {
+      std::string v = r.get(field);
+      if (http::utf8Length(v) > (std::string(field) == "notes" ? http::kMaxLongText : http::kMaxText)) v.clear();
+      doc[field] = v;
+    }
+    if (doc["name"].get<std::string>().empty()) continue;
+    auto ks = CustomerKeys::of(doc["customerId"], doc["phone"], doc["email"], doc["name"]);
+    if (known.knows(ks)) continue;
+    known.add(ks);
+    auto date = http::leadingDate(r.get("joinedDate"));
+    doc["joinedDate"] = date ? *date : isoTime(nowMs);
+    doc["totalOrders"] = 0;
+    doc["totalTickets"] = 0;
+    doc["totalSpent"] = 0;
+    doc["totalSpentUSD"] = 0;
+    ids.push_back(engine.insert(db, kCustomers, owner, std::move(doc), nowMs)["id"]);
+    rememberKey(db, connectionId, key);
+    ++imported;
+  }
+  return imported;
+}
+
+}  // namespace
+
+int syncSheetConnection(store::Connection& db, resources::Engine& engine, const SheetProvider& provider,
+                        const std::string& businessId, const std::string& connectionId, int64_t nowMs) {
+  auto conn = connectionById(db, businessId, connectionId);
+  if (!conn) fail(404, "Sheet connection not found");
+  RunGuard guard(connectionId);
+  const ModuleSpec* spec = moduleOf(conn->value("module", ""));
+  if (!spec) fail(422, "This connection is not synchronised here");
+  const std::string account = requireAccount(db, businessId);
+  auto rows = provider.rows(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
+  if (!rows) fail(422, "The spreadsheet or tab of this connection no longer exists");
+  (*conn)["businessId"] = businessId;
+
+  // Column letters of the mapped fields; the template's status column P unless a field is mapped there.
+  std::vector<std::pair<std::string, int>> columns;
+  std::set<int> used;
+  const json& mapping = (*conn)["columnMapping"];
+  for (const auto& field : spec->fields) {
+    if (!mapping.is_object() || !mapping.contains(field)) continue;
+    int index = columnIndex(mapping[field]);
+    if (index < 0) continue;
+    columns.emplace_back(field, index);
+    used.insert(index);
+  }
+  const int statusColumn = std::string(spec->module) == "products" && !used.count('P' - 'A') ? 'P' - 'A' : -1;
+
+  std::vector<Mapped> mapped;
+  for (size_t i = 1; i < rows->size(); ++i) {  // row 1 holds the headers
+    Mapped m;
+    m.sheetRow = static_cast<int>(i) + 1;
+    m.cells = (*rows)[i];
+    bool any = false;
+    for (const auto& [field, index] : columns) {
+      std::string v = cellAt(m.cells, index);
+      any = any || !v.empty();
+      m.values.emplace_back(field, std::move(v));
+    }
+    if (any) mapped.push_back(std::move(m));
+  }
+
+  store::Transaction tx(db);
+  std::vector<std::string> ids;
+  int count = std::string(spec->module) == "products"
+                  ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs)
+                  : syncCustomers(db, engine, *conn, mapped, ids, nowMs);
+  if (!ids.empty()) {
+    resources::Owner owner{businessId, conn->value("branchId", "")};
+    std::string filename = conn->value("spreadsheetName", "") + " (Google Sheet)";
+    recordImportBatch(db, engine, owner, {spec->module, spec->module, filename, conn->value("createdBy", ""), ids},
+                      nowMs);
+  }
+  db.query("UPDATE sheet_connections SET last_sync_at = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+           isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
+      .run();
+  tx.commit();
+  return count;
+}
+
+int syncDueSheetConnections(Services& svc, resources::Engine& engine) {
+  const int64_t now = svc.clock.nowMs();
+  const std::string before = isoTime(now - kSheetSyncEveryMs);
+  std::vector<std::pair<std::string, std::string>> due;
+  {
+    auto lease = svc.db.acquire();
+    auto s = lease->query(
+        "SELECT business_id, id FROM sheet_connections WHERE module <> '' AND (last_sync_at IS NULL OR last_sync_at <= ?) "
+        "ORDER BY created_at",
+        before);
+    while (s.step()) due.emplace_back(s.text(0), s.text(1));
+  }
+  LocalSheetProvider provider(svc.settings.sheetsDir);
+  int synced = 0;
+  for (const auto& [businessId, id] : due) {
+    try {
+      auto lease = svc.db.acquire();
+      syncSheetConnection(*lease, engine, provider, businessId, id, now);
+      ++synced;
+    } catch (const http::ApiError& e) {
+      svc.log("sheet sync " + id + ": " + e.message);
+    } catch (const std::exception& e) {
+      svc.log("sheet sync " + id + ": " + e.what());
+    }
+  }
+  return synced;
+}
+
+}  // namespace imports
+
+namespace {
+
+using namespace imports;
+
+LocalSheetProvider providerOf(const Ctx& ctx) { return LocalSheetProvider(ctx.svc.settings.sheetsDir); }
+
+// ------------------------------------------------------------------------------------------ the link
+
+std::string escapeHtml(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+// A path of the app: "/admin/products", "/admin/projects/12"; never another site.
+bool isAppPath(const std::string& p) {
+  static const std::regex path(R"(^/[A-Za-z0-9._~\-/]{0,199}$)");
+  return std::regex_match(p, path) && p.rfind("//", 0) != 0 && p.find("/../") == std::string::npos;
+}
+
+// "http(s)://host[:port]" of the asking page, from its Origin (else Referer) header; "" when neither holds one.
+std::string askingOrigin(const Ctx& ctx) {
+  static const std::regex origin(R"(^(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?)(/.*)?$)");
+  for (const char* header : {"Origin", "Referer"}) {
+    std::smatch m;
+    std::string v = ctx.req.get_header_value(header);
+    if (std::regex_match(v, m, origin)) return m[1];
+  }
+  return {};
+}
+
+Reply page(int status, const std::string& title, const std::string& body, const std::string& returnOrigin = {}) {
+  Reply r;
+  r.status = status;
+  r.contentType = "text/html; charset=utf-8";
+  r.headers = {{"X-Frame-Options", "DENY"},
+               {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'" +
+                                               (returnOrigin.empty() ? std::string() : " " + returnOrigin) +
+                                               "; frame-ancestors 'none'"},
+               {"Cache-Control", "no-store"},
+               {"Referrer-Policy", "no-referrer"}};
+  r.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
+           "</title><style>body{font-family:system-ui,sans-serif;max-width:28rem;margin:3rem auto;color:#111}"
+           "label{display:block;padding:.5rem;border:1px solid #ddd;border-radius:.4rem;margin:.4rem 0}"
+           "button{padding:.5rem 1.2rem;margin-right:.5rem}</style></head><body>" +
+           body + "</body></html>";
+  return r;
+}
+
+Reply invalidStatePage() {
+  return page(400, "Link expired", "<h1>This link is no longer valid</h1><p>Start the connection again from the app.</p>");
+}
+
+Reply redirectBack(const std::string& origin, const std::string& returnTo, const std::string& query) {
+  Reply r;
+  r.status = 303;
+  r.contentType = "text/plain";
+  r.headers = {{"Location", origin + returnTo + (returnTo.find('?') == std::string::npos ? "?" : "&") + query},
+               {"Cache-Control", "no-store"}};
+  return r;
+}
+
+Reply authUrl(Ctx& ctx) {
+  const std::string businessId = businessOf(ctx);
+  std::string returnTo = ctx.query("returnTo");
+  if (!isAppPath(returnTo)) fail(422, "returnTo must be a path of the app");
+  std::string state = crypto::randomToken(32);
+  ctx.db
+      .query("INSERT INTO sheet_link_states(state_hash, business_id, user_id, return_to, origin, expires_at) "
+             "VALUES (?, ?, ?, ?, ?, ?)",
+             crypto::sha256Hex(state), businessId, ctx.user().userId, returnTo, askingOrigin(ctx),
+             ctx.now() + kStateTtlMs)
+      .run();
+  ctx.db.query("DELETE FROM sheet_link_states WHERE expires_at < ?", ctx.now() - kStateTtlMs).run();
+  return http::ok(json{{"url", ctx.svc.publicUrl + "/api/v1/google-sheets/consent?state=" + state}});
+}
+
+struct StateRow {
+  std::string businessId, userId, returnTo, origin;
+  int64_t expiresAt = 0;
+  bool used = false;
+};
+
+std::optional<StateRow> findState(store::Connection& db, const std::string& state) {
+  if (state.empty() || state.size() > 200) return std::nullopt;
+  auto s = db.query("SELECT business_id, user_id, return_to, origin, expires_at, used FROM sheet_link_states "
+                    "WHERE state_hash = ?",
+                    crypto::sha256Hex(state));
+  if (!s.step()) return std::nullopt;
+  return StateRow{s.text(0), s.text(1), s.text(2), s.text(3), s.i64(4), s.i64(5) != 0};
+}
+
+Reply consentPage(Ctx& ctx) {
+  const std::string state = ctx.query("state");
+  auto row = findState(ctx.db, state);
+  if (!row || row->used || row->expiresAt < ctx.now()) return invalidStatePage();
+  auto accounts = providerOf(ctx).accounts();
+  std::string body = "<h1>Connect a sheet account</h1><p>Tolvaro POS asks to read your spreadsheets.</p>"
+                     "<form method=\"post\" action=\"/api/v1/google-sheets/consent\">"
+                     "<input type=\"hidden\" name=\"state\" value=\"" + escapeHtml(state) + "\">";
+  if (accounts.empty()) body += "<p>No accounts are available.</p>";
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    body += "<label><input type=\"radio\" name=\"account\" value=\"" + escapeHtml(accounts[i]) + "\"" +
+            (i == 0 ? " checked" : "") + "> " + escapeHtml(accounts[i]) + "</label>";
+  }
+  body += "<p><button type=\"submit\" name=\"decision\" value=\"allow\">Allow</button>"
+          "<button type=\"submit\" name=\"decision\" value=\"deny\">Deny</button></p></form>";
+  return page(200, "Connect a sheet account", body, row->origin);
+}
+
+Reply consentAnswer(Ctx& ctx) {
+  const std::string state = ctx.req.get_param_value("state");
+  auto row = findState(ctx.db, state);
+  if (!row) return invalidStatePage();
+  // Single use: whatever the answer, the state is spent.
+  bool fresh = ctx.db.query("UPDATE sheet_link_states SET used = 1 WHERE state_hash = ? AND used = 0",
+                            crypto::sha256Hex(state))
+                   .run() > 0;
+  if (!fresh) return redirectBack(row->origin, row->returnTo, "googleError=invalid_state");
+  if (row->expiresAt < ctx.now()) return redirectBack(row->origin, row->returnTo, "googleError=expired_state");
+  if (ctx.req.get_param_value("decision") != "allow") {
+    return redirectBack(row->origin, row->returnTo, "googleError=access_denied");
+  }
+  const std::string account = ctx.req.get_param_value("account");
+  auto accounts = providerOf(ctx).accounts();
+  if (std::find(accounts.begin(), accounts.end(), account) == accounts.end()) {
+    return redirectBack(row->origin, row->returnTo, "googleError=unknown_account");
+  }
+  // The asking user must still work in that business.
+  auto s = ctx.db.query("SELECT 1 FROM users WHERE id = ? AND business_id = ?", row->userId, row->businessId);
+  if (!s.step()) return redirectBack(row->origin, row->returnTo, "googleError=access_denied");
+  ctx.db
+      .query("INSERT INTO sheet_links(business_id, email, linked_by, linked_at) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT(business_id) DO UPDATE SET email = excluded.email, linked_by = excluded.linked_by, "
+             "linked_at = excluded.linked_at",
+             row->businessId, account, row->userId, isoTime(ctx.now()))
+      .run();
+  return redirectBack(row->origin, row->returnTo, "googleConnected=1");
+}
+
+Reply status(Ctx& ctx) {
+  auto account = linkedAccount(ctx.db, businessOf(ctx));
+  json data = {{"connected", account.has_value()}};
+  if (account) data["email"] = *account;
+  return http::ok(data);
+}
+
+Reply disconnect(Ctx& ctx) {
+  ctx.db.query("DELETE FROM sheet_links WHERE business_id = ?", businessOf(ctx)).run();
+  return http::ok(json{{"connected", false}}, "Google account disconnected");
+}
+
+Reply spreadsheets(Ctx& ctx) {
+  std::string account = requireAccount(ctx.db, businessOf(ctx));
+  json out = json::array();
+  for (const auto& f : providerOf(ctx).spreadsheets(account)) out.push_back({{"id", f.id}, {"name", f.name}});
+  return http::ok(out);
+}
+
+std::vector<imports::SheetTab> tabsOrFail(Ctx& ctx, const std::string& account, const std::string& spreadsheetId) {
+  auto tabs = providerOf(ctx).tabs(account, spreadsheetId);
+  if (!tabs) fail(422, "Unknown spreadsheet");
+  return *tabs;
+}
+
+Reply tabs(Ctx& ctx) {
+  std::string account = requireAccount(ctx.db, businessOf(ctx));
+  json out = json::array();
+  for (const auto& t : tabsOrFail(ctx, account, ctx.param("id"))) out.push_back({{"id", t.id}, {"title", t.title}});
+  return http::ok(out);
+}
+
+Reply preview(Ctx& ctx) {
+  std::string account = requireAccount(ctx.db, businessOf(ctx));
+  tabsOrFail(ctx, account, ctx.param("id"));
+  auto rows = providerOf(ctx).rows(account, ctx.param("id"), ctx.query("tab"));
+  if (!rows) fail(422, "Unknown tab");
+  json out = json::array();
+  for (size_t i = 0; i < rows->size() && i < kPreviewRows; ++i) out.push_back((*rows)[i]);
+  return http::ok(out);
+}
+
+Reply moduleConnection(Ctx& ctx) {
+  const std::string module = ctx.param("module");
+  const imports::ModuleSpec* spec = imports::moduleOf(module);
+  if (!spec) fail(404, "Unknown module: " + module.substr(0, 40));
+  if (!ctx.user().holds(spec->code)) fail(403, "You do not have permission to do this");
+  auto s = ctx.db.query(std::string("SELECT ") + imports::kConnectionColumns +
+                            " FROM sheet_connections WHERE business_id = ? AND branch_id = ? AND module = ?",
+                        businessOf(ctx), branchOf(ctx), module);
+  if (!s.step()) return http::ok(nullptr);
+  return http::ok(imports::presentConnection(s));
+}
+
+Reply projectConnections(Ctx& ctx) {
+  auto s = ctx.db.query(std::string("SELECT ") + imports::kConnectionColumns +
+                            " FROM sheet_connections WHERE business_id = ? AND project_id = ? ORDER BY created_at",
+                        businessOf(ctx), ctx.param("projectId"));
+  json out = json::array();
+  while (s.step()) out.push_back(imports::presentConnection(s));
+  return http::ok(out);
+}
+
+Reply saveConnection(Ctx& ctx, resources::Engine& engine) {
+  const std::string businessId = businessOf(ctx);
+  const json& body = ctx.object();
+  if (body.contains("projectId")) fail(422, "Project sheets cannot be connected yet");
+  const imports::ModuleSpec* spec = imports::moduleOf(body.value("module", ""));
+  if (!spec) fail(422, "module must be products or customers");
+  if (!ctx.user().holds(spec->code)) fail(403, "You do not have permission to do this");
+  const std::string spreadsheetId = http::needString(body, "spreadsheetId");
+  std::string sheetName;
+  if (auto it = body.find("sheetName"); it != body.end() && !it->is_null()) sheetName = http::textValue(*it, "sheetName");
+  auto mappingIt = body.find("columnMapping");
+  if (mappingIt == body.end() || !mappingIt->is_object()) fail(422, "columnMapping must be an object");
+  json mapping = json::object();
+  for (auto it = mappingIt->begin(); it != mappingIt->end(); ++it) {
+    if (std::find(spec->fields.begin(), spec->fields.end(), it.key()) == spec->fields.end()) {
+      fail(422, "Unknown field in columnMapping: " + it.key().substr(0, 40));
+    }
+    if (it->is_null() || (it->is_string() && it->get<std::string>().empty())) continue;
+    if (imports::columnIndex(*it) < 0) fail(422, "The column of " + it.key() + " must be a letter from A to Z");
+    mapping[it.key()] = *it;
+  }
+  if (!mapping.contains("name")) fail(422, "Name must be mapped to a column");
+
+  const std::string account = requireAccount(ctx.db, businessId);
+  LocalSheetProvider provider = providerOf(ctx);
+  std::string spreadsheetName;
+  for (const auto& f : provider.spreadsheets(account))
+    if (f.id == spreadsheetId) spreadsheetName = f.name;
+  if (spreadsheetName.empty()) fail(422, "Unknown spreadsheet");
+  if (!sheetName.empty()) {
+    auto tabs = tabsOrFail(ctx, account, spreadsheetId);
+    if (std::none_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.title == sheetName; })) {
+      fail(422, "Unknown tab");
+    }
+  }
+
+  const std::string branchId = branchOf(ctx);
+  std::string id = resources::newId(ctx.now());
+  std::string at = isoTime(ctx.now());
+  {
+    store::Transaction tx(ctx.db);
+    // One connection per module and branch: a new sheet replaces the old one and its history.
+    auto old = ctx.db.query("SELECT id FROM sheet_connections WHERE business_id = ? AND branch_id = ? AND module = ?",
+                            businessId, branchId, spec->module);
+    std::vector<std::string> oldIds;
+    while (old.step()) oldIds.push_back(old.text(0));
+    for (const auto& o : oldIds) {
+      ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", o).run();
+      ctx.db.query("DELETE FROM sheet_connections WHERE id = ?", o).run();
+    }
+    ctx.db
+        .query("INSERT INTO sheet_connections(id, business_id, branch_id, module, spreadsheet_id, spreadsheet_name, "
+               "sheet_name, column_mapping, created_by, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               id, businessId, branchId, spec->module, spreadsheetId, spreadsheetName, sheetName, mapping.dump(),
+               ctx.user().userId, at, at)
+        .run();
+    tx.commit();
+  }
+  // The first sync follows at once; a failure leaves the connection for the next try.
+  json answer;
+  try {
+    int count = imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now());
+    answer = *imports::connectionById(ctx.db, businessId, id);
+    answer["imported"] = count;
+  } catch (const http::ApiError& e) {
+    answer = *imports::connectionById(ctx.db, businessId, id);
+    answer["syncError"] = e.message;
+  }
+  answer.erase("createdBy");
+  return http::created(answer, "Sheet connected");
+}
+
+Reply removeConnection(Ctx& ctx) {
+  const std::string businessId = businessOf(ctx);
+  const std::string& id = ctx.param("id");
+  store::Transaction tx(ctx.db);
+  if (ctx.db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ?", id, businessId).run() == 0) {
+    fail(404, "Sheet connection not found");
+  }
+  ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", id).run();
+  tx.commit();
+  return http::ok(json{{"id", id}}, "Sheet disconnected");
+}
+
+Reply syncNow(Ctx& ctx, resources::Engine& engine) {
+  int count = imports::syncSheetConnection(ctx.db, engine, providerOf(ctx), businessOf(ctx), ctx.param("id"), ctx.now());
+  return http::ok(json{{"count", count}}, std::to_string(count) + (count == 1 ? " record" : " records") + " imported");
+}
+
+// ------------------------------------------------------------------------------------------ seed
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::vector<std::string>>& rows) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& r : rows) out << imports::csvLine(r) << "\n";
+}
+
+// The demo owner's sheet account: a products spreadsheet with two tabs and a customers one. Folders that
+// exist already are left as they are.
+void seedSheets(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;
+  auto q = s.db.query("SELECT email FROM users WHERE id = ?", s.userIds["admin"]);
+  if (!q.step()) return;
+  namespace fs = std::filesystem;
+  const fs::path account = fs::path(s.svc.settings.sheetsDir) / q.text(0);
+  std::error_code ec;
+  if (fs::exists(account, ec)) return;
+  const std::vector<std::string> header = {"Name", "SKU", "Barcode", "Category", "Price", "MinSellingPrice", "Cost",
+                                           "Stock", "LowStockThreshold", "Supplier", "Manufacturer", "Condition",
+                                           "Description", "PhysicalLocation", "WarrantyDays", "Status"};
+  fs::create_directories(account / "Product Catalogue", ec);
+  fs::create_directories(account / "Customer List", ec);
+  if (ec) return;
+  writeFile(account / "Product Catalogue" / "Catalogue.csv",
+            {header,
+             {"Voltix Braided USB-C Cable 3m", "SHT-0001", "4006381999017", "Accessories > Cables", "8.99", "7.50",
+              "4.10", "40", "8", "Prime Parts Wholesale", "Voltix", "New", "Braided, 60W", "Shelf D2", "90", "active"},
+             {"Ampere Magnetic Car Mount", "SHT-0002", "4006381999024", "Accessories", "14.50", "", "7.25", "12.5",
+              "4", "Metro Electronics Supply", "Ampere", "New", "Dashboard or vent", "Shelf D3", "", "pending"},
+             {"Lumera A3 Lite Back Cover", "", "", "Cases", "6.00", "", "2.40", "25", "5", "", "Lumera", "New", "",
+              "Shelf C2", "", ""}});
+  writeFile(account / "Product Catalogue" / "Discontinued.csv",
+            {header,
+             {"Kestrel Nova 7 64GB Black", "SHT-0901", "", "Android", "129", "", "90", "1", "", "", "Kestrel Devices",
+              "Used", "", "Back Room", "90", "inactive"}});
+  writeFile(account / "Customer List" / "Customers.csv",
+            {{"Name", "Phone", "Email", "Address", "Notes", "Joined Date", "Customer ID"},
+             {"Hana Sheetwell", "+14155550191", "hana.sheetwell@example.test", "12 Harbour Road", "", "2025-03-02", "GS-C-001"},
+             {"Omar Rowland", "+14155550192", "omar.rowland@example.test", "", "Prefers e-mail", "2025-06-14", "GS-C-002"}});
+}
+
+}  // namespace
+
+void registerSheets(Registry& reg) {
+  resources::Engine& engine = reg.engine;
+  const std::vector<std::string> manage = {imports::kManage};
+  // The account status and a module's connection are read by the pages of those modules.
+  std::vector<std::string> readers = {imports::kManage};
+  for (const auto& m : imports::modules()) readers.push_back(m.code);
+  reg.route("GET", "/admin/google-sheets/status", {Access::Business, readers}, status);
+  reg.route("GET", "/admin/google-sheets/module-connections/{module}", {Access::Business, readers}, moduleConnection);
+  reg.route("GET", "/admin/google-sheets/auth-url", {Access::Business, manage}, authUrl);
+  reg.route("GET", "/google-sheets/consent", {Access::Public}, consentPage);
+  reg.route("POST", "/google-sheets/consent", {Access::Public}, consentAnswer);
+  reg.route("DELETE", "/admin/google-sheets/disconnect", {Access::Business, manage}, disconnect);
+  reg.route("GET", "/admin/google-sheets/spreadsheets", {Access::Business, manage}, spreadsheets);
+  reg.route("GET", "/admin/google-sheets/spreadsheets/{id}/tabs", {Access::Business, manage}, tabs);
+  reg.route("GET", "/admin/google-sheets/spreadsheets/{id}/preview", {Access::Business, manage}, preview);
+  reg.route("GET", "/admin/google-sheets/connections/{projectId}", {Access::Business, manage}, projectConnections);
+  reg.route("POST", "/admin/google-sheets/connections", {Access::Business, manage},
+            [&engine](Ctx& ctx) { return saveConnection(ctx, engine); });
+  reg.route("DELETE", "/admin/google-sheets/connections/{id}", {Access::Business, manage}, removeConnection);
+  reg.route("POST", "/admin/google-sheets/connections/{id}/sync", {Access::Business, manage},
+            [&engine](Ctx& ctx) { return syncNow(ctx, engine); });
+  reg.seed(seedSheets);
+}
+
+}  // namespace tolvaro

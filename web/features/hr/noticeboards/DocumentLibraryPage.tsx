@@ -1,0 +1,233 @@
+// "/admin/hr-documents": the HR document library; managers upload and delete documents and add categories.
+import * as React from 'react'
+import { PlusIcon, UploadIcon } from 'lucide-react'
+import { toast } from 'sonner'
+import { selectUser } from '@core/auth/authSlice'
+import { useAppDispatch, useAppSelector } from '@core/store'
+import { Button } from '@ui/button'
+import { DeleteDialog } from '@ui/delete-dialog'
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Input } from '@ui/input'
+import { Label } from '@ui/label'
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
+import { CardSkeletons, CategoryChips, DocumentCard, inCategory } from './DocumentCards'
+import { addDocumentCategory, fetchDocumentCategories, selectDocumentCategories } from './documentCategoriesSlice'
+import { deleteHrDocument, fetchHrDocuments, selectHrDocuments, uploadHrDocument } from './hrDocumentsSlice'
+import { canManage, categoryNames, type HrDocument } from './noticeboardRules'
+
+export default function DocumentLibraryPage() {
+  const dispatch = useAppDispatch()
+  const user = useAppSelector(selectUser)
+  const manager = canManage(user, 'manage_documents')
+  const { items, loading, actionLoading } = useAppSelector(selectHrDocuments)
+  const categories = useAppSelector(selectDocumentCategories)
+  const names = categoryNames(categories.items)
+  const [chip, setChip] = React.useState('All')
+  const [uploading, setUploading] = React.useState(false)
+  const [title, setTitle] = React.useState('')
+  const [description, setDescription] = React.useState('')
+  const [file, setFile] = React.useState<File | null>(null)
+  const [category, setCategory] = React.useState('')
+  const [problem, setProblem] = React.useState('')
+  const [adding, setAdding] = React.useState(false)
+  const [newName, setNewName] = React.useState('')
+  const [removing, setRemoving] = React.useState<HrDocument | null>(null)
+  const picker = React.useRef<HTMLInputElement>(null)
+
+  React.useEffect(() => {
+    void dispatch(fetchHrDocuments())
+    void dispatch(fetchDocumentCategories())
+  }, [dispatch])
+
+  const chosenCategory = category || names[0] || 'Policy'
+
+  const reset = () => {
+    setTitle('')
+    setDescription('')
+    setFile(null)
+    setCategory('')
+    setProblem('')
+    if (picker.current) picker.current.value = ''
+  }
+
+  const upload = async () => {
+    if (!file) return setProblem('Please select a file.')
+    if (!title.trim()) return setProblem('Title is required.')
+    setProblem('')
+    const result = await dispatch(uploadHrDocument({ title, description, category: chosenCategory, file }))
+    if (uploadHrDocument.fulfilled.match(result)) {
+      toast.success('Document uploaded')
+      setUploading(false)
+      reset()
+      void dispatch(fetchHrDocuments())
+    } else {
+      const text = result.payload || 'Upload failed. Please try again.'
+      setProblem(text)
+      toast.error(text)
+    }
+  }
+
+  const addCategory = async () => {
+    const result = await dispatch(addDocumentCategory({ name: newName.trim() }))
+    if (addDocumentCategory.fulfilled.match(result)) {
+      toast.success('Category added')
+      setCategory(result.payload.name)
+      setNewName('')
+      setAdding(false)
+    } else {
+      toast.error('Failed to add category')
+    }
+  }
+
+  const remove = async () => {
+    if (!removing) return
+    const result = await dispatch(deleteHrDocument(removing.id))
+    if (deleteHrDocument.fulfilled.match(result)) {
+      toast.success('Document deleted')
+      void dispatch(fetchHrDocuments())
+    } else {
+      toast.error(result.payload || 'Failed to delete document')
+    }
+    setRemoving(null)
+  }
+
+  const shown = inCategory(items, chip)
+
+  return (
+    <div className="space-y-6 p-6">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <h1 className="text-2xl font-semibold text-foreground">Document Library</h1>
+          <p className="text-sm text-muted-foreground">
+            {manager ? 'Upload and manage company HR documents' : 'Company HR documents and policies'}
+          </p>
+        </div>
+        {manager && (
+          <Button onClick={() => setUploading(true)}>
+            <UploadIcon className="size-4" /> Upload Document
+          </Button>
+        )}
+      </div>
+      <CategoryChips names={names} value={chip} onChange={setChip} />
+      {loading ? (
+        <CardSkeletons count={6} />
+      ) : shown.length === 0 ? (
+        <p className="rounded-lg border border-border bg-card p-8 text-center text-muted-foreground">No documents found.</p>
+      ) : (
+        <div className="grid gap-4 md:grid-cols-2">
+          {shown.map((d) => (
+            <DocumentCard key={d.id} doc={d} onDelete={manager ? () => setRemoving(d) : undefined} />
+          ))}
+        </div>
+      )}
+
+      <Dialog
+        open={uploading}
+        onOpenChange={(o) => {
+          if (actionLoading) return
+          setUploading(o)
+          if (!o) reset()
+        }}
+      >
+        <DialogContent className="sm:max-w-lg">
+          <DialogHeader>
+            <DialogTitle>Upload Document</DialogTitle>
+          </DialogHeader>
+          <div className="grid gap-3">
+            <div className="grid gap-1.5">
+              <Label htmlFor="doc-title">Title *</Label>
+              <Input id="doc-title" placeholder="Document title" value={title} onChange={(e) => setTitle(e.target.value)} />
+            </div>
+            <div className="grid gap-1.5">
+              <Label htmlFor="doc-description">Description</Label>
+              <Input id="doc-description" placeholder="Brief description..." value={description} onChange={(e) => setDescription(e.target.value)} />
+            </div>
+            <div className="grid gap-1.5">
+              <Label htmlFor="doc-file">File *</Label>
+              <label
+                htmlFor="doc-file"
+                className="cursor-pointer rounded-lg border-2 border-dashed border-border p-4 text-center text-sm text-muted-foreground hover:bg-muted/50"
+              >
+                {file ? file.name : 'Click to select a file (PDF, Word, Excel, Image)'}
+              </label>
+              <input
+                ref={picker}
+                id="doc-file"
+                type="file"
+                className="sr-only"
+                accept=".pdf,.doc,.docx,.xls,.xlsx,.png,.jpg,.jpeg"
+                onChange={(e) => setFile(e.target.files?.[0] ?? null)}
+              />
+              {problem && (
+                <p role="alert" className="text-sm text-red-600">
+                  {problem}
+                </p>
+              )}
+            </div>
+            <div className="grid gap-1.5">
+              <div className="flex items-center justify-between">
+                <Label htmlFor="doc-category">Category</Label>
+                <button type="button" className="inline-flex items-center gap-1 text-xs font-medium text-blue-600" onClick={() => setAdding(true)}>
+                  <PlusIcon className="size-3" /> Add new
+                </button>
+              </div>
+              <Select value={chosenCategory} onValueChange={setCategory}>
+                <SelectTrigger id="doc-category" aria-label="Category">
+                  <SelectValue />
+                </SelectTrigger>
+                <SelectContent>
+                  {[...new Set([...names, chosenCategory])].map((n) => (
+                    <SelectItem key={n} value={n}>
+                      {n}
+                    </SelectItem>
+                  ))}
+                </SelectContent>
+              </Select>
+            </div>
+          </div>
+          <DialogFooter>
+            <Button variant="outline" disabled={actionLoading} onClick={() => setUploading(false)}>
+              Cancel
+            </Button>
+            <Button disabled={actionLoading || !title.trim() || !file} onClick={() => void upload()}>
+              {actionLoading ? 'Uploading…' : 'Upload Document'}
+            </Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={adding} onOpenChange={(o) => !categories.actionLoading && setAdding(o)}>
+        <DialogContent className="sm:max-w-sm">
+          <DialogHeader>
+            <DialogTitle>Add New Category</DialogTitle>
+          </DialogHeader>
+          <div className="grid gap-1.5">
+            <Label htmlFor="new-doc-category">Category Name *</Label>
+            <Input id="new-doc-category" placeholder="e.g. Onboarding" value={newName} onChange={(e) => setNewName(e.target.value)} />
+          </div>
+          <DialogFooter>
+            <Button variant="outline" disabled={categories.actionLoading} onClick={() => setAdding(false)}>
+              Cancel
+            </Button>
+            <Button disabled={categories.actionLoading || !newName.trim()} onClick={() => void addCategory()}>
+              {categories.actionLoading ? 'Adding...' : 'Add Category'}
+            </Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <DeleteDialog
+        open={!!removing}
+        onOpenChange={(o) => !o && setRemoving(null)}
+        onConfirm={() => void remove()}
+        loading={actionLoading}
+        title="Delete Document"
+        description={
+          <>
+            Delete <strong>{removing?.title}</strong>? This cannot be undone.
+          </>
+        }
+      />
+    </div>
+  )
+}
