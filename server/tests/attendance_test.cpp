@@ -14,12 +14,6 @@ namespace {
 const std::string kApi = "/api/v1";
 const std::string kOwner = "owner@demo.tolvaro.test";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 hr::BusinessTime timeOf(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
@@ -112,10 +106,10 @@ TEST(Attendance, RangeAddsAbsentRowsForActiveEmployeesOnWorkingDaysOnly) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
   const hr::BusinessTime bt = timeOf(srv);
-  const std::string manager = userId(srv, "manager@demo.tolvaro.test");
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
-  const std::string technician = userId(srv, "technician@demo.tolvaro.test");
-  const std::string assistant = userId(srv, "staff@demo.tolvaro.test");
+  const std::string manager = srv.userId("manager@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
+  const std::string technician = srv.userId("technician@demo.tolvaro.test");
+  const std::string assistant = srv.userId("staff@demo.tolvaro.test");
   // The cashier joined yesterday; the technician left (inactive).
   ASSERT_EQ(srv.patch(kApi + "/admin/hrms/staff/" + cashier, {{"joiningDate", day(bt, -1)}}, owner).status, 200);
 
@@ -175,7 +169,7 @@ TEST(Attendance, ManualRecordsAcrossMidnightAndTheirRefusals) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
   const hr::BusinessTime bt = timeOf(srv);
-  const std::string manager = userId(srv, "manager@demo.tolvaro.test");
+  const std::string manager = srv.userId("manager@demo.tolvaro.test");
   const std::string yesterday = day(bt, -2);
   const int64_t before = recordCount(srv);
 
@@ -204,7 +198,7 @@ TEST(Attendance, ManualRecordsAcrossMidnightAndTheirRefusals) {
       {{{"userId", manager}, {"date", day(bt, -3)}, {"clockIn", "lunch"}}, 422},
       {{{"userId", manager}, {"date", day(bt, -3)}, {"clockIn", isoTime(bt.at(bt.today - 3, 600))},
         {"clockOut", isoTime(bt.at(bt.today - 3, 500))}}, 422},  // ISO clock-out before the clock-in
-      {{{"userId", userId(srv, "other@x.test")}, {"date", day(bt, -3)}, {"clockIn", "09:00"}}, 404},
+      {{{"userId", srv.userId("other@x.test")}, {"date", day(bt, -3)}, {"clockIn", "09:00"}}, 404},
       {{{"userId", manager}, {"date", day(bt, -3)}}, 422},
   };
   for (const auto& b : bad) {
@@ -276,7 +270,7 @@ TEST(Attendance, DeskLeaveIsApprovedPaidLeaveListedAsALeaveRow) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
   const hr::BusinessTime bt = timeOf(srv);
-  const std::string manager = userId(srv, "manager@demo.tolvaro.test");
+  const std::string manager = srv.userId("manager@demo.tolvaro.test");
   Resp r = srv.post(kApi + "/admin/medical/leaves",
                     {{"userId", manager}, {"startDate", day(bt, -1)}, {"endDate", day(bt, 0)}, {"reason", "Sick Leave"}}, owner);
   ASSERT_EQ(r.status, 201) << r.raw;
@@ -284,7 +278,7 @@ TEST(Attendance, DeskLeaveIsApprovedPaidLeaveListedAsALeaveRow) {
   EXPECT_EQ(srv.post(kApi + "/admin/medical/leaves", {{"userId", manager}, {"startDate", day(bt, 3)}, {"endDate", day(bt, 2)}}, owner).status, 422);
 
   // A clock record of the same day stays a clock record; the leave is its own row.
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
   ASSERT_EQ(srv.post(kApi + "/admin/attendance/manual", {{"userId", cashier}, {"date", day(bt, -1)}, {"clockIn", "10:00"}, {"clockOut", "19:00"}}, owner).status, 201);
   Resp desk = srv.get(kApi + "/admin/attendance/staff?date=" + day(bt, -1), owner);
   ASSERT_EQ(desk.status, 200) << desk.raw;
@@ -315,8 +309,8 @@ TEST(FingerprintDevices, SyncOfAFixtureMachine) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
   const hr::BusinessTime bt = timeOf(srv);
-  const std::string manager = userId(srv, "manager@demo.tolvaro.test");
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
+  const std::string manager = srv.userId("manager@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
   const std::string d1 = day(bt, -2), d2 = day(bt, -1);
   writeMachine(srv, "10.0.0.5:4370",
                {{"password", "1234"},
@@ -404,7 +398,7 @@ TEST(FingerprintDevices, SyncOfAFixtureMachine) {
     if (d["id"] == id) EXPECT_FALSE(d["lastSyncAt"].is_null());
 
   // The unmapped user's punches are taken once they are mapped.
-  const std::string technician = userId(srv, "technician@demo.tolvaro.test");
+  const std::string technician = srv.userId("technician@demo.tolvaro.test");
   ASSERT_EQ(srv.post(base + "/mappings", {{"machineUserId", "3"}, {"staffId", technician}}, owner).status, 201);
   EXPECT_EQ(srv.post(base + "/sync", json::object(), owner).body["data"]["newPunches"], 2);
 

@@ -37,14 +37,6 @@ void fixtureRoutes(Registry& reg) {
 }
 
 struct Shop : SignedIn {
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path, const json& body = nullptr) { return srv.del(kApi + path, token, body); }
-  json data(const std::string& path) {
-    Resp r = get(path);
-    EXPECT_EQ(r.status, 200) << path << " " << r.raw;
-    return r.body["data"];
-  }
   json expense(const std::string& id) { return data("/admin/expenses/" + id); }
   void sale(double total, const std::string& status, httplib::Headers h = {}) {
     Resp r = srv.post("/api/v1/test/orders", {{"orderNumber", "S"}, {"totalAmount", total}, {"status", status}}, token, std::move(h));

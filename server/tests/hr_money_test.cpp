@@ -17,12 +17,6 @@ const std::string kApi = "/api/v1";
 const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kEmployeePassword = "long-enough-1";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 std::string businessOf(TestServer& srv, const std::string& email) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", email);
@@ -89,7 +83,7 @@ json dataOf(TestServer& srv, const std::string& path, const std::string& token) 
 TEST(SalaryAdvances, CreateEditAndTheRefusalsThatChangeNothing) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
   exec(srv, "DELETE FROM salary_advances");
 
   const std::string once = SignedIn{srv, owner}.create(
@@ -122,7 +116,7 @@ TEST(SalaryAdvances, CreateEditAndTheRefusalsThatChangeNothing) {
   EXPECT_TRUE(edited.body["data"]["notes"].is_null());
 
   const std::string other = srv.registerBusiness("Elsewhere", "elsewhere@x.test");
-  const std::string stranger = userId(srv, "elsewhere@x.test");
+  const std::string stranger = srv.userId("elsewhere@x.test");
   struct Bad {
     std::string method, path;
     json body;
@@ -136,7 +130,7 @@ TEST(SalaryAdvances, CreateEditAndTheRefusalsThatChangeNothing) {
       {"POST", "", {{"employeeId", cashier}, {"amount", 100}, {"repaymentMode", "installments"}, {"installmentAmount", 101}}, 422},
       {"POST", "", {{"employeeId", cashier}, {"amount", 100}, {"repaymentMode", "weekly"}}, 422},
       {"POST", "", {{"employeeId", stranger}, {"amount", 100}}, 422},
-      {"POST", "", {{"employeeId", userId(srv, kOwner)}, {"amount", 100}}, 422},
+      {"POST", "", {{"employeeId", srv.userId(kOwner)}, {"amount", 100}}, 422},
       {"POST", "", {{"employeeId", cashier}, {"amount", 100}, {"advanceDate", "2027-02-30"}}, 422},
       {"PATCH", "/" + split, {{"installmentAmount", 601}}, 422},
       {"PATCH", "/" + once, {{"installmentAmount", 20}}, 422},
@@ -159,7 +153,7 @@ TEST(SalaryAdvances, CreateEditAndTheRefusalsThatChangeNothing) {
 TEST(Fines, StatusByDeductionMethodAndChangesOnlyWhilePending) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
   SignedIn as{srv, owner};
   const std::string salary = as.create("/admin/fines", {{"employeeId", cashier}, {"amount", 20}, {"reason", " Late till "}, {"deductionMethod", "salary"}});
   const std::string manual = as.create("/admin/fines", {{"employeeId", cashier}, {"amount", 10}, {"reason", "Lost key"}, {"deductionMethod", "manual"}});
@@ -196,7 +190,7 @@ TEST(Fines, StatusByDeductionMethodAndChangesOnlyWhilePending) {
 TEST(MoneyRecords, OnesAPayslipTookFromAreNotDeleted) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
-  const std::string cashier = userId(srv, "cashier@demo.tolvaro.test");
+  const std::string cashier = srv.userId("cashier@demo.tolvaro.test");
   const std::string business = businessOf(srv, kOwner);
   SignedIn as{srv, owner};
   const std::string advance = as.create("/admin/salary-advances", {{"employeeId", cashier}, {"amount", 200}, {"repaymentMode", "one_time"}});

@@ -11,23 +11,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 constexpr int64_t kDay = 86'400'000;
-
-struct Caller {
-  TestServer& srv;
-  std::string token;
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
-  json data(const std::string& path) {
-    Resp r = get(path);
-    EXPECT_EQ(r.status, 200) << path << " " << r.raw;
-    return r.body["data"];
-  }
-  std::string me() { return data("/user/profile").value("id", ""); }
-};
 
 json byTitle(const json& list, const std::string& title) {
   for (const auto& item : list)
@@ -37,10 +21,10 @@ json byTitle(const json& list, const std::string& title) {
 
 struct Workplace : ::testing::Test {
   TestServer srv;
-  Caller owner{srv, srv.login("owner@demo.tolvaro.test")};
-  Caller manager{srv, srv.login("manager@demo.tolvaro.test")};
-  Caller technician{srv, srv.login("technician@demo.tolvaro.test")};
-  Caller cashier{srv, srv.login("cashier@demo.tolvaro.test")};
+  SignedIn owner{srv, srv.login("owner@demo.tolvaro.test")};
+  SignedIn manager{srv, srv.login("manager@demo.tolvaro.test")};
+  SignedIn technician{srv, srv.login("technician@demo.tolvaro.test")};
+  SignedIn cashier{srv, srv.login("cashier@demo.tolvaro.test")};
 
   std::string postJob(const json& extra = json::object()) {
     json body = {{"title", "Store Supervisor"}, {"description", "Run the evening shift."}};
@@ -185,7 +169,7 @@ TEST_F(Workplace, TaskStatusRights) {
   };
   struct Case {
     const char* who;
-    Caller* caller;
+    SignedIn* caller;
     int status;
   };
   const Case cases[] = {
@@ -212,7 +196,7 @@ TEST_F(Workplace, TaskStatusRights) {
 }
 
 TEST_F(Workplace, BadTasksAndOtherBusinessesAreRefused) {
-  Caller other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
+  SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
   const std::string outsider = other.me();
   const size_t before = owner.data("/admin/tasks").size();
   const std::vector<std::pair<json, int>> cases = {

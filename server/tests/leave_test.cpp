@@ -11,12 +11,6 @@ const std::string kApi = "/api/v1";
 const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kCashier = "cashier@demo.tolvaro.test";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 hr::BusinessTime timeOf(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
@@ -128,7 +122,7 @@ TEST(Leave, ApprovalWritesTheStatusOntoTheDaysOnce) {
   TestServer srv;
   const std::string owner = srv.login(kOwner);
   const std::string cashier = srv.login(kCashier);
-  const std::string cashierId = userId(srv, kCashier);
+  const std::string cashierId = srv.userId(kCashier);
   const hr::BusinessTime bt = timeOf(srv);
   const json annual = quotaByTitle(srv, owner, "Annual Leave");
   // Yesterday and today, one clocked-in already: the leave's status lands on both days.
@@ -161,7 +155,7 @@ TEST(Leave, ApprovalWritesTheStatusOntoTheDaysOnce) {
   // A manager's leave for an employee is approved at once; a "Half Day" quota gives its own status.
   const json half = quotaByTitle(srv, owner, "Half Day");
   Resp added = srv.post(kApi + "/admin/leave/add-for-staff",
-                        {{"staffId", userId(srv, "manager@demo.tolvaro.test")}, {"leaveType", "Half Day"}, {"quotaId", half["id"]},
+                        {{"staffId", srv.userId("manager@demo.tolvaro.test")}, {"leaveType", "Half Day"}, {"quotaId", half["id"]},
                          {"startDate", day(bt, -1)}, {"endDate", day(bt, -1)}, {"durationType", "half_day"}},
                         owner);
   ASSERT_EQ(added.status, 201) << added.raw;
@@ -169,7 +163,7 @@ TEST(Leave, ApprovalWritesTheStatusOntoTheDaysOnce) {
   Resp rows = srv.get(kApi + "/admin/attendance/staff?from=" + day(bt, -1) + "&to=" + day(bt, -1), owner);
   bool halfDay = false;
   for (const auto& row : rows.body["data"])
-    halfDay |= row["userId"] == userId(srv, "manager@demo.tolvaro.test") && row["status"] == "Half Day";
+    halfDay |= row["userId"] == srv.userId("manager@demo.tolvaro.test") && row["status"] == "Half Day";
   EXPECT_TRUE(halfDay) << rows.raw;
 }
 

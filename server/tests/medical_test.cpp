@@ -44,11 +44,7 @@ struct Clinic {
                     headers);
   }
   std::string upload(const std::string& filename, const std::string& content, const std::string& type) {
-    httplib::Client c("127.0.0.1", srv.port);
-    httplib::MultipartFormDataItems items = {{"file", content, filename, type}};
-    auto r = c.Post("/api/v1/upload", {{"Authorization", "Bearer " + token}}, items);
-    EXPECT_TRUE(r && r->status == 200);
-    return r ? json::parse(r->body)["data"].value("key", "") : "";
+    return srv.upload(token, filename, content, type).value("key", "");
   }
   int64_t count(const std::string& table) {
     auto db = srv.app->services().db.acquire();

@@ -16,10 +16,6 @@ const std::string kApi = "/api/v1";
 constexpr double kEurPerUsd = 0.8620;  // the rate stand-in's euro
 
 struct Studio : SignedIn {
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
   json pl(const std::string& project) {
     Resp r = get("/admin/projects/" + project + "/pl?groupBy=monthly");
     EXPECT_EQ(r.status, 200) << r.raw;

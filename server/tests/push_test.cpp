@@ -2,11 +2,8 @@
 // change, and the Firebase custom token of the signed-in user.
 #include <sodium.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 #include "features/support/push.hpp"
+#include "stream_reader.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -18,82 +15,10 @@ const char* kManager = "manager@demo.tolvaro.test";
 const char* kCashier = "cashier@demo.tolvaro.test";
 const char* kTechnician = "technician@demo.tolvaro.test";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
-// Holds GET /push/stream open on a thread of its own and collects the events' data.
-class StreamReader {
-public:
-  StreamReader(int port, const std::string& token) {
-    thread_ = std::thread([this, port, token] {
-      httplib::Client c("127.0.0.1", port);
-      c.set_read_timeout(30, 0);
-      auto r = c.Get(
-          "/api/v1/push/stream", {{"Authorization", "Bearer " + token}},
-          [this](const httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            status_ = res.status;
-            changed_.notify_all();
-            return true;
-          },
-          [this](const char* data, size_t n) {
-            std::lock_guard lock(mutex_);
-            raw_.append(data, n);
-            changed_.notify_all();
-            return true;
-          });
-      std::lock_guard lock(mutex_);
-      if (!r && status_ == 0) status_ = -1;
-      ended_ = true;
-      changed_.notify_all();
-    });
-  }
-  ~StreamReader() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  // Waits until the stream answered; its status.
-  int status() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return status_ != 0; });
-    return status_;
-  }
-  // Waits for the text to appear in the stream.
-  bool waitFor(const std::string& text) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return raw_.find(text) != std::string::npos; });
-  }
-  bool waitEnded() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ended_; });
-  }
-  // The data of every "push" event so far, parsed.
-  std::vector<json> events() {
-    std::lock_guard lock(mutex_);
-    std::vector<json> out;
-    size_t at = 0;
-    while ((at = raw_.find("event: push\ndata: ", at)) != std::string::npos) {
-      at += 18;
-      size_t end = raw_.find('\n', at);
-      out.push_back(json::parse(raw_.substr(at, end - at)));
-    }
-    return out;
-  }
-
-private:
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string raw_;
-  int status_ = 0;
-  bool ended_ = false;
-};
+httplib::Headers bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
 std::string codesPath(TestServer& srv, const std::string& email) {
-  return "/api/v1/admin/staff/" + userId(srv, email) + "/permissions";
+  return "/api/v1/admin/staff/" + srv.userId(email) + "/permissions";
 }
 
 }  // namespace
@@ -101,17 +26,17 @@ std::string codesPath(TestServer& srv, const std::string& email) {
 TEST(PushStream, DeliversAMessageToItsUserOnlyAndEndsWhenTheServerStops) {
   TestServer srv;
   std::string owner = srv.login(kOwner);
-  StreamReader cashier(srv.port, srv.login(kCashier));
-  StreamReader technician(srv.port, srv.login(kTechnician));
-  ASSERT_EQ(cashier.status(), 200);
-  ASSERT_EQ(technician.status(), 200);
+  EventStream cashier(srv.port, bearer(srv.login(kCashier)));
+  EventStream technician(srv.port, bearer(srv.login(kTechnician)));
+  ASSERT_EQ(cashier.open(), 200);
+  ASSERT_EQ(technician.open(), 200);
   ASSERT_TRUE(cashier.waitFor(": connected"));
   ASSERT_TRUE(technician.waitFor(": connected"));
 
   Resp changed = srv.patch(codesPath(srv, kCashier), {{"permissionCodes", {"pos_sales", "view_reports"}}}, owner);
   ASSERT_EQ(changed.status, 200) << changed.raw;
   ASSERT_TRUE(cashier.waitFor("event: push"));
-  std::vector<json> got = cashier.events();
+  std::vector<json> got = cashier.events("push");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0]["data"]["type"], "permission_update");
   EXPECT_EQ(got[0]["notification"]["title"], "Permissions updated");
@@ -125,13 +50,13 @@ TEST(PushStream, DeliversAMessageToItsUserOnlyAndEndsWhenTheServerStops) {
   EXPECT_EQ(list.body["data"]["data"][0]["isRead"], false);
 
   // The technician's first message is its own: the cashier's never reached it.
-  support::pushToUser(srv.app->services(), userId(srv, kTechnician), "For the technician", "", "general");
+  support::pushToUser(srv.app->services(), srv.userId(kTechnician), "For the technician", "", "general");
   ASSERT_TRUE(technician.waitFor("event: push"));
-  std::vector<json> theirs = technician.events();
+  std::vector<json> theirs = technician.events("push");
   ASSERT_EQ(theirs.size(), 1u);
   EXPECT_EQ(theirs[0]["notification"]["title"], "For the technician");
   EXPECT_EQ(theirs[0]["data"]["type"], "general");
-  EXPECT_EQ(cashier.events().size(), 1u);
+  EXPECT_EQ(cashier.events("push").size(), 1u);
 
   // Stopping the server ends the open streams instead of waiting for them.
   srv.app->stop();
@@ -145,10 +70,10 @@ TEST(PushStream, NeedsASignInAndServesABoundedNumberOfStreams) {
   EXPECT_EQ(srv.get("/api/v1/push/stream", "not-a-token").status, 401);
 
   std::string cashier = srv.login(kCashier);
-  StreamReader first(srv.port, cashier);
-  StreamReader second(srv.port, cashier);
-  ASSERT_EQ(first.status(), 200);
-  ASSERT_EQ(second.status(), 200);
+  EventStream first(srv.port, bearer(cashier));
+  EventStream second(srv.port, bearer(cashier));
+  ASSERT_EQ(first.open(), 200);
+  ASSERT_EQ(second.open(), 200);
   ASSERT_TRUE(first.waitFor(": connected"));
   ASSERT_TRUE(second.waitFor(": connected"));
 
@@ -158,7 +83,7 @@ TEST(PushStream, NeedsASignInAndServesABoundedNumberOfStreams) {
   EXPECT_EQ(srv.get("/api/v1/notifications/unread-count", srv.login(kOwner)).status, 200);
 
   // Both windows of the same user get the message.
-  support::pushToUser(srv.app->services(), userId(srv, kCashier), "Both", "", "");
+  support::pushToUser(srv.app->services(), srv.userId(kCashier), "Both", "", "");
   EXPECT_TRUE(first.waitFor("\"Both\""));
   EXPECT_TRUE(second.waitFor("\"Both\""));
   srv.app->stop();
@@ -230,11 +155,11 @@ TEST(FirebaseToken, IsACustomTokenNamingTheCallerThatTheStandInAccepts) {
                               part.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING),
             0);
   payload.resize(len);
-  EXPECT_EQ(json::parse(payload)["uid"], userId(srv, kCashier));
+  EXPECT_EQ(json::parse(payload)["uid"], srv.userId(kCashier));
 
   Resp verified = srv.post("/api/v1/local-firebase/verify-custom-token", {{"token", token}});
   ASSERT_EQ(verified.status, 200) << verified.raw;
-  EXPECT_EQ(verified.body["data"]["uid"], userId(srv, kCashier));
+  EXPECT_EQ(verified.body["data"]["uid"], srv.userId(kCashier));
   // A token with its payload swapped for another user's is not accepted.
   std::string forged = token.substr(0, dot1 + 1) + "eyJ1aWQiOiJ4In0" + token.substr(dot2);
   EXPECT_EQ(srv.post("/api/v1/local-firebase/verify-custom-token", {{"token", forged}}).status, 400);

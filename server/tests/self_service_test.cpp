@@ -13,23 +13,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
-struct Caller {
-  TestServer& srv;
-  std::string token;
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
-  json data(const std::string& path) {
-    Resp r = get(path);
-    EXPECT_EQ(r.status, 200) << path << " " << r.raw;
-    return r.body["data"];
-  }
-  std::string me() { return data("/user/profile").value("id", ""); }
-};
-
 json byTitle(const json& list, const std::string& title) {
   for (const auto& item : list)
     if (item.value("title", "") == title) return item;
@@ -38,10 +21,10 @@ json byTitle(const json& list, const std::string& title) {
 
 struct SelfService : ::testing::Test {
   TestServer srv;
-  Caller owner{srv, srv.login("owner@demo.tolvaro.test")};
-  Caller staff{srv, srv.login("staff@demo.tolvaro.test")};
-  Caller cashier{srv, srv.login("cashier@demo.tolvaro.test")};
-  Caller manager{srv, srv.login("manager@demo.tolvaro.test")};
+  SignedIn owner{srv, srv.login("owner@demo.tolvaro.test")};
+  SignedIn staff{srv, srv.login("staff@demo.tolvaro.test")};
+  SignedIn cashier{srv, srv.login("cashier@demo.tolvaro.test")};
+  SignedIn manager{srv, srv.login("manager@demo.tolvaro.test")};
 
   void exec(const std::string& sql) {
     auto db = srv.app->services().db.acquire();
@@ -106,7 +89,7 @@ TEST_F(SelfService, MySlipsAnswerOnlyTheCallersOwnSlipsFilteredByMonthAndYear) {
   EXPECT_EQ(ids(staff.data("/admin/payroll/my-slips?month=3")).count("s-mar23"), 1u);
 
   // Nobody else is answered the staff member's slips.
-  for (Caller* c : {&cashier, &owner, &manager})
+  for (SignedIn* c : {&cashier, &owner, &manager})
     for (const auto& s : c->data("/admin/payroll/my-slips")) EXPECT_EQ(everything.count(s.value("id", "")), 0u) << s;
   EXPECT_EQ(ids(cashier.data("/admin/payroll/my-slips?month=3&year=2024")), std::set<std::string>{"c-mar24"});
 
@@ -116,7 +99,7 @@ TEST_F(SelfService, MySlipsAnswerOnlyTheCallersOwnSlipsFilteredByMonthAndYear) {
 
 TEST_F(SelfService, MySlipsStayInsideTheCallersBusiness) {
   const std::string me = staff.me();
-  Caller other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
+  SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
   const std::string otherBusiness = other.data("/user/profile").value("businessId", "");
   slip("foreign", me, 5, 2022, 10, otherBusiness);  // a row filed under another business is not shown
   slip("mine", me, 5, 2022, 20);
@@ -150,7 +133,7 @@ TEST_F(SelfService, AnnouncementsArePostedByManagersAndReadByEveryone) {
 
   const std::string id = list[0]["id"];
   EXPECT_EQ(staff.del("/admin/announcements/" + id).status, 403);
-  Caller other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
+  SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
   EXPECT_TRUE(other.data("/admin/announcements").empty());
   EXPECT_EQ(other.del("/admin/announcements/" + id).status, 404);
   EXPECT_EQ(staff.data("/admin/announcements").size(), before + 1);
@@ -215,7 +198,7 @@ TEST_F(SelfService, CategoryNamesAreUniqueAndDocumentsKeepTheirCategoryText) {
   EXPECT_EQ(staff.data("/admin/document-categories").size(), count - 1);
   EXPECT_EQ(byTitle(staff.data("/admin/hr-documents"), "Welcome pack")["category"], "Onboarding");
   // Another business may use the same name.
-  Caller other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
+  SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
   EXPECT_EQ(other.post("/admin/document-categories", {{"name", "Policy"}}).status, 201);
   EXPECT_EQ(other.del("/admin/document-categories/" + staff.data("/admin/document-categories")[0]["id"].get<std::string>()).status, 404);
 }
@@ -298,7 +281,7 @@ TEST_F(SelfService, EnrolmentIsOnceWhileUpcomingAndWithinTheSeats) {
   EXPECT_EQ(count(), 1);
 
   // Another business neither sees nor joins it.
-  Caller other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
+  SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};
   EXPECT_EQ(other.post("/admin/trainings/" + id + "/enroll", json::object()).status, 404);
   EXPECT_EQ(other.del("/admin/trainings/" + id).status, 404);
 
@@ -314,7 +297,7 @@ TEST_F(SelfService, TwoEnrolmentsRacingForTheLastSeatLeaveOneRefused) {
     const std::string id = training({{"title", "Race " + std::to_string(round)}, {"maxSeats", 1}});
     std::atomic<int> ready{0};
     int statuses[2] = {0, 0};
-    Caller* callers[2] = {&staff, &cashier};
+    SignedIn* callers[2] = {&staff, &cashier};
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i)
       threads.emplace_back([&, i] {

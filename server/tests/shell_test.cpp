@@ -11,15 +11,9 @@ const char* kOwner = "owner@demo.tolvaro.test";
 const char* kCashier = "cashier@demo.tolvaro.test";
 constexpr int64_t kDay = 24LL * 3600 * 1000;
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 std::string notify(TestServer& srv, const std::string& email, const std::string& title) {
   auto db = srv.app->services().db.acquire();
-  return support::notifyUser(*db, userId(srv, email), title, "Body of " + title, "general", srv.clock.nowMs());
+  return support::notifyUser(*db, srv.userId(email), title, "Body of " + title, "general", srv.clock.nowMs());
 }
 
 bool eligible(TestServer& srv, const std::string& token) {
@@ -94,7 +88,7 @@ TEST(ShellFeedback, AsksOnceTheAccountIsAWeekOldThenAtMostEveryFourteenDays) {
   // Platform staff are never asked.
   EXPECT_FALSE(eligible(srv, srv.login("operator@demo.tolvaro.test")));
   auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT rating, comment FROM feedback WHERE user_id = ?", userId(srv, kCashier));
+  auto s = db->query("SELECT rating, comment FROM feedback WHERE user_id = ?", srv.userId(kCashier));
   ASSERT_TRUE(s.step());
   EXPECT_EQ(s.i64(0), 4);
   EXPECT_EQ(s.text(1), "Quick checkout");

@@ -12,12 +12,6 @@ const std::string kManager = "manager@demo.tolvaro.test";
 const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kApi = "/api/v1";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 std::string businessId(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
@@ -152,7 +146,7 @@ TEST(Staff, ACodeOrRoleChangeLeavesAPermissionUpdateForTheEmployee) {
   TestServer srv;
   std::string owner = srv.login(kOwner);
   std::string cashier = srv.login(kCashier);
-  const std::string id = userId(srv, kCashier);
+  const std::string id = srv.userId(kCashier);
   json me = memberByEmail(srv, owner, kCashier);
   const std::string path = kApi + "/admin/staff/" + id;
 
@@ -180,7 +174,7 @@ TEST(Staff, AManagerCannotGrantWhatTheyLackNorReachTheOwner) {
   TestServer srv;
   std::string owner = srv.login(kOwner);
   std::string manager = srv.login(kManager);
-  const std::string cashierPath = kApi + "/admin/staff/" + userId(srv, kCashier);
+  const std::string cashierPath = kApi + "/admin/staff/" + srv.userId(kCashier);
 
   // create, update and a role save: each refuses a code the manager does not hold
   Resp made = srv.post(kApi + "/admin/staff", newEmployee("pay@x.test", {{"permissionCodes", {"manage_payroll"}}}), manager);
@@ -193,7 +187,7 @@ TEST(Staff, AManagerCannotGrantWhatTheyLackNorReachTheOwner) {
 
   // no admins, and the owner's account is not found
   EXPECT_EQ(srv.patch(cashierPath, {{"role", "admin"}}, manager).status, 422);
-  const std::string ownerId = userId(srv, kOwner);
+  const std::string ownerId = srv.userId(kOwner);
   EXPECT_EQ(srv.patch(kApi + "/admin/staff/" + ownerId + "/reset-password", {{"password", "taken-over-1"}}, manager).status, 404);
   EXPECT_EQ(srv.patch(kApi + "/admin/staff/" + ownerId, {{"isActive", false}}, manager).status, 404);
   EXPECT_EQ(srv.del(kApi + "/admin/staff/" + ownerId, manager).status, 404);
@@ -214,7 +208,7 @@ TEST(Staff, DeactivatingOrRemovingAnEmployeeEndsTheirSignIn) {
   TestServer srv;
   std::string owner = srv.login(kOwner);
   std::string cashier = srv.login(kCashier);
-  const std::string id = userId(srv, kCashier);
+  const std::string id = srv.userId(kCashier);
   ASSERT_EQ(srv.get(kApi + "/notifications", cashier).status, 200);
 
   ASSERT_EQ(srv.patch(kApi + "/admin/staff/" + id, {{"isActive", false}}, owner).status, 200);
@@ -246,14 +240,14 @@ TEST(Staff, BulkDeleteRemovesOnlyTheBusinessesEmployeesAndNeverTheCaller) {
   std::string a = create(srv, owner, newEmployee("a@x.test"));
   std::string b = create(srv, owner, newEmployee("b@x.test"));
 
-  Resp r = srv.del(kApi + "/admin/staff/bulk", owner, {{"ids", {a, b, theirs, userId(srv, kOwner)}}});
+  Resp r = srv.del(kApi + "/admin/staff/bulk", owner, {{"ids", {a, b, theirs, srv.userId(kOwner)}}});
   ASSERT_EQ(r.status, 200) << r.raw;
   EXPECT_EQ(r.body["data"]["deleted"], 2);
   EXPECT_FALSE(memberByEmail(srv, other, "theirs@x.test").is_null());
   EXPECT_TRUE(memberByEmail(srv, owner, "a@x.test").is_null());
 
   std::string manager = srv.login(kManager);
-  EXPECT_EQ(srv.del(kApi + "/admin/staff/bulk", manager, {{"ids", {userId(srv, kManager)}}}).status, 422);
+  EXPECT_EQ(srv.del(kApi + "/admin/staff/bulk", manager, {{"ids", {srv.userId(kManager)}}}).status, 422);
   EXPECT_EQ(srv.del(kApi + "/admin/staff/bulk", owner, {{"ids", "x"}}).status, 400);
   EXPECT_FALSE(memberByEmail(srv, owner, kManager).is_null());
 }
@@ -274,7 +268,7 @@ TEST(HrProfile, SavesDerivesRatesAndRefusesBadValuesWithoutChangingAnything) {
   Resp dept = srv.post(kApi + "/admin/departments", {{"name", "Night Shift"}}, owner);
   ASSERT_EQ(dept.status, 201) << dept.raw;
   const std::string deptId = dept.body["data"]["id"];
-  const std::string managerId = userId(srv, kManager);
+  const std::string managerId = srv.userId(kManager);
   Resp saved = srv.patch(path,
                          {{"baseSalary", 26000}, {"workingDaysPerWeek", 6}, {"departmentId", deptId},
                           {"reportsToId", managerId}, {"employeeId", "EMP-900"}, {"joiningDate", "2024-05-01T00:00:00Z"},
@@ -306,7 +300,7 @@ TEST(HrProfile, SavesDerivesRatesAndRefusesBadValuesWithoutChangingAnything) {
       {{"salesKpiCommissionPercent", -1}}, {{"shiftStartTime", "24:00"}},
       {{"shiftEndTime", "9:00"}},          {{"dateOfBirth", "12/01/1990"}},
       {{"employeeType", "contractor"}},    {{"gender", "x"}},
-      {{"reportsToId", id}},               {{"reportsToId", userId(srv, kOwner)}},
+      {{"reportsToId", id}},               {{"reportsToId", srv.userId(kOwner)}},
       {{"reportsToId", foreignEmployee}},  {{"departmentId", foreignDept.body["data"]["id"]}},
       {{"baseSalary", 1}, {"salesKpiTargetType", "weekly"}},
   };
@@ -328,7 +322,7 @@ TEST(HrProfile, SavesDerivesRatesAndRefusesBadValuesWithoutChangingAnything) {
 TEST(HrProfile, GatedBlocksNeedTheirCodes) {
   TestServer srv;
   std::string manager = srv.login(kManager);  // manage_staff, no transport, commission or department codes
-  const std::string path = kApi + "/admin/hrms/staff/" + userId(srv, kCashier);
+  const std::string path = kApi + "/admin/hrms/staff/" + srv.userId(kCashier);
   EXPECT_EQ(srv.patch(path, {{"designation", "Lead Cashier"}, {"baseSalary", "2700.50"}}, manager).status, 200);
   for (const json& body : {json{{"usesCompanyTransport", true}}, json{{"salesKpiTargetValue", 10}},
                            json{{"attendanceAdherenceIncentiveAmount", 5}}, json{{"departmentId", nullptr}}}) {
@@ -363,10 +357,10 @@ TEST(CustomRoles, ListCreateUpdateDeleteKeepingCodesAlreadyOnTheRole) {
   EXPECT_EQ(srv.patch(path, {{"permissionCodes", {"manage_payroll", "system_settings"}}}, manager).status, 403);
 
   // Giving an employee the role through the staff form copies its codes; deleting the role keeps them.
-  const std::string cashierPath = kApi + "/admin/staff/" + userId(srv, kCashier);
+  const std::string cashierPath = kApi + "/admin/staff/" + srv.userId(kCashier);
   ASSERT_EQ(srv.patch(cashierPath, {{"customRoleId", id}, {"permissionCodes", kept.body["data"]["permissionCodes"]}}, owner).status, 200);
   // ...which the manager may not do: the codes are new on the cashier.
-  std::string technicianPath = kApi + "/admin/staff/" + userId(srv, "technician@demo.tolvaro.test");
+  std::string technicianPath = kApi + "/admin/staff/" + srv.userId("technician@demo.tolvaro.test");
   EXPECT_EQ(srv.patch(technicianPath, {{"customRoleId", id}, {"permissionCodes", kept.body["data"]["permissionCodes"]}}, manager).status,
             403);
   ASSERT_EQ(srv.del(path, owner).status, 200);
@@ -397,7 +391,7 @@ TEST(HrSeed, DemoEmployeesHaveProfilesReportingToTheManagerAndRolesMatchingTheir
     }
     EXPECT_EQ(holders, 1u) << role["name"];
   }
-  const std::string managerId = userId(srv, kManager);
+  const std::string managerId = srv.userId(kManager);
   for (const auto& m : staff) {
     json p = srv.get(kApi + "/admin/hrms/staff/" + m["id"].get<std::string>(), owner).body["data"];
     EXPECT_FALSE(m["employeeId"].is_null()) << m["email"];
@@ -413,7 +407,7 @@ TEST(HrSeed, DemoEmployeesHaveProfilesReportingToTheManagerAndRolesMatchingTheir
 TEST(MedicalSchedule, RoundTripsAndRefusesBadDaysAndTimes) {
   TestServer srv;
   std::string owner = srv.login(kOwner);
-  const std::string path = kApi + "/admin/medical/staff/" + userId(srv, kCashier) + "/schedule";
+  const std::string path = kApi + "/admin/medical/staff/" + srv.userId(kCashier) + "/schedule";
   Resp none = srv.get(path, owner);
   ASSERT_EQ(none.status, 200);
   EXPECT_EQ(none.body["data"], json({{"workingDays", json::array()}, {"workStartTime", "09:00"}, {"workEndTime", "18:00"}}));

@@ -54,6 +54,16 @@ public:
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return eventsLocked(kind).size() >= count; });
   }
+  // Waits until the text has arrived; true when it did.
+  bool waitFor(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return raw_.find(text) != std::string::npos; });
+  }
+  // Waits until the server has ended the stream; true when it did.
+  bool waitEnded() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ended_; });
+  }
   // The data of every event of the kind so far, parsed.
   std::vector<nlohmann::json> events(const std::string& kind) {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,7 @@
 // Team chat on the document channel: who may read and write conversations, messages and presence; the
 // directory; the notify call; the demo chats; a change reaching the other participant only.
+#include <thread>
+
 #include "stream_reader.hpp"
 #include "test_server.hpp"
 
@@ -118,6 +120,92 @@ TEST(TeamChatRules, WhoMayReadAndWriteWhat) {
   EXPECT_EQ(owner.remove(msg).status, 200);
   EXPECT_EQ(staff.remove(chat).status, 200);
   EXPECT_TRUE(owner.get(chat).body["data"]["document"].is_null());
+}
+
+TEST(TeamChatRules, RefuseBadMessagesAndGroupsStoringNothing) {
+  TestServer srv;
+  Member owner = member(srv, kOwner), staff = member(srv, kStaff);
+  std::string other = srv.registerBusiness("Other Shop", "other-owner@example.com");
+  Resp made = owner.add(kChats, conversation("direct", {owner.id, staff.id}));
+  ASSERT_EQ(made.status, 200) << made.raw;
+  const std::string chat = kChats + "/" + made.body["data"]["id"].get<std::string>();
+  const std::string ownUrl = srv.upload(owner.token, "shelf.png", "\x89PNG picture", "image/png").value("url", "");
+  const std::string foreignUrl = srv.upload(other, "theirs.png", "\x89PNG theirs", "image/png").value("url", "");
+  ASSERT_FALSE(ownUrl.empty());
+  ASSERT_FALSE(foreignUrl.empty());
+  auto withFile = [](const std::string& url, const std::string& type) {
+    json m = message("");
+    m["attachmentUrl"] = url;
+    m["attachmentType"] = type;
+    m["attachmentName"] = "shelf.png";
+    return m;
+  };
+
+  struct Case {
+    const char* what;
+    std::string path;
+    json data;
+  };
+  const std::vector<Case> cases = {
+      {"an empty message", chat + "/messages", message("   ")},
+      {"text over 4000 characters", chat + "/messages", message(std::string(4001, 'a'))},
+      {"an attachment of another business", chat + "/messages", withFile(foreignUrl, "image")},
+      {"an attachment that is a link elsewhere", chat + "/messages", withFile("https://example.com/x.png", "image")},
+      {"an unknown attachment kind", chat + "/messages", withFile(ownUrl, "video")},
+      {"text that is not text", chat + "/messages", {{"text", 42}}},
+      {"a group without a name", kChats, [&] { json g = conversation("group", {owner.id, staff.id}); g["name"] = " "; return g; }()},
+      {"a group without members", kChats, conversation("group", {owner.id})},
+  };
+  for (const auto& c : cases) {
+    Resp r = owner.add(c.path, c.data);
+    EXPECT_EQ(r.status, 422) << c.what << ": " << r.raw;
+  }
+  EXPECT_EQ(owner.query(chat + "/messages").body["data"]["documents"].size(), 0u);
+  size_t groups = 0;
+  Resp all = owner.query(kChats);
+  for (const auto& c : all.body["data"]["documents"]) groups += c["data"]["type"] == "group";
+  EXPECT_EQ(groups, 1u) << "only the seeded group";
+
+  // A photo alone is a message; the text is stored trimmed and the quote cut to 120 characters.
+  EXPECT_EQ(owner.add(chat + "/messages", withFile(ownUrl, "image")).status, 200);
+  json reply = message("  Noted  ");
+  reply["replyToId"] = "m1";
+  reply["replyToText"] = std::string(300, 'q');
+  Resp r = owner.add(chat + "/messages", reply);
+  ASSERT_EQ(r.status, 200) << r.raw;
+  json stored = owner.get(chat + "/messages/" + r.body["data"]["id"].get<std::string>()).body["data"]["document"]["data"];
+  EXPECT_EQ(stored["text"], "Noted");
+  EXPECT_EQ(stored["replyToText"].get<std::string>().size(), 120u);
+  EXPECT_EQ(owner.add(chat + "/messages", message(std::string(4000, 'a'))).status, 200);
+}
+
+TEST(TeamChatRules, ReactionsAtTheSameMomentAreAllKept) {
+  TestServer srv([](Settings& s) { s.threads = 16; });
+  Member owner = member(srv, kOwner), staff = member(srv, kStaff), manager = member(srv, kManager);
+  json group = conversation("group", {owner.id, staff.id, manager.id});
+  Resp made = owner.add(kChats, group);
+  ASSERT_EQ(made.status, 200) << made.raw;
+  const std::string chat = kChats + "/" + made.body["data"]["id"].get<std::string>();
+  Resp sent = owner.add(chat + "/messages", message("Who is in on Friday?"));
+  const std::string msg = chat + "/messages/" + sent.body["data"]["id"].get<std::string>();
+  std::vector<Member*> people = {&owner, &staff, &manager};
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::thread> threads;
+    std::vector<int> status(people.size());
+    for (size_t i = 0; i < people.size(); ++i) {
+      threads.emplace_back([&, i] {
+        status[i] = people[i]->update(msg, {{"reactions.🎉", {{"__op", "arrayUnion"}, {"values", {people[i]->id}}}}}).status;
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (int s : status) ASSERT_EQ(s, 200);
+    json kept = owner.get(msg).body["data"]["document"]["data"]["reactions"]["🎉"];
+    EXPECT_EQ(kept.size(), 3u) << "round " << round << ": " << kept;
+    for (size_t i = 0; i < people.size(); ++i) {
+      ASSERT_EQ(people[i]->update(msg, {{"reactions.🎉", {{"__op", "arrayRemove"}, {"values", {people[i]->id}}}}}).status, 200);
+    }
+    EXPECT_TRUE(owner.get(msg).body["data"]["document"]["data"]["reactions"]["🎉"].empty());
+  }
 }
 
 TEST(TeamChatRest, DirectoryAndNotifyStayInsideTheConversation) {

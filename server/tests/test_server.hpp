@@ -118,6 +118,13 @@ public:
     return r.body["data"].value("accessToken", "");
   }
 
+  // The id of the user with the email, "" when there is none.
+  std::string userId(const std::string& email) {
+    auto db = app->services().db.acquire();
+    auto s = db->query("SELECT id FROM users WHERE email = ?", email);
+    return s.step() ? s.text(0) : "";
+  }
+
   // Every message in the outbox, oldest first.
   std::vector<json> outbox() const {
     std::vector<json> out;
@@ -148,6 +155,16 @@ public:
     return v.body["data"].value("accessToken", "");
   }
 
+  // Uploads one file as the token's user; gives the answer's data ({key, url}), null on failure.
+  json upload(const std::string& token, const std::string& filename, const std::string& content,
+              const std::string& type) {
+    httplib::Client c("127.0.0.1", port);
+    httplib::MultipartFormDataItems items = {{"file", content, filename, type}};
+    auto r = c.Post("/api/v1/upload", {{"Authorization", "Bearer " + token}}, items);
+    EXPECT_TRUE(r && r->status == 200);
+    return r && r->status == 200 ? json::parse(r->body)["data"] : json();
+  }
+
   std::filesystem::path dir;
   ManualClock clock{1'800'000'000'000};
   std::unique_ptr<App> app;
@@ -159,6 +176,19 @@ public:
 struct SignedIn {
   TestServer& srv;
   std::string token;
+
+  Resp get(const std::string& path) { return srv.get("/api/v1" + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post("/api/v1" + path, body, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch("/api/v1" + path, body, token); }
+  Resp del(const std::string& path, const json& body = nullptr) { return srv.del("/api/v1" + path, token, body); }
+  // The data of a read that must answer 200.
+  json data(const std::string& path) {
+    Resp r = get(path);
+    EXPECT_EQ(r.status, 200) << path << " " << r.raw;
+    return r.body["data"];
+  }
+  // The caller's own user id.
+  std::string me() { return data("/user/profile").value("id", ""); }
 
   std::string create(const std::string& path, const json& body) {
     Resp r = srv.post("/api/v1" + path, body, token);

@@ -12,12 +12,6 @@ const std::string kTechnician = "technician@demo.tolvaro.test";
 const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kApi = "/api/v1";
 
-std::string userId(TestServer& srv, const std::string& email) {
-  auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT id FROM users WHERE email = ?", email);
-  return s.step() ? s.text(0) : "";
-}
-
 struct Desk : SignedIn {
   json list(const std::string& query = "") {
     Resp r = srv.get(kApi + "/admin/tickets" + query, token);
@@ -46,7 +40,7 @@ TEST(Tickets, ACreateNumbersTheTicketTakesItsPartsOffStockAndCountsItForTheCusto
   std::string screen = desk.create("/admin/products", {{"name", "Screen X5"}, {"price", 90}, {"stock", 10}});
   std::string glue = desk.create("/admin/products", {{"name", "Adhesive"}, {"price", 2}, {"stock", 5}});
   std::string customer = desk.create("/admin/customers", {{"name", "Rita Repair"}, {"phone", "+12025550111"}});
-  std::string tech = userId(srv, kTechnician);
+  std::string tech = srv.userId(kTechnician);
 
   Resp first = desk.open(minimal({{"customerId", customer},
                                   {"customerPhone", "+12025550111"},
@@ -104,7 +98,7 @@ TEST(Tickets, BadInputIsRefusedWithNothingStoredAndNoStockMoved) {
   Desk other{{srv, srv.registerBusiness("Other Repairs", "other@repairs.test")}};
   std::string theirCustomer = other.create("/admin/customers", {{"name", "Theirs"}});
   std::string theirPart = other.create("/admin/products", {{"name", "Their Part"}, {"price", 1}, {"stock", 3}});
-  std::string theirOwner = userId(srv, "other@repairs.test");
+  std::string theirOwner = srv.userId("other@repairs.test");
   const json goodPart = {{"productId", part}, {"quantity", 1}, {"unitPrice", 30}};
 
   struct Case {
@@ -156,7 +150,7 @@ TEST(Tickets, TheUnlockCodeReachesOnlyTheDeskDetail) {
   TestServer srv;
   Desk desk{{srv, srv.login(kOwner)}};
   Resp made = desk.open(minimal({{"lockType", "passcode"}, {"lockCode", "918273"}, {"estimatedCost", 50},
-                                 {"assignedUserId", userId(srv, kTechnician)}}));
+                                 {"assignedUserId", srv.userId(kTechnician)}}));
   ASSERT_EQ(made.status, 201) << made.raw;
   std::string id = made.body["data"]["id"];
   EXPECT_EQ(desk.ticket(id)["lockCode"], "918273");
@@ -214,7 +208,7 @@ TEST(Tickets, PaymentsAndStatusFollowTheRulesOnTheServer) {
   EXPECT_EQ(refused.body["message"], "Cannot mark as Completed — outstanding balance of 80.00 must be collected first.");
 
   // Assignment: a staff member of the business or nobody.
-  std::string tech = userId(srv, kTechnician);
+  std::string tech = srv.userId(kTechnician);
   EXPECT_EQ(desk.change(id, {{"assignedUserId", tech}}).body["data"]["assignedUser"]["name"], "Taylor Technician");
   EXPECT_EQ(desk.change(id, {{"assignedUserId", nullptr}}).body["data"]["assignedUser"], nullptr);
   EXPECT_EQ(desk.change(id, {{"assignedUserId", "nobody"}}).status, 422);
@@ -230,7 +224,7 @@ TEST(Tickets, PaymentsAndStatusFollowTheRulesOnTheServer) {
 TEST(Tickets, TechniciansWorkTheirOwnTicketsAndUpdatesNeedTheirCode) {
   TestServer srv;
   Desk desk{{srv, srv.login(kOwner)}};
-  const std::string tech = userId(srv, kTechnician);
+  const std::string tech = srv.userId(kTechnician);
   std::string mine = desk.open(minimal({{"customerName", "Assigned One"}, {"assignedUserId", tech}})).body["data"]["id"];
   std::string theirs = desk.open(minimal({{"customerName", "Someone Else"}})).body["data"]["id"];
 

@@ -1,17 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { act, render, screen } from '@testing-library/react'
+import { act, render, screen, waitFor } from '@testing-library/react'
 import { Provider } from 'react-redux'
 import { toast } from 'sonner'
 
-// Start-up as the main module does it, with the browser router on the current window location.
+// Start-up as the main module does it: the app's store and the browser router on the current window location.
 async function boot() {
   vi.resetModules()
-  const { createAppStore } = await import('@app/store')
+  const { appStore } = await import('@app/appStore')
   const { appRouter } = await import('@app/router')
   const { ThemeProvider } = await import('@core/theme')
   const { AppRoot } = await import('@core/AppRoot')
   render(
-    <Provider store={createAppStore()}>
+    <Provider store={appStore}>
       <ThemeProvider>
         <AppRoot router={appRouter} />
       </ThemeProvider>
@@ -20,27 +20,38 @@ async function boot() {
   await act(async () => {
     await new Promise((resolve) => setTimeout(resolve, 0))
   })
+  return appStore
 }
+
+// Lazily loaded modules take a while on their first load in the test runner.
+const loaded = { timeout: 10_000 }
 
 beforeEach(() => {
   window.history.replaceState(null, '', '/')
-  vi.stubGlobal('fetch', vi.fn())
+  // Requests stay unanswered: these tests look at start-up, not at what the pages fetch.
+  vi.stubGlobal('fetch', vi.fn(() => new Promise(() => {})))
 })
 
 afterEach(() => vi.unstubAllGlobals())
 
 describe('start-up', () => {
   it('sends a visitor from "/" to "/login" without asking the server', async () => {
-    await boot()
+    const store = await boot()
     expect(window.location.pathname).toBe('/login')
     expect(fetch).not.toHaveBeenCalled()
+    expect(await screen.findByRole('button', { name: 'Sign In' }, loaded)).toBeInTheDocument()
+    // The sign-in page draws without loading the areas' slices.
+    const { featureReducers } = await import('@app/store')
+    expect(Object.keys(store.getState().admin).filter((key) => key in featureReducers.admin)).toEqual([])
   })
 
   it('opens the restored user\'s portal without a sign-in page', async () => {
     localStorage.setItem('pos_user', JSON.stringify({ id: 1, role: 'admin', permissionCodes: [] }))
     localStorage.setItem('pos_access_token', 'tok')
-    await boot()
+    const store = await boot()
     expect(window.location.pathname).toBe('/admin')
+    // The portal's page waits for the areas' slices, which the sign-in page goes without.
+    await waitFor(() => expect(store.getState().admin).toHaveProperty('dashboard'), loaded)
   })
 
   it('starts as a visitor when "pos_user" holds broken JSON', async () => {

@@ -7,7 +7,7 @@ import { startFirebase } from '@core/firebase/firebase'
 import { ThemeProvider } from '@core/theme'
 import { AppRoot } from '@core/AppRoot'
 import { appRouter } from '@app/router'
-import { appStore } from '@app/store'
+import { appStore } from '@app/appStore'
 
 startFirebase()
 

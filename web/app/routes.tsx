@@ -1,11 +1,15 @@
 // The app's route table: the areas' pages under their portals. A page joins by one entry in its portal's
 // list, with the guard it needs (permission: any of the codes; module: the business must hold it; roles: a
 // nested role guard). Paths with no entry show the not-found page, and the menu does not offer them.
-import { lazy } from 'react'
+import { lazy, type ComponentType } from 'react'
 import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
 import { fillLayoutSlots } from '@core/routing/slots'
+import { joinFeatureSlices } from '@app/appStore'
 
-const page = lazy
+/** A lazily loaded module of an area, drawn once the areas' slices have joined the store. */
+function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>) {
+  return lazy(async () => (await Promise.all([load(), joinFeatureSlices()]))[0])
+}
 
 export const appPages: AppPages = {
   standalone: [
@@ -103,6 +107,7 @@ export const appPages: AppPages = {
       { path: 'arcade/session-types', page: page(() => import('@features/gaming/ArcadeSessionTypesPage')), permission: 'manage_gaming_stations' },
       { path: 'internal-jobs', page: page(() => import('@features/workplace/jobs/InternalJobsPage')), permission: 'manage_internal_jobs' },
       { path: 'tasks', page: page(() => import('@features/workplace/tasks/TasksPage')), permission: 'manage_tasks' },
+      { path: 'chat', page: page(() => import('@features/workplace/chat/InternalChatPage')), permission: 'internal_chat' },
       { path: 'announcements', page: page(() => import('@features/hr/noticeboards/AnnouncementsPage')), permission: 'manage_announcements' },
       { path: 'hr-documents', page: page(() => import('@features/hr/noticeboards/DocumentLibraryPage')), permission: 'manage_documents' },
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
@@ -140,7 +145,7 @@ export const appPages: AppPages = {
 // The support chat's widgets and the menu's unread count, each loaded when first drawn.
 fillLayoutSlots({
   publicWidget: lazy(() => import('@features/support/chat/GuestChatWidget')),
-  shellWidget: lazy(() => import('@features/support/chat/SupportChatWidget')),
+  shellWidget: page(() => import('@features/support/chat/SupportChatWidget')),
   chatSupportBadge: lazy(() => import('@features/support/chat/ChatSupportBadge')),
 })
 

@@ -1,5 +1,6 @@
 // The app's store: the root slices and every area's slices. An area joins by one line in its group; the
-// key must be the one its slice module announces to '@core/store'.
+// key must be the one its slice module announces to '@core/store'. The running app's store (app/appStore.ts)
+// loads this module when the first page that needs the areas' slices is drawn.
 import { createStoreWith, type FeatureReducers } from '@core/store'
 import adminProductsReducer from '@features/products/catalogue/adminProductsSlice'
 import categoriesReducer from '@features/products/reference/categoriesSlice'
@@ -147,5 +148,3 @@ export const featureReducers = {
 export function createAppStore() {
   return createStoreWith(featureReducers)
 }
-
-export const appStore = createAppStore()

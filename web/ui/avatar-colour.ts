@@ -9,11 +9,11 @@ export const avatarColours = [
   'bg-cyan-100 text-cyan-800',
 ] as const
 
-/** h = h × 31 + each UTF-16 code unit, as an unsigned 32-bit integer; entry h mod 6. */
-export function avatarColour(id: string): string {
+/** h = h × 31 + each UTF-16 code unit, as an unsigned 32-bit integer; entry h mod the palette's size. */
+export function avatarColour(id: string, palette: readonly string[] = avatarColours): string {
   let h = 0
   for (let i = 0; i < id.length; i++) h = (Math.imul(h, 31) + id.charCodeAt(i)) >>> 0
-  return avatarColours[h % avatarColours.length]
+  return palette[h % palette.length]
 }
 
 /** The first letters of the first two words, upper case. */

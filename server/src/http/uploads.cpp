@@ -32,6 +32,23 @@ std::string safeExtension(const std::string& clientName) {
 
 }  // namespace
 
+std::optional<std::string> businessUploadKey(store::Connection& db, const std::string& businessId,
+                                             const std::string& text) {
+  std::string_view path = text;
+  if (isWebLink(text)) {
+    const size_t host = text.find("://") + 3;
+    const size_t slash = text.find('/', host);
+    path = slash == std::string::npos ? std::string_view() : std::string_view(text).substr(slash);
+  }
+  constexpr std::string_view prefix = "/api/v1/uploads/";
+  std::string key = text;
+  if (path.substr(0, prefix.size()) == prefix) key = std::string(path.substr(prefix.size()));
+  if (!isUploadKey(key)) return std::nullopt;
+  auto s = db.query("SELECT 1 FROM uploads WHERE key = ? AND business_id = ?", key, businessId);
+  if (!s.step()) return std::nullopt;
+  return key;
+}
+
 void addUploadRoutes(Router& router) {
   router.add("POST", "/api/v1/upload", {Access::Signed, {}}, [](Ctx& ctx) {
     if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {

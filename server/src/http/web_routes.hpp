@@ -11,6 +11,10 @@ namespace tolvaro::http {
 // POST /api/v1/upload (one multipart field "file") and GET /api/v1/uploads/{key}.
 void addUploadRoutes(Router& router);
 
+// The key of an upload the text names (the key, its path, or a link to it), when the business has it.
+std::optional<std::string> businessUploadKey(store::Connection& db, const std::string& businessId,
+                                             const std::string& text);
+
 // GET /v6/latest/USD: latest rates against the US dollar from the sample table shipped with the server.
 void addRateRoutes(Router& router);
 

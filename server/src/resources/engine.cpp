@@ -8,6 +8,7 @@
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro::resources {
 
@@ -324,13 +325,7 @@ json Engine::prepareDoc(Ctx& ctx, const Collection& c, const json& body, bool re
 }
 
 std::string Engine::nextNumber(store::Connection& db, const Collection& c, const Owner& owner) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    c.name, owner.businessId);
-  int64_t n = s.step() ? s.i64(0) : 1;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", c.number->width, static_cast<long long>(n));
-  return c.number->prefix + buf;
+  return nextRecordNumber(db, c.name, owner.businessId, c.number->prefix, c.number->width);
 }
 
 Reply Engine::get(Ctx& ctx, const Collection& c) {

@@ -1337,6 +1337,24 @@ CREATE TABLE support_chat_alerts (
   PRIMARY KEY (chat_path, user_id)
 );
 )sql"},
+      {28, "documents kept in collection order", R"sql(
+-- A collection's documents side by side (a conversation list no longer steps over its messages).
+CREATE TABLE documents_by_collection (
+  scope TEXT NOT NULL,
+  path TEXT NOT NULL,
+  collection TEXT NOT NULL,
+  id TEXT NOT NULL,
+  data TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (scope, collection, id)
+) WITHOUT ROWID;
+INSERT INTO documents_by_collection(scope, path, collection, id, data, created_at, updated_at)
+  SELECT scope, path, collection, id, data, created_at, updated_at FROM documents;
+DROP TABLE documents;
+ALTER TABLE documents_by_collection RENAME TO documents;
+CREATE UNIQUE INDEX documents_path ON documents(scope, path);
+)sql"},
   };
   return list;
 }

@@ -9,15 +9,9 @@ import PropertiesPage from './PropertiesPage'
 import propertiesReducer from './propertiesSlice'
 import propertyOptionsReducer from './propertyOptionsSlice'
 import type { Property } from './propertyRules'
+import { customerBook, json, mockFetch } from './testApi'
 
 vi.setConfig({ testTimeout: 20000 })
-
-interface Call {
-  method: string
-  path: string
-  query: URLSearchParams
-  body: unknown
-}
 
 const harbor: Property = {
   id: 'p1',
@@ -42,24 +36,14 @@ const cottage: Property = { ...harbor, id: 'p2', referenceNumber: 'PRP-00002', t
 
 function mockServer() {
   let properties = [harbor, cottage]
-  const customers = [{ id: 'c-old', name: 'Nadia Rahman', phone: '+12025550181' }]
-  const calls: Call[] = []
-  const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
-  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
-    const url = new URL(String(input))
-    const method = init?.method ?? 'GET'
-    const path = url.pathname.replace('/api/v1', '')
-    const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined
-    calls.push({ method, path, query: url.searchParams, body })
-    if (path === '/admin/customers' && method === 'GET') return json(200, { data: customers, total: customers.length })
-    if (path === '/admin/customers' && method === 'POST') {
-      const made = { id: `c-new-${customers.length}`, ...(body as object) } as (typeof customers)[number]
-      customers.push(made)
-      return json(201, { data: made })
-    }
+  const customers = customerBook()
+  return mockFetch((call) => {
+    const { method, path, query, body } = call
+    const customerAnswer = customers(call)
+    if (customerAnswer) return customerAnswer
     if (path === '/admin/real-estate/property-options') return json(200, { data: [] })
     if (path === '/admin/real-estate/properties' && method === 'GET') {
-      const filtered = url.searchParams.get('search') ? [] : properties
+      const filtered = query.get('search') ? [] : properties
       return json(200, { data: filtered, total: filtered.length })
     }
     if (path === '/admin/real-estate/properties' && method === 'POST')
@@ -71,7 +55,6 @@ function mockServer() {
     }
     return json(404, { message: 'not here' })
   })
-  return calls
 }
 
 function renderPage() {

@@ -1,19 +1,18 @@
 // "/admin/real-estate/properties": the agency's listings with filters and paging, the property dialog,
 // a building's units, and deleting after a confirmation.
 import * as React from 'react'
-import { FilterIcon, LayoutGridIcon, PencilIcon, PlusIcon, Trash2Icon } from 'lucide-react'
+import { LayoutGridIcon, PencilIcon, Trash2Icon } from 'lucide-react'
 import { toast } from 'sonner'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
-import { DataTable, type DataTableColumn } from '@ui/data-table'
+import type { DataTableColumn } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
 import { Input } from '@ui/input'
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
-import { TablePagination } from '@ui/table-pagination'
 import { cn } from '@ui/utils'
+import { FilterSelect, ListingPage, reportOutcome, usePaging } from './ListingPage'
 import { PropertyDialog } from './PropertyDialog'
 import { UnitsDialog } from './UnitsDialog'
 import { fetchPropertyOptions, selectOptionsOf } from './propertyOptionsSlice'
@@ -31,8 +30,7 @@ import {
 } from './propertiesSlice'
 import { locationText, propertyBody, unitCountText, type Property, type PropertyForm } from './propertyRules'
 
-const PAGE_SIZES = [10, 20, 50]
-const ALL = 'all'
+const statuses = ['Active', 'Archived']
 
 interface Filters {
   propertyType: string
@@ -53,10 +51,9 @@ export default function PropertiesPage() {
   const customers = useAppSelector(selectCustomers)
   const types = useAppSelector(selectOptionsOf('property_type'))
 
-  const [page, setPage] = React.useState(1)
-  const [limit, setLimit] = React.useState(20)
+  const paging = usePaging()
+  const { page, limit, setPage } = paging
   const [filters, setFilters] = React.useState<Filters>(noFilters)
-  const [showFilters, setShowFilters] = React.useState(false)
   const [dialogOpen, setDialogOpen] = React.useState(false)
   const [editing, setEditing] = React.useState<Property | null>(null)
   const [unitsOf, setUnitsOf] = React.useState<Property | null>(null)
@@ -88,25 +85,22 @@ export default function PropertiesPage() {
   const shownUnitsOf = unitsOf && current?.id === unitsOf.id ? current : unitsOf
 
   const save = async (form: PropertyForm) => {
-    if (editing) {
-      const result = await dispatch(updateProperty({ id: editing.id, body: propertyBody(form, currency, editing) }))
-      if (updateProperty.fulfilled.match(result)) {
-        toast.success('Property updated')
-        setDialogOpen(false)
-        load()
-      } else {
-        toast.error('Failed to update property')
-      }
-      return
-    }
-    const result = await dispatch(createProperty(propertyBody(form, currency, null)))
-    if (createProperty.fulfilled.match(result)) {
-      toast.success(`Property ${result.payload.referenceNumber} created`)
+    const saved = () => {
       setDialogOpen(false)
       load()
-    } else {
-      toast.error('Failed to create property')
     }
+    if (editing) {
+      const body = propertyBody(form, currency, editing)
+      await reportOutcome(() => dispatch(updateProperty({ id: editing.id, body })).unwrap(), 'Property updated', 'Failed to update property', saved)
+      return
+    }
+    const body = propertyBody(form, currency, null)
+    await reportOutcome(
+      () => dispatch(createProperty(body)).unwrap(),
+      (made) => `Property ${made.referenceNumber} created`,
+      'Failed to create property',
+      saved,
+    )
   }
 
   const confirmDelete = async () => {
@@ -193,53 +187,26 @@ export default function PropertiesPage() {
   ]
 
   return (
-    <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Real Estate Properties</h1>
-          <p className="text-sm text-muted-foreground">Manage property listings and their units</p>
-        </div>
-        <div className="flex items-center gap-2">
-          <Button variant="outline" aria-pressed={showFilters} onClick={() => setShowFilters((v) => !v)}>
-            <FilterIcon /> Filter
-          </Button>
-          <Button
-            onClick={() => {
-              setEditing(null)
-              setDialogOpen(true)
-            }}
-          >
-            <PlusIcon /> Add Property
-          </Button>
-        </div>
-      </div>
-
-      {showFilters && (
-        <div className="flex flex-wrap items-center gap-3 rounded-lg border border-border bg-card p-4">
-          <Select value={filters.propertyType || ALL} onValueChange={(v) => setFilter('propertyType', v === ALL ? '' : v)}>
-            <SelectTrigger className="w-44" aria-label="Property type">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              <SelectItem value={ALL}>All Types</SelectItem>
-              {types.map((t) => (
-                <SelectItem key={t.id} value={t.name}>
-                  {t.name}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+    <ListingPage
+      title="Real Estate Properties"
+      subtitle="Manage property listings and their units"
+      addLabel="Add Property"
+      onAdd={() => {
+        setEditing(null)
+        setDialogOpen(true)
+      }}
+      filters={
+        <>
+          <FilterSelect
+            label="Property type"
+            allLabel="All Types"
+            options={types.map((t) => t.name)}
+            value={filters.propertyType}
+            onChange={(v) => setFilter('propertyType', v)}
+            className="w-44"
+          />
           <Input className="w-40" aria-label="City" placeholder="City" value={filters.city} onChange={(e) => setFilter('city', e.target.value)} />
-          <Select value={filters.status || ALL} onValueChange={(v) => setFilter('status', v === ALL ? '' : v)}>
-            <SelectTrigger className="w-40" aria-label="Status">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              <SelectItem value={ALL}>All Statuses</SelectItem>
-              <SelectItem value="Active">Active</SelectItem>
-              <SelectItem value="Archived">Archived</SelectItem>
-            </SelectContent>
-          </Select>
+          <FilterSelect label="Status" allLabel="All Statuses" options={statuses} value={filters.status} onChange={(v) => setFilter('status', v)} className="w-40" />
           <Input
             className="w-64"
             aria-label="Search"
@@ -247,41 +214,21 @@ export default function PropertiesPage() {
             value={filters.search}
             onChange={(e) => setFilter('search', e.target.value)}
           />
-          {filtered && (
-            <Button
-              variant="ghost"
-              onClick={() => {
-                setFilters(noFilters)
-                setPage(1)
-              }}
-            >
-              Clear
-            </Button>
-          )}
-        </div>
-      )}
-
-      <div className="rounded-lg border border-border bg-card">
-        <DataTable
-          columns={columns}
-          data={items}
-          loading={loading && items.length === 0}
-          emptyMessage={filtered ? 'No properties match the selected filters.' : 'No properties added yet.'}
-          keyExtractor={(p) => p.id}
-        />
-      </div>
-      <TablePagination
-        page={page}
-        totalPages={Math.max(1, Math.ceil(total / limit))}
-        onPageChange={setPage}
-        limit={limit}
-        onLimitChange={(v) => {
-          setLimit(Number(v))
-          setPage(1)
-        }}
-        pageSizeOptions={PAGE_SIZES}
-      />
-
+        </>
+      }
+      filtered={filtered}
+      onClearFilters={() => {
+        setFilters(noFilters)
+        setPage(1)
+      }}
+      columns={columns}
+      rows={items}
+      loading={loading}
+      emptyMessage={filtered ? 'No properties match the selected filters.' : 'No properties added yet.'}
+      keyOf={(p) => p.id}
+      paging={paging}
+      total={total}
+    >
       <PropertyDialog
         open={dialogOpen}
         onOpenChange={setDialogOpen}
@@ -299,6 +246,6 @@ export default function PropertiesPage() {
         title="Delete Property"
         description={`Delete ${removing?.title ?? ''} and its units? This cannot be undone.`}
       />
-    </div>
+    </ListingPage>
   )
 }

@@ -20,30 +20,7 @@ import propertyOptionsReducer, {
   selectOptionsOf,
   updatePropertyOption,
 } from './propertyOptionsSlice'
-
-interface Call {
-  method: string
-  path: string
-  query: string
-  body: unknown
-}
-
-function mockFetch(answer: (call: Call) => [number, unknown]) {
-  const calls: Call[] = []
-  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
-    const url = new URL(String(input))
-    const call = {
-      method: init?.method ?? 'GET',
-      path: url.pathname.replace('/api/v1', ''),
-      query: url.search,
-      body: typeof init?.body === 'string' ? JSON.parse(init.body) : undefined,
-    }
-    calls.push(call)
-    const [status, body] = answer(call)
-    return new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
-  })
-  return calls
-}
+import { mockFetch } from './testApi'
 
 afterEach(() => {
   vi.restoreAllMocks()
@@ -60,7 +37,7 @@ describe('properties slice', () => {
     const store = createAppStore()
     await store.dispatch(fetchProperties({}))
     await store.dispatch(fetchProperties({ page: 3, limit: 50, propertyType: 'Villa', city: 'São Paulo', status: '', search: 'PRP-1' }))
-    expect(calls.map((c) => c.query)).toEqual([
+    expect(calls.map((c) => c.search)).toEqual([
       '?page=1&limit=20',
       '?page=3&limit=50&propertyType=Villa&city=S%C3%A3o+Paulo&search=PRP-1',
     ])
@@ -128,7 +105,7 @@ describe('property options slice', () => {
   it('keeps each list apart through fetch, create, update and delete', async () => {
     const store = createAppStore()
     const calls = mockFetch((c) => {
-      if (c.method === 'GET' && c.query === '?listType=purpose') return [200, { data: [{ id: 'p1', listType: 'purpose', name: 'For Rent' }] }]
+      if (c.method === 'GET' && c.search === '?listType=purpose') return [200, { data: [{ id: 'p1', listType: 'purpose', name: 'For Rent' }] }]
       if (c.method === 'GET') return [200, { data: [{ id: 't1', listType: 'property_type', name: 'House' }] }]
       if (c.method === 'POST') return [201, { data: { id: 't2', ...(c.body as object) } }]
       if (c.method === 'PATCH') return [200, { data: { id: 't1', listType: 'property_type', name: 'Detached House' } }]

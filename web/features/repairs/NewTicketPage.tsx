@@ -24,6 +24,7 @@ import {
   fetchNewTicketRef,
   selectNewTicket,
 } from './newTicketSlice'
+import { LineTable, RemoveLineButton } from './LineTable'
 import { PatternDialog } from './PatternDialog'
 import { WIZARD_PRIORITIES, chargeAmount, chargesTotal, estimatedCost, partsTotal, type WarrantyUnit } from './ticketRules'
 import { addPart, categoryLevels, emptyWizardForm, ticketBody, type AddedCharge, type PartLine, type WizardForm } from './wizardRules'
@@ -56,6 +57,20 @@ function Field({ id, label, children }: { id?: string; label: string; children: 
       <Label htmlFor={id}>{label}</Label>
       {children}
     </div>
+  )
+}
+
+/** A select with a first, empty choice named `blank`. */
+function Choice(props: { id: string; value: string; onChange: (value: string) => void; blank: string; options: { value: string; label: string }[] }) {
+  return (
+    <select id={props.id} className={selectClass} value={props.value} onChange={(e) => props.onChange(e.target.value)}>
+      <option value="">{props.blank}</option>
+      {props.options.map((o) => (
+        <option key={o.value} value={o.value}>
+          {o.label}
+        </option>
+      ))}
+    </select>
   )
 }
 
@@ -293,19 +308,13 @@ function Wizard() {
               <h2 className="font-semibold">Device Details</h2>
               {levels.map((options, i) => (
                 <Field key={i} id={`category-${i}`} label={i === 0 ? 'Category (optional)' : `Subcategory (level ${i + 1})`}>
-                  <select
+                  <Choice
                     id={`category-${i}`}
-                    className={selectClass}
                     value={categoryPath[i] ?? ''}
-                    onChange={(e) => setCategoryPath([...categoryPath.slice(0, i), e.target.value].filter((v, j) => j < i || v))}
-                  >
-                    <option value="">— None —</option>
-                    {options.map((c) => (
-                      <option key={c.id} value={c.id}>
-                        {c.name}
-                      </option>
-                    ))}
-                  </select>
+                    onChange={(v) => setCategoryPath([...categoryPath.slice(0, i), v].filter((id, j) => j < i || id))}
+                    blank="— None —"
+                    options={options.map((c) => ({ value: c.id, label: c.name }))}
+                  />
                 </Field>
               ))}
               {categoryPath.length > 0 && (
@@ -315,14 +324,13 @@ function Wizard() {
               )}
               <div className="grid gap-3 sm:grid-cols-2">
                 <Field id="manufacturer" label="Manufacturer">
-                  <select id="manufacturer" className={selectClass} value={form.manufacturerId} onChange={(e) => chooseManufacturer(e.target.value)}>
-                    <option value="">None</option>
-                    {ref.manufacturers.map((m) => (
-                      <option key={m.id} value={m.id}>
-                        {m.name}
-                      </option>
-                    ))}
-                  </select>
+                  <Choice
+                    id="manufacturer"
+                    value={form.manufacturerId}
+                    onChange={chooseManufacturer}
+                    blank="None"
+                    options={ref.manufacturers.map((m) => ({ value: m.id, label: m.name }))}
+                  />
                 </Field>
                 <Field id="device" label="Device / Model">
                   <select
@@ -477,63 +485,44 @@ function Wizard() {
                 {parts.length === 0 ? (
                   <p className="text-xs text-muted-foreground">No parts added yet — search for products above</p>
                 ) : (
-                  <table className="w-full text-sm">
-                    <thead>
-                      <tr className="text-left text-muted-foreground">
-                        <th>Product</th>
-                        <th>Qty</th>
-                        <th>Unit Price</th>
-                        <th>Subtotal</th>
-                        <th />
+                  <LineTable headings={['Product', 'Qty', 'Unit Price', 'Subtotal', '']} totalLabel="Parts Total" total={fmt(partsSum)}>
+                    {parts.map((l, i) => (
+                      <tr key={l.productId}>
+                        <td>{l.productName}</td>
+                        <td>
+                          <Input
+                            aria-label={`Qty of ${l.productName}`}
+                            type="number"
+                            min={1}
+                            value={l.quantity}
+                            onChange={(e) => {
+                              const q = Math.max(1, Number.parseInt(e.target.value, 10) || 1)
+                              setParts(parts.map((x, j) => (j === i ? { ...x, quantity: q } : x)))
+                            }}
+                            className="w-20"
+                          />
+                        </td>
+                        <td>
+                          <Input
+                            aria-label={`Unit price of ${l.productName}`}
+                            type="number"
+                            min={0}
+                            step={0.01}
+                            value={l.unitPrice}
+                            onChange={(e) => {
+                              const p = Math.max(0, Number.parseFloat(e.target.value) || 0)
+                              setParts(parts.map((x, j) => (j === i ? { ...x, unitPrice: p } : x)))
+                            }}
+                            className="w-28"
+                          />
+                        </td>
+                        <td>{fmt(l.quantity * l.unitPrice)}</td>
+                        <td>
+                          <RemoveLineButton name={l.productName} onClick={() => setParts(parts.filter((_, j) => j !== i))} />
+                        </td>
                       </tr>
-                    </thead>
-                    <tbody>
-                      {parts.map((l, i) => (
-                        <tr key={l.productId}>
-                          <td>{l.productName}</td>
-                          <td>
-                            <Input
-                              aria-label={`Qty of ${l.productName}`}
-                              type="number"
-                              min={1}
-                              value={l.quantity}
-                              onChange={(e) => {
-                                const q = Math.max(1, Number.parseInt(e.target.value, 10) || 1)
-                                setParts(parts.map((x, j) => (j === i ? { ...x, quantity: q } : x)))
-                              }}
-                              className="w-20"
-                            />
-                          </td>
-                          <td>
-                            <Input
-                              aria-label={`Unit price of ${l.productName}`}
-                              type="number"
-                              min={0}
-                              step={0.01}
-                              value={l.unitPrice}
-                              onChange={(e) => {
-                                const p = Math.max(0, Number.parseFloat(e.target.value) || 0)
-                                setParts(parts.map((x, j) => (j === i ? { ...x, unitPrice: p } : x)))
-                              }}
-                              className="w-28"
-                            />
-                          </td>
-                          <td>{fmt(l.quantity * l.unitPrice)}</td>
-                          <td>
-                            <Button size="sm" variant="ghost" aria-label={`Remove ${l.productName}`} onClick={() => setParts(parts.filter((_, j) => j !== i))}>
-                              ×
-                            </Button>
-                          </td>
-                        </tr>
-                      ))}
-                    </tbody>
-                    <tfoot>
-                      <tr>
-                        <td colSpan={3}>Parts Total</td>
-                        <td>{fmt(partsSum)}</td>
-                      </tr>
-                    </tfoot>
-                  </table>
+                    ))}
+                  </LineTable>
                 )}
               </section>
 
@@ -566,36 +555,18 @@ function Wizard() {
                     </p>
                   )
                 ) : (
-                  <table className="w-full text-sm">
-                    <thead>
-                      <tr className="text-left text-muted-foreground">
-                        <th>Charge</th>
-                        <th>Rate</th>
-                        <th>Amount</th>
-                        <th />
+                  <LineTable headings={['Charge', 'Rate', 'Amount', '']} totalLabel="Charges Total" total={fmt(chargesSum)}>
+                    {charges.map((c, i) => (
+                      <tr key={c.name}>
+                        <td>{c.name}</td>
+                        <td>{c.type === 'percentage' ? `${c.amount}%` : fmt(c.amount)}</td>
+                        <td>{fmt(chargeAmount(c, partsSum))}</td>
+                        <td>
+                          <RemoveLineButton name={c.name} onClick={() => setCharges(charges.filter((_, j) => j !== i))} />
+                        </td>
                       </tr>
-                    </thead>
-                    <tbody>
-                      {charges.map((c, i) => (
-                        <tr key={c.name}>
-                          <td>{c.name}</td>
-                          <td>{c.type === 'percentage' ? `${c.amount}%` : fmt(c.amount)}</td>
-                          <td>{fmt(chargeAmount(c, partsSum))}</td>
-                          <td>
-                            <Button size="sm" variant="ghost" aria-label={`Remove ${c.name}`} onClick={() => setCharges(charges.filter((_, j) => j !== i))}>
-                              ×
-                            </Button>
-                          </td>
-                        </tr>
-                      ))}
-                    </tbody>
-                    <tfoot>
-                      <tr>
-                        <td colSpan={2}>Charges Total</td>
-                        <td>{fmt(chargesSum)}</td>
-                      </tr>
-                    </tfoot>
-                  </table>
+                    ))}
+                  </LineTable>
                 )}
               </section>
               <div className="flex justify-between">
@@ -614,24 +585,22 @@ function Wizard() {
               <h2 className="font-semibold">Assignment & Pricing</h2>
               <div className="grid gap-3 sm:grid-cols-2">
                 <Field id="assignee" label="Assign To (Optional)">
-                  <select id="assignee" className={selectClass} value={assignee} onChange={(e) => setAssignee(e.target.value)}>
-                    <option value="">Unassigned</option>
-                    {ref.staffList.map((s) => (
-                      <option key={s.id} value={s.id}>
-                        {s.fullName}
-                      </option>
-                    ))}
-                  </select>
+                  <Choice
+                    id="assignee"
+                    value={assignee}
+                    onChange={setAssignee}
+                    blank="Unassigned"
+                    options={ref.staffList.map((s) => ({ value: s.id, label: s.fullName }))}
+                  />
                 </Field>
                 <Field id="ticket-status" label="Ticket Status">
-                  <select id="ticket-status" className={selectClass} value={status} onChange={(e) => setStatus(e.target.value)}>
-                    <option value="">Default</option>
-                    {ref.ticketStatuses.map((s) => (
-                      <option key={s.id} value={s.name}>
-                        {s.name}
-                      </option>
-                    ))}
-                  </select>
+                  <Choice
+                    id="ticket-status"
+                    value={status}
+                    onChange={setStatus}
+                    blank="Default"
+                    options={ref.ticketStatuses.map((s) => ({ value: s.name, label: s.name }))}
+                  />
                 </Field>
                 <Field id="estimate" label={`Estimated Cost (${symbol})`}>
                   <Input
@@ -681,14 +650,13 @@ function Wizard() {
                 <div className="space-y-2">
                   {ref.taxes.length ? (
                     <Field id="tax" label="Select Tax">
-                      <select id="tax" className={selectClass} value={form.taxId} onChange={(e) => set('taxId', e.target.value)}>
-                        <option value="">No Tax</option>
-                        {ref.taxes.map((t) => (
-                          <option key={t.id} value={t.id}>
-                            {t.name} ({t.percentage}%)
-                          </option>
-                        ))}
-                      </select>
+                      <Choice
+                        id="tax"
+                        value={form.taxId}
+                        onChange={(v) => set('taxId', v)}
+                        blank="No Tax"
+                        options={ref.taxes.map((t) => ({ value: t.id, label: `${t.name} (${t.percentage}%)` }))}
+                      />
                     </Field>
                   ) : (
                     <p className="text-sm text-muted-foreground">No taxes configured.</p>

@@ -9,6 +9,7 @@ import { DeleteDialog } from '@ui/delete-dialog'
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input } from '@ui/input'
 import { deleteTicket, selectAdminTickets, updateTicket, type TicketChange } from './adminTicketsSlice'
+import { LineTable } from './LineTable'
 import { StatusBadge } from './StatusBadge'
 import {
   PRIORITY_COLORS,
@@ -165,61 +166,30 @@ export function TicketDetailDialog({ ticket, statuses, role, onClose, onChanged,
           {(ticket.products?.length ?? 0) > 0 && (
             <section aria-label="Parts Used">
               <h3 className="mb-1 text-sm font-semibold">Parts Used</h3>
-              <table className="w-full text-sm">
-                <thead>
-                  <tr className="text-left text-muted-foreground">
-                    <th>Product</th>
-                    <th>Qty</th>
-                    <th>Unit</th>
-                    <th>Total</th>
+              <LineTable headings={['Product', 'Qty', 'Unit', 'Total']} totalLabel="Parts Total" total={fmt(parts)}>
+                {ticket.products!.map((p, i) => (
+                  <tr key={p.id ?? i}>
+                    <td>{p.product?.name ?? '—'}</td>
+                    <td>{toNumber(p.quantity)}</td>
+                    <td>{fmt(toNumber(p.unitPrice))}</td>
+                    <td>{fmt(toNumber(p.quantity) * toNumber(p.unitPrice))}</td>
                   </tr>
-                </thead>
-                <tbody>
-                  {ticket.products!.map((p, i) => (
-                    <tr key={p.id ?? i}>
-                      <td>{p.product?.name ?? '—'}</td>
-                      <td>{toNumber(p.quantity)}</td>
-                      <td>{fmt(toNumber(p.unitPrice))}</td>
-                      <td>{fmt(toNumber(p.quantity) * toNumber(p.unitPrice))}</td>
-                    </tr>
-                  ))}
-                </tbody>
-                <tfoot>
-                  <tr>
-                    <td colSpan={3}>Parts Total</td>
-                    <td>{fmt(parts)}</td>
-                  </tr>
-                </tfoot>
-              </table>
+                ))}
+              </LineTable>
             </section>
           )}
           {(ticket.miscCharges?.length ?? 0) > 0 && (
             <section aria-label="Misc Charges">
               <h3 className="mb-1 text-sm font-semibold">Misc Charges</h3>
-              <table className="w-full text-sm">
-                <thead>
-                  <tr className="text-left text-muted-foreground">
-                    <th>Charge</th>
-                    <th>Rate</th>
-                    <th>Amount</th>
+              <LineTable headings={['Charge', 'Rate', 'Amount']} totalLabel="Charges Total" total={fmt(charges)}>
+                {ticket.miscCharges!.map((c, i) => (
+                  <tr key={i}>
+                    <td>{c.name}</td>
+                    <td>{c.type === 'percentage' ? `${toNumber(c.amount)}%` : fmt(toNumber(c.amount))}</td>
+                    <td>{fmt(chargeAmount(c, parts))}</td>
                   </tr>
-                </thead>
-                <tbody>
-                  {ticket.miscCharges!.map((c, i) => (
-                    <tr key={i}>
-                      <td>{c.name}</td>
-                      <td>{c.type === 'percentage' ? `${toNumber(c.amount)}%` : fmt(toNumber(c.amount))}</td>
-                      <td>{fmt(chargeAmount(c, parts))}</td>
-                    </tr>
-                  ))}
-                </tbody>
-                <tfoot>
-                  <tr>
-                    <td colSpan={2}>Charges Total</td>
-                    <td>{fmt(charges)}</td>
-                  </tr>
-                </tfoot>
-              </table>
+                ))}
+              </LineTable>
             </section>
           )}
 

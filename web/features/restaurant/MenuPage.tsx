@@ -5,17 +5,23 @@ import { toast } from 'sonner'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
 import { TablePagination } from '@ui/table-pagination'
 import { EditDeleteButtons } from '@ui/row-actions'
 import { cn } from '@ui/utils'
+import { EntryDialog, useEntryRemoval } from './EntryDialog'
 import { request, restaurantPath } from './restaurantRequests'
 import { amountOf, menuCategories, pageAfterDelete, type MenuItem } from './restaurantRules'
 
 const LIMIT = 20
+
+const categoryOptions = menuCategories.map((c) => (
+  <option key={c} value={c}>
+    {c}
+  </option>
+))
 
 interface ItemDialogProps {
   open: boolean
@@ -30,7 +36,6 @@ function ItemDialog({ open, editing, onOpenChange, onSaved }: ItemDialogProps) {
   const [category, setCategory] = React.useState('')
   const [price, setPrice] = React.useState('')
   const [isAvailable, setIsAvailable] = React.useState(true)
-  const [saving, setSaving] = React.useState(false)
   React.useEffect(() => {
     if (!open) return
     setName(editing?.name ?? '')
@@ -40,74 +45,49 @@ function ItemDialog({ open, editing, onOpenChange, onSaved }: ItemDialogProps) {
     setIsAvailable(editing?.isAvailable ?? true)
   }, [open, editing])
 
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (!name.trim() || saving) return
-    setSaving(true)
-    const body = { name, description, category, price, isAvailable }
-    const answer = editing
-      ? await request(restaurantPath(`menu/${encodeURIComponent(editing.id)}`), 'Failed to save the item', 'PATCH', body)
-      : await request(restaurantPath('menu'), 'Failed to save the item', 'POST', body)
-    setSaving(false)
-    if (!answer.ok) {
-      toast.error(answer.error)
-      return
-    }
-    toast.success(editing ? 'Menu item updated' : 'Menu item added')
-    onOpenChange(false)
-    onSaved()
-  }
-
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Menu Item' : 'Add New Menu Item'}</DialogTitle>
-          <DialogDescription className="sr-only">Menu item details</DialogDescription>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
-          <div className="grid gap-2">
-            <Label htmlFor="menu-item-name">Item Name</Label>
-            <Input id="menu-item-name" required value={name} onChange={(e) => setName(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="menu-item-description">Description</Label>
-            <Input id="menu-item-description" value={description} onChange={(e) => setDescription(e.target.value)} />
-          </div>
-          <div className="grid grid-cols-2 gap-4">
-            <div className="grid gap-2">
-              <Label htmlFor="menu-item-category">Category</Label>
-              <select id="menu-item-category" className={inputClasses} value={category} onChange={(e) => setCategory(e.target.value)}>
-                <option value="" disabled>
-                  Select category
-                </option>
-                {menuCategories.map((c) => (
-                  <option key={c} value={c}>
-                    {c}
-                  </option>
-                ))}
-              </select>
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="menu-item-price">Price</Label>
-              <Input id="menu-item-price" required placeholder="0.00" inputMode="decimal" value={price} onChange={(e) => setPrice(e.target.value)} />
-            </div>
-          </div>
-          <label className="flex items-center gap-2 text-sm">
-            <input type="checkbox" checked={isAvailable} onChange={(e) => setIsAvailable(e.target.checked)} />
-            Available for ordering
-          </label>
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={saving || !name.trim()}>
-              {`${saving ? 'Saving...' : editing ? 'Update' : 'Add'} Item`}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+    <EntryDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      onSaved={onSaved}
+      collection="menu"
+      editingId={editing?.id ?? null}
+      title={editing ? 'Edit Menu Item' : 'Add New Menu Item'}
+      description="Menu item details"
+      noun="Item"
+      savedText={editing ? 'Menu item updated' : 'Menu item added'}
+      failure="Failed to save the item"
+      ready={!!name.trim()}
+      makeBody={() => ({ name, description, category, price, isAvailable })}
+    >
+      <div className="grid gap-2">
+        <Label htmlFor="menu-item-name">Item Name</Label>
+        <Input id="menu-item-name" required value={name} onChange={(e) => setName(e.target.value)} />
+      </div>
+      <div className="grid gap-2">
+        <Label htmlFor="menu-item-description">Description</Label>
+        <Input id="menu-item-description" value={description} onChange={(e) => setDescription(e.target.value)} />
+      </div>
+      <div className="grid grid-cols-2 gap-4">
+        <div className="grid gap-2">
+          <Label htmlFor="menu-item-category">Category</Label>
+          <select id="menu-item-category" className={inputClasses} value={category} onChange={(e) => setCategory(e.target.value)}>
+            <option value="" disabled>
+              Select category
+            </option>
+            {categoryOptions}
+          </select>
+        </div>
+        <div className="grid gap-2">
+          <Label htmlFor="menu-item-price">Price</Label>
+          <Input id="menu-item-price" required placeholder="0.00" inputMode="decimal" value={price} onChange={(e) => setPrice(e.target.value)} />
+        </div>
+      </div>
+      <label className="flex items-center gap-2 text-sm">
+        <input type="checkbox" checked={isAvailable} onChange={(e) => setIsAvailable(e.target.checked)} />
+        Available for ordering
+      </label>
+    </EntryDialog>
   )
 }
 
@@ -120,8 +100,6 @@ export default function MenuPage() {
   const [loading, setLoading] = React.useState(true)
   const [dialogOpen, setDialogOpen] = React.useState(false)
   const [editing, setEditing] = React.useState<MenuItem | null>(null)
-  const [removing, setRemoving] = React.useState<MenuItem | null>(null)
-  const [deleting, setDeleting] = React.useState(false)
 
   const load = React.useCallback(async () => {
     setLoading(true)
@@ -152,21 +130,18 @@ export default function MenuPage() {
     setItems((list) => list.map((i) => (i.id === item.id ? answer.data : i)))
   }
 
-  const confirmDelete = async () => {
-    if (!removing) return
-    setDeleting(true)
-    const answer = await request(restaurantPath(`menu/${encodeURIComponent(removing.id)}`), 'Failed to delete the item', 'DELETE')
-    setDeleting(false)
-    if (!answer.ok) {
-      toast.error(answer.error)
-      return
-    }
-    setRemoving(null)
-    toast.success('Menu item deleted')
-    const next = pageAfterDelete(page, total, LIMIT)
-    if (next !== page) setPage(next)
-    else void load()
-  }
+  const removal = useEntryRemoval<MenuItem>({
+    collection: 'menu',
+    title: 'Delete Menu Item',
+    label: (item) => item?.name,
+    failure: 'Failed to delete the item',
+    onRemoved: () => {
+      toast.success('Menu item deleted')
+      const next = pageAfterDelete(page, total, LIMIT)
+      if (next !== page) setPage(next)
+      else void load()
+    },
+  })
 
   const columns: DataTableColumn<MenuItem>[] = [
     {
@@ -207,7 +182,7 @@ export default function MenuPage() {
             setEditing(i)
             setDialogOpen(true)
           }}
-          onDelete={() => setRemoving(i)}
+          onDelete={() => removal.ask(i)}
         />
       ),
     },
@@ -215,21 +190,21 @@ export default function MenuPage() {
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Menu Management</h1>
-          <p className="text-sm text-muted-foreground">Manage your restaurant menu items</p>
-        </div>
-        <Button
-          onClick={() => {
-            setEditing(null)
-            setDialogOpen(true)
-          }}
-        >
-          <PlusIcon />
-          Add Menu Item
-        </Button>
-      </div>
+      <PageHeader
+        title="Menu Management"
+        line="Manage your restaurant menu items"
+        action={
+          <Button
+            onClick={() => {
+              setEditing(null)
+              setDialogOpen(true)
+            }}
+          >
+            <PlusIcon />
+            Add Menu Item
+          </Button>
+        }
+      />
       <div className="flex items-center gap-3">
         <Label htmlFor="menu-category-filter">Filter by Category</Label>
         <select
@@ -242,11 +217,7 @@ export default function MenuPage() {
           }}
         >
           <option value="all">All Categories</option>
-          {menuCategories.map((c) => (
-            <option key={c} value={c}>
-              {c}
-            </option>
-          ))}
+          {categoryOptions}
         </select>
       </div>
       <div className="rounded-lg border border-border bg-card">
@@ -254,18 +225,7 @@ export default function MenuPage() {
         <TablePagination page={page} totalPages={Math.max(1, Math.ceil(total / LIMIT))} onPageChange={setPage} />
       </div>
       <ItemDialog open={dialogOpen} editing={editing} onOpenChange={setDialogOpen} onSaved={() => void load()} />
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(open) => !open && setRemoving(null)}
-        onConfirm={() => void confirmDelete()}
-        loading={deleting}
-        title="Delete Menu Item"
-        description={
-          <>
-            Are you sure you want to delete <strong>{removing?.name}</strong>? This action cannot be undone.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -3,11 +3,11 @@ import * as React from 'react'
 import { PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
 import { cn } from '@ui/utils'
+import { EntryDialog, useEntryRemoval } from './EntryDialog'
 import { request, restaurantPath } from './restaurantRequests'
 import { tableStatusClasses, wholeFromOne, type RestaurantTable, type TableStatus } from './restaurantRules'
 import { Figure } from './StatusBadge'
@@ -29,7 +29,6 @@ function TableDialog({ open, editing, onOpenChange, onSaved }: TableDialogProps)
   const [number, setNumber] = React.useState('')
   const [seats, setSeats] = React.useState('')
   const [status, setStatus] = React.useState<string>('available')
-  const [saving, setSaving] = React.useState(false)
   React.useEffect(() => {
     if (!open) return
     setNumber(editing ? String(editing.tableNumber) : '')
@@ -37,67 +36,50 @@ function TableDialog({ open, editing, onOpenChange, onSaved }: TableDialogProps)
     setStatus(editing?.status ?? 'available')
   }, [open, editing])
 
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (saving) return
+  const makeBody = () => {
     const tableNumber = wholeFromOne(number)
     const capacity = wholeFromOne(seats)
     if (tableNumber === null || capacity === null) {
       toast.error('Table number and seats must be whole numbers from 1')
-      return
+      return null
     }
-    setSaving(true)
-    const body = { tableNumber, capacity, status }
-    const answer = editing
-      ? await request(restaurantPath(`tables/${encodeURIComponent(editing.id)}`), 'Failed to save the table', 'PATCH', body)
-      : await request(restaurantPath('tables'), 'Failed to save the table', 'POST', body)
-    setSaving(false)
-    if (!answer.ok) {
-      toast.error(answer.error)
-      return
-    }
-    toast.success(editing ? 'Table updated' : 'Table added')
-    onOpenChange(false)
-    onSaved()
+    return { tableNumber, capacity, status }
   }
 
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Table' : 'Add New Table'}</DialogTitle>
-          <DialogDescription className="sr-only">Table details</DialogDescription>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
-          <div className="grid gap-2">
-            <Label htmlFor="restaurant-table-number">Table Number</Label>
-            <Input id="restaurant-table-number" type="number" min={1} step={1} required value={number} onChange={(e) => setNumber(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="restaurant-table-seats">Number of Seats</Label>
-            <Input id="restaurant-table-seats" type="number" min={1} step={1} required value={seats} onChange={(e) => setSeats(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="restaurant-table-status">Status</Label>
-            <select id="restaurant-table-status" className={inputClasses} value={status} onChange={(e) => setStatus(e.target.value)}>
-              {statusOptions.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
-                </option>
-              ))}
-            </select>
-          </div>
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={saving}>
-              {`${saving ? 'Saving...' : editing ? 'Update' : 'Add'} Table`}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+    <EntryDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      onSaved={onSaved}
+      collection="tables"
+      editingId={editing?.id ?? null}
+      title={editing ? 'Edit Table' : 'Add New Table'}
+      description="Table details"
+      noun="Table"
+      savedText={editing ? 'Table updated' : 'Table added'}
+      failure="Failed to save the table"
+      ready
+      makeBody={makeBody}
+    >
+      <div className="grid gap-2">
+        <Label htmlFor="restaurant-table-number">Table Number</Label>
+        <Input id="restaurant-table-number" type="number" min={1} step={1} required value={number} onChange={(e) => setNumber(e.target.value)} />
+      </div>
+      <div className="grid gap-2">
+        <Label htmlFor="restaurant-table-seats">Number of Seats</Label>
+        <Input id="restaurant-table-seats" type="number" min={1} step={1} required value={seats} onChange={(e) => setSeats(e.target.value)} />
+      </div>
+      <div className="grid gap-2">
+        <Label htmlFor="restaurant-table-status">Status</Label>
+        <select id="restaurant-table-status" className={inputClasses} value={status} onChange={(e) => setStatus(e.target.value)}>
+          {statusOptions.map(([value, label]) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
+        </select>
+      </div>
+    </EntryDialog>
   )
 }
 
@@ -106,8 +88,6 @@ export default function TablesPage() {
   const [loading, setLoading] = React.useState(true)
   const [dialogOpen, setDialogOpen] = React.useState(false)
   const [editing, setEditing] = React.useState<RestaurantTable | null>(null)
-  const [removing, setRemoving] = React.useState<RestaurantTable | null>(null)
-  const [deleting, setDeleting] = React.useState(false)
 
   const load = React.useCallback(async () => {
     const answer = await request<RestaurantTable[]>(restaurantPath('tables'), 'Failed to load tables')
@@ -117,40 +97,36 @@ export default function TablesPage() {
   }, [])
   React.useEffect(() => void load(), [load])
 
-  const confirmDelete = async () => {
-    if (!removing) return
-    setDeleting(true)
-    const answer = await request(restaurantPath(`tables/${encodeURIComponent(removing.id)}`), 'Failed to delete the table', 'DELETE')
-    setDeleting(false)
-    if (!answer.ok) {
-      toast.error(answer.error)
-      return
-    }
-    const id = removing.id
-    setTables((list) => list.filter((t) => t.id !== id))
-    setRemoving(null)
-    toast.success('Table deleted')
-  }
+  const removal = useEntryRemoval<RestaurantTable>({
+    collection: 'tables',
+    title: 'Delete Table',
+    label: (table) => `Table ${table?.tableNumber ?? ''}`,
+    failure: 'Failed to delete the table',
+    onRemoved: (table) => {
+      setTables((list) => list.filter((t) => t.id !== table.id))
+      toast.success('Table deleted')
+    },
+  })
 
   const count = (status: string) => tables.filter((t) => t.status.toLowerCase() === status).length
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Table Management</h1>
-          <p className="text-sm text-muted-foreground">Manage your restaurant tables and seating</p>
-        </div>
-        <Button
-          onClick={() => {
-            setEditing(null)
-            setDialogOpen(true)
-          }}
-        >
-          <PlusIcon />
-          Add New Table
-        </Button>
-      </div>
+      <PageHeader
+        title="Table Management"
+        line="Manage your restaurant tables and seating"
+        action={
+          <Button
+            onClick={() => {
+              setEditing(null)
+              setDialogOpen(true)
+            }}
+          >
+            <PlusIcon />
+            Add New Table
+          </Button>
+        }
+      />
       <div className="grid gap-4 sm:grid-cols-3">
         <Figure label="Available Tables" value={String(count('available'))} caption="ready for guests" />
         <Figure label="Occupied Tables" value={String(count('occupied'))} caption="in use" />
@@ -179,7 +155,7 @@ export default function TablesPage() {
                 >
                   Edit
                 </Button>
-                <Button size="sm" variant="outline" className="text-red-600" onClick={() => setRemoving(t)}>
+                <Button size="sm" variant="outline" className="text-red-600" onClick={() => removal.ask(t)}>
                   Delete
                 </Button>
               </div>
@@ -188,18 +164,7 @@ export default function TablesPage() {
         </div>
       )}
       <TableDialog open={dialogOpen} editing={editing} onOpenChange={setDialogOpen} onSaved={() => void load()} />
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(open) => !open && setRemoving(null)}
-        onConfirm={() => void confirmDelete()}
-        loading={deleting}
-        title="Delete Table"
-        description={
-          <>
-            Are you sure you want to delete <strong>{`Table ${removing?.tableNumber ?? ''}`}</strong>? This action cannot be undone.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -6,9 +6,6 @@
 //   DELETE /admin/salary-advances/{id}            refused once a payslip repaid part of it
 // A new advance is "Active" with all of its amount pending; payroll lowers pendingBalance as payslips
 // repay it.
-#include <algorithm>
-#include <cstdio>
-
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
 #include "features/hr/money.hpp"
@@ -43,35 +40,17 @@ json advanceOf(const store::Stmt& s) {
 }
 
 json advance(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kColumns + " WHERE a.id = ? AND a.business_id = ?", id, businessId);
-  if (!s.step()) fail(404, "Salary advance not found");
-  return advanceOf(s);
+  return rowOr404(db.query(kColumns + " WHERE a.id = ? AND a.business_id = ?", id, businessId), advanceOf,
+                  "Salary advance not found");
 }
 
 Reply list(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string employee = ctx.query("employeeId");
-  auto s = ctx.db.query(kColumns + " WHERE a.business_id = ? AND (? = '' OR a.user_id = ?)"
-                                   " ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC",
-                        businessId, employee, employee);
-  json out = json::array();
-  while (s.step()) out.push_back(advanceOf(s));
-  return http::ok(out);
-}
-
-std::string today(Ctx& ctx, const std::string& businessId) {
-  const CivilDate d = civilOf(businessTime(ctx.db, businessId, ctx.now()).today);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
-}
-
-std::string readDate(const json& b, const char* key, const std::string& fallback) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return fallback;
-  auto date = http::leadingDate(http::trim(http::textValue(*it, key)));
-  if (!date) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
-  return *date;
+  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE a.business_id = ? AND (? = '' OR a.user_id = ?)"
+                                                 " ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC",
+                                      businessId, employee, employee),
+                         advanceOf));
 }
 
 double readInstallment(const json& v, double amount) {
@@ -83,14 +62,10 @@ double readInstallment(const json& v, double amount) {
 Reply create(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
-  requireStaffMember(ctx, businessId, b, "employeeId");
-  const std::string employee = http::trim(b["employeeId"].get<std::string>());
-  if (!b.contains("amount")) fail(422, "amount is required");
-  const double amount = positiveAmount(b["amount"], "amount");
-  const std::string date = readDate(b, "advanceDate", today(ctx, businessId));
-  std::string mode = "one_time";
-  if (auto it = b.find("repaymentMode"); it != b.end() && !it->is_null()) mode = http::trim(http::textValue(*it, "repaymentMode"));
-  if (mode != "one_time" && mode != "installments") fail(422, "repaymentMode must be one_time or installments");
+  const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
+  const double amount = requiredPositiveAmount(b, "amount");
+  const std::string date = dateOr(b, "advanceDate", dateText(businessTime(ctx.db, businessId, ctx.now()).today));
+  const std::string mode = choiceOf(b, "repaymentMode", "one_time", "installments");
   std::optional<double> each;
   if (mode == "installments") {
     auto it = b.find("installmentAmount");

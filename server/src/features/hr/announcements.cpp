@@ -4,6 +4,7 @@
 //   DELETE /admin/announcements/{id}   "manage_announcements"
 #include "core/clock.hpp"
 #include "features/hr/self_service.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro::hr {
@@ -49,10 +50,8 @@ Reply create(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  const std::string& id = ctx.param("id");
-  if (ctx.db.query("DELETE FROM announcements WHERE id = ? AND business_id = ?", id, selfServiceBusinessOf(ctx)).run() == 0)
-    fail(404, "Announcement not found");
-  return http::ok(json{{"id", id}}, "Announcement deleted");
+  return deleteOwnRow(ctx.db, "announcements", selfServiceBusinessOf(ctx), ctx.param("id"), "Announcement not found",
+                      "Announcement deleted");
 }
 
 }  // namespace

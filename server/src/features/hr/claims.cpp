@@ -41,9 +41,8 @@ json claimOf(const store::Stmt& s) {
 }
 
 json claim(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kColumns + " WHERE c.id = ? AND c.business_id = ?", id, businessId);
-  if (!s.step()) fail(404, "Claim not found");
-  return claimOf(s);
+  return rowOr404(db.query(kColumns + " WHERE c.id = ? AND c.business_id = ?", id, businessId), claimOf,
+                  "Claim not found");
 }
 
 Reply list(Ctx& ctx) {
@@ -69,10 +68,10 @@ Reply list(Ctx& ctx) {
       if (status.empty() || s.text(0) == status) total += s.i64(1);
     }
   }
-  json rows = json::array();
-  auto s = ctx.db.query(kColumns + where + " AND (? = '' OR c.status = ?) ORDER BY c.created_at DESC, c.id DESC LIMIT ? OFFSET ?",
-                        businessId, scope, scope, status, status, paging.limit, paging.offset);
-  while (s.step()) rows.push_back(claimOf(s));
+  const json rows = rowsOf(ctx.db.query(kColumns + where +
+                                            " AND (? = '' OR c.status = ?) ORDER BY c.created_at DESC, c.id DESC LIMIT ? OFFSET ?",
+                                        businessId, scope, scope, status, status, paging.limit, paging.offset),
+                           claimOf);
   return http::jsonReply(200, {{"data", rows},
                                {"total", total},
                                {"statusCounts", counts},
@@ -135,12 +134,10 @@ json categoryOf(const store::Stmt& s) {
 }
 
 Reply listCategories(Ctx& ctx) {
-  auto s = ctx.db.query("SELECT id, name, description, amount, created_at FROM claim_categories WHERE business_id = ?"
-                        " ORDER BY created_at, rowid",
-                        moneyBusinessOf(ctx));
-  json out = json::array();
-  while (s.step()) out.push_back(categoryOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(ctx.db.query("SELECT id, name, description, amount, created_at FROM claim_categories"
+                                      " WHERE business_id = ? ORDER BY created_at, rowid",
+                                      moneyBusinessOf(ctx)),
+                         categoryOf));
 }
 
 Reply addCategory(Ctx& ctx) {
@@ -163,15 +160,6 @@ Reply addCategory(Ctx& ctx) {
   return http::created(saved, "Category added");
 }
 
-Reply deleteCategory(Ctx& ctx) {
-  const std::string& businessId = moneyBusinessOf(ctx);
-  store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM claim_categories WHERE id = ? AND business_id = ?", ctx.param("id"), businessId).run() == 0)
-    fail(404, "Claim category not found");
-  tx.commit();
-  return http::ok(json{{"id", ctx.param("id")}}, "Category deleted");
-}
-
 }  // namespace
 
 void registerClaims(Registry& reg) {
@@ -183,7 +171,10 @@ void registerClaims(Registry& reg) {
   reg.route("PATCH", "/admin/claims/{id}/reject", manage, [](Ctx& ctx) { return review(ctx, "Rejected"); });
   reg.route("GET", "/admin/claim-categories", anyone, listCategories);
   reg.route("POST", "/admin/claim-categories", manage, addCategory);
-  reg.route("DELETE", "/admin/claim-categories/{id}", manage, deleteCategory);
+  reg.route("DELETE", "/admin/claim-categories/{id}", manage, [](Ctx& ctx) {
+    return deleteOwnRow(ctx.db, "claim_categories", moneyBusinessOf(ctx), ctx.param("id"), "Claim category not found",
+                        "Category deleted");
+  });
 }
 
 }  // namespace tolvaro::hr

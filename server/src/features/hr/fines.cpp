@@ -5,8 +5,6 @@
 //   DELETE /admin/fines/{id}            refused once a payslip deducted it
 // A "salary" fine waits as "Pending" until a payslip deducts it ("Applied"); a "manual" one was collected
 // by hand and is "Applied" at once.
-#include <cstdio>
-
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
 #include "features/hr/money.hpp"
@@ -40,20 +38,17 @@ json fineOf(const store::Stmt& s) {
 }
 
 json fine(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kColumns + " WHERE f.id = ? AND f.business_id = ?", id, businessId);
-  if (!s.step()) fail(404, "Fine not found");
-  return fineOf(s);
+  return rowOr404(db.query(kColumns + " WHERE f.id = ? AND f.business_id = ?", id, businessId), fineOf,
+                  "Fine not found");
 }
 
 Reply list(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string employee = ctx.query("employeeId");
-  auto s = ctx.db.query(kColumns + " WHERE f.business_id = ? AND (? = '' OR f.user_id = ?)"
-                                   " ORDER BY f.fine_date DESC, f.created_at DESC, f.rowid DESC",
-                        businessId, employee, employee);
-  json out = json::array();
-  while (s.step()) out.push_back(fineOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE f.business_id = ? AND (? = '' OR f.user_id = ?)"
+                                                 " ORDER BY f.fine_date DESC, f.created_at DESC, f.rowid DESC",
+                                      businessId, employee, employee),
+                         fineOf));
 }
 
 std::string readReason(const json& b) {
@@ -67,26 +62,11 @@ std::string readReason(const json& b) {
 Reply create(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
-  requireStaffMember(ctx, businessId, b, "employeeId");
-  const std::string employee = http::trim(b["employeeId"].get<std::string>());
-  if (!b.contains("amount")) fail(422, "amount is required");
-  const double amount = positiveAmount(b["amount"], "amount");
-  std::string date;
-  if (auto it = b.find("fineDate"); it != b.end() && !it->is_null()) {
-    auto d = http::leadingDate(http::trim(http::textValue(*it, "fineDate")));
-    if (!d) fail(422, "fineDate must be a date (YYYY-MM-DD)");
-    date = *d;
-  } else {
-    const CivilDate d = civilOf(businessTime(ctx.db, businessId, ctx.now()).today);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    date = buf;
-  }
+  const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
+  const double amount = requiredPositiveAmount(b, "amount");
+  const std::string date = dateOr(b, "fineDate", dateText(businessTime(ctx.db, businessId, ctx.now()).today));
   const std::string reason = readReason(b);
-  std::string method = "salary";
-  if (auto it = b.find("deductionMethod"); it != b.end() && !it->is_null())
-    method = http::trim(http::textValue(*it, "deductionMethod"));
-  if (method != "salary" && method != "manual") fail(422, "deductionMethod must be salary or manual");
+  const std::string method = choiceOf(b, "deductionMethod", "salary", "manual");
 
   store::Transaction tx(ctx.db);
   const std::string id = resources::newId(ctx.now());

@@ -9,6 +9,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/hr/self_service.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro::hr {
@@ -68,10 +69,8 @@ Reply create(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  const std::string& id = ctx.param("id");
-  if (ctx.db.query("DELETE FROM hr_documents WHERE id = ? AND business_id = ?", id, selfServiceBusinessOf(ctx)).run() == 0)
-    fail(404, "Document not found");
-  return http::ok(json{{"id", id}}, "Document deleted");
+  return deleteOwnRow(ctx.db, "hr_documents", selfServiceBusinessOf(ctx), ctx.param("id"), "Document not found",
+                      "Document deleted");
 }
 
 Reply listCategories(Ctx& ctx) {
@@ -97,10 +96,8 @@ Reply addCategory(Ctx& ctx) {
 }
 
 Reply deleteCategory(Ctx& ctx) {
-  const std::string& id = ctx.param("id");
-  if (ctx.db.query("DELETE FROM document_categories WHERE id = ? AND business_id = ?", id, selfServiceBusinessOf(ctx)).run() == 0)
-    fail(404, "Category not found");
-  return http::ok(json{{"id", id}}, "Category deleted");
+  return deleteOwnRow(ctx.db, "document_categories", selfServiceBusinessOf(ctx), ctx.param("id"), "Category not found",
+                      "Category deleted");
 }
 
 }  // namespace

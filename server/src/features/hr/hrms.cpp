@@ -8,7 +8,6 @@
 // of all time, in the business currency.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "features/hr/attendance.hpp"
@@ -33,13 +32,6 @@ const std::vector<std::string> kHrmsCodes = {"manage_attendance",    "manage_lea
                                              "manage_payroll",       "manage_announcements", "manage_departments",
                                              "manage_reviews",       "manage_internal_jobs", "manage_documents",
                                              "manage_trainings"};
-
-std::string dateText(int64_t day) {
-  const CivilDate d = civilOf(day);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
-}
 
 int64_t count(store::Connection& db, const std::string& sql, const std::string& businessId) {
   auto s = db.query(sql, businessId);
@@ -150,9 +142,7 @@ bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 // The day number of month/day in `year`; 29 February is 28 February in other years.
 int64_t dayIn(int year, int month, int day) {
   if (month == 2 && day == 29 && !leapYear(year)) day = 28;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
-  return dayNumber(buf).value_or(0);
+  return dayNumber(dateText(CivilDate{year, month, day})).value_or(0);
 }
 
 struct Occurrence {

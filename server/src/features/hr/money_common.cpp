@@ -1,4 +1,6 @@
 // Helpers shared by the hr area's money and overview handlers, and the registration of their routes.
+#include <cstdio>
+
 #include "features/hr/money.hpp"
 #include "http/validate.hpp"
 
@@ -19,13 +21,34 @@ std::string requireStaffMember(http::Ctx& ctx, const std::string& businessId, co
   if (id.empty()) fail(422, std::string(key) + " is required");
   auto s = ctx.db.query("SELECT name FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'", id, businessId);
   if (!s.step()) fail(422, std::string(key) + " does not name an employee of this business");
-  return s.text(0);
+  return id;
 }
 
 double positiveAmount(const json& v, const std::string& key) {
   const double amount = http::amountValue(v, key, {.negativeAllowed = true});
   if (!(amount > 0)) fail(422, key + " must be greater than 0");
   return amount;
+}
+
+double requiredPositiveAmount(const json& body, const std::string& key) {
+  if (!body.contains(key)) fail(422, key + " is required");
+  return positiveAmount(body[key], key);
+}
+
+std::string choiceOf(const json& body, const char* key, const std::string& first, const std::string& second) {
+  auto it = body.find(key);
+  if (it == body.end() || it->is_null()) return first;
+  std::string value = http::trim(http::textValue(*it, key));
+  if (value != first && value != second) fail(422, std::string(key) + " must be " + first + " or " + second);
+  return value;
+}
+
+std::string dateOr(const json& body, const char* key, const std::string& fallback) {
+  auto it = body.find(key);
+  if (it == body.end() || it->is_null()) return fallback;
+  auto date = http::leadingDate(http::trim(http::textValue(*it, key)));
+  if (!date) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+  return *date;
 }
 
 std::optional<std::string> optionalText(const json& body, const char* key, size_t max) {
@@ -51,6 +74,14 @@ CivilDate civilOf(int64_t day) {
   const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
+
+std::string dateText(const CivilDate& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+std::string dateText(int64_t day) { return dateText(civilOf(day)); }
 
 void registerMoneyAndOverview(Registry& reg) {
   registerAdvances(reg);

@@ -1,7 +1,6 @@
 // Demo data of the money records and the HR overview (the retail demo business only): a one-time and an
 // instalment advance, a salary and a hand-collected fine, claims in each status, claim categories, last
 // year's reviews, and a birthday and two work anniversaries within the next 30 days.
-#include <cstdio>
 #include <tuple>
 
 #include "core/clock.hpp"
@@ -13,21 +12,12 @@ namespace tolvaro::hr {
 
 namespace {
 
-std::string dateText(int64_t day) {
-  const CivilDate d = civilOf(day);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
-}
-
 // The date `yearsBack` years before the day `ahead` days from today (29 February stays in leap years).
 std::string yearsBefore(int64_t today, int ahead, int yearsBack) {
   CivilDate d = civilOf(today + ahead);
   d.year -= yearsBack;
   if (d.month == 2 && d.day == 29) d.day = 28;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
+  return dateText(d);
 }
 
 }  // namespace

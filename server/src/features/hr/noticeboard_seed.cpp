@@ -1,70 +1,17 @@
 // Demo noticeboards of the retail demo: announcements, the document categories, two documents stored as
 // uploads (small PDF files), and trainings: an upcoming one with seats left, a full one and a completed one.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <stdexcept>
 #include <vector>
 
-#include "app/services.hpp"
 #include "core/clock.hpp"
-#include "core/crypto.hpp"
 #include "features/hr/self_service.hpp"
 #include "features/reports/zone.hpp"
+#include "seed/demo_files.hpp"
 
 namespace tolvaro::hr {
 
 namespace {
 
 constexpr int64_t kDay = 86'400'000;
-
-// A one-page PDF showing the lines in Helvetica.
-std::string onePagePdf(const std::vector<std::string>& lines) {
-  std::string text = "BT /F1 14 Tf 56 780 Td 18 TL";
-  for (const auto& line : lines) text += " (" + line + ") '";
-  text += " ET";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
-    pdf += buf;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
-// Stores the PDF as an upload of the business, as POST /upload would; returns its key.
-std::string storePdf(SeedContext& s, const std::string& name, const std::string& bytes) {
-  const std::string key = crypto::randomHex(16) + ".pdf";
-  const auto path = std::filesystem::path(s.svc.settings.uploadsDir) / key;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
-  if (fd < 0) throw std::runtime_error("cannot store the demo upload " + path.string());
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  if (!written) throw std::runtime_error("cannot store the demo upload " + path.string());
-  s.db.query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
-             "VALUES (?, ?, ?, ?, 'application/pdf', ?, ?)",
-             key, s.businessId, s.userIds.at("admin"), name, static_cast<int64_t>(bytes.size()), isoTime(s.now))
-      .run();
-  return key;
-}
 
 }  // namespace
 
@@ -110,7 +57,7 @@ void seedNoticeboards(SeedContext& s) {
                            "leave-request-form.pdf", {"Demo Business - Leave Request Form", "Name:", "Dates:", "Reason:"}}})
     s.db.query("INSERT INTO hr_documents(id, business_id, title, description, category, file_url, uploaded_by, created_at)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               id(), s.businessId, d.title, d.description, d.category, storePdf(s, d.file, onePagePdf(d.lines)), owner,
+               id(), s.businessId, d.title, d.description, d.category, seed::storeDemoUpload(s, d.file, "pdf", "application/pdf", seed::onePagePdf(d.lines)), owner,
                at(20))
         .run();
 

@@ -41,9 +41,8 @@ json reviewOf(const store::Stmt& s) {
 }
 
 json review(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kColumns + " WHERE r.id = ? AND r.business_id = ?", id, businessId);
-  if (!s.step()) fail(404, "Review not found");
-  return reviewOf(s);
+  return rowOr404(db.query(kColumns + " WHERE r.id = ? AND r.business_id = ?", id, businessId), reviewOf,
+                  "Review not found");
 }
 
 int readYear(const json& v) {
@@ -68,19 +67,16 @@ void bindRating(store::Stmt& s, int index, const std::optional<double>& r) {
 Reply list(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string scope = ctx.user().holds("manage_reviews") ? std::string() : ctx.user().userId;
-  auto s = ctx.db.query(kColumns + " WHERE r.business_id = ? AND (? = '' OR r.user_id = ?)"
-                                   " ORDER BY r.review_year DESC, u.name COLLATE NOCASE, r.created_at DESC",
-                        businessId, scope, scope);
-  json out = json::array();
-  while (s.step()) out.push_back(reviewOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE r.business_id = ? AND (? = '' OR r.user_id = ?)"
+                                                 " ORDER BY r.review_year DESC, u.name COLLATE NOCASE, r.created_at DESC",
+                                      businessId, scope, scope),
+                         reviewOf));
 }
 
 Reply create(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
-  requireStaffMember(ctx, businessId, b, "employeeId");
-  const std::string employee = http::trim(b["employeeId"].get<std::string>());
+  const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
   if (!b.contains("reviewYear")) fail(422, "reviewYear is required");
   const int year = readYear(b["reviewYear"]);
   const auto rating = b.contains("rating") ? readRating(b["rating"]) : std::nullopt;
@@ -136,15 +132,6 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Review updated");
 }
 
-Reply remove(Ctx& ctx) {
-  const std::string& businessId = moneyBusinessOf(ctx);
-  store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM performance_reviews WHERE id = ? AND business_id = ?", ctx.param("id"), businessId).run() == 0)
-    fail(404, "Review not found");
-  tx.commit();
-  return http::ok(json{{"id", ctx.param("id")}}, "Review deleted");
-}
-
 }  // namespace
 
 void registerReviews(Registry& reg) {
@@ -152,7 +139,10 @@ void registerReviews(Registry& reg) {
   reg.route("GET", "/admin/reviews", {http::Access::Business, {}}, list);
   reg.route("POST", "/admin/reviews", manage, create);
   reg.route("PATCH", "/admin/reviews/{id}", manage, update);
-  reg.route("DELETE", "/admin/reviews/{id}", manage, remove);
+  reg.route("DELETE", "/admin/reviews/{id}", manage, [](Ctx& ctx) {
+    return deleteOwnRow(ctx.db, "performance_reviews", moneyBusinessOf(ctx), ctx.param("id"), "Review not found",
+                        "Review deleted");
+  });
 }
 
 }  // namespace tolvaro::hr

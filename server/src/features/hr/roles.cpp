@@ -9,6 +9,7 @@
 #include "accounts/accounts.hpp"
 #include "core/clock.hpp"
 #include "features/hr/hr.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -113,14 +114,9 @@ Reply updateRole(Ctx& ctx) {
   return http::ok(saved, "Role updated");
 }
 
+// Employees given the role keep its codes; only the link goes (custom_role_id is set to NULL).
 Reply deleteRole(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
-  store::Transaction tx(ctx.db);
-  // Employees given the role keep its codes; only the link goes (custom_role_id is set to NULL).
-  if (ctx.db.query("DELETE FROM custom_roles WHERE id = ? AND business_id = ?", ctx.param("id"), businessId).run() == 0)
-    fail(404, "Role not found");
-  tx.commit();
-  return http::ok(json{{"id", ctx.param("id")}}, "Role deleted");
+  return deleteOwnRow(ctx.db, "custom_roles", businessOf(ctx), ctx.param("id"), "Role not found", "Role deleted");
 }
 
 Reply listDepartments(Ctx& ctx) {

@@ -17,6 +17,7 @@
 #include "features/registry.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -158,15 +159,7 @@ OrderRequest readOrder(const json& b) {
 }
 
 std::string nextOrderNumber(store::Connection& db) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, '', 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kCounter);
-  const int64_t n = s.step() ? s.i64(0) : 1;
-  while (s.step()) {
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "WO-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kCounter, "", "WO-");
 }
 
 struct Priced {

@@ -16,6 +16,7 @@
 #include "features/medical/medical.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -330,13 +331,7 @@ Reply pay(Ctx& ctx) {
 }
 
 std::string nextNumber(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kCounter, businessId);
-  const int64_t n = s.step() ? s.i64(0) : 1;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "MED-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kCounter, businessId, "MED-");
 }
 
 std::string businessCurrency(store::Connection& db, const std::string& businessId) {

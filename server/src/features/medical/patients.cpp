@@ -16,6 +16,7 @@
 #include "core/clock.hpp"
 #include "features/medical/medical.hpp"
 #include "http/validate.hpp"
+#include "http/web_routes.hpp"
 
 namespace tolvaro {
 
@@ -80,23 +81,6 @@ std::optional<std::string> checkedBirthDate(const std::string& v, int64_t nowMs)
   return date;
 }
 
-// The key of an upload the text names (the key, its path, or a link to it), when the business has it.
-std::optional<std::string> uploadKeyOf(store::Connection& db, const std::string& businessId, const std::string& v) {
-  std::string_view path = v;
-  if (http::isWebLink(v)) {
-    const size_t host = v.find("://") + 3;
-    const size_t slash = v.find('/', host);
-    path = slash == std::string::npos ? std::string_view() : std::string_view(v).substr(slash);
-  }
-  const std::string_view prefix = kUploadsPath;
-  std::string key = v;
-  if (path.substr(0, prefix.size()) == prefix) key = std::string(path.substr(prefix.size()));
-  if (!http::isUploadKey(key)) return std::nullopt;
-  auto s = db.query("SELECT 1 FROM uploads WHERE key = ? AND business_id = ?", key, businessId);
-  if (!s.step()) return std::nullopt;
-  return key;
-}
-
 // documentUrls or imageUrls of a body: upload keys of the business and http(s) links; nullopt when absent.
 std::optional<std::vector<std::string>> filesOf(store::Connection& db, const std::string& businessId, const json& b,
                                                 const char* key) {
@@ -109,7 +93,7 @@ std::optional<std::vector<std::string>> filesOf(store::Connection& db, const std
   for (const auto& item : *it) {
     const std::string v = http::trim(http::textValue(item, key));
     if (v.empty()) continue;
-    if (auto upload = uploadKeyOf(db, businessId, v)) out.push_back(*upload);
+    if (auto upload = http::businessUploadKey(db, businessId, v)) out.push_back(*upload);
     else if (v.find(kUploadsPath) == std::string::npos && http::isWebLink(v)) out.push_back(v);
     else fail(422, std::string(key) + " must hold files uploaded to this business or http(s) links");
   }

@@ -1,19 +1,15 @@
 // Demo data of the medical area, for the demo clinic only: its receptionist, patients (one with a PDF
 // record and an X-ray image stored as uploads), a paid invoice, one paid by three instalments of which
 // the first is paid, and a draft with tax.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/medical/medical.hpp"
+#include "seed/demo_files.hpp"
 #include "seed/seed.hpp"
 
 namespace tolvaro::medical {
@@ -101,53 +97,6 @@ std::string xrayPng() {
   return png;
 }
 
-// A one-page PDF with a few lines of text.
-std::string reportPdf(const std::vector<std::string>& lines) {
-  std::string text = "BT /F1 14 Tf 56 780 Td 18 TL";
-  for (const auto& l : lines) text += " (" + l + ") '";
-  text += " ET";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
-    pdf += buf;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
-// Stores the bytes as an upload of the business, as POST /upload would; returns its key.
-std::string storeUpload(SeedContext& s, const std::string& name, const std::string& ext, const std::string& type,
-                        const std::string& bytes) {
-  const std::string key = crypto::randomHex(16) + "." + ext;
-  const auto path = std::filesystem::path(s.svc.settings.uploadsDir) / key;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
-  if (fd < 0) throw std::runtime_error("cannot store the demo upload " + path.string());
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  if (!written) throw std::runtime_error("cannot store the demo upload " + path.string());
-  s.db.query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-             key, s.businessId, s.userIds["admin"], name, type, static_cast<int64_t>(bytes.size()), isoTime(s.now))
-      .run();
-  return key;
-}
-
 std::string patient(SeedContext& s, int n, PatientFields p) {
   return insertPatient(s.db, s.businessId, p, s.now + n);
 }
@@ -158,10 +107,10 @@ void seedDemo(SeedContext& s) {
   if (s.businessType != kClinicType) return;
   seedReceptionist(s);
 
-  const std::string report = storeUpload(s, "blood-panel-report.pdf", "pdf", "application/pdf",
-                                         reportPdf({"Demo Clinic - Laboratory report", "Patient: Amina Qureshi",
+  const std::string report = seed::storeDemoUpload(s, "blood-panel-report.pdf", "pdf", "application/pdf",
+                                         seed::onePagePdf({"Demo Clinic - Laboratory report", "Patient: Amina Qureshi",
                                                     "Haemoglobin 13.4 g/dL (normal)", "Fasting glucose 5.1 mmol/L"}));
-  const std::string xray = storeUpload(s, "chest-xray.png", "png", "image/png", xrayPng());
+  const std::string xray = seed::storeDemoUpload(s, "chest-xray.png", "png", "image/png", xrayPng());
 
   const std::string amina = patient(s, 1, {"Amina Qureshi", "1988-04-12", "Female", "B+", "+12025550141",
                                            "amina.qureshi@example.com", "Mild asthma", {report}, {xray}});

@@ -16,6 +16,7 @@
 #include "features/registry.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -40,11 +41,9 @@ std::string money(double v) {
   return buf;
 }
 
-Owner here(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
+using resources::docNumber;
+using resources::docText;
+using resources::requestOwner;
 
 // A number within http::kMaxAmount either way; `what` names it in the message.
 double numberField(const json& o, const char* key, const std::string& what) {
@@ -57,24 +56,6 @@ std::optional<double> optNumber(const json& o, const char* key, const std::strin
   auto it = o.find(key);
   if (it == o.end() || it->is_null()) return std::nullopt;
   return numberField(o, key, what);
-}
-
-std::string text(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double num(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return 0;
-  if (it->is_number()) return it->get<double>();
-  if (it->is_string()) {
-    const std::string s = it->get<std::string>();
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() && *end == '\0' && std::isfinite(d)) return d;
-  }
-  return 0;
 }
 
 struct Item {
@@ -147,15 +128,7 @@ Request readRequest(const json& b) {
 }
 
 std::string nextOrderNumber(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kOrdersCollection, businessId);
-  int64_t n = s.step() ? s.i64(0) : 1;
-  while (s.step()) {
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "ORD-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kOrdersCollection, businessId, "ORD-");
 }
 
 std::string businessCurrency(store::Connection& db, const std::string& businessId) {
@@ -185,8 +158,8 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
   for (const auto& item : req.items) {
     auto product = products::findProduct(ctx.db, owner, item.productId);
     if (!product) fail(404, "Product not found: " + item.productId);
-    const std::string name = text(*product, "name");
-    double minimum = num(*product, "minSellingPrice");
+    const std::string name = docText(*product, "name");
+    double minimum = docNumber(*product, "minSellingPrice");
     if (minimum > 0 && item.unitPrice < minimum - 1e-9) {
       fail(422, "The price of " + name + " (" + money(item.unitPrice) + ") is below its minimum selling price of " +
                     money(minimum));
@@ -196,11 +169,11 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
     json tax = nullptr;
     auto ref = product->find("taxRef");
     if (ref != product->end() && ref->is_object()) {
-      double pct = num(*ref, "percentage");
+      double pct = docNumber(*ref, "percentage");
       bool excluded = product->value("isTaxExcluded", false);
       std::string type = excluded ? "excluded" : "included";
       double amount = excluded ? lineTotal * pct / 100 : lineTotal * pct / (100 + pct);
-      std::string taxName = text(*ref, "name");
+      std::string taxName = docText(*ref, "name");
       tax = {{"name", taxName}, {"percentage", pct}, {"type", type}, {"amount", cents(amount)}};
       auto g = std::find_if(groups.begin(), groups.end(),
                             [&](const Group& x) { return x.name == taxName && x.type == type; });
@@ -212,12 +185,12 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
     json line = {{"id", resources::newId(now)},
                  {"productId", item.productId},
                  {"product",
-                  {{"id", item.productId}, {"name", name}, {"sku", text(*product, "sku")},
-                   {"barcode", text(*product, "barcode")}}},
+                  {{"id", item.productId}, {"name", name}, {"sku", docText(*product, "sku")},
+                   {"barcode", docText(*product, "barcode")}}},
                  {"quantity", item.quantity},
                  {"unitPrice", item.unitPrice},
                  {"lineTotal", cents(lineTotal)},
-                 {"unitCost", num(*product, "cost")},  // the cost at the sale, for the profit reports
+                 {"unitCost", docNumber(*product, "cost")},  // the cost at the sale, for the profit reports
                  {"tax", tax}};
     if (product->contains("warrantyDays") && (*product)["warrantyDays"].is_number()) {
       line["warrantyDays"] = (*product)["warrantyDays"];
@@ -283,9 +256,9 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
   if (customer) {
     order["customerId"] = *req.customerId;
     order["customer"] = {{"id", *req.customerId},
-                         {"name", text(*customer, "name")},
-                         {"phone", text(*customer, "phone")},
-                         {"email", text(*customer, "email")}};
+                         {"name", docText(*customer, "name")},
+                         {"phone", docText(*customer, "phone")},
+                         {"email", docText(*customer, "email")}};
     if (!recordCustomerSale(ctx.db, {owner.businessId, ""}, *req.customerId, total, now)) {
       fail(404, "Customer not found");
     }
@@ -295,7 +268,7 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
 }
 
 Reply checkout(Ctx& ctx, resources::Engine& engine) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   Request req = readRequest(ctx.object());
   const int64_t now = ctx.now();
   return http::idempotentWrite(ctx, [&] { return recordSale(ctx, engine, owner, req, now); });
@@ -303,7 +276,7 @@ Reply checkout(Ctx& ctx, resources::Engine& engine) {
 
 // An active product of the caller's branch whose barcode, else SKU, is exactly the code.
 Reply lookup(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   std::string code = ctx.query("code");
   while (!code.empty() && code.back() == ' ') code.pop_back();
   code.erase(0, code.find_first_not_of(' '));

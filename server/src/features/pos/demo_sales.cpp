@@ -20,6 +20,7 @@
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 #include "features/reports/period.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -61,15 +62,7 @@ std::vector<std::string> ids(store::Connection& db, const std::string& sql, cons
 }
 
 std::string orderNumber(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kOrdersCollection, businessId);
-  int64_t n = s.step() ? s.i64(0) : 1;
-  while (s.step()) {
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "ORD-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kOrdersCollection, businessId, "ORD-");
 }
 
 void seedPastSales(SeedContext& s) {

@@ -12,10 +12,11 @@
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
-#include "features/reports/period.hpp"
 #include "features/registry.hpp"
+#include "features/reports/period.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -78,12 +79,9 @@ std::string money(double v) {
   return buf;
 }
 
-// The caller's business and the branch the request works in.
-Owner here(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
+using resources::docNumber;
+using resources::docText;
+using resources::requestOwner;
 
 std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
@@ -93,29 +91,10 @@ std::string trimmed(std::string s) {
 
 bool ignored(const std::string& v) { return v.empty() || v == "all" || v == "All"; }
 
-// A document number that may have been stored as text.
-double num(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return 0;
-  if (it->is_number()) return it->get<double>();
-  if (it->is_string()) {
-    const std::string s = it->get<std::string>();
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() && *end == '\0' && std::isfinite(d)) return d;
-  }
-  return 0;
-}
-
-std::string text(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::string customerName(const json& order) {
   auto c = order.find("customer");
   if (c != order.end() && c->is_object()) {
-    std::string name = text(*c, "name");
+    std::string name = docText(*c, "name");
     if (!name.empty()) return name;
   }
   return "Walk-in";
@@ -131,7 +110,7 @@ json loadOrder(Ctx& ctx, resources::Engine& engine, const Owner& owner, const st
 // ------------------------------------------------------------------------------------- unified list
 
 Reply unified(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, kMaxUnifiedLimit);
   const std::string type = trimmed(ctx.query("type"));
   const std::string status = trimmed(ctx.query("status"));
@@ -203,7 +182,7 @@ Reply unified(Ctx& ctx) {
 
 // GET /admin/orders: the branch's sales orders, newest first, {data, pagination}.
 Reply listOrders(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, 200);
   const int64_t limit = paging.limit;
   const std::string status = trimmed(ctx.query("status"));
@@ -258,16 +237,16 @@ Reply listOrders(Ctx& ctx) {
 }
 
 Reply detail(Ctx& ctx, resources::Engine& engine) {
-  return http::ok(loadOrder(ctx, engine, here(ctx), ctx.param("id")));
+  return http::ok(loadOrder(ctx, engine, requestOwner(ctx), ctx.param("id")));
 }
 
 // The payment itself, inside the request's transaction.
 Reply collectPayment(Ctx& ctx, resources::Engine& engine, const Owner& owner, double newPaid, int64_t now) {
   json order = loadOrder(ctx, engine, owner, ctx.param("id"));
-  const std::string status = text(order, "status");
+  const std::string status = docText(order, "status");
   if (status == "Refunded" || status == "Cancelled") fail(409, "A " + status + " invoice cannot take payments");
-  const double total = cents(num(order, "totalAmount"));
-  const double paid = cents(num(order, "amountPaid"));
+  const double total = cents(docNumber(order, "totalAmount"));
+  const double paid = cents(docNumber(order, "amountPaid"));
   if (paid >= total - 0.005) fail(409, "This invoice is already paid in full");
   if (newPaid <= paid + 0.005) {
     fail(409, "This invoice already has " + money(paid) + " paid (another payment was recorded meanwhile). " +
@@ -282,29 +261,29 @@ Reply collectPayment(Ctx& ctx, resources::Engine& engine, const Owner& owner, do
   order["amountPaid"] = newPaid;
   order["balanceDue"] = balance;
   order["status"] = balance > 0 ? "Partially Paid" : "Paid";
-  const std::string orderBranch = text(order, "branchId");
+  const std::string orderBranch = docText(order, "branchId");
   const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
-  engine.replace(ctx.db, kOrdersCollection, orderOwner, text(order, "id"), order, now);
+  engine.replace(ctx.db, kOrdersCollection, orderOwner, docText(order, "id"), order, now);
   engine.insert(ctx.db, kOrderPaymentsCollection, orderOwner,
-                {{"orderId", text(order, "id")},
-                 {"orderNumber", text(order, "orderNumber")},
+                {{"orderId", docText(order, "id")},
+                 {"orderNumber", docText(order, "orderNumber")},
                  {"customerName", customerName(order)},
                  {"amount", instalment},
                  {"amountPaid", newPaid},
                  {"balanceDue", balance},
                  {"status", order["status"]},
-                 {"paymentMethod", text(order, "paymentMethod")},
+                 {"paymentMethod", docText(order, "paymentMethod")},
                  {"paidAt", isoTime(now)},
                  {"receivedBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}}},
                 now);
-  return http::ok(loadOrder(ctx, engine, orderOwner, text(order, "id")), "Payment recorded");
+  return http::ok(loadOrder(ctx, engine, orderOwner, docText(order, "id")), "Payment recorded");
 }
 
 // PATCH /admin/orders/{id}/payment {amountPaid}: amountPaid is the new cumulative amount paid. One below
 // or equal to what is already recorded comes from a stale view of the invoice (another till collected
 // meanwhile) and is refused; the difference is recorded as the instalment.
 Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const json& b = ctx.object();
   auto it = b.find("amountPaid");
   if (it == b.end() || it->is_null()) fail(422, "amountPaid is required");
@@ -316,7 +295,7 @@ Reply recordPayment(Ctx& ctx, resources::Engine& engine) {
 // PATCH /admin/orders/{id}/refund {restoreStock, reason}: see refundSale; the answer is the refunded order
 // with refundAmount, what went back.
 Reply refund(Ctx& ctx, resources::Engine& engine) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const json& b = ctx.object();
   const bool restore = http::optBool(b, "restoreStock", true);
   std::string reason = trimmed(http::optString(b, "reason").value_or(""));
@@ -325,9 +304,9 @@ Reply refund(Ctx& ctx, resources::Engine& engine) {
     json order = loadOrder(ctx, engine, owner, ctx.param("id"));
     const double amount = refundSale(ctx.db, engine, owner, order, restore, reason,
                                      {{"id", ctx.user().userId}, {"name", ctx.user().name}}, now);
-    const std::string orderBranch = text(order, "branchId");
+    const std::string orderBranch = docText(order, "branchId");
     json answer = loadOrder(ctx, engine, {owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch},
-                            text(order, "id"));
+                            docText(order, "id"));
     answer["refundAmount"] = amount;
     return http::ok(answer, "Refund of " + money(amount) + " processed");
   });
@@ -356,7 +335,7 @@ bool removeOrder(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
 
 Reply removeOne(Ctx& ctx, resources::Engine& engine) {
   requirePlatform(ctx);
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   store::Transaction tx(ctx.db);
   if (!removeOrder(ctx, engine, owner, ctx.param("id"))) fail(404, "Invoice not found");
   tx.commit();
@@ -365,7 +344,7 @@ Reply removeOne(Ctx& ctx, resources::Engine& engine) {
 
 Reply removeMany(Ctx& ctx, resources::Engine& engine) {
   requirePlatform(ctx);
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const json& b = ctx.object();
   auto it = b.find("ids");
   if (it == b.end() || !it->is_array()) fail(400, "ids must be a list");
@@ -388,26 +367,26 @@ Reply removeMany(Ctx& ctx, resources::Engine& engine) {
 
 double refundSale(store::Connection& db, resources::Engine& engine, const Owner& owner, json& order, bool restoreStock,
                   const std::string& reason, const json& refundedBy, int64_t nowMs) {
-  const std::string status = text(order, "status");
+  const std::string status = docText(order, "status");
   if (status != "Paid" && status != "Partially Paid" && status != "Completed") {
     fail(409, "Only a paid or partly paid invoice can be refunded (this one is " +
                   (status.empty() ? std::string("without status") : status) + ")");
   }
-  const std::string orderBranch = text(order, "branchId");
+  const std::string orderBranch = docText(order, "branchId");
   const Owner orderOwner{owner.businessId, orderBranch.empty() ? owner.branchId : orderBranch};
   if (restoreStock) {
     auto lines = order.find("lines");
     if (lines != order.end() && lines->is_array()) {
       for (const auto& line : *lines) {
-        std::string productId = text(line, "productId");
-        double qty = num(line, "quantity");
+        std::string productId = docText(line, "productId");
+        double qty = docNumber(line, "quantity");
         // A product removed since the sale has no stock to take the quantity back.
         if (!productId.empty() && qty > 0) products::changeStock(db, orderOwner, productId, qty, nowMs);
       }
     }
   }
   // What was received on the invoice goes back, never more.
-  const double paid = std::max(0.0, cents(num(order, "amountPaid")));
+  const double paid = std::max(0.0, cents(docNumber(order, "amountPaid")));
   const std::string at = isoTime(nowMs);
   order["status"] = "Refunded";
   order["balanceDue"] = 0;
@@ -415,9 +394,9 @@ double refundSale(store::Connection& db, resources::Engine& engine, const Owner&
   order["refundedAmount"] = paid;
   order["stockRestored"] = restoreStock;
   if (!reason.empty()) order["refundReason"] = reason;
-  engine.replace(db, kOrdersCollection, orderOwner, text(order, "id"), order, nowMs);
-  json row = {{"orderId", text(order, "id")},
-              {"orderNumber", text(order, "orderNumber")},
+  engine.replace(db, kOrdersCollection, orderOwner, docText(order, "id"), order, nowMs);
+  json row = {{"orderId", docText(order, "id")},
+              {"orderNumber", docText(order, "orderNumber")},
               {"customerName", customerName(order)},
               {"amount", -paid},
               {"stockRestored", restoreStock},
@@ -426,9 +405,9 @@ double refundSale(store::Connection& db, resources::Engine& engine, const Owner&
   if (!reason.empty()) row["reason"] = reason;
   engine.insert(db, kOrderRefundsCollection, orderOwner, row, nowMs);
   // The sale no longer counts for its customer: the order and the total it added at the checkout.
-  const std::string customerId = text(order, "customerId");
+  const std::string customerId = docText(order, "customerId");
   if (!customerId.empty()) {
-    undoCustomerSale(db, {owner.businessId, ""}, customerId, cents(num(order, "totalAmount")), nowMs);
+    undoCustomerSale(db, {owner.businessId, ""}, customerId, cents(docNumber(order, "totalAmount")), nowMs);
   }
   return paid;
 }

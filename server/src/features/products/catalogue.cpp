@@ -13,6 +13,7 @@
 #include "features/products/reference_data.hpp"
 #include "features/registry.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -314,11 +315,7 @@ using http::fail;
 using http::Reply;
 using Bind = std::variant<std::string, int64_t, double>;
 
-Owner here(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
+using resources::requestOwner;
 
 // A query value that filters: empty and "all" do not.
 std::string filterValue(const Ctx& ctx, const char* name) {
@@ -337,7 +334,7 @@ void bindAll(store::Stmt& s, const std::vector<Bind>& binds) {
 }
 
 Reply listProducts(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
 
   std::string where = " WHERE business_id = ? AND branch_id = ?";
@@ -431,10 +428,10 @@ json answerFor(Ctx& ctx, const Owner& owner, const std::string& id) {
   return *doc;
 }
 
-Reply getProduct(Ctx& ctx) { return http::ok(answerFor(ctx, here(ctx), ctx.param("id"))); }
+Reply getProduct(Ctx& ctx) { return http::ok(answerFor(ctx, requestOwner(ctx), ctx.param("id"))); }
 
 Reply createProduct(Ctx& ctx) {
-  Owner owner = here(ctx);  // X-Branch-Id, when sent, was checked to be a branch of the caller's business
+  Owner owner = requestOwner(ctx);  // X-Branch-Id, when sent, was checked to be a branch of the caller's business
   json doc = readBody(ctx.object());
   if (!doc.contains("name") || doc["name"].is_null()) fail(422, "name is required");
   json clean = json::object();
@@ -448,7 +445,7 @@ Reply createProduct(Ctx& ctx) {
 }
 
 Reply updateProduct(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const std::string& id = ctx.param("id");
   json changes = readBody(ctx.object());
   if (changes.contains("name") && changes["name"].is_null()) fail(422, "name is required");
@@ -471,13 +468,13 @@ bool removeRow(store::Connection& db, const Owner& owner, const std::string& id)
 }
 
 Reply deleteProduct(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   if (!removeRow(ctx.db, owner, ctx.param("id"))) fail(404, "Product not found");
   return http::ok(json{{"id", ctx.param("id")}}, "Product deleted");
 }
 
 Reply bulkDelete(Ctx& ctx) {
-  Owner owner = here(ctx);
+  Owner owner = requestOwner(ctx);
   const json& b = ctx.object();
   const std::vector<std::string> ids = http::idList(b, "product");
   int deleted = 0;

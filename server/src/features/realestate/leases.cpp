@@ -30,6 +30,7 @@
 #include "features/reports/zone.hpp"
 #include "features/support/notifications.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 #include "standins/rates.hpp"
 
 namespace tolvaro::realestate {
@@ -46,17 +47,9 @@ const std::vector<std::string> kCycles = {"Monthly", "Quarterly", "Annually"};
 const std::vector<std::string> kStatuses = {"Active", "Expired", "Terminated", "Renewed"};
 const std::vector<std::string> kRoles = {"tenant", "landlord", "agent"};
 
-const std::string& businessOf(const Ctx& ctx) {
-  const std::string& id = ctx.user().businessId;
-  if (id.empty()) fail(403, "A business account is required");
-  return id;
-}
-
 bool oneOf(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }
-
-json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
 
 // ------------------------------------------------------------------------------------------ dates
 
@@ -70,14 +63,6 @@ std::string localToday(store::Connection& db, const std::string& businessId, int
 }
 
 // ------------------------------------------------------------------------------------------ reading
-
-std::optional<std::string> optText(const json& b, const char* key, size_t max = http::kMaxText) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return std::nullopt;
-  std::string text = http::trim(http::textValue(*it, key, max));
-  if (text.empty()) return std::nullopt;
-  return text;
-}
 
 std::string requiredText(const json& b, const char* key) {
   auto v = optText(b, key);
@@ -96,18 +81,6 @@ std::string dateOf(const json& b, const char* key) {
   return text;
 }
 
-// A non-negative amount (a number or numeric text); nullopt when absent, null or blank.
-std::optional<double> optAmount(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return std::nullopt;
-  if (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()) return std::nullopt;
-  try {
-    return http::amountValue(*it, key, {.negativeAllowed = false, .fromText = true});
-  } catch (const http::ApiError& e) {
-    fail(422, e.message);
-  }
-}
-
 std::optional<std::string> reasonOf(const json& b) {
   auto it = b.find("reason");
   if (it == b.end() || it->is_null()) return std::nullopt;
@@ -122,20 +95,9 @@ void requireUnit(store::Connection& db, const std::string& businessId, const std
     fail(404, "Unit not found");
 }
 
-void requireCustomer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  if (!db.query("SELECT 1 FROM records WHERE collection = 'customers' AND business_id = ? AND id = ?", businessId, id)
-           .step())
-    fail(404, "Customer not found");
-}
-
 void requireEmployee(store::Connection& db, const std::string& businessId, const std::string& id) {
   if (!db.query("SELECT 1 FROM users WHERE business_id = ? AND id = ?", businessId, id).step())
     fail(404, "Employee not found");
-}
-
-std::string businessCurrency(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("SELECT currency FROM businesses WHERE id = ?", businessId);
-  return s.step() ? s.text(0) : "USD";
 }
 
 // 409 when another active lease holds the unit on any day of the term.
@@ -616,13 +578,7 @@ Reply publicDecline(Ctx& ctx) {
 }
 
 std::string nextReference(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kLeaseCounter, businessId);
-  const int64_t n = s.step() ? s.i64(0) : 1;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "LSE-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kLeaseCounter, businessId, "LSE-");
 }
 
 }  // namespace

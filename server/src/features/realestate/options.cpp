@@ -17,12 +17,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string& businessOf(const Ctx& ctx) {
-  const std::string& id = ctx.user().businessId;
-  if (id.empty()) fail(403, "A business account is required");
-  return id;
-}
-
 std::string listTypeOf(const std::string& value) {
   for (const auto& t : kListTypes)
     if (t == value) return t;

@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "core/clock.hpp"
-#include "features/pos/customers.hpp"
 #include "features/realestate/realestate.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 #include "standins/rates.hpp"
 
 namespace tolvaro {
@@ -32,12 +32,6 @@ using nlohmann::json;
 const char* const kCounter = "re_properties";
 constexpr size_t kMaxAmenities = 200;
 constexpr int kLookupLimit = 20;
-
-const std::string& businessOf(const Ctx& ctx) {
-  const std::string& id = ctx.user().businessId;
-  if (id.empty()) fail(403, "A business account is required");
-  return id;
-}
 
 json nullable(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 
@@ -58,24 +52,8 @@ std::optional<std::optional<std::string>> textChange(const json& b, const char* 
   return value;
 }
 
-std::optional<std::string> optText(const json& b, const char* key, size_t max = http::kMaxText) {
-  return textChange(b, key, false, max).value_or(std::nullopt);
-}
-
-// A non-negative number of a body (a number or numeric text); nullopt when absent, null or blank.
-std::optional<double> optNumber(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return std::nullopt;
-  if (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()) return std::nullopt;
-  try {
-    return http::amountValue(*it, key, {.negativeAllowed = false, .fromText = true});
-  } catch (const http::ApiError& e) {
-    fail(422, e.message);
-  }
-}
-
 std::optional<int64_t> optWhole(const json& b, const char* key) {
-  auto v = optNumber(b, key);
+  auto v = optAmount(b, key);
   if (!v) return std::nullopt;
   if (*v != std::floor(*v)) fail(422, std::string(key) + " must be a whole number");
   return static_cast<int64_t>(*v);
@@ -99,22 +77,10 @@ std::vector<std::string> amenitiesOf(const json& v) {
   return out;
 }
 
-// 404 unless the id names a customer of the business.
-void requireCustomer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT 1 FROM records WHERE collection = ? AND business_id = ? AND id = ?",
-                    pos::kCustomersCollection, businessId, id);
-  if (!s.step()) fail(404, "Customer not found");
-}
-
 std::optional<std::string> ownerIdOf(Ctx& ctx, const json& b, const std::string& businessId) {
   auto id = optText(b, "ownerId");
   if (id) requireCustomer(ctx.db, businessId, *id);
   return id;
-}
-
-std::string businessCurrency(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("SELECT currency FROM businesses WHERE id = ?", businessId);
-  return s.step() ? s.text(0) : "USD";
 }
 
 // The unit fields of a body; the currency defaults to the business's.
@@ -123,11 +89,11 @@ UnitFields unitFieldsOf(Ctx& ctx, const json& b, const std::string& businessId, 
   if (withNumber) u.unitNumber = optText(b, "unitNumber");
   u.purpose = optText(b, "purpose");
   u.furnishing = optText(b, "furnishing");
-  u.listPrice = optNumber(b, "listPrice");
+  u.listPrice = optAmount(b, "listPrice");
   u.bedrooms = optWhole(b, "bedrooms");
-  u.bathrooms = optNumber(b, "bathrooms");
+  u.bathrooms = optAmount(b, "bathrooms");
   if (u.bathrooms && std::fmod(*u.bathrooms * 2, 1.0) != 0) fail(422, "bathrooms must be in steps of 0.5");
-  u.areaSqFt = optNumber(b, "areaSqFt");
+  u.areaSqFt = optAmount(b, "areaSqFt");
   auto currency = optText(b, "currency");
   if (currency && !rates::perUsd(*currency)) fail(422, "Unknown currency: " + *currency);
   u.currency = currency ? *currency : businessCurrency(ctx.db, businessId);
@@ -142,8 +108,6 @@ const std::string kPropertyColumns =
     "(SELECT json_extract(c.data, '$.name') FROM records c WHERE c.collection = 'customers' "
     "AND c.business_id = p.business_id AND c.id = p.owner_id), p.status, "
     "(SELECT COUNT(*) FROM re_property_units u WHERE u.property_id = p.id), p.created_at, p.updated_at";
-
-json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
 
 json propertyOf(const store::Stmt& s) {
   json owner = nullptr;
@@ -417,13 +381,7 @@ Reply unitLookup(Ctx& ctx) {
 }
 
 std::string nextReference(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kCounter, businessId);
-  const int64_t n = s.step() ? s.i64(0) : 1;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "PRP-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kCounter, businessId, "PRP-");
 }
 
 }  // namespace

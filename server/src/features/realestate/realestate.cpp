@@ -3,7 +3,54 @@
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
 
+#include "features/pos/customers.hpp"
+
 namespace tolvaro {
+
+namespace realestate {
+
+using http::fail;
+using nlohmann::json;
+
+const std::string& businessOf(const http::Ctx& ctx) {
+  const std::string& id = ctx.user().businessId;
+  if (id.empty()) fail(403, "A business account is required");
+  return id;
+}
+
+std::optional<std::string> optText(const json& b, const char* key, size_t max) {
+  auto it = b.find(key);
+  if (it == b.end() || it->is_null()) return std::nullopt;
+  std::string text = http::trim(http::textValue(*it, key, max));
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<double> optAmount(const json& b, const char* key) {
+  auto it = b.find(key);
+  if (it == b.end() || it->is_null()) return std::nullopt;
+  if (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()) return std::nullopt;
+  try {
+    return http::amountValue(*it, key, {.negativeAllowed = false, .fromText = true});
+  } catch (const http::ApiError& e) {
+    fail(422, e.message);
+  }
+}
+
+void requireCustomer(store::Connection& db, const std::string& businessId, const std::string& id) {
+  auto s = db.query("SELECT 1 FROM records WHERE collection = ? AND business_id = ? AND id = ?",
+                    pos::kCustomersCollection, businessId, id);
+  if (!s.step()) fail(404, "Customer not found");
+}
+
+std::string businessCurrency(store::Connection& db, const std::string& businessId) {
+  auto s = db.query("SELECT currency FROM businesses WHERE id = ?", businessId);
+  return s.step() ? s.text(0) : "USD";
+}
+
+json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
+
+}  // namespace realestate
 
 void registerRealEstate(Registry& reg) {
   realestate::registerProperties(reg);

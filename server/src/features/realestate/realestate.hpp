@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/registry.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro::realestate {
 
@@ -58,6 +59,25 @@ std::string insertUnit(store::Connection& db, const std::string& businessId, con
 // Adds a name to a list of the business; returns its id.
 std::string insertOption(store::Connection& db, const std::string& businessId, const std::string& listType,
                          const std::string& name, int64_t nowMs);
+
+// The caller's business id (403 for a caller without one).
+const std::string& businessOf(const http::Ctx& ctx);
+
+// The trimmed text at `key` of a body: nullopt when absent, null or blank.
+std::optional<std::string> optText(const nlohmann::json& b, const char* key, size_t max = http::kMaxText);
+
+// A non-negative amount (a number or numeric text) at `key` of a body: nullopt when absent, null or blank;
+// 422 when it is anything else.
+std::optional<double> optAmount(const nlohmann::json& b, const char* key);
+
+// 404 unless the id names a customer of the business.
+void requireCustomer(store::Connection& db, const std::string& businessId, const std::string& id);
+
+// The business's currency ("USD" when it is not found).
+std::string businessCurrency(store::Connection& db, const std::string& businessId);
+
+// A text column, null for NULL.
+nlohmann::json textOrNull(const store::Stmt& s, int col);
 
 // Route groups of the area, each in its own file.
 void registerProperties(Registry& reg);  // properties.cpp: properties, units, unit lookup

@@ -17,6 +17,7 @@
 #include "features/repairs/repairs.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro::repairs {
 
@@ -44,31 +45,11 @@ std::string money(double v) {
   return buf;
 }
 
-Owner here(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
+using resources::docNumber;
+using resources::docText;
+using resources::requestOwner;
 
 bool isTechnician(const Caller& u) { return u.role == "technician"; }
-
-std::string text(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double num(const json& doc, const char* key) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return 0;
-  if (it->is_number()) return it->get<double>();
-  if (it->is_string()) {
-    const std::string s = it->get<std::string>();
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() && *end == '\0' && std::isfinite(d)) return d;
-  }
-  return 0;
-}
 
 // A non-negative amount; text that is not a number is refused as invalid (422) like a negative one.
 double amount(const json& v, const std::string& key) {
@@ -191,20 +172,20 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
     auto m = findIn(db, engine, products::kManufacturers, biz, manufacturerId);
     if (!m) fail(422, "manufacturerId is not a manufacturer of this business");
     doc["manufacturerId"] = manufacturerId;
-    doc["manufacturerRef"] = {{"id", manufacturerId}, {"name", text(*m, "name")}};
+    doc["manufacturerRef"] = {{"id", manufacturerId}, {"name", docText(*m, "name")}};
   }
   std::string deviceId = optText(b, "deviceId");
   std::string deviceType = optText(b, "deviceType");
   if (!deviceId.empty()) {
     auto d = findIn(db, engine, products::kDevices, biz, deviceId);
     if (!d) fail(422, "deviceId is not a device of this business");
-    if (!manufacturerId.empty() && text(*d, "manufacturerId") != manufacturerId) {
+    if (!manufacturerId.empty() && docText(*d, "manufacturerId") != manufacturerId) {
       fail(422, "deviceId is not a device of that manufacturer");
     }
     doc["deviceId"] = deviceId;
-    doc["deviceRef"] = {{"id", deviceId}, {"name", text(*d, "name")}, {"model", text(*d, "model")}};
-    if (deviceType.empty()) deviceType = text(*d, "deviceType");
-    if (deviceType.empty()) deviceType = text(*d, "name");
+    doc["deviceRef"] = {{"id", deviceId}, {"name", docText(*d, "name")}, {"model", docText(*d, "model")}};
+    if (deviceType.empty()) deviceType = docText(*d, "deviceType");
+    if (deviceType.empty()) deviceType = docText(*d, "name");
   }
   if (!deviceType.empty()) doc["deviceType"] = deviceType;
 
@@ -243,7 +224,7 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
       if (!product) fail(422, "productId is not a product of this branch");
       lines.push_back({{"id", resources::newId(ctx.now())},
                        {"productId", pid},
-                       {"product", {{"id", pid}, {"name", text(*product, "name")}}},
+                       {"product", {{"id", pid}, {"name", docText(*product, "name")}}},
                        {"quantity", q},
                        {"unitPrice", cents(price)}});
       parts.push_back({pid, q});
@@ -276,7 +257,7 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
     auto tax = findIn(db, engine, products::kTaxes, biz, id);
     if (!tax) fail(422, "taxId is not a tax of this business");
     doc["taxId"] = id;
-    doc["taxRef"] = {{"id", id}, {"name", text(*tax, "name")}, {"percentage", num(*tax, "percentage")}};
+    doc["taxRef"] = {{"id", id}, {"name", docText(*tax, "name")}, {"percentage", docNumber(*tax, "percentage")}};
   }
   doc["isTaxExcluded"] = http::optBool(b, "isTaxExcluded", false);
 
@@ -304,15 +285,7 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
 }
 
 std::string nextTicketNumber(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("INSERT INTO record_counters(collection, business_id, value) VALUES (?, ?, 1) "
-                    "ON CONFLICT(collection, business_id) DO UPDATE SET value = value + 1 RETURNING value",
-                    kTickets, businessId);
-  int64_t n = s.step() ? s.i64(0) : 1;
-  while (s.step()) {
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "TKT-%05lld", static_cast<long long>(n));
-  return buf;
+  return resources::nextRecordNumber(db, kTickets, businessId, "TKT-");
 }
 
 // The ticket as the detail dialog reads it: the assignee by name, and the lock code for the desk only.
@@ -333,14 +306,14 @@ json present(store::Connection& db, const Caller& u, json doc) {
 json loadTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const std::string& id) {
   auto doc = engine.find(ctx.db, kTickets, owner, id);
   if (!doc) fail(404, "Ticket not found");
-  if (isTechnician(ctx.user()) && text(*doc, "assignedUserId") != ctx.user().userId) fail(404, "Ticket not found");
+  if (isTechnician(ctx.user()) && docText(*doc, "assignedUserId") != ctx.user().userId) fail(404, "Ticket not found");
   return *doc;
 }
 
 // ------------------------------------------------------------------------------------------ list
 
 Reply listTickets(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, 200);
   std::string status = ctx.query("status");
   if (status == "all") status.clear();
@@ -419,12 +392,12 @@ Reply listTickets(Ctx& ctx) {
 // ---------------------------------------------------------------------------------------- writes
 
 Reply getTicket(Ctx& ctx, resources::Engine& engine) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   return http::ok(present(ctx.db, ctx.user(), loadTicket(ctx, engine, owner, ctx.param("id"))));
 }
 
 Reply createTicket(Ctx& ctx, resources::Engine& engine) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const json& body = ctx.object();
   return http::idempotentWrite(ctx, [&] {
     std::vector<Part> parts;
@@ -451,7 +424,7 @@ void applyStatus(store::Connection& db, const std::string& businessId, json& doc
   if (std::find(statuses.names.begin(), statuses.names.end(), status) == statuses.names.end()) {
     fail(422, "status must be one of the business's ticket statuses");
   }
-  double outstanding = std::max(0.0, num(doc, "estimatedCost") - num(doc, "advancePayment"));
+  double outstanding = std::max(0.0, docNumber(doc, "estimatedCost") - docNumber(doc, "advancePayment"));
   if (status == "Completed" && outstanding > kSettled) {
     fail(409, "Cannot mark as Completed — outstanding balance of " + money(outstanding) +
                   " must be collected first.");
@@ -467,7 +440,7 @@ Reply saveChange(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
 }
 
 Reply updateTicket(Ctx& ctx, resources::Engine& engine) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const std::string id = ctx.param("id");
   const json& body = ctx.object();
   for (const auto& [key, value] : body.items()) {
@@ -481,8 +454,8 @@ Reply updateTicket(Ctx& ctx, resources::Engine& engine) {
       // The advance is the new total paid: never less than what is recorded (another collector got
       // there first) and never more than the estimate.
       double advance = cents(amount(*it, "advancePayment"));
-      double recorded = num(doc, "advancePayment");
-      double estimate = num(doc, "estimatedCost");
+      double recorded = docNumber(doc, "advancePayment");
+      double estimate = docNumber(doc, "estimatedCost");
       if (advance < recorded - 0.005) {
         fail(409, "The ticket already records " + money(recorded) + " paid; reload it and collect again");
       }
@@ -500,7 +473,7 @@ Reply updateTicket(Ctx& ctx, resources::Engine& engine) {
 }
 
 Reply updateStatus(Ctx& ctx, resources::Engine& engine) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const std::string id = ctx.param("id");
   const json& body = ctx.object();
   auto it = body.find("status");
@@ -515,19 +488,19 @@ Reply updateStatus(Ctx& ctx, resources::Engine& engine) {
 
 Reply deleteTicket(Ctx& ctx, resources::Engine& engine) {
   if (isTechnician(ctx.user())) fail(403, "Technicians cannot delete tickets");
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const std::string id = ctx.param("id");
   store::Transaction tx(ctx.db);
   json doc = loadTicket(ctx, engine, owner, id);
   const int64_t now = ctx.now();
-  const Owner branch{owner.businessId, text(doc, "branchId")};
+  const Owner branch{owner.businessId, docText(doc, "branchId")};
   if (auto lines = doc.find("products"); lines != doc.end() && lines->is_array()) {
     for (const auto& line : *lines) {
       // A part whose product has gone since has no stock to go back to.
-      products::changeStock(ctx.db, branch, text(line, "productId"), num(line, "quantity"), now);
+      products::changeStock(ctx.db, branch, docText(line, "productId"), docNumber(line, "quantity"), now);
     }
   }
-  if (std::string customer = text(doc, "customerId"); !customer.empty()) {
+  if (std::string customer = docText(doc, "customerId"); !customer.empty()) {
     ctx.db
         .query("UPDATE records SET data = json_set(data, '$.totalTickets', "
                "MAX(COALESCE(json_extract(data, '$.totalTickets'), 0) - 1, 0)), updated_at = ? "

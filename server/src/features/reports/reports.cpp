@@ -23,6 +23,7 @@
 #include "features/registry.hpp"
 #include "features/reports/period.hpp"
 #include "features/reports/sales_data.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro {
 
@@ -38,11 +39,7 @@ namespace {
 
 constexpr size_t kRecentSales = 10;
 
-Owner here(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
+using resources::requestOwner;
 
 Period periodOf(Ctx& ctx, const Owner& owner) {
   const std::string key = ctx.query("period");
@@ -75,7 +72,7 @@ SalesFigures salesFigures(const std::vector<Invoice>& invoices) {
 }
 
 Reply sales(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
   const auto invoices = loadInvoices(ctx.db, owner, period.from, period.to);
   const SalesFigures now = salesFigures(invoices);
@@ -146,7 +143,7 @@ Reply sales(Ctx& ctx) {
 // --------------------------------------------------------------------------------------- inventory
 
 Reply inventory(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   json products = json::array(), lowItems = json::array();
   double stockValue = 0, retailValue = 0;
   int64_t low = 0, out = 0;
@@ -179,7 +176,7 @@ Reply inventory(Ctx& ctx) {
 }
 
 Reply productDetail(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const std::string id = ctx.query("productId");
   if (id.empty()) fail(422, "productId is required");
   if (id.size() > 200) fail(400, "productId is too long");
@@ -256,7 +253,7 @@ Ledger ledgerOf(const std::vector<Invoice>& invoices, const std::vector<SoldLine
 }
 
 Reply finance(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
   const auto invoices = loadInvoices(ctx.db, owner, period.from, period.to);
   const auto lines = loadSoldLines(ctx.db, owner, period.from, period.to);
@@ -323,7 +320,7 @@ Reply finance(Ctx& ctx) {
 // ------------------------------------------------------------------------------------- tax summary
 
 Reply taxSummary(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
   double taxable = 0, collected = 0;
   for (const auto& inv : loadInvoices(ctx.db, owner, period.from, period.to)) {
@@ -368,7 +365,7 @@ Reply taxSummary(Ctx& ctx) {
 // --------------------------------------------------------------------------- project entries (none yet)
 
 Reply projectSales(Ctx& ctx) {
-  const Owner owner = here(ctx);
+  const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
   return http::ok({{"totalEntries", 0},     {"totalSales", 0},       {"salesTrend", nullptr},
                    {"totalReceived", 0},    {"collectedTrend", nullptr}, {"totalOutstanding", 0},
@@ -378,7 +375,7 @@ Reply projectSales(Ctx& ctx) {
 }
 
 Reply arAging(Ctx& ctx) {
-  here(ctx);
+  requestOwner(ctx);
   return http::ok({{"rows", json::array()}});
 }
 

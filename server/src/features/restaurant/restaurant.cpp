@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/clock.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -83,6 +84,28 @@ Scope scopeOf(const Ctx& ctx) {
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
 }
 
+// The branch's row of `table` with the id, as `of` reads `columns`; 404 with `notFound` when there is none.
+json needRow(store::Connection& db, const Scope& sc, const std::string& table, const char* columns, RowOf of,
+             const std::string& id, const std::string& notFound) {
+  return rowOr404(db.query(std::string("SELECT ") + columns + " FROM " + table +
+                               " WHERE id = ? AND business_id = ? AND branch_id = ?",
+                           id, sc.businessId, sc.branchId),
+                  of, notFound);
+}
+
+using NeedRow = json (*)(store::Connection&, const Scope&, const std::string&);
+
+// Deletes the branch's row of `table` that the path's id names, found by `need` (its 404 when there is none).
+Reply removeRow(Ctx& ctx, NeedRow need, const std::string& table, const std::string& deleted) {
+  Scope sc = scopeOf(ctx);
+  store::Transaction tx(ctx.db);
+  json row = need(ctx.db, sc, ctx.param("id"));
+  ctx.db.query("DELETE FROM " + table + " WHERE id = ? AND business_id = ?", row["id"].get<std::string>(), sc.businessId)
+      .run();
+  tx.commit();
+  return http::ok(json{{"id", row["id"]}}, deleted);
+}
+
 // ------------------------------------------------------------------------------------------- tables
 
 const std::vector<std::string> kTableStatuses = {"available", "occupied", "reserved"};
@@ -113,18 +136,8 @@ json tableRow(const store::Stmt& s) {
           {"status", s.text(3)},  {"createdAt", s.text(4)},  {"updatedAt", s.text(5)}};
 }
 
-std::optional<json> findTable(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kTableColumns +
-                        " FROM restaurant_tables WHERE id = ? AND business_id = ? AND branch_id = ?",
-                    id, sc.businessId, sc.branchId);
-  if (!s.step()) return std::nullopt;
-  return tableRow(s);
-}
-
 json needTable(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto t = findTable(db, sc, id);
-  if (!t) fail(404, "Table not found");
-  return *t;
+  return needRow(db, sc, "restaurant_tables", kTableColumns, tableRow, id, "Table not found");
 }
 
 void refuseTakenNumber(store::Connection& db, const Scope& sc, int64_t number, const std::string& exceptId) {
@@ -157,8 +170,7 @@ Reply listTables(Ctx& ctx) {
   auto s = ctx.db.query(std::string("SELECT ") + kTableColumns +
                             " FROM restaurant_tables WHERE business_id = ? AND branch_id = ? ORDER BY table_number",
                         sc.businessId, sc.branchId);
-  json rows = json::array();
-  while (s.step()) rows.push_back(tableRow(s));
+  const json rows = rowsOf(std::move(s), tableRow);
   return http::jsonReply(200, {{"data", rows}, {"total", rows.size()}});
 }
 
@@ -197,16 +209,7 @@ Reply updateTable(Ctx& ctx) {
 }
 
 // Orders keep the table's number, so the history still reads after the table goes.
-Reply deleteTable(Ctx& ctx) {
-  Scope sc = scopeOf(ctx);
-  store::Transaction tx(ctx.db);
-  json t = needTable(ctx.db, sc, ctx.param("id"));
-  ctx.db.query("DELETE FROM restaurant_tables WHERE id = ? AND business_id = ?", t["id"].get<std::string>(),
-               sc.businessId)
-      .run();
-  tx.commit();
-  return http::ok(json{{"id", t["id"]}}, "Table deleted");
-}
+Reply deleteTable(Ctx& ctx) { return removeRow(ctx, needTable, "restaurant_tables", "Table deleted"); }
 
 // --------------------------------------------------------------------------------------------- menu
 
@@ -218,18 +221,8 @@ json menuRow(const store::Stmt& s) {
           {"createdAt", s.text(6)}, {"updatedAt", s.text(7)}};
 }
 
-std::optional<json> findItem(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kMenuColumns +
-                        " FROM restaurant_menu_items WHERE id = ? AND business_id = ? AND branch_id = ?",
-                    id, sc.businessId, sc.branchId);
-  if (!s.step()) return std::nullopt;
-  return menuRow(s);
-}
-
 json needItem(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto m = findItem(db, sc, id);
-  if (!m) fail(404, "Menu item not found");
-  return *m;
+  return needRow(db, sc, "restaurant_menu_items", kMenuColumns, menuRow, id, "Menu item not found");
 }
 
 struct MenuFields {
@@ -290,8 +283,7 @@ Reply listMenu(Ctx& ctx) {
   auto s = ctx.db.query(std::string("SELECT ") + kMenuColumns + where +
                             " ORDER BY name COLLATE NOCASE, seq LIMIT ?4 OFFSET ?5",
                         sc.businessId, sc.branchId, category, p.limit, p.offset);
-  json rows = json::array();
-  while (s.step()) rows.push_back(menuRow(s));
+  const json rows = rowsOf(std::move(s), menuRow);
   return http::jsonReply(200, {{"data", rows}, {"total", total}});
 }
 
@@ -336,16 +328,7 @@ Reply updateItem(Ctx& ctx) {
 }
 
 // Orders keep the name and price of each dish, so deleting one changes no order.
-Reply deleteItem(Ctx& ctx) {
-  Scope sc = scopeOf(ctx);
-  store::Transaction tx(ctx.db);
-  json m = needItem(ctx.db, sc, ctx.param("id"));
-  ctx.db.query("DELETE FROM restaurant_menu_items WHERE id = ? AND business_id = ?", m["id"].get<std::string>(),
-               sc.businessId)
-      .run();
-  tx.commit();
-  return http::ok(json{{"id", m["id"]}}, "Menu item deleted");
-}
+Reply deleteItem(Ctx& ctx) { return removeRow(ctx, needItem, "restaurant_menu_items", "Menu item deleted"); }
 
 }  // namespace
 

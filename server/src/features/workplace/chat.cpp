@@ -12,6 +12,7 @@
 #include "features/support/notifications.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
+#include "http/web_routes.hpp"
 
 namespace tolvaro {
 
@@ -28,6 +29,8 @@ namespace {
 constexpr const char* kConversations = "internal_chat_conversations";
 constexpr const char* kPresence = "internal_chat_presence";
 constexpr size_t kPreviewLimit = 100;
+constexpr size_t kMaxTextLength = 4000;
+constexpr size_t kQuoteLimit = 120;
 
 [[noreturn]] void refuse() { fail(403, "Not allowed"); }
 
@@ -130,6 +133,7 @@ void checkConversation(Reader& reader, const Identity& id, Op op, const Document
     if (!holds(id, "internal_chat_groups")) fail(403, "You may not create groups");
     std::string name = text(data, "name");
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) fail(422, "A group needs a name");
+    if (people.size() < 2) fail(422, "A group needs at least one member");
     http::checkLength("name", name, 100);
   } else {
     fail(422, "type must be \"direct\" or \"group\"");
@@ -164,6 +168,34 @@ bool ownReactionsOnly(const json& before, const json& after, const std::string& 
   return true;
 }
 
+// A new message's text, attachment and quote: text trimmed, at most 4,000 characters, and either text
+// or an attachment uploaded to this business; a quote cut to 120 characters.
+void checkNewMessage(store::Connection& db, const std::string& businessId, json& data) {
+  for (const char* key : {"text", "attachmentUrl", "attachmentType", "attachmentName", "replyToId",
+                          "replyToSenderName", "replyToText"}) {
+    auto it = data.find(key);
+    if (it != data.end() && !it->is_null() && !it->is_string()) fail(422, std::string(key) + " must be text");
+  }
+  std::string body = http::trim(text(data, "text"));
+  if (http::utf8Length(body) > kMaxTextLength) fail(422, "A message is at most 4000 characters");
+  data["text"] = body;
+  const std::string url = text(data, "attachmentUrl");
+  if (url.empty()) {
+    if (body.empty()) fail(422, "A message needs text or an attachment");
+    for (const char* key : {"attachmentUrl", "attachmentType", "attachmentName"}) data.erase(key);
+  } else {
+    if (!http::businessUploadKey(db, businessId, url)) fail(422, "The attachment must be a file uploaded here");
+    const std::string type = text(data, "attachmentType");
+    if (type != "image" && type != "file") fail(422, "attachmentType must be \"image\" or \"file\"");
+    http::checkLength("attachmentName", text(data, "attachmentName"), 255);
+  }
+  if (text(data, "replyToId").empty()) {
+    for (const char* key : {"replyToId", "replyToSenderName", "replyToText"}) data.erase(key);
+  } else {
+    data["replyToText"] = firstCharacters(text(data, "replyToText"), kQuoteLimit);
+  }
+}
+
 void checkMessage(Reader& reader, const Identity& id, Op op, const Document* before, Document* after,
                   const std::string& conversationPath) {
   auto conversation = reader.get(conversationPath);
@@ -180,8 +212,10 @@ void checkMessage(Reader& reader, const Identity& id, Op op, const Document* bef
     data["reactions"] = std::move(reactions);
     return;
   }
-  auto name = memberName(dbOf(reader), id.businessId, id.uid);
+  store::Connection& db = dbOf(reader);
+  auto name = memberName(db, id.businessId, id.uid);
   if (!name) refuse();
+  checkNewMessage(db, id.businessId, data);
   data["senderId"] = id.uid;
   data["senderName"] = *name;
 }

@@ -5,9 +5,8 @@
 //   GET /admin/internal-jobs/{id}/applications, PATCH /admin/internal-jobs/applications/{appId} {status}
 //   POST /admin/internal-jobs/{id}/apply {coverLetter}   any user of the business, once per job, while the
 //        job is open and its deadline (a day of the business's time zone) has not passed: 409 otherwise
-#include <algorithm>
-
 #include "core/clock.hpp"
+#include "features/rows.hpp"
 #include "features/workplace/workplace.hpp"
 #include "http/validate.hpp"
 
@@ -42,16 +41,11 @@ json jobOf(const store::Stmt& s) {
 }
 
 json jobJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " AND j.id = ?", businessId, id);
-  if (!s.step()) fail(404, "Job not found");
-  return jobOf(s);
+  return rowOr404(db.query(kSelect + " AND j.id = ?", businessId, id), jobOf, "Job not found");
 }
 
 Reply list(Ctx& ctx) {
-  auto s = ctx.db.query(kSelect + " ORDER BY j.created_at DESC, j.rowid DESC", businessOf(ctx));
-  json out = json::array();
-  while (s.step()) out.push_back(jobOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(ctx.db.query(kSelect + " ORDER BY j.created_at DESC, j.rowid DESC", businessOf(ctx)), jobOf));
 }
 
 Reply create(Ctx& ctx) {
@@ -111,17 +105,15 @@ Reply applications(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   jobJson(ctx.db, businessId, id);
-  auto s = ctx.db.query(kAppSelect + " AND a.job_id = ? ORDER BY a.created_at, a.rowid", businessId, id);
-  json out = json::array();
-  while (s.step()) out.push_back(applicationOf(s));
-  return http::ok(out);
+  return http::ok(
+      rowsOf(ctx.db.query(kAppSelect + " AND a.job_id = ? ORDER BY a.created_at, a.rowid", businessId, id), applicationOf));
 }
 
 Reply updateApplication(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& appId = ctx.param("appId");
   const std::string status = http::trim(http::needString(ctx.object(), "status"));
-  if (std::find(kAppStatuses.begin(), kAppStatuses.end(), status) == kAppStatuses.end())
+  if (!oneOf(kAppStatuses, status))
     fail(422, "status must be applied, reviewed, accepted or rejected");
   if (ctx.db.query("UPDATE job_applications SET status = ?, updated_at = ? WHERE id = ? AND business_id = ?", status,
                    isoTime(ctx.now()), appId, businessId)

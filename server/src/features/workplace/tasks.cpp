@@ -5,9 +5,8 @@
 //   PATCH /admin/tasks/{id}/status {status}   a "manage_tasks" holder or the assignee; a completed task no
 //        longer changes (409)
 //   DELETE /admin/tasks/{id}   "manage_tasks"
-#include <algorithm>
-
 #include "core/clock.hpp"
+#include "features/rows.hpp"
 #include "features/workplace/workplace.hpp"
 #include "http/validate.hpp"
 
@@ -24,10 +23,6 @@ const std::vector<std::string> kPriorities = {"low", "medium", "high"};
 const std::vector<std::string> kStatuses = {"pending", "in_progress", "completed"};
 const http::Guard kManage{http::Access::Business, {"manage_tasks"}};
 const http::Guard kAnyUser{http::Access::Business, {}};
-
-bool oneOf(const std::vector<std::string>& list, const std::string& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
 
 const std::string kSelect =
     "SELECT t.id, t.title, t.description, t.due_date, t.priority, t.status, a.id, a.name, c.id, c.name, t.created_at, "
@@ -50,20 +45,17 @@ json taskOf(const store::Stmt& s) {
 }
 
 json taskJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " AND t.id = ?", businessId, id);
-  if (!s.step()) fail(404, "Task not found");
-  return taskOf(s);
+  return rowOr404(db.query(kSelect + " AND t.id = ?", businessId, id), taskOf, "Task not found");
 }
 
 Reply list(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const bool all = ctx.user().isOwner();
   const std::string& me = ctx.user().userId;
-  auto s = ctx.db.query(kSelect + " AND (? OR t.assigned_to = ? OR t.created_by = ?) ORDER BY t.created_at DESC, t.rowid DESC",
-                        businessId, all, me, me);
-  json out = json::array();
-  while (s.step()) out.push_back(taskOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(
+      ctx.db.query(kSelect + " AND (? OR t.assigned_to = ? OR t.created_by = ?) ORDER BY t.created_at DESC, t.rowid DESC",
+                   businessId, all, me, me),
+      taskOf));
 }
 
 Reply create(Ctx& ctx) {

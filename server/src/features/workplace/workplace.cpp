@@ -1,6 +1,8 @@
 // The workplace area: internal job postings, their applications, and staff tasks.
 #include "features/workplace/workplace.hpp"
 
+#include <algorithm>
+
 #include "features/reports/period.hpp"
 #include "features/reports/zone.hpp"
 #include "http/validate.hpp"
@@ -29,6 +31,10 @@ std::optional<std::string> optionalDate(const json& body, const std::string& key
   auto date = http::leadingDate(text);
   if (!date || date->size() != text.size()) fail(422, key + " must be a date (YYYY-MM-DD)");
   return date;
+}
+
+bool oneOf(const std::vector<std::string>& list, const std::string& v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
 }
 
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {

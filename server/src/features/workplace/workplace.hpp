@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "features/registry.hpp"
 
@@ -16,6 +17,9 @@ std::string optionalText(const nlohmann::json& body, const std::string& key, siz
 
 // An optional "YYYY-MM-DD" date at `key`: missing, null or blank reads as none; 422 otherwise when not a date.
 std::optional<std::string> optionalDate(const nlohmann::json& body, const std::string& key);
+
+// Whether the value is one of the list.
+bool oneOf(const std::vector<std::string>& list, const std::string& v);
 
 // Today's date in the business's own time zone.
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs);

@@ -8,6 +8,8 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Field } from '@ui/field'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { PasswordInput } from '@ui/password-input'
@@ -15,6 +17,7 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@
 import { TablePagination } from '@ui/table-pagination'
 import { Textarea } from '@ui/textarea'
 import { parseDateOnly } from '@ui/workday'
+import { ApprovalFilterButtons, type ApprovalFilter } from '../shared/ApprovalFilter'
 import { createStaff } from '../staffSlice'
 import { emptyEmployeeForm } from '../staffRules'
 import { createLeaveQuota } from './leaveQuotasSlice'
@@ -43,14 +46,6 @@ import {
   type DurationType,
   type LeaveForm,
 } from './leaveRules'
-
-type Filter = 'all' | ApprovalStatus
-const filters: { value: Filter; label: string }[] = [
-  { value: 'all', label: 'All' },
-  { value: 'Pending', label: 'Pending' },
-  { value: 'Approved', label: 'Approved' },
-  { value: 'Rejected', label: 'Rejected' },
-]
 
 const statusLook: Record<ApprovalStatus, { className: string; Icon: typeof ClockIcon }> = {
   Pending: { className: 'bg-amber-100 text-amber-800', Icon: ClockIcon },
@@ -86,8 +81,7 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
   const fullDay = form.durationType === 'full_day'
   return (
     <>
-      <div className="space-y-1">
-        <Label htmlFor={`${prefix}-duration`}>Duration *</Label>
+      <Field id={`${prefix}-duration`} label="Duration *">
         <Select value={form.durationType} onValueChange={(v) => onChange(withDuration(form, v as DurationType))}>
           <SelectTrigger id={`${prefix}-duration`} aria-label="Duration *">
             <SelectValue />
@@ -100,15 +94,13 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
             ))}
           </SelectContent>
         </Select>
-      </div>
+      </Field>
       <div className="grid grid-cols-2 gap-3">
-        <div className="space-y-1">
-          <Label htmlFor={`${prefix}-start`}>{fullDay ? 'Start Date *' : 'Date *'}</Label>
+        <Field id={`${prefix}-start`} label={fullDay ? 'Start Date *' : 'Date *'}>
           <Input id={`${prefix}-start`} type="date" value={form.startDate} onChange={(e) => onChange({ ...form, startDate: e.target.value })} />
-        </div>
+        </Field>
         {fullDay && (
-          <div className="space-y-1">
-            <Label htmlFor={`${prefix}-end`}>End Date *</Label>
+          <Field id={`${prefix}-end`} label="End Date *">
             <Input
               id={`${prefix}-end`}
               type="date"
@@ -116,11 +108,10 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
               value={form.endDate}
               onChange={(e) => onChange({ ...form, endDate: e.target.value })}
             />
-          </div>
+          </Field>
         )}
         {form.durationType === 'custom_hours' && (
-          <div className="space-y-1">
-            <Label htmlFor={`${prefix}-hours`}>Hours *</Label>
+          <Field id={`${prefix}-hours`} label="Hours *">
             <Input
               id={`${prefix}-hours`}
               type="number"
@@ -130,7 +121,7 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
               value={form.hours}
               onChange={(e) => onChange({ ...form, hours: e.target.value })}
             />
-          </div>
+          </Field>
         )}
       </div>
     </>
@@ -153,7 +144,7 @@ export default function LeavePage() {
   const user = useAppSelector((state) => state.auth.user)
   const leave = useAppSelector(selectLeave)
   const isOwner = user?.role === 'admin'
-  const [filter, setFilter] = React.useState<Filter>('all')
+  const [filter, setFilter] = React.useState<ApprovalFilter>('all')
   const [page, setPage] = React.useState(1)
 
   React.useEffect(() => {
@@ -338,19 +329,7 @@ export default function LeavePage() {
         <Tile label="Rejected" value={leave.statusCounts.Rejected} />
       </div>
 
-      <div className="flex flex-wrap gap-2" role="group" aria-label="Status filter">
-        {filters.map((f) => (
-          <Button
-            key={f.value}
-            size="sm"
-            variant={filter === f.value ? 'default' : 'outline'}
-            aria-pressed={filter === f.value}
-            onClick={() => (setFilter(f.value), setPage(1))}
-          >
-            {f.label}
-          </Button>
-        ))}
-      </div>
+      <ApprovalFilterButtons value={filter} onChange={(f) => (setFilter(f), setPage(1))} />
 
       <DataTable columns={columns} data={leave.requests} loading={leave.loading} keyExtractor={(r) => r.id} emptyMessage={emptyText} />
       <TablePagination page={page} totalPages={Math.ceil(leave.total / PAGE_SIZE)} onPageChange={setPage} />
@@ -361,8 +340,7 @@ export default function LeavePage() {
             <DialogTitle>Apply for Leave</DialogTitle>
           </DialogHeader>
           <div className="space-y-3">
-            <div className="space-y-1">
-              <Label htmlFor="apply-type">Leave Type *</Label>
+            <Field id="apply-type" label="Leave Type *">
               {leave.myUsage.length === 0 ? (
                 <p className="text-sm text-muted-foreground">No leave quotas defined. Contact your HR admin.</p>
               ) : (
@@ -393,11 +371,10 @@ export default function LeavePage() {
                   {chosenUsage.usedDays}/{chosenUsage.totalDays} days used · {chosenUsage.remainingDays} remaining
                 </p>
               )}
-            </div>
+            </Field>
             <DurationFields form={applyForm} onChange={setApplyForm} prefix="apply" />
             {applySummary && <p className="text-sm text-blue-600">{applySummary}</p>}
-            <div className="space-y-1">
-              <Label htmlFor="apply-reason">Reason</Label>
+            <Field id="apply-reason" label="Reason">
               <Textarea
                 id="apply-reason"
                 rows={3}
@@ -405,7 +382,7 @@ export default function LeavePage() {
                 value={applyForm.reason}
                 onChange={(e) => setApplyForm({ ...applyForm, reason: e.target.value })}
               />
-            </div>
+            </Field>
             {applyError && <p className="text-sm text-red-600">{applyError}</p>}
           </div>
           <DialogFooter>
@@ -467,8 +444,7 @@ export default function LeavePage() {
             </div>
             <DurationFields form={addForm} onChange={setAddForm} prefix="add" />
             {addSummary && <p className="text-sm text-green-600">{addSummary}</p>}
-            <div className="space-y-1">
-              <Label htmlFor="add-reason">Reason (optional)</Label>
+            <Field id="add-reason" label="Reason (optional)">
               <Textarea
                 id="add-reason"
                 rows={2}
@@ -476,7 +452,7 @@ export default function LeavePage() {
                 value={addForm.reason}
                 onChange={(e) => setAddForm({ ...addForm, reason: e.target.value })}
               />
-            </div>
+            </Field>
             {addError && <p className="text-sm text-red-600">{addError}</p>}
           </div>
           <DialogFooter>
@@ -490,82 +466,70 @@ export default function LeavePage() {
         </DialogContent>
       </Dialog>
 
-      <Dialog open={typeOpen} onOpenChange={setTypeOpen}>
-        <DialogContent className="sm:max-w-sm">
-          <DialogHeader>
-            <DialogTitle>Add New Leave Type</DialogTitle>
-          </DialogHeader>
-          <div className="space-y-3">
-            <div className="space-y-1">
-              <Label htmlFor="type-title">Title *</Label>
-              <Input id="type-title" placeholder="e.g. Sick" value={newType.title} onChange={(e) => setNewType({ ...newType, title: e.target.value })} />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor="type-days">Total Days *</Label>
-              <Input
-                id="type-days"
-                type="number"
-                min={1}
-                placeholder="e.g. 12"
-                value={newType.totalDays}
-                onChange={(e) => setNewType({ ...newType, totalDays: e.target.value })}
-              />
-            </div>
-          </div>
-          <DialogFooter>
-            <Button disabled={typeBusy || !newType.title.trim() || !(Number(newType.totalDays) >= 1)} onClick={saveType}>
-              {typeBusy ? 'Adding...' : 'Add Leave Type'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={typeOpen}
+        onOpenChange={setTypeOpen}
+        title="Add New Leave Type"
+        width="sm:max-w-sm"
+        busy={typeBusy}
+        submitLabel="Add Leave Type"
+        busyLabel="Adding..."
+        ready={!!newType.title.trim() && Number(newType.totalDays) >= 1}
+        onSubmit={() => void saveType()}
+      >
+        <Field id="type-title" label="Title *">
+          <Input id="type-title" placeholder="e.g. Sick" value={newType.title} onChange={(e) => setNewType({ ...newType, title: e.target.value })} />
+        </Field>
+        <Field id="type-days" label="Total Days *">
+          <Input
+            id="type-days"
+            type="number"
+            min={1}
+            placeholder="e.g. 12"
+            value={newType.totalDays}
+            onChange={(e) => setNewType({ ...newType, totalDays: e.target.value })}
+          />
+        </Field>
+      </FormDialog>
 
-      <Dialog open={employeeOpen} onOpenChange={setEmployeeOpen}>
-        <DialogContent className="sm:max-w-sm">
-          <DialogHeader>
-            <DialogTitle>Add New Employee</DialogTitle>
-          </DialogHeader>
-          <div className="space-y-3">
-            <div className="space-y-1">
-              <Label htmlFor="employee-name">Full Name *</Label>
-              <Input
-                id="employee-name"
-                placeholder="Jane Doe"
-                value={newEmployee.fullName}
-                onChange={(e) => setNewEmployee({ ...newEmployee, fullName: e.target.value })}
-              />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor="employee-email">Email *</Label>
-              <Input
-                id="employee-email"
-                type="email"
-                placeholder="jane@example.com"
-                value={newEmployee.email}
-                onChange={(e) => setNewEmployee({ ...newEmployee, email: e.target.value })}
-              />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor="employee-password">Password *</Label>
-              <PasswordInput
-                id="employee-password"
-                placeholder="Min 8 characters"
-                value={newEmployee.password}
-                onChange={(e) => setNewEmployee({ ...newEmployee, password: e.target.value })}
-              />
-            </div>
-            <p className="text-xs text-muted-foreground">Role and permissions can be set later from the Employee page.</p>
-          </div>
-          <DialogFooter>
-            <Button
-              disabled={employeeBusy || !newEmployee.fullName.trim() || !newEmployee.email.trim() || newEmployee.password.length < 8}
-              onClick={saveEmployee}
-            >
-              {employeeBusy ? 'Adding...' : 'Add Employee'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={employeeOpen}
+        onOpenChange={setEmployeeOpen}
+        title="Add New Employee"
+        width="sm:max-w-sm"
+        busy={employeeBusy}
+        submitLabel="Add Employee"
+        busyLabel="Adding..."
+        ready={!!newEmployee.fullName.trim() && !!newEmployee.email.trim() && newEmployee.password.length >= 8}
+        onSubmit={() => void saveEmployee()}
+      >
+        <Field id="employee-name" label="Full Name *">
+          <Input
+            id="employee-name"
+            placeholder="Jane Doe"
+            value={newEmployee.fullName}
+            onChange={(e) => setNewEmployee({ ...newEmployee, fullName: e.target.value })}
+          />
+        </Field>
+        <Field id="employee-email" label="Email *">
+          <Input
+            id="employee-email"
+            type="email"
+            placeholder="jane@example.com"
+            value={newEmployee.email}
+            onChange={(e) => setNewEmployee({ ...newEmployee, email: e.target.value })}
+          />
+        </Field>
+        <Field id="employee-password" label="Password *">
+          <PasswordInput
+            id="employee-password"
+            placeholder="Min 8 characters"
+            value={newEmployee.password}
+            onChange={(e) => setNewEmployee({ ...newEmployee, password: e.target.value })}
+          />
+        </Field>
+        <p className="text-xs text-muted-foreground">Role and permissions can be set later from the Employee page.</p>
+      </FormDialog>
 
       <Dialog open={!!reviewing} onOpenChange={(open) => !open && setReviewing(null)}>
         <DialogContent className="sm:max-w-md">
@@ -594,8 +558,7 @@ export default function LeavePage() {
                   </>
                 )}
               </dl>
-              <div className="space-y-1">
-                <Label htmlFor="review-notes">Notes (optional)</Label>
+              <Field id="review-notes" label="Notes (optional)">
                 <Textarea
                   id="review-notes"
                   rows={2}
@@ -603,7 +566,7 @@ export default function LeavePage() {
                   value={notes}
                   onChange={(e) => setNotes(e.target.value)}
                 />
-              </div>
+              </Field>
             </div>
           )}
           <DialogFooter>

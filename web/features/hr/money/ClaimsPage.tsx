@@ -8,20 +8,16 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Field } from '@ui/field'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
-import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
 import { TablePagination } from '@ui/table-pagination'
 import { Textarea } from '@ui/textarea'
+import { toasted } from '@ui/toasted'
 import { cn } from '@ui/utils'
+import { ApprovalFilterButtons, type ApprovalFilter } from '../shared/ApprovalFilter'
 import { CLAIMS_PAGE_SIZE, fetchClaims, reviewClaim, selectClaims, submitClaim, type ExpenseClaim } from './claimsSlice'
-
-type Filter = 'all' | 'Pending' | 'Approved' | 'Rejected'
-const filters: { value: Filter; label: string }[] = [
-  { value: 'all', label: 'All' },
-  { value: 'Pending', label: 'Pending' },
-  { value: 'Approved', label: 'Approved' },
-  { value: 'Rejected', label: 'Rejected' },
-]
 
 const statusClass: Record<string, string> = {
   Pending: 'bg-yellow-100 text-yellow-800',
@@ -36,7 +32,7 @@ export default function ClaimsPage() {
   const { fmt } = useCurrency()
   const isOwner = useAppSelector((s) => s.auth.user?.role === 'admin')
   const { items, total, statusCounts, approvedAmount, loading, actionLoading } = useAppSelector(selectClaims)
-  const [filter, setFilter] = React.useState<Filter>('all')
+  const [filter, setFilter] = React.useState<ApprovalFilter>('all')
   const [page, setPage] = React.useState(1)
   const [submitting, setSubmitting] = React.useState(false)
   const [claim, setClaim] = React.useState(emptyClaim)
@@ -44,7 +40,7 @@ export default function ClaimsPage() {
   const [notes, setNotes] = React.useState('')
 
   const load = React.useCallback(
-    async (status: Filter, at: number) => {
+    async (status: ApprovalFilter, at: number) => {
       const result = await dispatch(fetchClaims({ status, page: at, limit: CLAIMS_PAGE_SIZE }))
       if (fetchClaims.rejected.match(result)) toast.error(result.payload || 'Failed to load claims')
     },
@@ -57,29 +53,23 @@ export default function ClaimsPage() {
     else setPage(1)
   }
 
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (!claim.title || !claim.amount || actionLoading) return
-    const result = await dispatch(
-      submitClaim({ title: claim.title, description: claim.description, amount: Number.parseFloat(claim.amount), receiptUrl: claim.receiptUrl }),
-    )
-    if (submitClaim.fulfilled.match(result)) {
-      toast.success('Claim submitted')
+  const submit = async () => {
+    const body = { title: claim.title, description: claim.description, amount: Number.parseFloat(claim.amount), receiptUrl: claim.receiptUrl }
+    if (await toasted(dispatch(submitClaim(body)), 'Claim submitted', 'Failed to submit claim')) {
       setSubmitting(false)
       setClaim(emptyClaim)
       reloadFirstPage()
-    } else toast.error(result.payload || 'Failed to submit claim')
+    }
   }
 
   const review = async (action: 'approve' | 'reject') => {
     if (!reviewing || actionLoading) return
-    const result = await dispatch(reviewClaim({ id: reviewing.id, action, adminNotes: notes }))
-    if (reviewClaim.fulfilled.match(result)) {
-      toast.success(action === 'approve' ? 'Claim approved' : 'Claim rejected')
+    const request = dispatch(reviewClaim({ id: reviewing.id, action, adminNotes: notes }))
+    if (await toasted(request, action === 'approve' ? 'Claim approved' : 'Claim rejected', 'Failed to review claim')) {
       setReviewing(null)
       setNotes('')
       reloadFirstPage()
-    } else toast.error(result.payload || 'Failed to review claim')
+    }
   }
 
   const columns: DataTableColumn<ExpenseClaim>[] = [
@@ -123,18 +113,18 @@ export default function ClaimsPage() {
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Expense Claims</h1>
-          <p className="text-sm text-muted-foreground">{isOwner ? 'Review and manage staff expense claims' : 'Submit and track your expense claims'}</p>
-        </div>
-        {!isOwner && (
-          <Button onClick={() => setSubmitting(true)}>
-            <PlusIcon />
-            Submit Claim
-          </Button>
-        )}
-      </div>
+      <PageHeader
+        title="Expense Claims"
+        line={isOwner ? 'Review and manage staff expense claims' : 'Submit and track your expense claims'}
+        action={
+          !isOwner && (
+            <Button onClick={() => setSubmitting(true)}>
+              <PlusIcon />
+              Submit Claim
+            </Button>
+          )
+        }
+      />
 
       <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
         {tiles.map((t) => (
@@ -145,72 +135,57 @@ export default function ClaimsPage() {
         ))}
       </div>
 
-      <div className="flex flex-wrap gap-2" role="group" aria-label="Status filter">
-        {filters.map((f) => (
-          <Button
-            key={f.value}
-            size="sm"
-            variant={filter === f.value ? 'default' : 'outline'}
-            aria-pressed={filter === f.value}
-            onClick={() => {
-              setFilter(f.value)
-              setPage(1)
-            }}
-          >
-            {f.label}
-          </Button>
-        ))}
-      </div>
+      <ApprovalFilterButtons
+        value={filter}
+        onChange={(f) => {
+          setFilter(f)
+          setPage(1)
+        }}
+      />
 
       <div className="rounded-lg border border-border bg-card">
         <DataTable columns={columns} data={items} loading={loading && items.length === 0} emptyMessage="No claims found." keyExtractor={(c) => c.id} />
       </div>
       <TablePagination page={page} totalPages={Math.max(1, Math.ceil(total / CLAIMS_PAGE_SIZE))} onPageChange={setPage} />
 
-      <Dialog open={submitting} onOpenChange={setSubmitting}>
-        <DialogContent className="sm:max-w-md">
-          <DialogHeader>
-            <DialogTitle>Submit Expense Claim</DialogTitle>
-          </DialogHeader>
-          <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
-            <div className="grid gap-2">
-              <Label htmlFor="claim-title">Title *</Label>
-              <Input id="claim-title" placeholder="e.g. Travel to client site" value={claim.title} onChange={(e) => setClaim({ ...claim, title: e.target.value })} />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="claim-amount">Amount *</Label>
-              <Input
-                id="claim-amount"
-                type="number"
-                min="0"
-                step="0.01"
-                placeholder="0.00"
-                value={claim.amount}
-                onChange={(e) => setClaim({ ...claim, amount: e.target.value })}
-              />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="claim-description">Description</Label>
-              <Textarea
-                id="claim-description"
-                rows={2}
-                placeholder="Details about this expense..."
-                value={claim.description}
-                onChange={(e) => setClaim({ ...claim, description: e.target.value })}
-              />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="claim-receipt">Receipt URL (optional)</Label>
-              <Input id="claim-receipt" placeholder="https://" value={claim.receiptUrl} onChange={(e) => setClaim({ ...claim, receiptUrl: e.target.value })} />
-            </div>
-            <DialogFooter>
-              <Button type="submit" disabled={!claim.title || !claim.amount || actionLoading}>
-                {actionLoading ? 'Submitting…' : 'Submit Claim'}
-              </Button>
-            </DialogFooter>
-          </form>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={submitting}
+        onOpenChange={setSubmitting}
+        title="Submit Expense Claim"
+        busy={actionLoading}
+        submitLabel="Submit Claim"
+        busyLabel="Submitting…"
+        ready={!!claim.title && !!claim.amount}
+        onSubmit={() => void submit()}
+        form
+      >
+        <Field id="claim-title" label="Title *">
+          <Input id="claim-title" placeholder="e.g. Travel to client site" value={claim.title} onChange={(e) => setClaim({ ...claim, title: e.target.value })} />
+        </Field>
+        <Field id="claim-amount" label="Amount *">
+          <Input
+            id="claim-amount"
+            type="number"
+            min="0"
+            step="0.01"
+            placeholder="0.00"
+            value={claim.amount}
+            onChange={(e) => setClaim({ ...claim, amount: e.target.value })}
+          />
+        </Field>
+        <Field id="claim-description" label="Description">
+          <Textarea
+            id="claim-description"
+            rows={2}
+            placeholder="Details about this expense..."
+            value={claim.description}
+            onChange={(e) => setClaim({ ...claim, description: e.target.value })}
+          />
+        </Field>
+        <Field id="claim-receipt" label="Receipt URL (optional)">
+          <Input id="claim-receipt" placeholder="https://" value={claim.receiptUrl} onChange={(e) => setClaim({ ...claim, receiptUrl: e.target.value })} />
+        </Field>
+      </FormDialog>
 
       <Dialog open={!!reviewing} onOpenChange={(open) => !open && setReviewing(null)}>
         <DialogContent className="sm:max-w-md">
@@ -235,10 +210,9 @@ export default function ClaimsPage() {
               )}
             </div>
           )}
-          <div className="grid gap-2">
-            <Label htmlFor="review-notes">Notes (optional)</Label>
+          <Field id="review-notes" label="Notes (optional)">
             <Textarea id="review-notes" rows={2} placeholder="Reason for approval or rejection..." value={notes} onChange={(e) => setNotes(e.target.value)} />
-          </div>
+          </Field>
           <DialogFooter>
             <Button variant="outline" onClick={() => setReviewing(null)}>
               Cancel

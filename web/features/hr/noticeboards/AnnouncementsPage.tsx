@@ -1,16 +1,19 @@
 // "/admin/announcements" and "/staff/announcements": the business's notices; managers post and delete.
 import * as React from 'react'
 import { format } from 'date-fns'
-import { PlusIcon, Trash2Icon } from 'lucide-react'
-import { toast } from 'sonner'
+import { PlusIcon } from 'lucide-react'
 import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { DeleteButton } from '@ui/delete-button'
+import { Field } from '@ui/field'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
-import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
+import { Skeletons } from '@ui/skeletons'
 import { Textarea } from '@ui/textarea'
+import { toasted } from '@ui/toasted'
+import { useRemoval } from '@ui/use-removal'
 import { createAnnouncement, deleteAnnouncement, fetchAnnouncements, selectAnnouncements } from './announcementsSlice'
 import { canManage, type Announcement } from './noticeboardRules'
 
@@ -27,54 +30,45 @@ export default function AnnouncementsPage() {
   const [posting, setPosting] = React.useState(false)
   const [title, setTitle] = React.useState('')
   const [content, setContent] = React.useState('')
-  const [removing, setRemoving] = React.useState<Announcement | null>(null)
+  const removal = useRemoval<Announcement>({
+    title: 'Delete Announcement',
+    describe: (a) => (
+      <>
+        Are you sure you want to delete <strong>{a?.title}</strong>? This action cannot be undone.
+      </>
+    ),
+    busy: actionLoading,
+    remove: (a) => toasted(dispatch(deleteAnnouncement(a.id)), 'Announcement deleted', 'Failed to delete announcement'),
+  })
 
   React.useEffect(() => {
     void dispatch(fetchAnnouncements())
   }, [dispatch])
 
   const post = async () => {
-    const result = await dispatch(createAnnouncement({ title, content }))
-    if (createAnnouncement.fulfilled.match(result)) {
-      toast.success('Announcement posted')
+    if (await toasted(dispatch(createAnnouncement({ title, content })), 'Announcement posted', 'Failed to post announcement')) {
       setTitle('')
       setContent('')
       setPosting(false)
-    } else {
-      toast.error(result.payload || 'Failed to post announcement')
     }
-  }
-
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteAnnouncement(removing.id))
-    if (deleteAnnouncement.fulfilled.match(result)) toast.success('Announcement deleted')
-    else toast.error(result.payload || 'Failed to delete announcement')
-    setRemoving(null)
   }
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Announcements</h1>
-          <p className="text-sm text-muted-foreground">
-            {manager ? 'Post updates and notices to your team' : 'Latest updates from management'}
-          </p>
-        </div>
-        {manager && (
-          <Button onClick={() => setPosting(true)}>
-            <PlusIcon className="size-4" /> Post Announcement
-          </Button>
-        )}
-      </div>
+      <PageHeader
+        title="Announcements"
+        line={manager ? 'Post updates and notices to your team' : 'Latest updates from management'}
+        action={
+          manager && (
+            <Button onClick={() => setPosting(true)}>
+              <PlusIcon className="size-4" /> Post Announcement
+            </Button>
+          )
+        }
+      />
 
       {loading ? (
-        <div className="space-y-3" role="status" aria-label="Loading">
-          {[0, 1, 2].map((i) => (
-            <div key={i} className="h-24 animate-pulse rounded-lg bg-muted" />
-          ))}
-        </div>
+        <Skeletons count={3} block="h-24 rounded-lg" />
       ) : items.length === 0 ? (
         <div className="rounded-lg border border-border bg-card p-8 text-center text-muted-foreground">
           <p>No announcements yet</p>
@@ -86,11 +80,7 @@ export default function AnnouncementsPage() {
             <article key={a.id} aria-label={a.title} className="rounded-lg border border-border bg-card p-5">
               <div className="flex items-start justify-between gap-2">
                 <h2 className="font-semibold text-foreground">{a.title}</h2>
-                {manager && (
-                  <Button variant="ghost" size="icon" aria-label={`Delete ${a.title}`} onClick={() => setRemoving(a)}>
-                    <Trash2Icon className="size-4 text-red-600" />
-                  </Button>
-                )}
+                {manager && <DeleteButton name={a.title} onClick={() => removal.ask(a)} />}
               </div>
               <p className="mt-2 whitespace-pre-line text-sm text-foreground">{a.content}</p>
               <p className="mt-3 text-xs text-muted-foreground">
@@ -101,44 +91,27 @@ export default function AnnouncementsPage() {
         </div>
       )}
 
-      <Dialog open={posting} onOpenChange={(o) => !actionLoading && setPosting(o)}>
-        <DialogContent className="sm:max-w-lg">
-          <DialogHeader>
-            <DialogTitle>Post Announcement</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-3">
-            <div className="grid gap-1.5">
-              <Label htmlFor="announcement-title">Title *</Label>
-              <Input id="announcement-title" placeholder="e.g. Office closed on Friday" value={title} onChange={(e) => setTitle(e.target.value)} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="announcement-content">Content *</Label>
-              <Textarea id="announcement-content" rows={4} placeholder="Write your announcement..." value={content} onChange={(e) => setContent(e.target.value)} />
-            </div>
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setPosting(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !title.trim() || !content.trim()} onClick={() => void post()}>
-              {actionLoading ? 'Posting...' : 'Post Announcement'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={posting}
+        onOpenChange={setPosting}
+        title="Post Announcement"
+        width="sm:max-w-lg"
+        busy={actionLoading}
+        submitLabel="Post Announcement"
+        busyLabel="Posting..."
+        ready={!!title.trim() && !!content.trim()}
+        onSubmit={() => void post()}
+        cancel
+      >
+        <Field id="announcement-title" label="Title *">
+          <Input id="announcement-title" placeholder="e.g. Office closed on Friday" value={title} onChange={(e) => setTitle(e.target.value)} />
+        </Field>
+        <Field id="announcement-content" label="Content *">
+          <Textarea id="announcement-content" rows={4} placeholder="Write your announcement..." value={content} onChange={(e) => setContent(e.target.value)} />
+        </Field>
+      </FormDialog>
 
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Announcement"
-        description={
-          <>
-            Are you sure you want to delete <strong>{removing?.title}</strong>? This action cannot be undone.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -1,7 +1,8 @@
 // "/staff/documents": the company's HR documents, filtered by category, to open.
 import * as React from 'react'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { CardSkeletons, CategoryChips, DocumentCard, inCategory } from './DocumentCards'
+import { FilterChips } from '@ui/filter-chips'
+import { CardSkeletons, DocumentCard, inCategory } from './DocumentCards'
 import { fetchCompanyDocuments, selectCompanyDocuments } from './employeeDocumentsSlice'
 
 export default function CompanyDocumentsPage() {
@@ -20,7 +21,7 @@ export default function CompanyDocumentsPage() {
         <h1 className="text-2xl font-semibold text-foreground">Company Documents</h1>
         <p className="text-sm text-muted-foreground">HR policies, forms and company documents</p>
       </div>
-      <CategoryChips names={categories} value={chip} onChange={setChip} />
+      <FilterChips label="Categories" options={['All', ...categories]} value={chip} onChange={setChip} />
       {loading && docs.length === 0 ? (
         <CardSkeletons count={4} />
       ) : shown.length === 0 ? (

@@ -1,26 +1,9 @@
-// Pieces of both document pages: the category chips and a document's card.
+// Pieces of both document pages: a document's card and its loading placeholders.
 import { format } from 'date-fns'
-import { ExternalLinkIcon, FileTextIcon, Trash2Icon } from 'lucide-react'
-import { Button } from '@ui/button'
+import { ExternalLinkIcon, FileTextIcon } from 'lucide-react'
+import { DeleteButton } from '@ui/delete-button'
+import { Skeletons } from '@ui/skeletons'
 import type { HrDocument } from './noticeboardRules'
-
-export function CategoryChips({ names, value, onChange }: { names: string[]; value: string; onChange: (v: string) => void }) {
-  return (
-    <div className="flex flex-wrap gap-2" role="group" aria-label="Categories">
-      {['All', ...names].map((name) => (
-        <button
-          key={name}
-          type="button"
-          aria-pressed={value === name}
-          onClick={() => onChange(name)}
-          className={`rounded-full px-3 py-1 text-sm ${value === name ? 'bg-blue-600 text-white' : 'bg-muted text-foreground'}`}
-        >
-          {name}
-        </button>
-      ))}
-    </div>
-  )
-}
 
 export function inCategory(docs: readonly HrDocument[], chip: string): HrDocument[] {
   return chip === 'All' ? [...docs] : docs.filter((d) => d.category === chip)
@@ -41,11 +24,7 @@ export function DocumentCard({ doc, onDelete }: { doc: HrDocument; onDelete?: ()
           <FileTextIcon className="size-5 text-blue-600" aria-hidden="true" />
           <h2 className="font-semibold text-foreground">{doc.title}</h2>
         </div>
-        {onDelete && (
-          <Button variant="ghost" size="icon" aria-label={`Delete ${doc.title}`} onClick={onDelete}>
-            <Trash2Icon className="size-4 text-red-600" />
-          </Button>
-        )}
+        {onDelete && <DeleteButton name={doc.title} onClick={onDelete} />}
       </div>
       {doc.description && <p className="text-sm text-muted-foreground">{doc.description}</p>}
       <div className="flex flex-wrap items-center gap-3 text-xs text-muted-foreground">
@@ -62,11 +41,5 @@ export function DocumentCard({ doc, onDelete }: { doc: HrDocument; onDelete?: ()
 }
 
 export function CardSkeletons({ count }: { count: number }) {
-  return (
-    <div className="grid gap-4 md:grid-cols-2" role="status" aria-label="Loading">
-      {Array.from({ length: count }, (_, i) => (
-        <div key={i} className="h-28 animate-pulse rounded-lg bg-muted" />
-      ))}
-    </div>
-  )
+  return <Skeletons count={count} layout="grid gap-4 md:grid-cols-2" block="h-28 rounded-lg" />
 }

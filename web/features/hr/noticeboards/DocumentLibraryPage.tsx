@@ -5,12 +5,16 @@ import { toast } from 'sonner'
 import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { Field } from '@ui/field'
+import { FilterChips } from '@ui/filter-chips'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
-import { CardSkeletons, CategoryChips, DocumentCard, inCategory } from './DocumentCards'
+import { toasted } from '@ui/toasted'
+import { useRemoval } from '@ui/use-removal'
+import { DocumentCard, CardSkeletons, inCategory } from './DocumentCards'
 import { addDocumentCategory, fetchDocumentCategories, selectDocumentCategories } from './documentCategoriesSlice'
 import { deleteHrDocument, fetchHrDocuments, selectHrDocuments, uploadHrDocument } from './hrDocumentsSlice'
 import { canManage, categoryNames, type HrDocument } from './noticeboardRules'
@@ -31,7 +35,20 @@ export default function DocumentLibraryPage() {
   const [problem, setProblem] = React.useState('')
   const [adding, setAdding] = React.useState(false)
   const [newName, setNewName] = React.useState('')
-  const [removing, setRemoving] = React.useState<HrDocument | null>(null)
+  const removal = useRemoval<HrDocument>({
+    title: 'Delete Document',
+    describe: (d) => (
+      <>
+        Delete <strong>{d?.title}</strong>? This cannot be undone.
+      </>
+    ),
+    busy: actionLoading,
+    remove: async (d) => {
+      const removed = await toasted(dispatch(deleteHrDocument(d.id)), 'Document deleted', 'Failed to delete document')
+      if (removed) void dispatch(fetchHrDocuments())
+      return removed
+    },
+  })
   const picker = React.useRef<HTMLInputElement>(null)
 
   React.useEffect(() => {
@@ -79,36 +96,22 @@ export default function DocumentLibraryPage() {
     }
   }
 
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteHrDocument(removing.id))
-    if (deleteHrDocument.fulfilled.match(result)) {
-      toast.success('Document deleted')
-      void dispatch(fetchHrDocuments())
-    } else {
-      toast.error(result.payload || 'Failed to delete document')
-    }
-    setRemoving(null)
-  }
-
   const shown = inCategory(items, chip)
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Document Library</h1>
-          <p className="text-sm text-muted-foreground">
-            {manager ? 'Upload and manage company HR documents' : 'Company HR documents and policies'}
-          </p>
-        </div>
-        {manager && (
-          <Button onClick={() => setUploading(true)}>
-            <UploadIcon className="size-4" /> Upload Document
-          </Button>
-        )}
-      </div>
-      <CategoryChips names={names} value={chip} onChange={setChip} />
+      <PageHeader
+        title="Document Library"
+        line={manager ? 'Upload and manage company HR documents' : 'Company HR documents and policies'}
+        action={
+          manager && (
+            <Button onClick={() => setUploading(true)}>
+              <UploadIcon className="size-4" /> Upload Document
+            </Button>
+          )
+        }
+      />
+      <FilterChips label="Categories" options={['All', ...names]} value={chip} onChange={setChip} />
       {loading ? (
         <CardSkeletons count={6} />
       ) : shown.length === 0 ? (
@@ -116,118 +119,93 @@ export default function DocumentLibraryPage() {
       ) : (
         <div className="grid gap-4 md:grid-cols-2">
           {shown.map((d) => (
-            <DocumentCard key={d.id} doc={d} onDelete={manager ? () => setRemoving(d) : undefined} />
+            <DocumentCard key={d.id} doc={d} onDelete={manager ? () => removal.ask(d) : undefined} />
           ))}
         </div>
       )}
 
-      <Dialog
+      <FormDialog
         open={uploading}
         onOpenChange={(o) => {
-          if (actionLoading) return
           setUploading(o)
           if (!o) reset()
         }}
+        title="Upload Document"
+        width="sm:max-w-lg"
+        busy={actionLoading}
+        submitLabel="Upload Document"
+        busyLabel="Uploading…"
+        ready={!!title.trim() && !!file}
+        onSubmit={() => void upload()}
+        cancel
       >
-        <DialogContent className="sm:max-w-lg">
-          <DialogHeader>
-            <DialogTitle>Upload Document</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-3">
-            <div className="grid gap-1.5">
-              <Label htmlFor="doc-title">Title *</Label>
-              <Input id="doc-title" placeholder="Document title" value={title} onChange={(e) => setTitle(e.target.value)} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="doc-description">Description</Label>
-              <Input id="doc-description" placeholder="Brief description..." value={description} onChange={(e) => setDescription(e.target.value)} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="doc-file">File *</Label>
-              <label
-                htmlFor="doc-file"
-                className="cursor-pointer rounded-lg border-2 border-dashed border-border p-4 text-center text-sm text-muted-foreground hover:bg-muted/50"
-              >
-                {file ? file.name : 'Click to select a file (PDF, Word, Excel, Image)'}
-              </label>
-              <input
-                ref={picker}
-                id="doc-file"
-                type="file"
-                className="sr-only"
-                accept=".pdf,.doc,.docx,.xls,.xlsx,.png,.jpg,.jpeg"
-                onChange={(e) => setFile(e.target.files?.[0] ?? null)}
-              />
-              {problem && (
-                <p role="alert" className="text-sm text-red-600">
-                  {problem}
-                </p>
-              )}
-            </div>
-            <div className="grid gap-1.5">
-              <div className="flex items-center justify-between">
-                <Label htmlFor="doc-category">Category</Label>
-                <button type="button" className="inline-flex items-center gap-1 text-xs font-medium text-blue-600" onClick={() => setAdding(true)}>
-                  <PlusIcon className="size-3" /> Add new
-                </button>
-              </div>
-              <Select value={chosenCategory} onValueChange={setCategory}>
-                <SelectTrigger id="doc-category" aria-label="Category">
-                  <SelectValue />
-                </SelectTrigger>
-                <SelectContent>
-                  {[...new Set([...names, chosenCategory])].map((n) => (
-                    <SelectItem key={n} value={n}>
-                      {n}
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-            </div>
+        <Field id="doc-title" label="Title *">
+          <Input id="doc-title" placeholder="Document title" value={title} onChange={(e) => setTitle(e.target.value)} />
+        </Field>
+        <Field id="doc-description" label="Description">
+          <Input id="doc-description" placeholder="Brief description..." value={description} onChange={(e) => setDescription(e.target.value)} />
+        </Field>
+        <Field id="doc-file" label="File *">
+          <label
+            htmlFor="doc-file"
+            className="cursor-pointer rounded-lg border-2 border-dashed border-border p-4 text-center text-sm text-muted-foreground hover:bg-muted/50"
+          >
+            {file ? file.name : 'Click to select a file (PDF, Word, Excel, Image)'}
+          </label>
+          <input
+            ref={picker}
+            id="doc-file"
+            type="file"
+            className="sr-only"
+            accept=".pdf,.doc,.docx,.xls,.xlsx,.png,.jpg,.jpeg"
+            onChange={(e) => setFile(e.target.files?.[0] ?? null)}
+          />
+          {problem && (
+            <p role="alert" className="text-sm text-red-600">
+              {problem}
+            </p>
+          )}
+        </Field>
+        <div className="grid gap-1.5">
+          <div className="flex items-center justify-between">
+            <Label htmlFor="doc-category">Category</Label>
+            <button type="button" className="inline-flex items-center gap-1 text-xs font-medium text-blue-600" onClick={() => setAdding(true)}>
+              <PlusIcon className="size-3" /> Add new
+            </button>
           </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setUploading(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !title.trim() || !file} onClick={() => void upload()}>
-              {actionLoading ? 'Uploading…' : 'Upload Document'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+          <Select value={chosenCategory} onValueChange={setCategory}>
+            <SelectTrigger id="doc-category" aria-label="Category">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {[...new Set([...names, chosenCategory])].map((n) => (
+                <SelectItem key={n} value={n}>
+                  {n}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </div>
+      </FormDialog>
 
-      <Dialog open={adding} onOpenChange={(o) => !categories.actionLoading && setAdding(o)}>
-        <DialogContent className="sm:max-w-sm">
-          <DialogHeader>
-            <DialogTitle>Add New Category</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-1.5">
-            <Label htmlFor="new-doc-category">Category Name *</Label>
-            <Input id="new-doc-category" placeholder="e.g. Onboarding" value={newName} onChange={(e) => setNewName(e.target.value)} />
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={categories.actionLoading} onClick={() => setAdding(false)}>
-              Cancel
-            </Button>
-            <Button disabled={categories.actionLoading || !newName.trim()} onClick={() => void addCategory()}>
-              {categories.actionLoading ? 'Adding...' : 'Add Category'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={adding}
+        onOpenChange={setAdding}
+        title="Add New Category"
+        width="sm:max-w-sm"
+        busy={categories.actionLoading}
+        submitLabel="Add Category"
+        busyLabel="Adding..."
+        ready={!!newName.trim()}
+        onSubmit={() => void addCategory()}
+        cancel
+      >
+        <Field id="new-doc-category" label="Category Name *">
+          <Input id="new-doc-category" placeholder="e.g. Onboarding" value={newName} onChange={(e) => setNewName(e.target.value)} />
+        </Field>
+      </FormDialog>
 
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Document"
-        description={
-          <>
-            Delete <strong>{removing?.title}</strong>? This cannot be undone.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -1,16 +1,21 @@
 // "/admin/trainings": trainings by status; managers schedule them, change their status and delete them.
 import * as React from 'react'
-import { PlusIcon, Trash2Icon } from 'lucide-react'
+import { PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { DeleteButton } from '@ui/delete-button'
+import { Field } from '@ui/field'
+import { FilterChips } from '@ui/filter-chips'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
-import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
+import { Skeletons } from '@ui/skeletons'
 import { Textarea } from '@ui/textarea'
+import { toasted } from '@ui/toasted'
+import { useRemoval } from '@ui/use-removal'
 import { TrainingCard } from './TrainingCard'
 import { canManage, capitalised, trainingStatuses, type Training, type TrainingStatus } from './noticeboardRules'
 import {
@@ -32,7 +37,21 @@ export default function TrainingsPage() {
   const [chip, setChip] = React.useState<'All' | TrainingStatus>('All')
   const [scheduling, setScheduling] = React.useState(false)
   const [form, setForm] = React.useState<TrainingForm>(emptyForm)
-  const [removing, setRemoving] = React.useState<Training | null>(null)
+  const reload = () => void dispatch(fetchTrainings())
+  const removal = useRemoval<Training>({
+    title: 'Delete Training',
+    describe: (t) => (
+      <>
+        Delete <strong>{t?.title}</strong>? All enrollments will be removed.
+      </>
+    ),
+    busy: actionLoading,
+    remove: async (t) => {
+      const removed = await toasted(dispatch(deleteTraining(t.id)), 'Training deleted', 'Failed to delete training')
+      if (removed) reload()
+      return removed
+    },
+  })
 
   React.useEffect(() => {
     void dispatch(fetchTrainings())
@@ -42,71 +61,37 @@ export default function TrainingsPage() {
     setForm((f) => ({ ...f, [key]: e.target.value }))
 
   const schedule = async () => {
-    const result = await dispatch(createTraining(form))
-    if (createTraining.fulfilled.match(result)) {
-      toast.success('Training scheduled')
+    if (await toasted(dispatch(createTraining(form)), 'Training scheduled', 'Failed to schedule training')) {
       setScheduling(false)
       setForm(emptyForm)
-      void dispatch(fetchTrainings())
-    } else {
-      toast.error(result.payload || 'Failed to schedule training')
+      reload()
     }
   }
 
   const changeStatus = async (id: string, status: TrainingStatus) => {
     const result = await dispatch(updateTrainingStatus({ id, status }))
     if (!updateTrainingStatus.fulfilled.match(result)) toast.error('Failed to update status')
-    void dispatch(fetchTrainings())
-  }
-
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteTraining(removing.id))
-    if (deleteTraining.fulfilled.match(result)) {
-      toast.success('Training deleted')
-      void dispatch(fetchTrainings())
-    } else {
-      toast.error(result.payload || 'Failed to delete training')
-    }
-    setRemoving(null)
+    reload()
   }
 
   const shown = chip === 'All' ? items : items.filter((t) => t.status === chip)
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Upcoming Trainings</h1>
-          <p className="text-sm text-muted-foreground">
-            {manager ? 'Schedule and manage training sessions' : 'Browse available training sessions'}
-          </p>
-        </div>
-        {manager && (
-          <Button onClick={() => setScheduling(true)}>
-            <PlusIcon className="size-4" /> Schedule Training
-          </Button>
-        )}
-      </div>
-      <div className="flex flex-wrap gap-2" role="group" aria-label="Statuses">
-        {(['All', ...trainingStatuses] as const).map((s) => (
-          <button
-            key={s}
-            type="button"
-            aria-pressed={chip === s}
-            onClick={() => setChip(s)}
-            className={`rounded-full px-3 py-1 text-sm ${chip === s ? 'bg-blue-600 text-white' : 'bg-muted text-foreground'}`}
-          >
-            {capitalised(s)}
-          </button>
-        ))}
-      </div>
+      <PageHeader
+        title="Upcoming Trainings"
+        line={manager ? 'Schedule and manage training sessions' : 'Browse available training sessions'}
+        action={
+          manager && (
+            <Button onClick={() => setScheduling(true)}>
+              <PlusIcon className="size-4" /> Schedule Training
+            </Button>
+          )
+        }
+      />
+      <FilterChips label="Statuses" options={['All', ...trainingStatuses] as const} value={chip} onChange={setChip} text={capitalised} />
       {loading ? (
-        <div className="grid gap-4 md:grid-cols-2" role="status" aria-label="Loading">
-          {[0, 1, 2, 3].map((i) => (
-            <div key={i} className="h-36 animate-pulse rounded-lg bg-muted" />
-          ))}
-        </div>
+        <Skeletons count={4} layout="grid gap-4 md:grid-cols-2" block="h-36 rounded-lg" />
       ) : shown.length === 0 ? (
         <p className="rounded-lg border border-border bg-card p-8 text-center text-muted-foreground">No trainings found.</p>
       ) : (
@@ -127,9 +112,7 @@ export default function TrainingsPage() {
                       ))}
                     </SelectContent>
                   </Select>
-                  <Button variant="ghost" size="icon" aria-label={`Delete ${t.title}`} onClick={() => setRemoving(t)}>
-                    <Trash2Icon className="size-4 text-red-600" />
-                  </Button>
+                  <DeleteButton name={t.title} onClick={() => removal.ask(t)} />
                 </>
               )}
             </TrainingCard>
@@ -137,62 +120,41 @@ export default function TrainingsPage() {
         </div>
       )}
 
-      <Dialog open={scheduling} onOpenChange={(o) => !actionLoading && setScheduling(o)}>
-        <DialogContent className="sm:max-w-lg">
-          <DialogHeader>
-            <DialogTitle>Schedule Training</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-3">
-            <div className="grid gap-1.5">
-              <Label htmlFor="training-title">Title *</Label>
-              <Input id="training-title" placeholder="Training title" value={form.title} onChange={field('title')} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="training-description">Description</Label>
-              <Textarea id="training-description" rows={2} placeholder="What will be covered..." value={form.description} onChange={field('description')} />
-            </div>
-            <div className="grid gap-3 sm:grid-cols-2">
-              <div className="grid gap-1.5">
-                <Label htmlFor="training-trainer">Trainer Name</Label>
-                <Input id="training-trainer" placeholder="Trainer / facilitator" value={form.trainerName} onChange={field('trainerName')} />
-              </div>
-              <div className="grid gap-1.5">
-                <Label htmlFor="training-date">Scheduled Date</Label>
-                <Input id="training-date" type="date" value={form.scheduledDate} onChange={field('scheduledDate')} />
-              </div>
-              <div className="grid gap-1.5">
-                <Label htmlFor="training-location">Location</Label>
-                <Input id="training-location" placeholder="Room / Online" value={form.location} onChange={field('location')} />
-              </div>
-              <div className="grid gap-1.5">
-                <Label htmlFor="training-seats">Max Seats</Label>
-                <Input id="training-seats" type="number" min={1} placeholder="Optional" value={form.maxSeats} onChange={field('maxSeats')} />
-              </div>
-            </div>
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setScheduling(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !form.title.trim()} onClick={() => void schedule()}>
-              {actionLoading ? 'Scheduling...' : 'Schedule Training'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+      <FormDialog
+        open={scheduling}
+        onOpenChange={setScheduling}
+        title="Schedule Training"
+        width="sm:max-w-lg"
+        busy={actionLoading}
+        submitLabel="Schedule Training"
+        busyLabel="Scheduling..."
+        ready={!!form.title.trim()}
+        onSubmit={() => void schedule()}
+        cancel
+      >
+        <Field id="training-title" label="Title *">
+          <Input id="training-title" placeholder="Training title" value={form.title} onChange={field('title')} />
+        </Field>
+        <Field id="training-description" label="Description">
+          <Textarea id="training-description" rows={2} placeholder="What will be covered..." value={form.description} onChange={field('description')} />
+        </Field>
+        <div className="grid gap-3 sm:grid-cols-2">
+          <Field id="training-trainer" label="Trainer Name">
+            <Input id="training-trainer" placeholder="Trainer / facilitator" value={form.trainerName} onChange={field('trainerName')} />
+          </Field>
+          <Field id="training-date" label="Scheduled Date">
+            <Input id="training-date" type="date" value={form.scheduledDate} onChange={field('scheduledDate')} />
+          </Field>
+          <Field id="training-location" label="Location">
+            <Input id="training-location" placeholder="Room / Online" value={form.location} onChange={field('location')} />
+          </Field>
+          <Field id="training-seats" label="Max Seats">
+            <Input id="training-seats" type="number" min={1} placeholder="Optional" value={form.maxSeats} onChange={field('maxSeats')} />
+          </Field>
+        </div>
+      </FormDialog>
 
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Training"
-        description={
-          <>
-            Delete <strong>{removing?.title}</strong>? All enrollments will be removed.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -2,19 +2,22 @@
 // policy, claim categories, leave quotas and HR document categories.
 import * as React from 'react'
 import { useNavigate } from 'react-router'
-import { CheckIcon, ChevronRightIcon, FingerprintIcon, HelpCircleIcon, PencilIcon, PlusIcon, Trash2Icon, XIcon } from 'lucide-react'
-import { toast } from 'sonner'
+import { CheckIcon, ChevronRightIcon, FingerprintIcon, HelpCircleIcon, PencilIcon, PlusIcon, XIcon } from 'lucide-react'
 import { selectUser } from '@core/auth/authSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { hasPermissionCode } from '@core/routing/access'
 import { useAppDispatch, useAppSelector, type RootState } from '@core/store'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { DeleteButton } from '@ui/delete-button'
+import { Field } from '@ui/field'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
+import { Skeletons } from '@ui/skeletons'
 import { Switch } from '@ui/switch'
+import { toasted } from '@ui/toasted'
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from '@ui/tooltip'
+import { useRemoval } from '@ui/use-removal'
 import { fetchPolicy, updatePolicy, type AttendancePolicy } from '../attendance/attendancePolicySlice'
 import { createLeaveQuota, deleteLeaveQuota, fetchLeaveQuotas, updateLeaveQuota } from '../leave/leaveQuotasSlice'
 import { addClaimCategory, deleteClaimCategory, fetchClaimCategories, type ClaimCategory } from '../money/claimCategoriesSlice'
@@ -45,15 +48,12 @@ function Card({ title, line, action, children }: { title: string; line?: string;
   )
 }
 
-function Placeholders({ count, pill = false }: { count: number; pill?: boolean }) {
-  return (
-    <div className={pill ? 'flex flex-wrap gap-2' : 'space-y-2'} role="status" aria-label="Loading">
-      {Array.from({ length: count }, (_, i) => (
-        <div key={i} className={pill ? 'h-7 w-20 animate-pulse rounded-full bg-muted' : 'h-10 animate-pulse rounded bg-muted'} />
-      ))}
-    </div>
+const placeholders = (count: number, pill = false) =>
+  pill ? (
+    <Skeletons count={count} layout="flex flex-wrap gap-2" block="h-7 w-20 rounded-full" />
+  ) : (
+    <Skeletons count={count} layout="space-y-2" block="h-10 rounded" />
   )
-}
 
 function AddButton({ onClick }: { onClick: () => void }) {
   return (
@@ -82,6 +82,73 @@ function HelpLabel({ htmlFor, label, tip }: { htmlFor?: string; label: string; t
 }
 
 const hint = (text: string) => <p className="text-xs text-muted-foreground">{text}</p>
+
+/** A policy value: its label with the longer explanation behind the help mark, the field and a short hint. */
+function HelpField({ id, label, tip, note, children }: { id: string; label: string; tip: string; note: string; children: React.ReactNode }) {
+  return (
+    <div className="grid gap-1.5">
+      <HelpLabel htmlFor={id} label={label} tip={tip} />
+      {children}
+      {hint(note)}
+    </div>
+  )
+}
+
+/** A value of the policy: a number field with its step and the reading of its text, else a time field. */
+interface PolicyValue {
+  key: 'lateGraceMinutes' | 'lateDeductionMultiplier' | 'halfDayShiftCutoffTime' | 'shortLeaveCutoffTime' | 'dailyBreakMinutesAllowed'
+  id: string
+  label: string
+  tip: string
+  note: string
+  step?: number
+  read?: (text: string) => number
+}
+
+const lateValues: PolicyValue[] = [
+  {
+    key: 'lateGraceMinutes',
+    id: 'policy-grace',
+    label: 'Monthly Late Grace Period (minutes)',
+    tip: 'Late minutes are tracked across the whole month. Below this total, lateness is forgiven with no deduction at all. The moment the total exceeds this number, deduction applies to the ENTIRE accumulated total — not just the minutes over the limit.',
+    note: 'Once total late minutes in a month exceed this, ALL accumulated minutes are deducted.',
+    step: 1,
+    read: wholeOrZero,
+  },
+  {
+    key: 'lateDeductionMultiplier',
+    id: 'policy-multiplier',
+    label: 'Late Deduction Multiplier',
+    tip: "Once the grace period is exceeded, late minutes are deducted at (employee's per-minute salary rate × this multiplier). A 1.5× multiplier means each late minute costs 50% more than that time is normally worth — it's a penalty, not just unpaid time.",
+    note: "Applied to the employee's per-minute salary rate, e.g. 1.5×.",
+    step: 0.1,
+    read: decimalOrZero,
+  },
+  {
+    key: 'halfDayShiftCutoffTime',
+    id: 'policy-half-day',
+    label: 'Half-Day Cutoff Time',
+    tip: "If an employee clocks in at or after this time, the whole day is automatically marked Half Day (half a day's pay deducted) instead of just Late.",
+    note: 'Clocking in at/after this time auto-marks the day Half Day.',
+  },
+  {
+    key: 'shortLeaveCutoffTime',
+    id: 'policy-short-leave',
+    label: 'Short Leave Cutoff Time',
+    tip: 'Only applies on days with an approved Short Leave request. Clocking in before this time still counts as a full working day; clocking in at or after this time downgrades that day to Half Day.',
+    note: 'On a Short Leave day, clocking in at or after this time makes it a Half Day.',
+  },
+]
+
+const breakValue: PolicyValue = {
+  key: 'dailyBreakMinutesAllowed',
+  id: 'policy-breaks',
+  label: 'Daily Break Allowance (minutes)',
+  tip: 'Total break time allowed per day, combined across any number of breaks. Starting a new break is blocked once this is used up. If a single break runs past this limit anyway, only the excess minutes are deducted, at the plain per-minute rate (no multiplier).',
+  note: 'Total break time allowed per day, across any number of breaks. Starting a new break is blocked once this is used up; a single break that runs over it has the excess deducted.',
+  step: 1,
+  read: wholeOrZero,
+}
 
 function DevicesCard() {
   const navigate = useNavigate()
@@ -116,11 +183,22 @@ function PolicyCard() {
   const set = <K extends keyof AttendancePolicy>(key: K, value: AttendancePolicy[K]) =>
     setDraft((d) => (d ? { ...d, [key]: value } : d))
 
+  const valueField = (f: PolicyValue) => (
+    <HelpField key={f.id} id={f.id} label={f.label} tip={f.tip} note={f.note}>
+      <Input
+        id={f.id}
+        type={f.read ? 'number' : 'time'}
+        min={f.read ? 0 : undefined}
+        step={f.step}
+        value={draft?.[f.key] ?? ''}
+        onChange={(e) => setDraft((d) => (d ? { ...d, [f.key]: f.read ? f.read(e.target.value) : e.target.value } : d))}
+      />
+    </HelpField>
+  )
+
   const save = async () => {
     if (!draft) return
-    const result = await dispatch(updatePolicy(draft))
-    if (updatePolicy.fulfilled.match(result)) toast.success('Attendance policy updated')
-    else toast.error(result.payload || 'Failed to update attendance policy')
+    await toasted(dispatch(updatePolicy(draft)), 'Attendance policy updated', 'Failed to update attendance policy')
   }
 
   return (
@@ -129,50 +207,11 @@ function PolicyCard() {
       line="Fully configurable per business — nothing here is hardcoded. These values drive late, half-day, short-leave, and sandwich-leave deductions on the salary sheet (KPI is a separate incentive, set per employee, not governed by this policy)."
     >
       {loading || !draft ? (
-        <Placeholders count={4} />
+        placeholders(4)
       ) : (
         <div className="space-y-4">
           <div className="grid gap-4 sm:grid-cols-2">
-            <div className="grid gap-1.5">
-              <HelpLabel
-                htmlFor="policy-grace"
-                label="Monthly Late Grace Period (minutes)"
-                tip="Late minutes are tracked across the whole month. Below this total, lateness is forgiven with no deduction at all. The moment the total exceeds this number, deduction applies to the ENTIRE accumulated total — not just the minutes over the limit."
-              />
-              <Input id="policy-grace" type="number" min={0} step={1} value={draft.lateGraceMinutes}
-                onChange={(e) => set('lateGraceMinutes', wholeOrZero(e.target.value))} />
-              {hint('Once total late minutes in a month exceed this, ALL accumulated minutes are deducted.')}
-            </div>
-            <div className="grid gap-1.5">
-              <HelpLabel
-                htmlFor="policy-multiplier"
-                label="Late Deduction Multiplier"
-                tip="Once the grace period is exceeded, late minutes are deducted at (employee's per-minute salary rate × this multiplier). A 1.5× multiplier means each late minute costs 50% more than that time is normally worth — it's a penalty, not just unpaid time."
-              />
-              <Input id="policy-multiplier" type="number" min={0} step={0.1} value={draft.lateDeductionMultiplier}
-                onChange={(e) => set('lateDeductionMultiplier', decimalOrZero(e.target.value))} />
-              {hint("Applied to the employee's per-minute salary rate, e.g. 1.5×.")}
-            </div>
-            <div className="grid gap-1.5">
-              <HelpLabel
-                htmlFor="policy-half-day"
-                label="Half-Day Cutoff Time"
-                tip="If an employee clocks in at or after this time, the whole day is automatically marked Half Day (half a day's pay deducted) instead of just Late."
-              />
-              <Input id="policy-half-day" type="time" value={draft.halfDayShiftCutoffTime}
-                onChange={(e) => set('halfDayShiftCutoffTime', e.target.value)} />
-              {hint('Clocking in at/after this time auto-marks the day Half Day.')}
-            </div>
-            <div className="grid gap-1.5">
-              <HelpLabel
-                htmlFor="policy-short-leave"
-                label="Short Leave Cutoff Time"
-                tip="Only applies on days with an approved Short Leave request. Clocking in before this time still counts as a full working day; clocking in at or after this time downgrades that day to Half Day."
-              />
-              <Input id="policy-short-leave" type="time" value={draft.shortLeaveCutoffTime}
-                onChange={(e) => set('shortLeaveCutoffTime', e.target.value)} />
-              {hint('On a Short Leave day, clocking in at or after this time makes it a Half Day.')}
-            </div>
+            {lateValues.map(valueField)}
           </div>
           <div className="flex items-center justify-between gap-4 border-b border-border pb-4">
             <div className="grid gap-1">
@@ -187,16 +226,7 @@ function PolicyCard() {
               onCheckedChange={(v) => set('sandwichLeaveEnabled', v)} />
           </div>
           <div className="grid gap-4 border-b border-border pb-4 sm:grid-cols-2">
-            <div className="grid gap-1.5">
-              <HelpLabel
-                htmlFor="policy-breaks"
-                label="Daily Break Allowance (minutes)"
-                tip="Total break time allowed per day, combined across any number of breaks. Starting a new break is blocked once this is used up. If a single break runs past this limit anyway, only the excess minutes are deducted, at the plain per-minute rate (no multiplier)."
-              />
-              <Input id="policy-breaks" type="number" min={0} step={1} value={draft.dailyBreakMinutesAllowed}
-                onChange={(e) => set('dailyBreakMinutesAllowed', wholeOrZero(e.target.value))} />
-              {hint('Total break time allowed per day, across any number of breaks. Starting a new break is blocked once this is used up; a single break that runs over it has the excess deducted.')}
-            </div>
+            {valueField(breakValue)}
           </div>
           <div className="grid gap-2">
             <HelpLabel
@@ -227,43 +257,69 @@ function PolicyCard() {
   )
 }
 
+function ListCard({
+  title,
+  line,
+  onAdd,
+  loading,
+  empty,
+  pill = false,
+  children,
+}: {
+  title: string
+  line: string
+  onAdd: () => void
+  loading: boolean
+  /** What the card says while it has no rows. */
+  empty: string | null
+  pill?: boolean
+  children: React.ReactNode
+}) {
+  return (
+    <Card title={title} line={line} action={<AddButton onClick={onAdd} />}>
+      {loading ? placeholders(pill ? 4 : 3, pill) : empty ? <p className="text-sm text-muted-foreground">{empty}</p> : children}
+    </Card>
+  )
+}
+
 function ClaimCategoriesCard() {
   const dispatch = useAppDispatch()
   const { fmt, symbol } = useCurrency()
   const { items, loading, actionLoading } = useAppSelector((s: RootState) => s.admin.claimCategories)
   const [adding, setAdding] = React.useState(false)
   const [form, setForm] = React.useState({ name: '', description: '', amount: '' })
-  const [removing, setRemoving] = React.useState<ClaimCategory | null>(null)
+  const removal = useRemoval<ClaimCategory>({
+    title: 'Delete Category',
+    describe: (c) => (
+      <>
+        Delete <strong>{c?.name}</strong>? This cannot be undone.
+      </>
+    ),
+    busy: actionLoading,
+    remove: (c) => toasted(dispatch(deleteClaimCategory(c.id)), 'Category deleted', 'Failed to delete category'),
+  })
 
   React.useEffect(() => {
     void dispatch(fetchClaimCategories())
   }, [dispatch])
 
   const add = async () => {
-    const result = await dispatch(addClaimCategory({ name: form.name, description: form.description, amount: decimalOrZero(form.amount) }))
-    if (addClaimCategory.fulfilled.match(result)) {
-      toast.success('Category added')
+    const body = { name: form.name, description: form.description, amount: decimalOrZero(form.amount) }
+    if (await toasted(dispatch(addClaimCategory(body)), 'Category added', 'Failed to add category')) {
       setAdding(false)
       setForm({ name: '', description: '', amount: '' })
-    } else {
-      toast.error(result.payload || 'Failed to add category')
     }
-  }
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteClaimCategory(removing.id))
-    if (deleteClaimCategory.fulfilled.match(result)) toast.success('Category deleted')
-    else toast.error(result.payload || 'Failed to delete category')
-    setRemoving(null)
   }
 
   return (
-    <Card title="Claim Categories" line="Define expense types staff can select when submitting claims" action={<AddButton onClick={() => setAdding(true)} />}>
-      {loading ? (
-        <Placeholders count={3} />
-      ) : items.length === 0 ? (
-        <p className="text-sm text-muted-foreground">No categories yet.</p>
-      ) : (
+    <>
+      <ListCard
+        title="Claim Categories"
+        line="Define expense types staff can select when submitting claims"
+        onAdd={() => setAdding(true)}
+        loading={loading}
+        empty={items.length === 0 ? 'No categories yet.' : null}
+      >
         <ul className="divide-y divide-border">
           {items.map((c) => (
             <li key={c.id} className="flex items-center justify-between gap-2 py-2">
@@ -273,56 +329,35 @@ function ClaimCategoriesCard() {
               </div>
               <div className="flex items-center gap-2">
                 <span className="text-sm">{fmt(c.amount)}</span>
-                <Button variant="ghost" size="icon" aria-label={`Delete ${c.name}`} onClick={() => setRemoving(c)}>
-                  <Trash2Icon className="size-4 text-red-600" />
-                </Button>
+                <DeleteButton name={c.name} onClick={() => removal.ask(c)} />
               </div>
             </li>
           ))}
         </ul>
-      )}
-      <Dialog open={adding} onOpenChange={(o) => !actionLoading && setAdding(o)}>
-        <DialogContent className="sm:max-w-md">
-          <DialogHeader>
-            <DialogTitle>Add Claim Category</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-3">
-            <div className="grid gap-1.5">
-              <Label htmlFor="claim-category-name">Name *</Label>
-              <Input id="claim-category-name" placeholder="e.g. Transport, Overtime" value={form.name} onChange={(e) => setForm({ ...form, name: e.target.value })} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="claim-category-description">Description</Label>
-              <Input id="claim-category-description" placeholder="Optional" value={form.description} onChange={(e) => setForm({ ...form, description: e.target.value })} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="claim-category-amount">{`Default Amount (${symbol})`}</Label>
-              <Input id="claim-category-amount" type="number" min={0} step={0.01} placeholder="0.00" value={form.amount} onChange={(e) => setForm({ ...form, amount: e.target.value })} />
-            </div>
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setAdding(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !form.name.trim()} onClick={() => void add()}>
-              {actionLoading ? 'Adding…' : 'Add'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Category"
-        description={
-          <>
-            Delete <strong>{removing?.name}</strong>? This cannot be undone.
-          </>
-        }
-      />
-    </Card>
+      </ListCard>
+      <FormDialog
+        open={adding}
+        onOpenChange={setAdding}
+        title="Add Claim Category"
+        busy={actionLoading}
+        submitLabel="Add"
+        busyLabel="Adding…"
+        ready={!!form.name.trim()}
+        onSubmit={() => void add()}
+        cancel
+      >
+        <Field id="claim-category-name" label="Name *">
+          <Input id="claim-category-name" placeholder="e.g. Transport, Overtime" value={form.name} onChange={(e) => setForm({ ...form, name: e.target.value })} />
+        </Field>
+        <Field id="claim-category-description" label="Description">
+          <Input id="claim-category-description" placeholder="Optional" value={form.description} onChange={(e) => setForm({ ...form, description: e.target.value })} />
+        </Field>
+        <Field id="claim-category-amount" label={`Default Amount (${symbol})`}>
+          <Input id="claim-category-amount" type="number" min={0} step={0.01} placeholder="0.00" value={form.amount} onChange={(e) => setForm({ ...form, amount: e.target.value })} />
+        </Field>
+      </FormDialog>
+      {removal.dialog}
+    </>
   )
 }
 
@@ -338,7 +373,21 @@ function LeaveQuotasCard() {
   const [editing, setEditing] = React.useState<{ id: string; title: string; days: string } | null>(null)
   const [adding, setAdding] = React.useState(false)
   const [form, setForm] = React.useState({ title: '', days: '' })
-  const [removing, setRemoving] = React.useState<QuotaRow | null>(null)
+  const reload = () => void dispatch(fetchLeaveQuotas())
+  const removal = useRemoval<QuotaRow>({
+    title: 'Delete Leave Quota',
+    describe: (q) => (
+      <>
+        Delete <strong>{q?.title}</strong>? Staff will no longer be able to apply for this leave type.
+      </>
+    ),
+    busy: actionLoading,
+    remove: async (q) => {
+      const removed = await toasted(dispatch(deleteLeaveQuota(q.id)), 'Leave quota deleted', 'Failed to delete leave quota')
+      if (removed) reload()
+      return removed
+    },
+  })
 
   React.useEffect(() => {
     void dispatch(fetchLeaveQuotas())
@@ -346,45 +395,30 @@ function LeaveQuotasCard() {
 
   const saveEdit = async () => {
     if (!editing) return
-    const result = await dispatch(updateLeaveQuota({ id: editing.id, title: editing.title, totalDays: wholeOrZero(editing.days) }))
-    if (updateLeaveQuota.fulfilled.match(result)) {
-      toast.success('Leave quota updated')
+    const body = { id: editing.id, title: editing.title, totalDays: wholeOrZero(editing.days) }
+    if (await toasted(dispatch(updateLeaveQuota(body)), 'Leave quota updated', 'Failed to update leave quota')) {
       setEditing(null)
-      void dispatch(fetchLeaveQuotas())
-    } else {
-      toast.error(result.payload || 'Failed to update leave quota')
+      reload()
     }
   }
   const add = async () => {
-    const result = await dispatch(createLeaveQuota({ title: form.title, totalDays: wholeOrZero(form.days) }))
-    if (createLeaveQuota.fulfilled.match(result)) {
-      toast.success('Leave quota added')
+    const body = { title: form.title, totalDays: wholeOrZero(form.days) }
+    if (await toasted(dispatch(createLeaveQuota(body)), 'Leave quota added', 'Failed to add leave quota')) {
       setAdding(false)
       setForm({ title: '', days: '' })
-      void dispatch(fetchLeaveQuotas())
-    } else {
-      toast.error(result.payload || 'Failed to add leave quota')
+      reload()
     }
-  }
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteLeaveQuota(removing.id))
-    if (deleteLeaveQuota.fulfilled.match(result)) {
-      toast.success('Leave quota deleted')
-      void dispatch(fetchLeaveQuotas())
-    } else {
-      toast.error(result.payload || 'Failed to delete leave quota')
-    }
-    setRemoving(null)
   }
 
   return (
-    <Card title="Leave Quotas" line="Define leave types and how many days each staff member is entitled to" action={<AddButton onClick={() => setAdding(true)} />}>
-      {loading ? (
-        <Placeholders count={3} />
-      ) : items.length === 0 ? (
-        <p className="text-sm text-muted-foreground">No leave quotas yet. Add one to let staff apply for leave by type.</p>
-      ) : (
+    <>
+      <ListCard
+        title="Leave Quotas"
+        line="Define leave types and how many days each staff member is entitled to"
+        onAdd={() => setAdding(true)}
+        loading={loading}
+        empty={items.length === 0 ? 'No leave quotas yet. Add one to let staff apply for leave by type.' : null}
+      >
         <ul className="divide-y divide-border">
           {(items as QuotaRow[]).map((q) =>
             editing?.id === q.id ? (
@@ -411,55 +445,38 @@ function LeaveQuotasCard() {
                     onClick={() => setEditing({ id: q.id, title: q.title, days: String(q.totalDays) })}>
                     <PencilIcon className="size-4" />
                   </Button>
-                  <Button variant="ghost" size="icon" aria-label={`Delete ${q.title}`} onClick={() => setRemoving(q)}>
-                    <Trash2Icon className="size-4 text-red-600" />
-                  </Button>
+                  <DeleteButton name={q.title} onClick={() => removal.ask(q)} />
                 </div>
               </li>
             ),
           )}
         </ul>
-      )}
-      <Dialog open={adding} onOpenChange={(o) => !actionLoading && setAdding(o)}>
-        <DialogContent className="sm:max-w-md">
-          <DialogHeader>
-            <DialogTitle>Add Leave Quota</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-3">
-            <div className="grid gap-1.5">
-              <Label htmlFor="quota-title">Title *</Label>
-              <Input id="quota-title" placeholder="e.g. Sick Leave, Half Day, Short Leave, Unpaid Leave, Eid Holiday" value={form.title}
-                onChange={(e) => setForm({ ...form, title: e.target.value })} />
-              {hint('Use the titles "Half Day", "Short Leave", or "Unpaid Leave" exactly to trigger their special deduction rules in the Attendance Policy — other titles are treated as paid leave.')}
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="quota-days">Days Allowed *</Label>
-              <Input id="quota-days" type="number" min={1} placeholder="e.g. 6" value={form.days} onChange={(e) => setForm({ ...form, days: e.target.value })} />
-            </div>
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setAdding(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !form.title.trim() || !validQuotaDays(form.days)} onClick={() => void add()}>
-              {actionLoading ? 'Adding…' : 'Add Quota'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Leave Quota"
-        description={
-          <>
-            Delete <strong>{removing?.title}</strong>? Staff will no longer be able to apply for this leave type.
-          </>
-        }
-      />
-    </Card>
+      </ListCard>
+      <FormDialog
+        open={adding}
+        onOpenChange={setAdding}
+        title="Add Leave Quota"
+        busy={actionLoading}
+        submitLabel="Add Quota"
+        busyLabel="Adding…"
+        ready={!!form.title.trim() && validQuotaDays(form.days)}
+        onSubmit={() => void add()}
+        cancel
+      >
+        <Field
+          id="quota-title"
+          label="Title *"
+          hint={'Use the titles "Half Day", "Short Leave", or "Unpaid Leave" exactly to trigger their special deduction rules in the Attendance Policy — other titles are treated as paid leave.'}
+        >
+          <Input id="quota-title" placeholder="e.g. Sick Leave, Half Day, Short Leave, Unpaid Leave, Eid Holiday" value={form.title}
+            onChange={(e) => setForm({ ...form, title: e.target.value })} />
+        </Field>
+        <Field id="quota-days" label="Days Allowed *">
+          <Input id="quota-days" type="number" min={1} placeholder="e.g. 6" value={form.days} onChange={(e) => setForm({ ...form, days: e.target.value })} />
+        </Field>
+      </FormDialog>
+      {removal.dialog}
+    </>
   )
 }
 
@@ -468,80 +485,67 @@ function DocumentCategoriesCard() {
   const { items, loading, actionLoading } = useAppSelector((s: RootState) => s.admin.documentCategories)
   const [adding, setAdding] = React.useState(false)
   const [name, setName] = React.useState('')
-  const [removing, setRemoving] = React.useState<DocumentCategory | null>(null)
+  const removal = useRemoval<DocumentCategory>({
+    title: 'Delete Category',
+    describe: (c) => (
+      <>
+        Delete <strong>{c?.name}</strong> category?
+      </>
+    ),
+    busy: actionLoading,
+    remove: (c) => toasted(dispatch(deleteDocumentCategory(c.id)), 'Category deleted', 'Failed to delete category'),
+  })
 
   React.useEffect(() => {
     void dispatch(fetchDocumentCategories())
   }, [dispatch])
 
   const add = async () => {
-    const result = await dispatch(addDocumentCategory({ name }))
-    if (addDocumentCategory.fulfilled.match(result)) {
-      toast.success('Category added')
+    if (await toasted(dispatch(addDocumentCategory({ name })), 'Category added', 'Failed to add category')) {
       setAdding(false)
       setName('')
-    } else {
-      toast.error(result.payload || 'Failed to add category')
     }
-  }
-  const remove = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteDocumentCategory(removing.id))
-    if (deleteDocumentCategory.fulfilled.match(result)) toast.success('Category deleted')
-    else toast.error(result.payload || 'Failed to delete category')
-    setRemoving(null)
   }
 
   return (
-    <Card title="Document Categories" line="Custom categories used when uploading HR documents" action={<AddButton onClick={() => setAdding(true)} />}>
-      {loading ? (
-        <Placeholders count={4} pill />
-      ) : items.length === 0 ? (
-        <p className="text-sm text-muted-foreground">No categories yet. Add categories like Policy, Handbook, Contract…</p>
-      ) : (
+    <>
+      <ListCard
+        title="Document Categories"
+        line="Custom categories used when uploading HR documents"
+        onAdd={() => setAdding(true)}
+        loading={loading}
+        empty={items.length === 0 ? 'No categories yet. Add categories like Policy, Handbook, Contract…' : null}
+        pill
+      >
         <ul className="flex flex-wrap gap-2">
           {items.map((c) => (
             <li key={c.id} className="inline-flex items-center gap-1 rounded-full bg-muted px-3 py-1 text-sm">
               {c.name}
-              <button type="button" aria-label={`Delete ${c.name}`} className="text-muted-foreground hover:text-red-600" onClick={() => setRemoving(c)}>
+              <button type="button" aria-label={`Delete ${c.name}`} className="text-muted-foreground hover:text-red-600" onClick={() => removal.ask(c)}>
                 <XIcon className="size-3.5" />
               </button>
             </li>
           ))}
         </ul>
-      )}
-      <Dialog open={adding} onOpenChange={(o) => !actionLoading && setAdding(o)}>
-        <DialogContent className="sm:max-w-xs">
-          <DialogHeader>
-            <DialogTitle>Add Document Category</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-1.5">
-            <Label htmlFor="document-category-name">Category Name *</Label>
-            <Input id="document-category-name" placeholder="e.g. Policy, Contract, Handbook" value={name} onChange={(e) => setName(e.target.value)} />
-          </div>
-          <DialogFooter>
-            <Button variant="outline" disabled={actionLoading} onClick={() => setAdding(false)}>
-              Cancel
-            </Button>
-            <Button disabled={actionLoading || !name.trim()} onClick={() => void add()}>
-              {actionLoading ? 'Adding…' : 'Add'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(o) => !o && setRemoving(null)}
-        onConfirm={() => void remove()}
-        loading={actionLoading}
-        title="Delete Category"
-        description={
-          <>
-            Delete <strong>{removing?.name}</strong> category?
-          </>
-        }
-      />
-    </Card>
+      </ListCard>
+      <FormDialog
+        open={adding}
+        onOpenChange={setAdding}
+        title="Add Document Category"
+        width="sm:max-w-xs"
+        busy={actionLoading}
+        submitLabel="Add"
+        busyLabel="Adding…"
+        ready={!!name.trim()}
+        onSubmit={() => void add()}
+        cancel
+      >
+        <Field id="document-category-name" label="Category Name *">
+          <Input id="document-category-name" placeholder="e.g. Policy, Contract, Handbook" value={name} onChange={(e) => setName(e.target.value)} />
+        </Field>
+      </FormDialog>
+      {removal.dialog}
+    </>
   )
 }
 

@@ -1,10 +1,9 @@
 // "Renew Lease" and "Terminate Lease".
 import * as React from 'react'
 import { Button } from '@ui/button'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input } from '@ui/input'
-import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
+import { Field, LeaseDialog } from './LeaseDialog'
 import type { Lease } from './leaseRules'
 
 interface ActionDialogProps<T> {
@@ -35,31 +34,25 @@ export function RenewLeaseDialog({ lease, onClose, onConfirm }: ActionDialogProp
   }
 
   return (
-    <Dialog open={lease !== null} onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Renew Lease</DialogTitle>
-        </DialogHeader>
-        <div className="space-y-4">
-          <div className="space-y-1.5">
-            <Label htmlFor="renew-end">New End Date *</Label>
-            <Input id="renew-end" type="date" value={endDate} onChange={(e) => setEndDate(e.target.value)} />
-          </div>
-          <div className="space-y-1.5">
-            <Label htmlFor="renew-rent">Rent Amount</Label>
-            <Input id="renew-rent" type="number" min={0} step={0.01} value={rent} onChange={(e) => setRent(e.target.value)} />
-          </div>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button disabled={!endDate || busy} onClick={() => void submit()}>
-            Renew
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <LeaseDialog
+      open={lease !== null}
+      title="Renew Lease"
+      onClose={onClose}
+      actions={
+        <Button disabled={!endDate || busy} onClick={() => void submit()}>
+          Renew
+        </Button>
+      }
+    >
+      <div className="space-y-4">
+        <Field id="renew-end" label="New End Date *">
+          <Input id="renew-end" type="date" value={endDate} onChange={(e) => setEndDate(e.target.value)} />
+        </Field>
+        <Field id="renew-rent" label="Rent Amount">
+          <Input id="renew-rent" type="number" min={0} step={0.01} value={rent} onChange={(e) => setRent(e.target.value)} />
+        </Field>
+      </div>
+    </LeaseDialog>
   )
 }
 
@@ -82,24 +75,19 @@ export function TerminateLeaseDialog({ lease, onClose, onConfirm }: ActionDialog
   }
 
   return (
-    <Dialog open={lease !== null} onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Terminate Lease</DialogTitle>
-        </DialogHeader>
-        <div className="space-y-1.5">
-          <Label htmlFor="terminate-reason">Reason (optional)</Label>
-          <Textarea id="terminate-reason" rows={3} value={reason} onChange={(e) => setReason(e.target.value)} />
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={busy} onClick={() => void submit()}>
-            Terminate
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <LeaseDialog
+      open={lease !== null}
+      title="Terminate Lease"
+      onClose={onClose}
+      actions={
+        <Button variant="destructive" disabled={busy} onClick={() => void submit()}>
+          Terminate
+        </Button>
+      }
+    >
+      <Field id="terminate-reason" label="Reason (optional)">
+        <Textarea id="terminate-reason" rows={3} value={reason} onChange={(e) => setReason(e.target.value)} />
+      </Field>
+    </LeaseDialog>
   )
 }

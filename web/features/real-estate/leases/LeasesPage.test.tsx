@@ -8,15 +8,9 @@ import customersReducer from '@core/customers/customersSlice'
 import LeasesPage from './LeasesPage'
 import leasesReducer from './leasesSlice'
 import type { Lease } from './leaseRules'
+import { customerBook, json, mockFetch } from '../testApi'
 
 vi.setConfig({ testTimeout: 30000 })
-
-interface Call {
-  method: string
-  path: string
-  query: URLSearchParams
-  body: unknown
-}
 
 const PICTURE = 'data:image/png;base64,iVBORw0KGgo='
 
@@ -38,26 +32,16 @@ const expired: Lease = { ...active, id: 'l2', referenceNumber: 'LSE-00001', tena
 
 function mockServer() {
   let leases = [active, expired]
-  const customers = [{ id: 'c-old', name: 'Nadia Rahman', phone: '+12025550181' }]
-  const calls: Call[] = []
-  const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
-  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
-    const url = new URL(String(input))
-    const method = init?.method ?? 'GET'
-    const path = url.pathname.replace('/api/v1', '')
-    const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined
-    calls.push({ method, path, query: url.searchParams, body })
-    if (path === '/admin/customers' && method === 'GET') return json(200, { data: customers, total: customers.length })
-    if (path === '/admin/customers' && method === 'POST') {
-      const made = { id: `c-new-${customers.length}`, ...(body as object) } as (typeof customers)[number]
-      customers.push(made)
-      return json(201, { data: made })
-    }
+  const customers = customerBook()
+  return mockFetch((call) => {
+    const { method, path, query } = call
+    const customerAnswer = customers(call)
+    if (customerAnswer) return customerAnswer
     if (path === '/admin/staff') return json(200, { data: [{ id: 's1', fullName: 'Avery Agent' }] })
     if (path === '/admin/real-estate/unit-lookup')
-      return json(200, { data: url.searchParams.get('search') === 'harb' ? [{ id: 'u2', label: 'Harbor View Residences · Unit 102', status: 'Available' }] : [] })
+      return json(200, { data: query.get('search') === 'harb' ? [{ id: 'u2', label: 'Harbor View Residences · Unit 102', status: 'Available' }] : [] })
     if (path === '/admin/real-estate/leases' && method === 'GET') {
-      const shown = url.searchParams.get('status') || url.searchParams.get('search') ? [] : leases
+      const shown = query.get('status') || query.get('search') ? [] : leases
       return json(200, { data: shown, total: shown.length })
     }
     if (path === '/admin/real-estate/leases' && method === 'POST') return json(201, { data: { ...active, id: 'l9', referenceNumber: 'LSE-00004' } })
@@ -70,7 +54,6 @@ function mockServer() {
     if (path.endsWith('/sign-in-person')) return json(200, { data: { id: 'r1', status: 'Signed' } })
     return json(404, { message: 'not here' })
   })
-  return calls
 }
 
 function renderPage() {

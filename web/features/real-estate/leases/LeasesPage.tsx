@@ -1,18 +1,16 @@
 // "/admin/real-estate/leases": the agency's leases with status and search filters and paging; new leases,
 // renewals, terminations and signature requests (remote, or captured here in person).
 import * as React from 'react'
-import { FilterIcon, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
-import { DataTable, type DataTableColumn } from '@ui/data-table'
+import type { DataTableColumn } from '@ui/data-table'
 import { Input } from '@ui/input'
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
-import { TablePagination } from '@ui/table-pagination'
 import { cn } from '@ui/utils'
+import { FilterSelect, ListingPage, reportOutcome, usePaging } from '../ListingPage'
 import { RenewLeaseDialog, TerminateLeaseDialog } from './LeaseActionDialogs'
 import { NewLeaseDialog } from './NewLeaseDialog'
 import { CaptureSignatureDialog, RequestSignatureDialog, type Capture } from './SignatureDialogs'
@@ -30,9 +28,6 @@ import {
   terminateLease,
 } from './leasesSlice'
 
-const PAGE_SIZES = [10, 20, 50]
-const ALL = 'all'
-
 export default function LeasesPage() {
   const dispatch = useAppDispatch()
   const { currency } = useCurrency()
@@ -43,11 +38,10 @@ export default function LeasesPage() {
   const customers = useAppSelector(selectCustomers)
   const agents = useAppSelector(selectLeaseAgents)
 
-  const [page, setPage] = React.useState(1)
-  const [limit, setLimit] = React.useState(20)
+  const paging = usePaging()
+  const { page, limit, setPage } = paging
   const [status, setStatus] = React.useState('')
   const [search, setSearch] = React.useState('')
-  const [showFilters, setShowFilters] = React.useState(false)
   const [creatingOpen, setCreatingOpen] = React.useState(false)
   const [renewing, setRenewing] = React.useState<Lease | null>(null)
   const [terminating, setTerminating] = React.useState<Lease | null>(null)
@@ -69,36 +63,36 @@ export default function LeasesPage() {
   const filtered = status !== '' || search !== ''
 
   const create = async (form: LeaseForm) => {
-    const result = await dispatch(createLease(leaseBody(form, currency)))
-    if (createLease.fulfilled.match(result)) {
-      toast.success(`Lease ${result.payload.referenceNumber} created`)
-      setCreatingOpen(false)
-      load()
-    } else {
-      toast.error('Failed to create lease')
-    }
+    const body = leaseBody(form, currency)
+    await reportOutcome(
+      () => dispatch(createLease(body)).unwrap(),
+      (made) => `Lease ${made.referenceNumber} created`,
+      'Failed to create lease',
+      () => {
+        setCreatingOpen(false)
+        load()
+      },
+    )
   }
 
   const renew = async (lease: Lease, v: { endDate: string; rentAmount: string }) => {
-    const result = await dispatch(renewLease({ id: lease.id, body: renewBody(v.endDate, v.rentAmount) }))
-    if (renewLease.fulfilled.match(result)) {
-      toast.success('Lease renewed')
+    const body = renewBody(v.endDate, v.rentAmount)
+    await reportOutcome(() => dispatch(renewLease({ id: lease.id, body })).unwrap(), 'Lease renewed', 'Failed to renew lease', () => {
       setRenewing(null)
       load()
-    } else {
-      toast.error('Failed to renew lease')
-    }
+    })
   }
 
   const terminate = async (lease: Lease, reason: string) => {
-    const result = await dispatch(terminateLease({ id: lease.id, reason: reason || undefined }))
-    if (terminateLease.fulfilled.match(result)) {
-      toast.success('Lease terminated')
-      setTerminating(null)
-      load()
-    } else {
-      toast.error('Failed to terminate lease')
-    }
+    await reportOutcome(
+      () => dispatch(terminateLease({ id: lease.id, reason: reason || undefined })).unwrap(),
+      'Lease terminated',
+      'Failed to terminate lease',
+      () => {
+        setTerminating(null)
+        load()
+      },
+    )
   }
 
   const open: Record<string, (l: Lease) => void> = {
@@ -152,43 +146,24 @@ export default function LeasesPage() {
   ]
 
   return (
-    <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Leases</h1>
-          <p className="text-sm text-muted-foreground">Manage lease agreements, renewals, and terminations</p>
-        </div>
-        <div className="flex items-center gap-2">
-          <Button variant="outline" aria-pressed={showFilters} onClick={() => setShowFilters((v) => !v)}>
-            <FilterIcon /> Filter
-          </Button>
-          <Button onClick={() => setCreatingOpen(true)}>
-            <PlusIcon /> New Lease
-          </Button>
-        </div>
-      </div>
-
-      {showFilters && (
-        <div className="flex flex-wrap items-center gap-3 rounded-lg border border-border bg-card p-4">
-          <Select
-            value={status || ALL}
-            onValueChange={(v) => {
-              setStatus(v === ALL ? '' : v)
+    <ListingPage
+      title="Leases"
+      subtitle="Manage lease agreements, renewals, and terminations"
+      addLabel="New Lease"
+      onAdd={() => setCreatingOpen(true)}
+      filters={
+        <>
+          <FilterSelect
+            label="Status"
+            allLabel="All Statuses"
+            options={leaseStatuses}
+            value={status}
+            onChange={(v) => {
+              setStatus(v)
               setPage(1)
             }}
-          >
-            <SelectTrigger className="w-44" aria-label="Status">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              <SelectItem value={ALL}>All Statuses</SelectItem>
-              {leaseStatuses.map((s) => (
-                <SelectItem key={s} value={s}>
-                  {s}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+            className="w-44"
+          />
           <Input
             className="w-72"
             aria-label="Search"
@@ -199,42 +174,22 @@ export default function LeasesPage() {
               setPage(1)
             }}
           />
-          {filtered && (
-            <Button
-              variant="ghost"
-              onClick={() => {
-                setStatus('')
-                setSearch('')
-                setPage(1)
-              }}
-            >
-              Clear
-            </Button>
-          )}
-        </div>
-      )}
-
-      <div className="rounded-lg border border-border bg-card">
-        <DataTable
-          columns={columns}
-          data={items}
-          loading={loading && items.length === 0}
-          emptyMessage={filtered ? 'No leases match the selected filters.' : 'No leases created yet.'}
-          keyExtractor={(l) => l.id}
-        />
-      </div>
-      <TablePagination
-        page={page}
-        totalPages={Math.max(1, Math.ceil(total / limit))}
-        onPageChange={setPage}
-        limit={limit}
-        onLimitChange={(v) => {
-          setLimit(Number(v))
-          setPage(1)
-        }}
-        pageSizeOptions={PAGE_SIZES}
-      />
-
+        </>
+      }
+      filtered={filtered}
+      onClearFilters={() => {
+        setStatus('')
+        setSearch('')
+        setPage(1)
+      }}
+      columns={columns}
+      rows={items}
+      loading={loading}
+      emptyMessage={filtered ? 'No leases match the selected filters.' : 'No leases created yet.'}
+      keyOf={(l) => l.id}
+      paging={paging}
+      total={total}
+    >
       <NewLeaseDialog
         open={creatingOpen}
         onOpenChange={setCreatingOpen}
@@ -254,6 +209,6 @@ export default function LeasesPage() {
         }}
       />
       <CaptureSignatureDialog capture={capture} onClose={() => setCapture(null)} onDone={() => setCapture(null)} />
-    </div>
+    </ListingPage>
   )
 }

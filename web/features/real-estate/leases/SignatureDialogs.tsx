@@ -4,9 +4,7 @@ import * as React from 'react'
 import { toast } from 'sonner'
 import { apiFetch } from '@core/api'
 import { Button } from '@ui/button'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input } from '@ui/input'
-import { Label } from '@ui/label'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { SignaturePad, type SignaturePadHandle } from '../signing/SignaturePad'
 import {
@@ -17,6 +15,7 @@ import {
   type SignatureForm,
   type SignerRole,
 } from './leaseRules'
+import { Field, LeaseDialog } from './LeaseDialog'
 
 const roles: { value: SignerRole; label: string }[] = [
   { value: 'tenant', label: 'Tenant' },
@@ -66,60 +65,52 @@ export function RequestSignatureDialog({ lease, onClose, onCapture }: { lease: L
   }
 
   return (
-    <Dialog open={lease !== null} onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Request Signature</DialogTitle>
-        </DialogHeader>
-        <div className="space-y-4">
-          <div className="space-y-1.5">
-            <Label htmlFor="signer-name">Signer Name *</Label>
-            <Input id="signer-name" value={form.signerName} onChange={(e) => set('signerName', e.target.value)} />
-          </div>
-          <div className="space-y-1.5">
-            <Label htmlFor="signer-role">Role</Label>
-            <Select value={form.signerRole} onValueChange={(v) => set('signerRole', v as SignerRole)}>
-              <SelectTrigger id="signer-role" className="w-full">
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                {roles.map((r) => (
-                  <SelectItem key={r.value} value={r.value}>
-                    {r.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          </div>
-          <div className="space-y-1.5">
-            <Label htmlFor="signer-channel">Channel</Label>
-            <Select value={form.channel} onValueChange={(v) => set('channel', v as SignatureChannel)}>
-              <SelectTrigger id="signer-channel" className="w-full">
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                <SelectItem value="remote">Remote (email link)</SelectItem>
-                <SelectItem value="in_person">In Person (sign now)</SelectItem>
-              </SelectContent>
-            </Select>
-          </div>
-          {remote && (
-            <div className="space-y-1.5">
-              <Label htmlFor="signer-email">Signer Email *</Label>
-              <Input id="signer-email" type="email" value={form.signerEmail} onChange={(e) => set('signerEmail', e.target.value)} />
-            </div>
-          )}
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button disabled={sending || !canRequestSignature(form)} onClick={() => void send()}>
-            {sending ? 'Sending...' : remote ? 'Send Signature Request' : 'Continue'}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <LeaseDialog
+      open={lease !== null}
+      title="Request Signature"
+      onClose={onClose}
+      actions={
+        <Button disabled={sending || !canRequestSignature(form)} onClick={() => void send()}>
+          {sending ? 'Sending...' : remote ? 'Send Signature Request' : 'Continue'}
+        </Button>
+      }
+    >
+      <div className="space-y-4">
+        <Field id="signer-name" label="Signer Name *">
+          <Input id="signer-name" value={form.signerName} onChange={(e) => set('signerName', e.target.value)} />
+        </Field>
+        <Field id="signer-role" label="Role">
+          <Select value={form.signerRole} onValueChange={(v) => set('signerRole', v as SignerRole)}>
+            <SelectTrigger id="signer-role" className="w-full">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {roles.map((r) => (
+                <SelectItem key={r.value} value={r.value}>
+                  {r.label}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </Field>
+        <Field id="signer-channel" label="Channel">
+          <Select value={form.channel} onValueChange={(v) => set('channel', v as SignatureChannel)}>
+            <SelectTrigger id="signer-channel" className="w-full">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              <SelectItem value="remote">Remote (email link)</SelectItem>
+              <SelectItem value="in_person">In Person (sign now)</SelectItem>
+            </SelectContent>
+          </Select>
+        </Field>
+        {remote && (
+          <Field id="signer-email" label="Signer Email *">
+            <Input id="signer-email" type="email" value={form.signerEmail} onChange={(e) => set('signerEmail', e.target.value)} />
+          </Field>
+        )}
+      </div>
+    </LeaseDialog>
   )
 }
 
@@ -147,32 +138,30 @@ export function CaptureSignatureDialog({ capture, onClose, onDone }: { capture: 
   }
 
   return (
-    <Dialog open={capture !== null} onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Capture Signature</DialogTitle>
-        </DialogHeader>
-        <p className="text-sm text-muted-foreground">Hand this device to {capture?.signerName} to sign below.</p>
-        <SignaturePad
-          ref={pad}
-          width={340}
-          height={140}
-          label="Signature pad"
-          className="w-full rounded-md border border-border bg-white"
-          style={{ height: 140 }}
-        />
-        <DialogFooter>
-          <Button variant="ghost" onClick={() => pad.current?.clear()}>
-            Clear
-          </Button>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button disabled={saving} onClick={() => void submit()}>
-            {saving ? 'Saving...' : 'Submit Signature'}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <LeaseDialog
+      open={capture !== null}
+      title="Capture Signature"
+      onClose={onClose}
+      leading={
+        <Button variant="ghost" onClick={() => pad.current?.clear()}>
+          Clear
+        </Button>
+      }
+      actions={
+        <Button disabled={saving} onClick={() => void submit()}>
+          {saving ? 'Saving...' : 'Submit Signature'}
+        </Button>
+      }
+    >
+      <p className="text-sm text-muted-foreground">Hand this device to {capture?.signerName} to sign below.</p>
+      <SignaturePad
+        ref={pad}
+        width={340}
+        height={140}
+        label="Signature pad"
+        className="w-full rounded-md border border-border bg-white"
+        style={{ height: 140 }}
+      />
+    </LeaseDialog>
   )
 }

@@ -14,30 +14,7 @@ import leasesReducer, {
   terminateLease,
 } from './leasesSlice'
 import type { Lease } from './leaseRules'
-
-interface Call {
-  method: string
-  path: string
-  query: string
-  body: unknown
-}
-
-function mockFetch(answer: (call: Call) => [number, unknown]) {
-  const calls: Call[] = []
-  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
-    const url = new URL(String(input))
-    const call = {
-      method: init?.method ?? 'GET',
-      path: url.pathname.replace('/api/v1', ''),
-      query: url.search,
-      body: typeof init?.body === 'string' ? JSON.parse(init.body) : undefined,
-    }
-    calls.push(call)
-    const [status, body] = answer(call)
-    return new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
-  })
-  return calls
-}
+import { mockFetch } from '../testApi'
 
 afterEach(() => {
   vi.restoreAllMocks()
@@ -65,7 +42,7 @@ describe('leases slice', () => {
     await store.dispatch(fetchLeases({}))
     await store.dispatch(fetchLeases({ page: 3, limit: 50, status: 'Expired', search: 'Harbor View' }))
     await store.dispatch(fetchLeases({ status: '', search: '' }))
-    expect(calls.map((c) => c.query)).toEqual(['?page=1&limit=20', '?page=3&limit=50&status=Expired&search=Harbor+View', '?page=1&limit=20'])
+    expect(calls.map((c) => c.search)).toEqual(['?page=1&limit=20', '?page=3&limit=50&status=Expired&search=Harbor+View', '?page=1&limit=20'])
     expect(selectLeases(store.getState()).map((l) => l.id)).toEqual(['a', 'b'])
     expect(selectLeasesTotal(store.getState())).toBe(41)
 

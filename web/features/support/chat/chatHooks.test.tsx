@@ -1,7 +1,7 @@
 import { act, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { completedNotice, onHoldNotice } from './chatModel'
-import { changeUser, channel, mockRest, resetChannel } from './testChannel'
+import { changeUser, channel, mockRest, resetChannel } from '@core/firebase/testChannel'
 import { useGuestChat } from './useGuestChat'
 import { useGuestChatInbox } from './useGuestChatInbox'
 import { useSupportChat } from './useSupportChat'
@@ -10,7 +10,7 @@ import { useSupportUnreadCount } from './useSupportUnreadCount'
 
 vi.mock('@core/firebase/firebase', async (importOriginal) => {
   const actual = await importOriginal<typeof import('@core/firebase/firebase')>()
-  const fake = await import('./testChannel')
+  const fake = await import('@core/firebase/testChannel')
   return {
     ...actual,
     documents: fake.documentsProxy,

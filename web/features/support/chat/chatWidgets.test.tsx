@@ -11,11 +11,11 @@ import { Composer } from './ChatParts'
 import GuestChatWidget from './GuestChatWidget'
 import SupportChatWidget from './SupportChatWidget'
 import supportChatUiReducer, { requestOpenChat } from './supportChatUiSlice'
-import { channel, mockRest, resetChannel } from './testChannel'
+import { channel, mockRest, resetChannel } from '@core/firebase/testChannel'
 
 vi.mock('@core/firebase/firebase', async (importOriginal) => {
   const actual = await importOriginal<typeof import('@core/firebase/firebase')>()
-  const fake = await import('./testChannel')
+  const fake = await import('@core/firebase/testChannel')
   return { ...actual, documents: fake.documentsProxy, onFirebaseUserChange: fake.onUserChange, firebaseIdToken: async () => 'visitor-token' }
 })
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))

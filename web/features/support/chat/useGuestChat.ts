@@ -14,7 +14,7 @@ import {
   type ChatMessage,
 } from './chatModel'
 import { announce, guestRequest } from './chatRequests'
-import { useFirebaseUser } from './useFirebaseUser'
+import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
 
 export interface GuestChat {
   sessionId: string | null

@@ -8,12 +8,11 @@ import {
   inboxUnread,
   messagesOf,
   readGuestConversation,
-  readMessage,
-  statusNotice,
   type ChatMessage,
   type GuestConversation,
 } from './chatModel'
-import { useFirebaseUser } from './useFirebaseUser'
+import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
+import { changeConversationStatus, useSelectedConversation } from './inbox'
 
 export interface GuestChatInbox {
   conversations: GuestConversation[]
@@ -46,8 +45,7 @@ async function writeSupportMessage(id: string, content: string, senderName: stri
 export function useGuestChatInbox(agentName: string, agentRole: string): GuestChatInbox {
   const firebaseUser = useFirebaseUser()
   const [conversations, setConversations] = useState<GuestConversation[]>([])
-  const [selectedId, setSelectedId] = useState<string | null>(null)
-  const [messages, setMessages] = useState<ChatMessage[]>([])
+  const { selectedId, messages, selectConversation } = useSelectedConversation(guestConversations)
   const [loading, setLoading] = useState(true)
   const latest = useRef({ selectedId, agentName, agentRole })
   latest.current = { selectedId, agentName, agentRole }
@@ -69,24 +67,6 @@ export function useGuestChatInbox(agentName: string, agentRole: string): GuestCh
     )
   }, [firebaseUser])
 
-  useEffect(() => {
-    if (!selectedId) {
-      setMessages([])
-      return
-    }
-    return documents.onQuery(
-      messagesOf(guestConversations, selectedId),
-      { orderBy: { field: 'timestamp', direction: 'asc' } },
-      (docs) => setMessages(docs.map(readMessage)),
-      () => {},
-    )
-  }, [selectedId])
-
-  const selectConversation = useCallback((id: string) => {
-    setSelectedId(id)
-    documents.update(`${guestConversations}/${id}`, { isReadBySupport: true }).catch(() => {})
-  }, [])
-
   const sendMessageToConversation = useCallback(async (id: string, text: string, senderName: string, senderRole: string) => {
     const content = text.trim()
     if (!content) return
@@ -102,12 +82,9 @@ export function useGuestChatInbox(agentName: string, agentRole: string): GuestCh
   )
 
   const updateConversationStatus = useCallback(async (id: string, status: ConversationStatus) => {
-    await documents.update(`${guestConversations}/${id}`, {
-      status,
-      ...(status === 'completed' ? { completedAt: serverTime() } : {}),
-    })
-    const notice = statusNotice(status)
-    if (notice) await writeSupportMessage(id, notice, latest.current.agentName, latest.current.agentRole)
+    await changeConversationStatus(`${guestConversations}/${id}`, status, (notice) =>
+      writeSupportMessage(id, notice, latest.current.agentName, latest.current.agentRole),
+    )
   }, [])
 
   return {

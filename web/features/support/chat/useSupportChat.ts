@@ -13,7 +13,7 @@ import {
   type SupportConversation,
 } from './chatModel'
 import { announce } from './chatRequests'
-import { useFirebaseUser } from './useFirebaseUser'
+import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
 
 export interface SupportChat {
   conversationId: string | null

@@ -8,10 +8,8 @@ import {
   inboxUnread,
   messagePreview,
   messagesOf,
-  readMessage,
   readSupportConversation,
   seesSupportChats,
-  statusNotice,
   supportConversations,
   visibleToAgent,
   type Agent,
@@ -19,7 +17,8 @@ import {
   type SupportConversation,
 } from './chatModel'
 import { announce } from './chatRequests'
-import { useFirebaseUser } from './useFirebaseUser'
+import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
+import { changeConversationStatus, useSelectedConversation } from './inbox'
 
 export interface SupportChatInbox {
   conversations: SupportConversation[]
@@ -40,8 +39,7 @@ export function useSupportChatInbox(agentId: string, agentName: string, agentRol
   const codesKey = agentCodes.join(',')
   const agent: Agent = useMemo(() => ({ id: agentId, role: agentRole, codes: codesKey ? codesKey.split(',') : [] }), [agentId, agentRole, codesKey])
   const [all, setAll] = useState<SupportConversation[]>([])
-  const [selectedId, setSelectedId] = useState<string | null>(null)
-  const [messages, setMessages] = useState<ChatMessage[]>([])
+  const { selectedId, messages, selectConversation } = useSelectedConversation(supportConversations)
   const [loading, setLoading] = useState(true)
   const conversations = useMemo(() => all.filter((c) => visibleToAgent(agent, c)), [all, agent])
 
@@ -67,19 +65,6 @@ export function useSupportChatInbox(agentId: string, agentName: string, agentRol
     )
   }, [listens, firebaseUser])
 
-  useEffect(() => {
-    if (!selectedId) {
-      setMessages([])
-      return
-    }
-    return documents.onQuery(
-      messagesOf(supportConversations, selectedId),
-      { orderBy: { field: 'timestamp', direction: 'asc' } },
-      (docs) => setMessages(docs.map(readMessage)),
-      () => {},
-    )
-  }, [selectedId])
-
   /** The visible conversation the agent may write to, or null. */
   const writable = (id: string): SupportConversation | null => {
     const { agent: current, conversations: visible } = latest.current
@@ -103,11 +88,6 @@ export function useSupportChatInbox(agentId: string, agentName: string, agentRol
       isReadBySupport: true,
     })
   }
-
-  const selectConversation = useCallback((id: string) => {
-    setSelectedId(id)
-    documents.update(`${supportConversations}/${id}`, { isReadBySupport: true }).catch(() => {})
-  }, [])
 
   const sendMessageToConversation = useCallback(async (id: string, text: string) => {
     const content = text.trim()
@@ -150,12 +130,7 @@ export function useSupportChatInbox(agentId: string, agentName: string, agentRol
   const updateConversationStatus = useCallback(async (id: string, status: ConversationStatus) => {
     const conversation = writable(id)
     if (!conversation) return
-    await documents.update(`${supportConversations}/${id}`, {
-      status,
-      ...(status === 'completed' ? { completedAt: serverTime() } : {}),
-    })
-    const notice = statusNotice(status)
-    if (notice) await writeMessage(conversation, notice)
+    await changeConversationStatus(`${supportConversations}/${id}`, status, (notice) => writeMessage(conversation, notice))
   }, [])
 
   return {

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react'
 import { documents } from '@core/firebase/firebase'
 import { countsSupportUnread, guestConversations, supportConversations } from './chatModel'
-import { useFirebaseUser } from './useFirebaseUser'
+import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
 
 const unread = { where: [{ field: 'isReadBySupport', op: '==' as const, value: false }] }
 

@@ -1,16 +1,22 @@
 // "/admin/internal-jobs": managers post, close and delete internal jobs and decide on the applications;
 // everyone else reads them.
 import * as React from 'react'
-import { PlusIcon, Trash2Icon, UsersIcon } from 'lucide-react'
+import { PlusIcon, UsersIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
-import { DeleteDialog } from '@ui/delete-dialog'
+import { DeleteButton } from '@ui/delete-button'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
+import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
+import { PageHeader } from '@ui/page-header'
+import { Skeletons } from '@ui/skeletons'
 import { Textarea } from '@ui/textarea'
+import { toasted } from '@ui/toasted'
+import { useRemoval } from '@ui/use-removal'
 import { cn } from '@ui/utils'
+import { CardList, selectClasses, useManages, WorkCard } from '../WorkCards'
 import {
   clearApplications,
   closeJob,
@@ -28,7 +34,6 @@ import { dayText } from './JobBoardPage'
 import { readList, send } from './workplaceRequests'
 
 const emptyForm: JobBody = { title: '', description: '', department: '', requirements: '', deadline: '' }
-const selectClasses = 'h-9 w-full rounded-md border border-input bg-transparent px-3 text-sm'
 const jobColours: Record<string, string> = { open: 'bg-green-100 text-green-700', closed: 'bg-muted text-muted-foreground' }
 const appColours: Record<string, string> = {
   applied: 'bg-blue-100 text-blue-700',
@@ -49,8 +54,7 @@ function Pill({ colour, children }: { colour: string | undefined; children: Reac
 
 export default function InternalJobsPage() {
   const dispatch = useAppDispatch()
-  const user = useAppSelector((s) => s.auth.user)
-  const manages = user?.role === 'admin' || !!user?.permissionCodes?.includes('manage_internal_jobs')
+  const { manages } = useManages('manage_internal_jobs')
   const { items, loading, actionLoading, applications, appsLoading } = useAppSelector(selectAdminInternalJobs)
   const [posting, setPosting] = React.useState(false)
   const [form, setForm] = React.useState<JobBody>(emptyForm)
@@ -59,7 +63,6 @@ export default function InternalJobsPage() {
   const [deptName, setDeptName] = React.useState('')
   const [deptBusy, setDeptBusy] = React.useState(false)
   const [viewing, setViewing] = React.useState<InternalJob | null>(null)
-  const [removing, setRemoving] = React.useState<InternalJob | null>(null)
 
   const reload = React.useCallback(() => void dispatch(fetchJobs()), [dispatch])
   React.useEffect(reload, [reload])
@@ -79,12 +82,10 @@ export default function InternalJobsPage() {
   }
 
   const post = async () => {
-    const result = await dispatch(createJob(form))
-    if (createJob.fulfilled.match(result)) {
-      toast.success('Job posted')
+    if (await toasted(dispatch(createJob(form)), 'Job posted', 'Failed to post job')) {
       setPosting(false)
       reload()
-    } else toast.error(result.payload || 'Failed to post job')
+    }
   }
 
   const addDepartment = async () => {
@@ -111,15 +112,21 @@ export default function InternalJobsPage() {
     } else toast.error('Failed to close job')
   }
 
-  const confirmDelete = async () => {
-    if (!removing) return
-    const result = await dispatch(deleteJob(removing.id))
-    if (deleteJob.fulfilled.match(result)) {
-      toast.success('Job deleted')
-      setRemoving(null)
-      reload()
-    } else toast.error(result.payload || 'Failed to delete job')
-  }
+  const removal = useRemoval<InternalJob>({
+    title: 'Delete Job Posting',
+    describe: (job) => (
+      <>
+        Delete <strong>{job?.title}</strong>? All applications will also be removed.
+      </>
+    ),
+    busy: actionLoading,
+    remove: async (job) => {
+      const removed = await toasted(dispatch(deleteJob(job.id)), 'Job deleted', 'Failed to delete job')
+      if (removed) reload()
+      return removed
+    },
+    keepOnFailure: true,
+  })
 
   const openApplications = (job: InternalJob) => {
     setViewing(job)
@@ -140,47 +147,42 @@ export default function InternalJobsPage() {
   }
 
   const departmentNames = departments.map((d) => d.name).sort((a, b) => a.localeCompare(b))
-  const canPost = !actionLoading && !!form.title.trim() && !!form.description.trim()
 
   return (
     <div className="space-y-6 p-6">
-      <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-semibold text-foreground">Internal Job Board</h1>
-          <p className="text-sm text-muted-foreground">{manages ? 'Post internal job openings for employees' : 'Browse internal job opportunities'}</p>
-        </div>
-        {manages && (
-          <Button onClick={openPost}>
-            <PlusIcon /> Post Job
-          </Button>
-        )}
-      </div>
+      <PageHeader
+        title="Internal Job Board"
+        line={manages ? 'Post internal job openings for employees' : 'Browse internal job opportunities'}
+        action={
+          manages && (
+            <Button onClick={openPost}>
+              <PlusIcon /> Post Job
+            </Button>
+          )
+        }
+      />
 
-      {loading ? (
-        <div className="space-y-3" aria-label="Loading">
-          {[0, 1, 2, 3].map((i) => (
-            <div key={i} className="h-28 animate-pulse rounded-lg bg-muted" />
-          ))}
-        </div>
-      ) : items.length === 0 ? (
-        <p className="rounded-lg border border-border bg-card p-8 text-center text-muted-foreground">No jobs posted yet.</p>
-      ) : (
-        <div className="space-y-3">
-          {items.map((job) => (
-            <div key={job.id} className="flex flex-wrap items-start justify-between gap-4 rounded-lg border border-border bg-card p-4" data-testid="job-card">
-              <div className="min-w-0 space-y-1">
-                <div className="flex gap-2">
-                  <Pill colour={jobColours[job.status]}>{job.status}</Pill>
-                  {job.department && <span className="rounded-md border border-border px-2 py-0.5 text-xs">{job.department}</span>}
-                </div>
-                <p className="font-medium text-foreground">{job.title}</p>
-                <p className="line-clamp-2 text-sm text-muted-foreground">{job.description}</p>
-                <div className="flex flex-wrap gap-4 text-xs text-muted-foreground">
-                  <span>Posted by {job.postedBy?.name || '—'}</span>
-                  {job.deadline && <span>Deadline: {dayText(job.deadline)}</span>}
-                </div>
-              </div>
-              {manages && (
+      <CardList loading={loading} skeletons={[4, 'h-28']} items={items} empty="No jobs posted yet.">
+        {(job) => (
+          <WorkCard
+            key={job.id}
+            testId="job-card"
+            badges={
+              <>
+                <Pill colour={jobColours[job.status]}>{job.status}</Pill>
+                {job.department && <span className="rounded-md border border-border px-2 py-0.5 text-xs">{job.department}</span>}
+              </>
+            }
+            title={job.title}
+            description={<p className="line-clamp-2 text-sm text-muted-foreground">{job.description}</p>}
+            details={
+              <>
+                <span>Posted by {job.postedBy?.name || '—'}</span>
+                {job.deadline && <span>Deadline: {dayText(job.deadline)}</span>}
+              </>
+            }
+            actions={
+              manages && (
                 <div className="flex items-center gap-2">
                   <Button variant="outline" size="sm" onClick={() => openApplications(job)}>
                     <UsersIcon /> Applications
@@ -190,75 +192,73 @@ export default function InternalJobsPage() {
                       Close
                     </Button>
                   )}
-                  <Button variant="ghost" size="icon" aria-label={`Delete ${job.title}`} onClick={() => setRemoving(job)}>
-                    <Trash2Icon className="text-red-600" />
-                  </Button>
+                  <DeleteButton name={job.title} onClick={() => removal.ask(job)} />
                 </div>
-              )}
-            </div>
-          ))}
-        </div>
-      )}
+              )
+            }
+          />
+        )}
+      </CardList>
 
-      <Dialog open={posting} onOpenChange={setPosting}>
-        <DialogContent className="sm:max-w-lg">
-          <DialogHeader>
-            <DialogTitle>Post Internal Job</DialogTitle>
-          </DialogHeader>
-          <div className="grid gap-4">
-            <div className="grid gap-2">
-              <Label htmlFor="job-title">Title *</Label>
-              <Input id="job-title" placeholder="Job title" value={form.title} onChange={(e) => setForm({ ...form, title: e.target.value })} />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="job-description">Description *</Label>
-              <Textarea
-                id="job-description"
-                rows={3}
-                placeholder="Role description..."
-                value={form.description}
-                onChange={(e) => setForm({ ...form, description: e.target.value })}
-              />
-            </div>
-            <div className="grid gap-2">
-              <div className="flex items-center justify-between">
-                <Label htmlFor="job-department">Department</Label>
-                <button type="button" className="text-xs text-primary underline" onClick={() => setAddingDept(true)}>
-                  Add new
-                </button>
-              </div>
-              <select id="job-department" className={selectClasses} value={form.department} onChange={(e) => setForm({ ...form, department: e.target.value })}>
-                <option value="">No department</option>
-                {departmentNames.map((name) => (
-                  <option key={name} value={name}>
-                    {name}
-                  </option>
-                ))}
-                {form.department && !departmentNames.includes(form.department) && <option value={form.department}>{form.department}</option>}
-              </select>
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="job-deadline">Application Deadline</Label>
-              <Input id="job-deadline" type="date" value={form.deadline} onChange={(e) => setForm({ ...form, deadline: e.target.value })} />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="job-requirements">Requirements</Label>
-              <Textarea
-                id="job-requirements"
-                rows={2}
-                placeholder="Skills and qualifications..."
-                value={form.requirements}
-                onChange={(e) => setForm({ ...form, requirements: e.target.value })}
-              />
-            </div>
+      <FormDialog
+        open={posting}
+        onOpenChange={setPosting}
+        title="Post Internal Job"
+        width="sm:max-w-lg"
+        busy={actionLoading}
+        submitLabel="Post Job"
+        busyLabel="Posting…"
+        ready={!!form.title.trim() && !!form.description.trim()}
+        onSubmit={() => void post()}
+      >
+        <div className="grid gap-4">
+          <div className="grid gap-2">
+            <Label htmlFor="job-title">Title *</Label>
+            <Input id="job-title" placeholder="Job title" value={form.title} onChange={(e) => setForm({ ...form, title: e.target.value })} />
           </div>
-          <DialogFooter>
-            <Button disabled={!canPost} onClick={() => void post()}>
-              {actionLoading ? 'Posting…' : 'Post Job'}
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+          <div className="grid gap-2">
+            <Label htmlFor="job-description">Description *</Label>
+            <Textarea
+              id="job-description"
+              rows={3}
+              placeholder="Role description..."
+              value={form.description}
+              onChange={(e) => setForm({ ...form, description: e.target.value })}
+            />
+          </div>
+          <div className="grid gap-2">
+            <div className="flex items-center justify-between">
+              <Label htmlFor="job-department">Department</Label>
+              <button type="button" className="text-xs text-primary underline" onClick={() => setAddingDept(true)}>
+                Add new
+              </button>
+            </div>
+            <select id="job-department" className={selectClasses} value={form.department} onChange={(e) => setForm({ ...form, department: e.target.value })}>
+              <option value="">No department</option>
+              {departmentNames.map((name) => (
+                <option key={name} value={name}>
+                  {name}
+                </option>
+              ))}
+              {form.department && !departmentNames.includes(form.department) && <option value={form.department}>{form.department}</option>}
+            </select>
+          </div>
+          <div className="grid gap-2">
+            <Label htmlFor="job-deadline">Application Deadline</Label>
+            <Input id="job-deadline" type="date" value={form.deadline} onChange={(e) => setForm({ ...form, deadline: e.target.value })} />
+          </div>
+          <div className="grid gap-2">
+            <Label htmlFor="job-requirements">Requirements</Label>
+            <Textarea
+              id="job-requirements"
+              rows={2}
+              placeholder="Skills and qualifications..."
+              value={form.requirements}
+              onChange={(e) => setForm({ ...form, requirements: e.target.value })}
+            />
+          </div>
+        </div>
+      </FormDialog>
 
       <Dialog open={addingDept} onOpenChange={setAddingDept}>
         <DialogContent className="sm:max-w-sm">
@@ -288,11 +288,7 @@ export default function InternalJobsPage() {
             </DialogTitle>
           </DialogHeader>
           {appsLoading ? (
-            <div className="space-y-2" aria-label="Loading">
-              {[0, 1, 2].map((i) => (
-                <div key={i} className="h-16 animate-pulse rounded-lg bg-muted" />
-              ))}
-            </div>
+            <Skeletons count={3} layout="space-y-2" block="h-16 rounded-lg" />
           ) : applications.length === 0 ? (
             <p className="py-6 text-center text-muted-foreground">No applications yet.</p>
           ) : (
@@ -323,18 +319,7 @@ export default function InternalJobsPage() {
         </DialogContent>
       </Dialog>
 
-      <DeleteDialog
-        open={!!removing}
-        onOpenChange={(open) => !open && setRemoving(null)}
-        onConfirm={() => void confirmDelete()}
-        loading={actionLoading}
-        title="Delete Job Posting"
-        description={
-          <>
-            Delete <strong>{removing?.title}</strong>? All applications will also be removed.
-          </>
-        }
-      />
+      {removal.dialog}
     </div>
   )
 }

@@ -1,7 +1,6 @@
 // The signed-in employee's own performance reviews (the server answers only theirs).
-import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
 import type { RootState } from '@core/store'
-import { readList } from '../jobs/workplaceRequests'
+import { ownListSlice, type OwnListState } from './ownListSlice'
 
 export interface MyReview {
   id: string
@@ -13,47 +12,11 @@ export interface MyReview {
   reviewedBy: { name?: string | null } | null
 }
 
-export interface EmployeeReviewsState {
-  reviews: MyReview[]
-  loading: boolean
-  error: string | null
-}
+export type EmployeeReviewsState = OwnListState<'reviews', MyReview>
 
-export const initialState: EmployeeReviewsState = { reviews: [], loading: false, error: null }
+const slice = ownListSlice<'reviews', MyReview>('employee/reviews', 'reviews', () => '/admin/reviews', 'Failed to fetch reviews')
 
-export const fetchAll = createAsyncThunk<MyReview[], void, { rejectValue: string }>(
-  'employee/reviews/fetchAll',
-  async (_, { rejectWithValue }) => {
-    try {
-      return await readList<MyReview>('/admin/reviews')
-    } catch {
-      return rejectWithValue('Failed to fetch reviews')
-    }
-  },
-)
-
-const slice = createSlice({
-  name: 'employee/reviews',
-  initialState,
-  reducers: {},
-  extraReducers: (builder) => {
-    builder
-      .addCase(fetchAll.pending, (state) => {
-        state.loading = true
-        state.error = null
-      })
-      .addCase(fetchAll.fulfilled, (state, action) => {
-        state.loading = false
-        state.reviews = action.payload
-      })
-      .addCase(fetchAll.rejected, (state, action) => {
-        state.loading = false
-        state.reviews = []
-        state.error = action.payload ?? 'Failed to fetch reviews'
-      })
-  },
-})
-
+export const { initialState, fetchAll } = slice
 export default slice.reducer
 
 declare module '@core/store' {

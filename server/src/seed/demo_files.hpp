@@ -1,0 +1,18 @@
+// Small files for demo data, stored as uploads of the demo business.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "features/registry.hpp"
+
+namespace tolvaro::seed {
+
+// A one-page PDF showing the lines in Helvetica.
+std::string onePagePdf(const std::vector<std::string>& lines);
+
+// Stores the bytes as an upload of the business, owned by its owner, as POST /upload would; returns its
+// key (random, ending in "." + ext).
+std::string storeDemoUpload(SeedContext& s, const std::string& name, const std::string& ext,
+                            const std::string& contentType, const std::string& bytes);
+
+}  // namespace tolvaro::seed

@@ -1,0 +1,154 @@
+// The frame of the agency's listing pages: the title with the filter toggle and the add button, the
+// filter panel with its Clear button, the table and its pager; and the request outcome toasts they share.
+import * as React from 'react'
+import { FilterIcon, PlusIcon } from 'lucide-react'
+import { toast } from 'sonner'
+import { Button } from '@ui/button'
+import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
+import { PageHeader } from '@ui/page-header'
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
+import { TablePagination } from '@ui/table-pagination'
+
+const PAGE_SIZES = [10, 20, 50]
+const ALL = 'all'
+
+export interface Paging {
+  page: number
+  limit: number
+  setPage: (page: number) => void
+  /** A new page size starts again from page 1. */
+  setLimit: (limit: number) => void
+}
+
+export function usePaging(initialLimit = 20): Paging {
+  const [page, setPage] = React.useState(1)
+  const [limit, setLimitOnly] = React.useState(initialLimit)
+  const setLimit = React.useCallback((next: number) => {
+    setLimitOnly(next)
+    setPage(1)
+  }, [])
+  return { page, limit, setPage, setLimit }
+}
+
+/**
+ * Awaits a request; when it goes through, toasts `done` (a text, or one made from the answer) and then
+ * calls `after`; when it fails, toasts `failure`.
+ */
+export async function reportOutcome<T>(run: () => Promise<T>, done: string | ((value: T) => string), failure: string, after: () => void) {
+  let value: T
+  try {
+    value = await run()
+  } catch {
+    toast.error(failure)
+    return
+  }
+  toast.success(typeof done === 'string' ? done : done(value))
+  after()
+}
+
+interface ListingPageProps<T> {
+  title: string
+  subtitle: string
+  addLabel: string
+  onAdd: () => void
+  /** The filter panel's controls, shown while the Filter button is pressed. */
+  filters: React.ReactNode
+  /** Whether any filter is set: offers Clear. */
+  filtered: boolean
+  onClearFilters: () => void
+  columns: DataTableColumn<T>[]
+  rows: T[]
+  loading: boolean
+  emptyMessage: string
+  keyOf: (row: T) => RowKey
+  paging: Paging
+  total: number
+  /** The page's dialogs. */
+  children?: React.ReactNode
+}
+
+export function ListingPage<T>(props: ListingPageProps<T>) {
+  const { paging, rows } = props
+  const [showFilters, setShowFilters] = React.useState(false)
+  return (
+    <div className="space-y-6 p-6">
+      <PageHeader
+        title={props.title}
+        line={props.subtitle}
+        action={
+          <div className="flex items-center gap-2">
+            <Button variant="outline" aria-pressed={showFilters} onClick={() => setShowFilters((v) => !v)}>
+              <FilterIcon /> Filter
+            </Button>
+            <Button onClick={props.onAdd}>
+              <PlusIcon /> {props.addLabel}
+            </Button>
+          </div>
+        }
+      />
+
+      {showFilters && (
+        <div className="flex flex-wrap items-center gap-3 rounded-lg border border-border bg-card p-4">
+          {props.filters}
+          {props.filtered && (
+            <Button variant="ghost" onClick={props.onClearFilters}>
+              Clear
+            </Button>
+          )}
+        </div>
+      )}
+
+      <div className="rounded-lg border border-border bg-card">
+        <DataTable
+          columns={props.columns}
+          data={rows}
+          loading={props.loading && rows.length === 0}
+          emptyMessage={props.emptyMessage}
+          keyExtractor={props.keyOf}
+        />
+      </div>
+      <TablePagination
+        page={paging.page}
+        totalPages={Math.max(1, Math.ceil(props.total / paging.limit))}
+        onPageChange={paging.setPage}
+        limit={paging.limit}
+        onLimitChange={(v) => paging.setLimit(Number(v))}
+        pageSizeOptions={PAGE_SIZES}
+      />
+      {props.children}
+    </div>
+  )
+}
+
+/** A filter's select: `allLabel` stands for no choice (the empty value). */
+export function FilterSelect({
+  label,
+  allLabel,
+  options,
+  value,
+  onChange,
+  className,
+}: {
+  label: string
+  allLabel: string
+  options: readonly string[]
+  value: string
+  onChange: (value: string) => void
+  className: string
+}) {
+  return (
+    <Select value={value || ALL} onValueChange={(v) => onChange(v === ALL ? '' : v)}>
+      <SelectTrigger className={className} aria-label={label}>
+        <SelectValue />
+      </SelectTrigger>
+      <SelectContent>
+        <SelectItem value={ALL}>{allLabel}</SelectItem>
+        {options.map((o) => (
+          <SelectItem key={o} value={o}>
+            {o}
+          </SelectItem>
+        ))}
+      </SelectContent>
+    </Select>
+  )
+}
