@@ -30,9 +30,7 @@ json announcementOf(const store::Stmt& s) {
 
 Reply list(Ctx& ctx) {
   auto s = ctx.db.query(kSelect + " ORDER BY a.created_at DESC, a.rowid DESC", selfServiceBusinessOf(ctx));
-  json out = json::array();
-  while (s.step()) out.push_back(announcementOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(std::move(s), announcementOf));
 }
 
 Reply create(Ctx& ctx) {

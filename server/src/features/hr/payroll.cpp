@@ -26,6 +26,7 @@
 #include "features/hr/attendance.hpp"
 #include "features/hr/money.hpp"
 #include "features/hr/pay_rates.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -754,9 +755,7 @@ Reply runSlips(Ctx& ctx) {
   requireRun(ctx.db, businessId, id);
   auto s = ctx.db.query(kSlipColumns + " WHERE s.run_id = ? AND s.business_id = ? ORDER BY u.name COLLATE NOCASE, s.id", id,
                         businessId);
-  json out = json::array();
-  while (s.step()) out.push_back(slipOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(std::move(s), slipOf));
 }
 
 Reply deleteRun(Ctx& ctx) {
@@ -803,9 +802,7 @@ Reply listSlips(Ctx& ctx) {
                             " ORDER BY COALESCE(s.period_start, printf('%04d-%02d-01', s.year, s.month)) DESC,"
                             " u.name COLLATE NOCASE, s.id",
                         businessId, employee, employee, from, from, to, to, search, store::likePattern(search));
-  json out = json::array();
-  while (s.step()) out.push_back(slipOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(std::move(s), slipOf));
 }
 
 std::optional<std::string> readOptionalDate(const json& v, const char* key) {

@@ -13,6 +13,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/self_service.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro::hr {
@@ -75,9 +76,7 @@ std::optional<std::string> readDate(const json& b, const std::string& key) {
 Reply list(Ctx& ctx) {
   auto s = ctx.db.query(kSelect + " ORDER BY t.scheduled_date IS NULL, t.scheduled_date, t.created_at, t.rowid",
                         selfServiceBusinessOf(ctx));
-  json out = json::array();
-  while (s.step()) out.push_back(trainingOf(s));
-  return http::ok(out);
+  return http::ok(rowsOf(std::move(s), trainingOf));
 }
 
 Reply create(Ctx& ctx) {

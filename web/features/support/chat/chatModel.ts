@@ -1,5 +1,6 @@
 // The chats' documents as the hooks read them, the fixed notice texts and the rules the hooks apply.
 import type { DocumentData, DocumentSnapshot } from '@core/firebase/firebase'
+import { firstCharacters, nullableTextField, textField, timeField } from '@core/firebase/fields'
 import type { ConversationStatus } from '@ui/constants'
 
 export const guestConversations = 'guest_conversations'
@@ -57,16 +58,12 @@ export interface SupportConversation {
   isDeletedByCustomer: boolean
 }
 
-const text = (value: unknown, fallback = '') => (typeof value === 'string' ? value : fallback)
+const text = textField
 const flag = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback)
-const nullableText = (value: unknown) => (typeof value === 'string' ? value : null)
+const nullableText = nullableTextField
 
 /** A stored time; a pending one (null) reads as `pending`. */
-function time(value: unknown, pending: () => Date | null): Date | null {
-  if (typeof value === 'number' && Number.isFinite(value)) return new Date(value)
-  if (typeof value === 'string' && value !== '' && !Number.isNaN(Date.parse(value))) return new Date(value)
-  return pending()
-}
+const time = (value: unknown, pending: () => Date | null): Date | null => timeField(value) ?? pending()
 const now = () => new Date()
 const none = () => null
 
@@ -125,7 +122,7 @@ export function readSupportConversation(doc: DocumentSnapshot): SupportConversat
 
 /** The first 100 characters of a message, as the announcements carry it. */
 export function messagePreview(content: string): string {
-  return Array.from(content).slice(0, 100).join('')
+  return firstCharacters(content, 100)
 }
 
 /** Unread conversations of an inbox: not read by support and not completed. */

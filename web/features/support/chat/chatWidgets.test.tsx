@@ -163,6 +163,8 @@ describe('GuestChatWidget', () => {
     const launcher = await screen.findByRole('button', { name: /Contact Us/ })
     await waitFor(() => expect(launcher).toBeEnabled())
     await userEvent.click(launcher)
+    // The form focuses its name field a moment after opening; typing before that would lose keys to it.
+    await waitFor(() => expect(screen.getByLabelText('Your Name *')).toHaveFocus())
     await userEvent.type(screen.getByLabelText('Your Name *'), 'Ann')
     await userEvent.type(screen.getByLabelText('Email Address *'), 'ann@example.com')
     await userEvent.click(screen.getByRole('button', { name: 'Start Chat' }))

@@ -1,4 +1,5 @@
 // Team chat's documents as the page reads them, and the rules it applies to them.
+import { nullableTextField as nullableText, textField as text, timeField as time } from '@core/firebase/fields'
 import type { DocumentSnapshot } from '@core/firebase/firebase'
 
 export const conversationsCollection = 'internal_chat_conversations'
@@ -72,8 +73,6 @@ export interface ReplyTarget {
   text: string
 }
 
-const text = (value: unknown, fallback = '') => (typeof value === 'string' ? value : fallback)
-const nullableText = (value: unknown) => (typeof value === 'string' ? value : null)
 const idList = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [])
 
 function record<T>(value: unknown, read: (v: unknown) => T | undefined): Record<string, T> {
@@ -84,12 +83,6 @@ function record<T>(value: unknown, read: (v: unknown) => T | undefined): Record<
     if (item !== undefined) out[key] = item
   }
   return out
-}
-
-function time(value: unknown): Date | null {
-  if (typeof value === 'number' && Number.isFinite(value)) return new Date(value)
-  if (typeof value === 'string' && value !== '' && !Number.isNaN(Date.parse(value))) return new Date(value)
-  return null
 }
 
 export function readConversation(doc: DocumentSnapshot): Conversation {
@@ -157,12 +150,6 @@ export function messagePreview(textSent: string, file: { name: string; type: str
   if (textSent) return textSent
   if (!file) return ''
   return file.type.startsWith('image/') ? '📷 Photo' : `📎 ${file.name}`
-}
-
-/** The first `count` characters (code points) of the text. */
-export function firstCharacters(value: string, count: number): string {
-  const chars = Array.from(value)
-  return chars.length <= count ? value : chars.slice(0, count).join('')
 }
 
 /** What a reply quotes of a message: its text, else "Photo" or "Attachment". */

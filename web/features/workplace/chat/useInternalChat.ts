@@ -12,11 +12,11 @@ import {
   type DocumentSnapshot,
   type Unsubscribe,
 } from '@core/firebase/firebase'
+import { firstCharacters } from '@core/firebase/fields'
 import { useFirebaseUser } from '@core/firebase/useFirebaseUser'
 import {
   conversationsCollection,
   findDirect,
-  firstCharacters,
   heartbeatMs,
   isOnlineAt,
   isUnread,
@@ -180,7 +180,7 @@ export function useInternalChat(userId: string, userName: string): InternalChat 
     }
   }, [ready, userId])
 
-  // The open conversation is read: on selection, and when a message arrives while it is open.
+  // The open conversation is marked read: on selection, and when a message arrives while it is open.
   const selected = conversations.find((c) => c.id === selectedId)
   const selectedUnread = !!selected && isUnread(selected, userId)
   useEffect(() => {
@@ -188,13 +188,7 @@ export function useInternalChat(userId: string, userName: string): InternalChat 
     documents.update(conversationPath(selectedId), { readBy: arrayUnion(userId) }).catch(() => {})
   }, [ready, selectedId, selectedUnread, userId])
 
-  const selectConversation = useCallback(
-    (id: string) => {
-      setSelectedId(id)
-      if (ready) documents.update(conversationPath(id), { readBy: arrayUnion(latest.current.userId) }).catch(() => {})
-    },
-    [ready],
-  )
+  const selectConversation = useCallback((id: string) => setSelectedId(id), [])
 
   const sendMessage = useCallback(
     async (typed: string, file: File | null, replyTo: ReplyTarget | null) => {
@@ -253,7 +247,7 @@ export function useInternalChat(userId: string, userName: string): InternalChat 
       if (!ready) return
       const existing = findDirect(list, me, person.id)
       if (existing) {
-        selectConversation(existing.id)
+        setSelectedId(existing.id)
         return
       }
       const id = await documents.add(conversationsCollection, {
@@ -271,7 +265,7 @@ export function useInternalChat(userId: string, userName: string): InternalChat 
       })
       setSelectedId(id)
     },
-    [ready, selectConversation],
+    [ready],
   )
 
   const createGroupConversation = useCallback(
