@@ -106,7 +106,9 @@ TEST(Http, CorsOnPreflightAnswersAndErrors) {
     EXPECT_EQ(pre.status, 204) << path;
     EXPECT_EQ(pre.header("Access-Control-Allow-Origin"), "*");
     EXPECT_NE(pre.header("Access-Control-Allow-Methods").find("PATCH"), std::string::npos);
-    EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("X-Branch-Id"), std::string::npos);
+    // The visitor chat's document requests carry their identity in a header of their own.
+    for (const char* header : {"X-Branch-Id", "X-Firebase-Identity"})
+      EXPECT_NE(pre.header("Access-Control-Allow-Headers").find(header), std::string::npos) << header;
     EXPECT_EQ(pre.header("Access-Control-Allow-Credentials"), "");
   }
   Resp err = srv.get("/api/v1/user/profile");

@@ -202,11 +202,12 @@ async function apiSignIn(email) {
 
 test('returning from a business through the banner brings the operator back', async () => {
   const page = await newPage(browser)
-  await signIn(page, demo.operator)
-  const operatorToken = (await session(page)).token
+  const operatorToken = (await apiSignIn(demo.operator)).access_token
   const owner = await apiSignIn(demo.owner)
   // The state the businesses page's "Portal" action leaves: the business sign-in, the operator's token
-  // kept, and the business as the active branch.
+  // kept, and the business as the active branch. It is written on a page of the origin that runs no app,
+  // which would otherwise store its own session over it.
+  await page.goto(baseUrl + '/newlogo.png')
   await page.evaluate(async ({ api, token, businessId, name }) => {
     const r = await fetch(`${api}/api/v1/super-admin/businesses/${businessId}/impersonate`, {
       method: 'POST',

@@ -21,7 +21,7 @@ void setCors(httplib::Response& res) {
   static const std::pair<const char*, const char*> headers[] = {
       {"Access-Control-Allow-Origin", "*"},
       {"Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS"},
-      {"Access-Control-Allow-Headers", "Authorization, Content-Type, X-Branch-Id, Idempotency-Key"},
+      {"Access-Control-Allow-Headers", "Authorization, Content-Type, X-Branch-Id, Idempotency-Key, X-Firebase-Identity"},
       {"Access-Control-Max-Age", "600"},
   };
   for (const auto& [name, value] : headers) {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { actAsBusiness, returnFromBusiness } from '@core/auth/actingAsBusiness'
+import { updateUser } from '@core/auth/authActions'
 import { selectUser } from '@core/auth/authSlice'
 import { fakeServer, json } from '@core/auth/authTesting'
 import {
@@ -210,6 +211,23 @@ describe('auth/refreshProfile', () => {
       currency: 'EUR',
     })
     expect(readStoredUser()?.currency).toBe('EUR')
+  })
+
+  it('drops an answer that arrives after the sign-in changed', async () => {
+    localStorage.setItem('pos_user', JSON.stringify(operator))
+    localStorage.setItem('pos_access_token', 'operator-token')
+    let answer: (r: Response) => void = () => {}
+    vi.stubGlobal('fetch', vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))))
+    const store = createStoreWith()
+    const refreshing = store.dispatch(refreshProfile())
+    // The operator acts as a business while the profile is on its way.
+    const businessUser: User = { ...owner, isImpersonating: true }
+    localStorage.setItem('pos_access_token', 'biz-token')
+    store.dispatch(updateUser(businessUser))
+    answer(json(200, { data: { ...operator, permissionCodes: ['sa_dashboard'] } }))
+    await refreshing
+    expect(selectUser(store.getState())).toEqual({ ...operator, ...businessUser })
+    expect(readStoredUser()?.permissionCodes).toEqual([])
   })
 
   it.each([

@@ -191,12 +191,17 @@ const profileFields = [
   'currency',
 ] as const
 
-/** Re-reads the profile and merges the access-related fields into the signed-in user; failures change nothing. */
+/**
+ * Re-reads the profile and merges the access-related fields into the signed-in user; failures change
+ * nothing, and neither does an answer for a sign-in that was replaced while it was on its way.
+ */
 export const refreshProfile = createAsyncThunk<void, void>('auth/refreshProfile', async (_, { dispatch }) => {
   try {
+    const token = getAccessToken()
     const response = await apiFetch('/user/profile')
     if (!response.ok) return
     const { data } = await replyData<Partial<User>>(response)
+    if (getAccessToken() !== token) return
     const changes: Partial<User> = {}
     for (const field of profileFields) {
       if (data[field] !== undefined) (changes as Record<string, unknown>)[field] = data[field]

@@ -83,8 +83,11 @@ describe('OperatorDashboardPage', () => {
     expect(await screen.findByText(`No business revenue data for ${thisYear}`)).toBeTruthy()
   })
 
-  it('sends an operator working inside a business to its portal', async () => {
-    signIn({ role: 'super-admin' })
+  it.each([
+    ['an owner acting as the business', 'admin', 'business home', 0],
+    ['the operator with a business left as active branch', 'super-admin', 'Welcome back, Ada!', 1],
+  ] as const)('with an active branch, %s', async (_, role, shown, summaries) => {
+    signIn({ role, name: 'Ada Lovelace', permissionCodes: [] })
     const sent = serve({ 'GET /super-admin/dashboard': () => summary })
     const store = createAppStore()
     store.dispatch(setActiveBranch({ id: 'b1', name: 'Open Shop', isMain: false, isSuperAdmin: true, permissions: '[]' }))
@@ -97,7 +100,8 @@ describe('OperatorDashboardPage', () => {
       </MemoryRouter>,
       store,
     )
-    expect(await screen.findByText('business home')).toBeTruthy()
-    expect(sent).toHaveLength(0)
+    expect(await screen.findByText(shown)).toBeTruthy()
+    expect(sent).toHaveLength(summaries)
+    expect(store.getState().branch.activeBranch === null).toBe(role === 'super-admin')
   })
 })

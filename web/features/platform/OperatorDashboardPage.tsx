@@ -4,7 +4,7 @@ import * as React from 'react'
 import { Link, Navigate, useNavigate } from 'react-router'
 import { ArrowUpIcon, Building2Icon, DollarSignIcon, PlusIcon, StoreIcon } from 'lucide-react'
 import { selectUser } from '@core/auth/authSlice'
-import { selectActiveBranch } from '@core/branchSlice'
+import { clearBranch, selectActiveBranch } from '@core/branchSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { currencySymbols } from '@core/currency/currencyRules'
 import { hasPermissionCode } from '@core/routing/access'
@@ -131,10 +131,17 @@ export default function OperatorDashboardPage() {
   // The list and its dialog are for holders of the list's code only.
   const managesBusinesses = hasPermissionCode(user, 'sa_manage_businesses')
 
-  React.useEffect(() => {
-    if (!activeBranch) void dispatch(fetchDashboardSummary(undefined))
-  }, [dispatch, activeBranch])
+  // Working as a business means the business's sign-in; a branch left behind under the platform user's
+  // own sign-in is dropped, since the business portal sends that user straight back here.
+  const platformSignIn = user?.role === 'super-admin' || user?.role === 'support-staff'
+  const leftoverBranch = !!activeBranch && platformSignIn
 
+  React.useEffect(() => {
+    if (leftoverBranch) dispatch(clearBranch())
+    else if (!activeBranch) void dispatch(fetchDashboardSummary(undefined))
+  }, [dispatch, activeBranch, leftoverBranch])
+
+  if (leftoverBranch) return null
   if (activeBranch) return <Navigate to="/admin" replace />
   if (loading && !summary) {
     return (
