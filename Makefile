@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 
-.PHONY: deps web cpp cpp-test run server test test-cpp test-web test-e2e bench
+.PHONY: deps web cpp cpp-server cpp-test run server test test-cpp test-web test-e2e bench
 
 deps:
 	@scripts/install-deps
@@ -32,6 +32,11 @@ cpp: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) >/dev/null
 
+# The server alone in the release build: the browser tests run against it.
+cpp-server: web
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tolvaro-server >/dev/null
+
 cpp-test: web
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS) >/dev/null
@@ -42,8 +47,8 @@ run: cpp
 server: cpp
 	@BUILD=$(BUILD) PORT=$(PORT) DATA=$(DATA) scripts/run-server
 
-test: cpp-test
-	@TEST_BUILD=$(TEST_BUILD) scripts/test-all
+test: cpp-test cpp-server
+	@BUILD=$(BUILD) TEST_BUILD=$(TEST_BUILD) scripts/test-all
 
 bench: cpp
 	@BUILD=$(BUILD) scripts/bench-all

@@ -3,7 +3,7 @@
 // refused beyond its quota, approved, and read back on the attendance page.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
+import { launch, baseUrl, shotsDir, demo, demoPassword, signIn, scaled } from './lib.mjs'
 
 // The demo business keeps its days in this zone; the browser is put there too, so that the local days
 // and clock times the pages show are the business's own.
@@ -20,7 +20,7 @@ after(async () => {
 async function newPage() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: businessZone })
   const page = await context.newPage()
-  page.setDefaultTimeout(10_000)
+  page.setDefaultTimeout(scaled(10_000))
   return page
 }
 

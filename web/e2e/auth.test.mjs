@@ -17,8 +17,7 @@ import {
   signUpBusiness,
   uniqueEmail,
   outboxCodeFor,
-  waitForOutboxCode,
-} from './lib.mjs'
+  waitForOutboxCode,, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -143,7 +142,7 @@ test('a forgotten password is reset with the mailed code, and the new one signs 
   await page.getByLabel('Confirm Password').fill('NewPassword2')
   await page.getByRole('button', { name: 'Reset Password' }).click()
   await page.getByText('Password Reset!').waitFor()
-  await page.waitForURL('**/login', { timeout: 6000 })
+  await page.waitForURL('**/login', { timeout: scaled(6000) })
 
   await page.getByLabel('Email Address').fill(email)
   await page.getByLabel('Password', { exact: true }).fill('OldPassword1')

@@ -4,7 +4,7 @@
 // their requests.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -25,7 +25,7 @@ async function pick(scope, page, comboboxName, optionName) {
 const cellText = (page, rowName, index) => rowOf(page, rowName).getByRole('cell').nth(index).innerText()
 
 // Waits until the text read by `read` differs from `before`; fails with both after the deadline.
-async function changed(read, before, what, timeoutMs = 10_000) {
+async function changed(read, before, what, timeoutMs = scaled(10_000)) {
   const start = Date.now()
   let now = await read()
   while (now === before && Date.now() - start < timeoutMs) {

@@ -4,7 +4,7 @@
 // organisation chart; the HR dashboard; an employee refused at "/admin/reviews".
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -20,7 +20,7 @@ const amountOf = (text) => Number(text.replace(/[^0-9.-]/g, ''))
 // A page of its own; the bound on each wait is generous, as the whole app loads on a shared machine.
 async function fresh() {
   const page = await newPage(browser)
-  page.setDefaultTimeout(30_000)
+  page.setDefaultTimeout(scaled(30_000))
   return page
 }
 

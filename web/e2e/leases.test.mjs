@@ -4,7 +4,7 @@
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync, existsSync } from 'node:fs'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, scaled } from './lib.mjs'
 
 const agent = 'agent@demo.tolvaro.test'
 const tag = `${Date.now() % 1e6}`
@@ -18,7 +18,7 @@ after(async () => {
 })
 
 // The signing link of the newest mail to the address, as the signer would follow it.
-async function mailedLink(email, timeoutMs = 5000) {
+async function mailedLink(email, timeoutMs = scaled(5000)) {
   const file = process.env.E2E_OUTBOX
   const start = Date.now()
   while (Date.now() - start < timeoutMs) {
@@ -118,7 +118,7 @@ test('the agent leases, the signer signs once by the mailed link, an in-person c
   assert.ok(link.startsWith(baseUrl + '/sign/'), link)
   const signerContext = await browser.newContext({ viewport: { width: 800, height: 800 } })
   const signer = await signerContext.newPage()
-  signer.setDefaultTimeout(10_000)
+  signer.setDefaultTimeout(scaled(10_000))
   await signer.goto(link)
   await signer.getByRole('heading', { name: new RegExp(reference) }).waitFor()
   await signer.getByText(`Hi ${tenant}, please review and sign below as the tenant.`).waitFor()
@@ -186,7 +186,7 @@ test('the agent leases, the signer signs once by the mailed link, an in-person c
 test('a link that names no request is refused', async () => {
   const context = await browser.newContext()
   const page = await context.newPage()
-  page.setDefaultTimeout(10_000)
+  page.setDefaultTimeout(scaled(10_000))
   await page.goto(baseUrl + '/sign/' + 'A'.repeat(43))
   await page.getByText('Unable to Load').waitFor()
   await page.getByText('This signature link is invalid.').waitFor()

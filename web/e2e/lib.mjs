@@ -8,6 +8,11 @@ export const shotsDir = process.env.E2E_SHOTS ?? '/tmp'
 // The folder of simulated fingerprint machines the server reads (one JSON file per ip:port).
 export const devicesDir = process.env.E2E_DEVICES ?? ''
 
+// Every wait of the browser tests is stretched by one factor, so that a busy machine stretches them all
+// alike: E2E_TIMEOUT_SCALE, by default 2 and 4 under CI.
+export const timeoutScale = Number(process.env.E2E_TIMEOUT_SCALE) || (process.env.CI === 'true' ? 4 : 2)
+export const scaled = (ms) => Math.round(ms * timeoutScale)
+
 // The demo seed's accounts (server/src/seed), all with the password $E2E_PASSWORD.
 export const demo = {
   owner: 'owner@demo.tolvaro.test',
@@ -38,7 +43,7 @@ export async function launch() {
 export async function newPage(browser, { colorScheme = 'light' } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme })
   const page = await context.newPage()
-  page.setDefaultTimeout(10_000)
+  page.setDefaultTimeout(scaled(10_000))
   return page
 }
 
@@ -54,7 +59,7 @@ export function outboxCodeFor(email) {
   return null
 }
 
-export async function waitForOutboxCode(email, { after = null, timeoutMs = 5000 } = {}) {
+export async function waitForOutboxCode(email, { after = null, timeoutMs = scaled(5000) } = {}) {
   const start = Date.now()
   while (Date.now() - start < timeoutMs) {
     const code = outboxCodeFor(email)

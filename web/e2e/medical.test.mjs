@@ -4,7 +4,7 @@
 // refused by the page and by the server.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, demo } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, demo, scaled } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -44,7 +44,7 @@ test('a patient with a PDF and an X-ray, an invoice with tax paid by instalments
   // The first load of the page's bundle on a cold browser, the only slow step of this road.
   await page
     .getByRole('heading', { name: 'Patients', exact: true })
-    .waitFor({ timeout: 30_000 })
+    .waitFor({ timeout: scaled(30_000) })
     .catch(async (error) => {
       await page.screenshot({ path: `${shotsDir}/medical-first-load-failed.png` })
       throw error

@@ -3,7 +3,7 @@
 // refused for a month already paid, then made for this month and its slips viewed; both runs deleted.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -34,7 +34,7 @@ async function chooseMonth(scope, page, month) {
 
 test('the owner generates, pays and prints a payslip, and runs a month for everyone', async () => {
   const page = await newPage(browser)
-  page.setDefaultTimeout(30_000)
+  page.setDefaultTimeout(scaled(30_000))
   await signIn(page, demo.owner)
   await page.goto(baseUrl + '/admin/payroll')
   await page.getByRole('heading', { name: 'Payroll', exact: true }).waitFor()

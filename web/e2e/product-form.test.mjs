@@ -3,7 +3,7 @@
 // its shelf label from the details; complete a pending product's setup and sell it. A cashier is refused.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, demoPassword, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, demoPassword, signIn, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -81,7 +81,7 @@ async function searchProducts(page, text) {
 async function saleScreenFinds(page, product) {
   await page.goto(baseUrl + '/admin/pos')
   // The sale screen loads its first 200 products; a sanitizer build on a busy machine takes a while.
-  await page.getByTestId('pos-product-card').first().waitFor({ timeout: 30_000 })
+  await page.getByTestId('pos-product-card').first().waitFor({ timeout: scaled(30_000) })
   await scan(page, product.barcode)
   await page.getByTestId('cart-line').filter({ hasText: product.name }).waitFor()
 }

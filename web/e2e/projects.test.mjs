@@ -4,7 +4,7 @@
 // website project; an employee without "manage_projects" is refused the page and its request.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, demoPassword, shotsDir, signIn, uniqueEmail, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, demoPassword, shotsDir, signIn, uniqueEmail, pageApi, scaled } from './lib.mjs'
 
 const owner = 'studio@demo.tolvaro.test'
 const projectManager = 'pm@demo.tolvaro.test'
@@ -78,7 +78,7 @@ test('the owner reads the store in euros over three periods and downloads the PD
 
   // The picture of the overview is drawn in the page: seconds on a busy machine, so the wait is longer.
   const [download] = await Promise.all([
-    page.waitForEvent('download', { timeout: 60_000 }),
+    page.waitForEvent('download', { timeout: scaled(60_000) }),
     page.getByRole('button', { name: 'PDF' }).click(),
   ])
   assert.equal(download.suggestedFilename(), `pl-Northwind Online Store-${new Date().toISOString().slice(0, 10)}.pdf`)

@@ -2,7 +2,7 @@
 // of the user's permission codes reaching the open window as a "permission_update" push, without a reload.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, session } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, session, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -26,7 +26,7 @@ test('a cashier reads the bell, and a permission change reaches the open window 
   const page = await newPage(browser)
   await signIn(page, demo.cashier)
   // The window's push stream is open once the server has answered its request.
-  const streamOpen = page.waitForResponse((r) => r.url().includes('/api/v1/push/stream') && r.status() === 200, { timeout: 20_000 })
+  const streamOpen = page.waitForResponse((r) => r.url().includes('/api/v1/push/stream') && r.status() === 200, { timeout: scaled(20_000) })
   await page.goto(baseUrl + '/admin/settings')
 
   // The seeded cashier has one unread notification.

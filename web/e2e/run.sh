@@ -1,56 +1,56 @@
 #!/usr/bin/env bash
-# Browser tests: builds the web app against a fresh local API server on a free port, serves it from that
-# server, runs every *.test.mjs here (or only the files named as arguments) with node's test runner
-# (Playwright driving Debian's Chromium), and stops the server whatever the outcome.
+# Browser tests: seeds the demo platform once into a template folder, then runs every *.test.mjs here (or
+# only the files named as arguments) on E2E_WORKERS workers (default: half the cores, 2 to 4), each file
+# with node's test runner (Playwright driving Debian's Chromium) against a server of its own started on a
+# copy of that template. The server is the release build; the web app is the one `make web` builds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-TEST_BUILD=${TEST_BUILD:-build-test}
-server_bin="$root/$TEST_BUILD/server/tolvaro-server"
+BUILD=${BUILD:-build}
+server_bin="$root/$BUILD/server/tolvaro-server"
 if [[ ! -x "$server_bin" ]]; then
-  echo "e2e: no server binary at $server_bin" >&2
+  echo "e2e: no server binary at $server_bin (make cpp builds it)" >&2
   exit 1
 fi
+dist="$root/web/dist"
+[[ -f "$dist/index.html" ]] || { echo "e2e: no web build at $dist (make web builds it)" >&2; exit 1; }
+
+cores=$(nproc)
+default_workers=$((cores / 2))
+((default_workers < 2)) && default_workers=2
+((default_workers > 4)) && default_workers=4
+export E2E_WORKERS=${E2E_WORKERS:-$default_workers}
 
 work=$(mktemp -d)
-server_pid=""
+seed_pid=""
 cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [[ -n "$seed_pid" ]] && kill "$seed_pid" 2>/dev/null && wait "$seed_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
-dist="$root/$TEST_BUILD/e2e-dist"
-(cd "$root/web" && VITE_API_URL="http://127.0.0.1:$port" VITE_RATES_URL="http://127.0.0.1:$port" \
-  npx vite build --outDir "$dist" --emptyOutDir --logLevel error)
-
 export E2E_PASSWORD="e2e-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
-export E2E_OUTBOX="$work/outbox.jsonl"
-export E2E_DEVICES="$work/devices"
-export E2E_SHEETS="$work/sheets"
-export E2E_BASE_URL="http://127.0.0.1:$port"
-export E2E_SHOTS="$root/$TEST_BUILD/e2e-shots"
-mkdir -p "$E2E_SHOTS"
-# Sanitizer reports from the server go to its log; leaks at exit are not a browser-test failure.
-ASAN_OPTIONS=detect_leaks=0 TOLVARO_DEMO_PASSWORD="$E2E_PASSWORD" "$server_bin" \
-  --listen "127.0.0.1:$port" --db "$work/e2e.sqlite" --uploads "$work/uploads" \
-  --outbox "$E2E_OUTBOX" --devices "$E2E_DEVICES" --sheets "$E2E_SHEETS" --web "$dist" --seed demo >"$work/server.log" 2>&1 &
-server_pid=$!
-# Seeding the demo tenants (Argon2id hashes, sanitizer build) can take a while on a busy machine.
+export E2E_SHOTS="$root/${TEST_BUILD:-build-test}/e2e-shots"
+export E2E_SERVER_BIN="$server_bin" E2E_WEB_DIST="$dist" E2E_TEMPLATE="$work/template" E2E_WORK="$work/runs"
+mkdir -p "$E2E_SHOTS" "$E2E_TEMPLATE"
+
+# The template: a server seeds the demo, then stops, leaving its files for every test file to copy.
+t="$E2E_TEMPLATE"
+TOLVARO_DEMO_PASSWORD="$E2E_PASSWORD" "$server_bin" --listen 127.0.0.1:0 --db "$t/e2e.sqlite" \
+  --uploads "$t/uploads" --outbox "$t/outbox.jsonl" --devices "$t/devices" --sheets "$t/sheets" \
+  --seed demo >"$work/seed.log" 2>&1 &
+seed_pid=$!
 for _ in $(seq 1200); do
-  grep -q 'listening on' "$work/server.log" 2>/dev/null && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  grep -q 'listening on' "$work/seed.log" 2>/dev/null && break
+  kill -0 "$seed_pid" 2>/dev/null || { cat "$work/seed.log" >&2; exit 1; }
   sleep 0.1
 done
-grep -q 'listening on' "$work/server.log" || { echo "e2e: the server did not start listening within 120 s" >&2; tail -20 "$work/server.log" >&2; exit 1; }
+grep -q 'listening on' "$work/seed.log" || { echo "e2e: the seed did not finish within 120 s" >&2; tail -20 "$work/seed.log" >&2; exit 1; }
+kill "$seed_pid"
+wait "$seed_pid" || true
+seed_pid=""
 
-status=0
 cd "$here"
 if (($#)); then tests=("$@"); else tests=(./*.test.mjs); fi
-node --test --test-concurrency=1 "${tests[@]}" || status=$?
-if ((status)); then
-  echo "--- server log (tail)" >&2
-  tail -40 "$work/server.log" >&2
-fi
-exit $status
+echo "e2e: ${#tests[@]} files on $E2E_WORKERS workers"
+node run-files.mjs "${tests[@]}"

@@ -2,7 +2,7 @@
 // the refresh button, and a cashier's menu.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, signIn, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -19,7 +19,7 @@ const menu = (page) => page.getByRole('navigation', { name: 'Main menu' })
 async function openSettings(page, email) {
   await signIn(page, email)
   await page.goto(baseUrl + '/admin/settings')
-  await page.waitForFunction(() => !!document.querySelector('#settings-name')?.value, null, { timeout: 20_000 })
+  await page.waitForFunction(() => !!document.querySelector('#settings-name')?.value, null, { timeout: scaled(20_000) })
 }
 
 test('an owner sees the shell in light and dark, and reads a notification from the bell', async () => {
@@ -71,7 +71,7 @@ test('switching to the second branch re-creates the page, whose requests then ca
   })
   await page.goto(baseUrl + '/admin/settings')
   const name = page.getByLabel('Business Name')
-  await page.waitForFunction(() => document.querySelector('#settings-name')?.value === 'Demo Business', null, { timeout: 20_000 })
+  await page.waitForFunction(() => document.querySelector('#settings-name')?.value === 'Demo Business', null, { timeout: scaled(20_000) })
 
   const sidebar = page.getByRole('complementary', { name: 'Sidebar' })
   await sidebar.getByText('Active Branch').waitFor()

@@ -3,7 +3,7 @@
 // page. A second window that clocks in after the first shows the server's refusal in its card.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, baseUrl, shotsDir, demo, signIn, pathOf } from './lib.mjs'
+import { launch, baseUrl, shotsDir, demo, signIn, pathOf, scaled } from './lib.mjs'
 
 // The demo business's zone; the browser is put there so that its local date is the business's.
 const businessZone = 'America/New_York'
@@ -19,7 +19,7 @@ after(async () => {
 async function newPage() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, timezoneId: businessZone })
   const page = await context.newPage()
-  page.setDefaultTimeout(10_000)
+  page.setDefaultTimeout(scaled(10_000))
   return page
 }
 

@@ -3,7 +3,7 @@
 // support side answers through the document channel (its consoles are pages of their own).
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, uniqueEmail } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, uniqueEmail, scaled } from './lib.mjs'
 
 const supportMember = 'support@demo.tolvaro.test'
 
@@ -180,7 +180,7 @@ test('an owner writes from the shell, support sees it unread, and ending the cha
 test('cashiers see no chat widget', async () => {
   const cashier = await newPage(browser)
   // The widget's module is loaded in every portal; for a cashier it draws nothing.
-  const widgetLoaded = cashier.waitForResponse((r) => /SupportChatWidget[^/]*\.js$/.test(new URL(r.url()).pathname), { timeout: 20_000 })
+  const widgetLoaded = cashier.waitForResponse((r) => /SupportChatWidget[^/]*\.js$/.test(new URL(r.url()).pathname), { timeout: scaled(20_000) })
   await signIn(cashier, demo.cashier)
   await cashier.getByRole('navigation', { name: 'Main menu' }).waitFor()
   await widgetLoaded

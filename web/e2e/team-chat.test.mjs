@@ -4,7 +4,7 @@
 // the server refuses a group from him.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, pageApi, session } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, pageApi, session, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -98,7 +98,7 @@ test('owner and employee chat live: bold text, a photo, unread, reply, reaction,
   // His window closes; once the owner's clock is past the online window he shows offline.
   await staff.context().close()
   await owner.clock.fastForward('01:30')
-  await owner.getByTestId('conversation-status').getByText('Offline').waitFor({ timeout: 20_000 })
+  await owner.getByTestId('conversation-status').getByText('Offline').waitFor({ timeout: scaled(20_000) })
   await owner.context().close()
 })
 

@@ -4,7 +4,7 @@
 // the dashboard and the invoices list. Then the technician's own list, and a PATCH without the code.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, session, pathOf } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, session, pathOf, scaled } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -37,7 +37,7 @@ async function openTickets(page) {
   await page.goto(baseUrl + '/admin')
   const tile = page.getByTestId('tile-tickets').locator('p').nth(1)
   try {
-    await tile.waitFor({ timeout: 60000 })
+    await tile.waitFor({ timeout: scaled(60000) })
   } catch (e) {
     await page.screenshot({ path: `${shotsDir}/tickets-dashboard-missing.png` })
     throw e

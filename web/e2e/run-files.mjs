@@ -1,0 +1,109 @@
+// Runs browser test files on a few workers at once. Every file gets a server of its own, started on a copy
+// of the seeded template folder (database, uploads, outbox, devices, sheets), so that no file sees
+// another's writes. A file's output is printed whole when it ends; the summary line closes the run.
+//
+// node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set.
+import { spawn } from 'node:child_process'
+import { cpSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, statSync } from 'node:fs'
+import { join, basename } from 'node:path'
+
+const serverBin = process.env.E2E_SERVER_BIN
+const webDist = process.env.E2E_WEB_DIST
+const template = process.env.E2E_TEMPLATE
+const workRoot = process.env.E2E_WORK
+const workers = Math.max(1, Number(process.env.E2E_WORKERS) || 1)
+const startLimitMs = 120_000
+
+// Longest files first, so that the last worker does not start a long file when the others are done.
+const files = process.argv.slice(2).sort((a, b) => statSync(b).size - statSync(a).size)
+
+function startServer(dir) {
+  const log = join(dir, 'server.log')
+  const out = openSync(log, 'w')
+  const child = spawn(
+    serverBin,
+    ['--listen', '127.0.0.1:0', '--db', join(dir, 'e2e.sqlite'), '--uploads', join(dir, 'uploads'),
+      '--outbox', join(dir, 'outbox.jsonl'), '--devices', join(dir, 'devices'), '--sheets', join(dir, 'sheets'),
+      '--web', webDist],
+    { stdio: ['ignore', out, out], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } },
+  )
+  closeSync(out)
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)))
+  const ready = new Promise((resolve, reject) => {
+    const started = Date.now()
+    const poll = () => {
+      const text = readFileSync(log, 'utf8')
+      const m = /listening on (http:\/\/\S+)/.exec(text)
+      if (m) return resolve(m[1])
+      if (child.exitCode !== null) return reject(new Error(`the server stopped at start:\n${text}`))
+      if (Date.now() - started > startLimitMs) return reject(new Error(`the server did not listen within ${startLimitMs / 1000} s`))
+      setTimeout(poll, 50)
+    }
+    poll()
+  })
+  return { child, exited, ready, log }
+}
+
+function runFile(file, env) {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, ['--test', '--test-reporter=spec', file], { env, stdio: ['ignore', 'pipe', 'pipe'] })
+    let output = ''
+    child.stdout.on('data', (d) => (output += d))
+    child.stderr.on('data', (d) => (output += d))
+    child.on('exit', (code) => resolve({ code, output }))
+  })
+}
+
+const count = (output, word) => {
+  const m = new RegExp(`^ℹ ${word} (\\d+)$`, 'm').exec(output)
+  return m ? Number(m[1]) : 0
+}
+
+const totals = { passed: 0, failed: 0, files: [] }
+let next = 0
+
+async function worker(id) {
+  while (next < files.length) {
+    const file = files[next++]
+    const dir = join(workRoot, `${id}-${basename(file, '.test.mjs')}`)
+    cpSync(template, dir, { recursive: true })
+    const started = Date.now()
+    const server = startServer(dir)
+    let result
+    try {
+      const base = await server.ready
+      result = await runFile(file, {
+        ...process.env,
+        E2E_BASE_URL: base,
+        E2E_OUTBOX: join(dir, 'outbox.jsonl'),
+        E2E_DEVICES: join(dir, 'devices'),
+        E2E_SHEETS: join(dir, 'sheets'),
+      })
+    } catch (err) {
+      result = { code: 1, output: `${err.message}\n` }
+    }
+    server.child.kill('SIGTERM')
+    await server.exited
+    const seconds = ((Date.now() - started) / 1000).toFixed(1)
+    const failed = result.code !== 0
+    const passed = count(result.output, 'pass')
+    totals.passed += passed
+    totals.failed += failed ? Math.max(1, count(result.output, 'fail')) : 0
+    let text = `── ${basename(file)} (${seconds} s, worker ${id})${failed ? ' FAILED' : ''}\n${result.output}`
+    if (failed) {
+      const log = readFileSync(server.log, 'utf8').trimEnd().split('\n').slice(-40).join('\n')
+      text += `--- server log (tail)\n${log}\n`
+    } else {
+      rmSync(dir, { recursive: true, force: true })
+    }
+    totals.files.push({ file: basename(file), seconds: Number(seconds), failed })
+    process.stdout.write(text)
+  }
+}
+
+mkdirSync(workRoot, { recursive: true })
+await Promise.all(Array.from({ length: Math.min(workers, files.length) }, (_, i) => worker(i + 1)))
+const failedFiles = totals.files.filter((f) => f.failed).map((f) => f.file)
+if (failedFiles.length) console.log(`failed files: ${failedFiles.join(' ')}`)
+console.log(`e2e: ${totals.passed} passed, ${totals.failed} failed`)
+process.exit(failedFiles.length ? 1 : 0)
