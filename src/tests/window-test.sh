@@ -124,7 +124,9 @@ PY
       [[ $report == "probe storage=new:"* ]] || fail "first run found stored data: $report"
       first_value=$value
       [[ $report == *" fetch=ok:pong "* ]] || fail "fetch to the loopback server failed: $report"
-      [[ $report == *" secure=true" ]] || fail "the origin is not a secure context: $report"
+      [[ $report == *" secure=true "* ]] || fail "the origin is not a secure context: $report"
+      [[ $report == *" handlers=none" ]] || fail "the page reached a native message handler: $report"
+      has_window '^Tolvaro POS$' || fail "the window's title changed"
       # the page itself is painted (its background colour at the window centre)
       wait_for 10 page_painted || fail "page not shown: pixel $(centre_pixel)"
       # a download asks where to save and writes the file there

@@ -11,6 +11,8 @@ function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>)
   return lazy(async () => (await Promise.all([load(), joinFeatureSlices()]))[0])
 }
 
+const profilePage = page(() => import('@features/profile/ProfilePage'))
+
 export const appPages: AppPages = {
   standalone: [
     { path: '/sign/:token', page: page(() => import('@features/real-estate/signing/LeaseSigningPage')) },
@@ -18,6 +20,7 @@ export const appPages: AppPages = {
   portals: {
     '/admin': [
       { page: page(() => import('@features/settings/dashboard/OwnerDashboardPage')) },
+      { path: 'profile', page: profilePage },
       { path: 'products', page: page(() => import('@features/products/catalogue/ProductsPage')), permission: 'manage_products' },
       { path: 'settings', page: page(() => import('./BusinessSettingsRoute')) },
       { path: 'invoice-template', page: page(() => import('@features/pos/InvoiceTemplatePage')) },
@@ -113,6 +116,7 @@ export const appPages: AppPages = {
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
     ],
     '/super-admin': [
+      { path: 'profile', page: profilePage },
       { page: page(() => import('@features/platform/OperatorDashboardPage')), permission: 'sa_dashboard' },
       { path: 'businesses', page: page(() => import('@features/platform/BusinessesPage')), permission: 'sa_manage_businesses' },
       { path: 'businesses/:id', page: page(() => import('@features/platform/BusinessDetailPage')), permission: 'sa_manage_businesses' },
@@ -122,8 +126,9 @@ export const appPages: AppPages = {
       { path: 'business-categories', page: page(() => import('@features/platform/BusinessCategoriesPage')), permission: 'sa_manage_business_categories' },
     ],
     '/affiliate': [],
-    '/support-staff': [],
+    '/support-staff': [{ path: 'profile', page: profilePage }],
     '/staff': [
+      { path: 'profile', page: profilePage },
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
       { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },

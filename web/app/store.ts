@@ -2,6 +2,7 @@
 // key must be the one its slice module announces to '@core/store'. The running app's store (app/appStore.ts)
 // loads this module when the first page that needs the areas' slices is drawn.
 import { createStoreWith, type FeatureReducers } from '@core/store'
+import profileReducer from '@features/profile/profileSlice'
 import adminProductsReducer from '@features/products/catalogue/adminProductsSlice'
 import categoriesReducer from '@features/products/reference/categoriesSlice'
 import deviceConditionsReducer from '@features/products/reference/deviceConditionsSlice'
@@ -141,6 +142,9 @@ export const featureReducers = {
     reviews: employeeReviewsReducer,
     documents: employeeDocumentsReducer,
     trainings: employeeTrainingsReducer,
+  },
+  root: {
+    profile: profileReducer,
   },
 } satisfies FeatureReducers
 

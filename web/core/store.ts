@@ -61,15 +61,17 @@ export interface AdminSlices {
 export interface SuperAdminSlices {}
 /** state.employee: the employees' own pages' slices. */
 export interface EmployeeSlices {}
+/** Areas' slices that sit at the store's root. */
+export interface RootFeatureSlices {}
 
-export interface RootState {
+export interface RootState extends RootFeatureSlices {
   auth: AuthState
   branch: BranchState
   admin: AdminSlices
   superAdmin: SuperAdminSlices
   employee: EmployeeSlices
   notifications: NotificationsState
-  // profile (slice "profile"), client (slice "client"), affiliate (slice "affiliate") join here.
+  // client (slice "client") and affiliate (slice "affiliate") join RootFeatureSlices as profile did.
 }
 
 type CoreAdminKey = 'settings' | 'importBatches' | 'googleSheets'
@@ -80,6 +82,7 @@ export interface FeatureReducers {
   admin: ReducersFor<Omit<AdminSlices, CoreAdminKey>>
   superAdmin: ReducersFor<SuperAdminSlices>
   employee: ReducersFor<EmployeeSlices>
+  root: ReducersFor<RootFeatureSlices>
 }
 
 const coreAdminReducers: ReducersFor<Pick<AdminSlices, CoreAdminKey>> = {
@@ -106,6 +109,7 @@ export function createRootReducer(features: Partial<{ [G in keyof FeatureReducer
     superAdmin: group({ ...features.superAdmin } as Record<string, Reducer>),
     employee: group({ ...features.employee } as Record<string, Reducer>),
     notifications: notificationsReducer,
+    ...features.root,
   }) as unknown as Reducer<RootState>
 }
 

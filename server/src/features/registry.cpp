@@ -5,6 +5,7 @@ namespace tolvaro {
 
 void registerFeatures(Registry& reg) {
   registerAuth(reg);  // /user/*, acting as a business, the local Firebase token exchange
+  registerProfile(reg);  // /user/profile, /user/change-password
   registerReferenceData(reg);  // /admin/categories, taxes, misc-charges, manufacturers, device-conditions, suppliers
   registerCatalogue(reg);  // /admin/products (after the reference data its seed refers to)
   registerSettings(reg);  // /admin/settings: the business settings record

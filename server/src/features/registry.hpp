@@ -71,6 +71,7 @@ private:
 
 // One registration function per area.
 void registerAuth(Registry& reg);
+void registerProfile(Registry& reg);
 void registerReferenceData(Registry& reg);  // products area: categories, taxes, charges, makers, conditions, suppliers
 void registerCatalogue(Registry& reg);      // products area: /admin/products
 void registerSettings(Registry& reg);

@@ -1355,6 +1355,11 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {37, "the user's own address, bio and emergency contact", R"sql(
+ALTER TABLE users ADD COLUMN address TEXT;
+ALTER TABLE users ADD COLUMN bio TEXT;
+ALTER TABLE users ADD COLUMN emergency_contact TEXT;
+)sql"},
   };
   return list;
 }

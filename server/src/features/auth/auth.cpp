@@ -313,13 +313,6 @@ http::Reply resetPassword(Ctx& ctx) {
   return http::ok(json{{"email", email}}, "Your password has been reset. You can now sign in.");
 }
 
-http::Reply profile(Ctx& ctx) {
-  const http::Caller& u = ctx.user();
-  json user = accounts::userRecord(ctx.db, u.userId, !u.impersonatorId.empty());
-  if (user.is_null()) fail(404, "User not found");
-  return http::ok(user);
-}
-
 http::Reply impersonate(Ctx& ctx) {
   const http::Caller& u = ctx.user();
   const std::string& businessId = ctx.param("id");
@@ -359,7 +352,6 @@ void registerAuth(Registry& reg) {
   reg.route("POST", "/user/resendCode", open, resendCode);
   reg.route("POST", "/user/forgot-password", open, forgotPassword);
   reg.route("POST", "/user/reset-password", open, resetPassword);
-  reg.route("GET", "/user/profile", {Access::Signed, {}}, profile);
   reg.route("POST", "/super-admin/businesses/{id}/impersonate", {Access::Platform, {"allow_impersonation"}},
             impersonate);
   reg.route("POST", "/local-firebase/verify-custom-token", open, verifyCustomToken);

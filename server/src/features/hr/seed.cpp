@@ -79,6 +79,12 @@ void seedDemo(SeedContext& s) {
         .run();
   }
 
+  if (const std::string assistant = employee("staff"); !assistant.empty()) {
+    s.db.query("UPDATE users SET address = ?, bio = ? WHERE id = ?", std::string("14 Market Street, Springfield"),
+               std::string("Keeps the shop floor stocked and the shelves tidy."), assistant)
+        .run();
+  }
+
   for (const auto& r : kRoles) {
     const std::string userId = employee(r.of);
     if (userId.empty()) continue;
