@@ -3,6 +3,7 @@
 // the refusals that store nothing, and the walls between businesses and around the medical module.
 #include <map>
 
+#include "features/medical/medical.hpp"
 #include "seed/seed.hpp"
 #include "test_server.hpp"
 
@@ -228,7 +229,9 @@ TEST(Prescriptions, BadInputIsRefusedWithAMessageAndStoresNothing) {
       EXPECT_EQ(r.status, c.status) << method << " " << c.label << ": " << r.raw;
       const std::string message = r.body.value("message", "");
       EXPECT_FALSE(message.empty()) << c.label;
-      if (!c.message.empty()) EXPECT_EQ(message, c.message) << c.label;
+      if (!c.message.empty()) {
+        EXPECT_EQ(message, c.message) << c.label;
+      }
     }
   }
   EXPECT_EQ(rows(srv), before);
