@@ -53,6 +53,9 @@ export const appPages: AppPages = {
       { path: 'roles', page: page(() => import('@features/hr/RolesPage')), permission: 'manage_staff' },
       { path: 'attendance', page: page(() => import('@features/hr/attendance/AttendancePage')), permission: 'manage_attendance' },
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
+      { path: 'medical/patients/:patientId/prescriptions', page: page(() => import('@features/medical/prescriptions/PatientPrescriptionsPage')), permission: 'access_medical' },
+      { path: 'medical/patients/:patientId/prescriptions/new', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')), permission: 'access_medical' },
+      { path: 'medical/patients/:patientId/prescriptions/:rxId', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')), permission: 'access_medical' },
       {
         path: 'medical/staff-checkin',
         page: page(() => import('@features/hr/attendance/StaffCheckinPage')),

@@ -1355,6 +1355,12 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {31, "prescriptions keep their doctor's name and specialization", R"sql(
+-- doctor_id names a doctor record of the clinic; the name and specialization are copies taken when the
+-- prescription was written, so that it still names its doctor after the doctor is removed.
+ALTER TABLE medical_prescriptions ADD COLUMN doctor_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE medical_prescriptions ADD COLUMN doctor_specialization TEXT NOT NULL DEFAULT '';
+)sql"},
       {37, "the user's own address, bio and emergency contact", R"sql(
 ALTER TABLE users ADD COLUMN address TEXT;
 ALTER TABLE users ADD COLUMN bio TEXT;

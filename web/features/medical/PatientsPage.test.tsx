@@ -1,9 +1,10 @@
 import { render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
-import { MemoryRouter } from 'react-router'
+import { MemoryRouter, Route, Routes, useLocation } from 'react-router'
 import { Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import { setBuiltRoutes } from '@core/routing/builtRoutes'
 import { createStoreWith } from '@core/store'
 import PatientsPage from './PatientsPage'
 import type { Installment, MedicalInvoice, Patient } from './medicalRules'
@@ -75,13 +76,21 @@ function mockServer({ uploadFails = false, refusePatient = '', refusePay = '' } 
   return calls
 }
 
-function renderPage() {
+function Where() {
+  const location = useLocation()
+  return <output aria-label="Location">{location.pathname + location.search}</output>
+}
+
+function renderPage(at = '/staff/medical/patients') {
   localStorage.setItem('pos_access_token', 'token')
   localStorage.setItem('pos_user', JSON.stringify({ id: 1, name: 'Riley', role: 'staff', permissionCodes: ['access_medical'] }))
   render(
     <Provider store={createStoreWith()}>
-      <MemoryRouter>
-        <PatientsPage />
+      <MemoryRouter initialEntries={[at]}>
+        <Routes>
+          <Route path="*" element={<PatientsPage />} />
+        </Routes>
+        <Where />
         <Toaster />
       </MemoryRouter>
     </Provider>,
@@ -90,6 +99,7 @@ function renderPage() {
 
 afterEach(() => {
   vi.restoreAllMocks()
+  setBuiltRoutes(null)
 })
 
 const writes = (calls: Call[], path: RegExp) => calls.filter((c) => c.method !== 'GET' && path.test(c.path))
@@ -138,6 +148,19 @@ describe('PatientsPage', () => {
     expect(URL.revokeObjectURL).not.toHaveBeenCalled()
   })
 
+  it.each(['/staff/medical/patients', '/admin/medical/patients'])(
+    'offers the built prescriptions page from %s and opens it with the name',
+    async (at) => {
+      const user = userEvent.setup()
+      mockServer()
+      setBuiltRoutes(['/staff/medical/patients', '/admin/medical/patients', '/admin/medical/patients/:patientId/prescriptions'])
+      renderPage(at)
+      await user.click(await screen.findByRole('button', { name: 'Actions for Ivy Chen' }))
+      await user.click(await screen.findByRole('menuitem', { name: 'Prescriptions' }))
+      expect(screen.getByRole('status', { name: 'Location' }).textContent).toBe('/admin/medical/patients/p1aaaaaaaaaa/prescriptions?name=Ivy%20Chen')
+    },
+  )
+
   it('shows the server message of a refused patient save and keeps the dialog', async () => {
     const user = userEvent.setup()
     mockServer({ refusePatient: 'email must be an e-mail address' })
@@ -155,7 +178,6 @@ describe('PatientsPage', () => {
     await user.click(await screen.findByRole('button', { name: 'Actions for Ivy Chen' }))
     await user.click(await screen.findByRole('menuitem', { name: 'Invoices' }))
     const sheet = await screen.findByRole('dialog', { name: 'Invoices — Ivy Chen' })
-    expect(within(sheet).queryByRole('menuitem', { name: 'Prescriptions' })).toBeNull()
     await user.click(await within(sheet).findByRole('button', { name: /Installments/ }))
     const second = await within(sheet).findByRole('listitem', { name: 'Installment 2' })
     expect(within(second).getByText('$150.00')).toBeTruthy()

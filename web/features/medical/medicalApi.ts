@@ -2,7 +2,8 @@
 // message; the page keeps everything it reads in its own state.
 import { apiFetch, errorMessage, uploadFile } from '@core/api'
 import type { Installment, MedicalInvoice, Patient } from './medicalRules'
-import type { MedicalTemplate, Prescription } from './medicalPrints'
+import type { MedicalTemplate } from './medicalPrints'
+import type { PatientDetails, Prescription, PrescriptionForm } from './prescriptions/prescriptionRules'
 
 export type Answer<T> = { ok: true; data: T; total?: number } | { ok: false; message: string }
 
@@ -57,8 +58,18 @@ export const payInstallment = (invoiceId: string, installmentId: string) =>
     json('PATCH'),
   )
 
+export const getPatient = (id: string) => send<PatientDetails>(`/admin/medical/patients/${encodeURIComponent(id)}`)
+
 export const listPrescriptions = (patientId: string) =>
   send<Prescription[]>(`/admin/medical/patients/${encodeURIComponent(patientId)}/prescriptions`)
+
+export const createPrescription = (patientId: string, body: PrescriptionForm) =>
+  send<Prescription>(`/admin/medical/patients/${encodeURIComponent(patientId)}/prescriptions`, json('POST', body))
+
+export const updatePrescription = (rxId: string, body: PrescriptionForm) =>
+  send<Prescription>(`/admin/medical/prescriptions/${encodeURIComponent(rxId)}`, json('PATCH', body))
+
+export const deletePrescription = (rxId: string) => send<unknown>(`/admin/medical/prescriptions/${encodeURIComponent(rxId)}`, json('DELETE'))
 
 /** The key the server stored a picked file under, or the refusal. */
 export async function storeFile(file: File): Promise<Answer<string | null>> {

@@ -8,11 +8,20 @@ import { invoiceSymbol, type Installment, type MedicalInvoice } from './medicalR
 export const DEFAULT_MEDICAL_COLOR = '#059669'
 export const DEFAULT_RECEIPT_FOOTER = 'Thank you for your payment. Please make remaining payments on time.'
 
-/** The part of the invoice template that acts on these prints. */
+/** The part of the invoice template that acts on the clinic's prints. */
 export interface MedicalTemplate {
   primaryColor?: string
   showPrescriptions?: boolean
-  typeOverrides?: { medical?: { footerMessage?: string }; medicalInstallment?: { footerMessage?: string } }
+  showLogo?: boolean
+  showBusinessPhone?: boolean
+  showBusinessEmail?: boolean
+  showBusinessAddress?: boolean
+  showCustomerPhone?: boolean
+  typeOverrides?: {
+    medical?: { footerMessage?: string }
+    medicalInstallment?: { footerMessage?: string }
+    prescription?: { footerMessage?: string }
+  }
 }
 
 export interface Prescription {

@@ -1,10 +1,12 @@
-// The medical area: patients with their files, medical invoices and instalments, and the demo clinic.
+// The medical area: patients with their files, medical invoices and instalments, prescriptions, and the
+// demo clinic.
 #include "features/medical/medical.hpp"
 
 namespace tolvaro {
 
 void registerMedical(Registry& reg) {
   medical::registerPatients(reg);
+  medical::registerPrescriptions(reg);
   medical::registerInvoices(reg);
   reg.seed(medical::seedDemo);
 }

@@ -1,5 +1,5 @@
 // Shared pieces of the medical area: a clinic's patients with their files, their medical invoices with
-// instalment plans, and the demo clinic.
+// instalment plans, their prescriptions, and the demo clinic.
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -66,9 +66,27 @@ void savePlan(store::Connection& db, const std::string& invoiceId, const std::ve
 bool payInstallment(store::Connection& db, const std::string& invoiceId, const std::string& installmentId,
                     int64_t nowMs);
 
+struct PrescriptionFields {
+  std::string diagnosis;
+  nlohmann::json medications = nlohmann::json::array();  // [{name, dosage, frequency, duration, instructions}]
+  std::string notes;
+  std::string prescribedDate;                // YYYY-MM-DD
+  std::optional<std::string> nextVisitDate;  // YYYY-MM-DD
+};
+// The doctor a prescription names; its name and specialization are kept as written.
+struct PrescribingDoctor {
+  std::string id, name, specialization;
+};
+// Stores a prescription of the patient; returns its id. Call inside a transaction.
+std::string insertPrescription(store::Connection& db, const std::string& businessId, const std::string& patientId,
+                               const PrescriptionFields& f, const std::optional<PrescribingDoctor>& doctor,
+                               int64_t nowMs);
+
 // Route groups of the area, each in its own file.
-void registerPatients(Registry& reg);  // patients.cpp: /admin/medical/patients and their prescriptions
-void registerInvoices(Registry& reg);  // invoices.cpp: /admin/medical/invoices and their instalments
-void seedDemo(SeedContext& s);         // seed.cpp: the demo clinic's receptionist, patients and invoices
+void registerPatients(Registry& reg);       // patients.cpp: /admin/medical/patients
+void registerPrescriptions(Registry& reg);  // prescriptions.cpp: a patient's prescriptions
+void registerInvoices(Registry& reg);       // invoices.cpp: /admin/medical/invoices and their instalments
+void seedDemo(SeedContext& s);              // seed.cpp: the demo clinic's receptionist, patients, invoices and
+                                            // prescriptions
 
 }  // namespace tolvaro::medical

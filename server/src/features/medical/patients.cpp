@@ -1,12 +1,12 @@
 // A clinic's patients:
-//   GET/POST /admin/medical/patients, GET/PATCH/DELETE /admin/medical/patients/{id},
-//   GET /admin/medical/patients/{id}/prescriptions.
+//   GET/POST /admin/medical/patients, GET/PATCH/DELETE /admin/medical/patients/{id}.
 //
 // The list searches name, e-mail and the digits of the phone, newest first, {data, total}. A patient's
 // files come as documentUrls and imageUrls: upload keys of the business, links to its uploads (stored as
 // their keys) or other http(s) links (stored as they are); they are answered as documents [{url, name}]
 // and images [{url, name}], an upload with the name it was uploaded under. PATCH changes the keys it
-// carries; null or blank clears an optional field. Deleting a patient leaves its invoices.
+// carries; null or blank clears an optional field. Deleting a patient takes its prescriptions and leaves
+// its invoices.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -274,33 +274,9 @@ Reply deletePatient(Ctx& ctx) {
   if (ctx.db.query("DELETE FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id).run() == 0) {
     fail(404, "Patient not found");
   }
+  ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND patient_id = ?", businessId, id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Patient deleted");
-}
-
-// The patient's prescriptions, newest first.
-Reply listPrescriptions(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
-  const std::string& patientId = ctx.param("id");
-  requirePatient(ctx, businessId, patientId);
-  auto s = ctx.db.query(
-      "SELECT p.id, p.diagnosis, p.medications, p.notes, p.prescribed_date, p.next_visit_date, p.doctor_id, "
-      "(SELECT name FROM users u WHERE u.id = p.doctor_id) FROM medical_prescriptions p "
-      "WHERE p.business_id = ? AND p.patient_id = ? ORDER BY p.prescribed_date DESC, p.seq DESC",
-      businessId, patientId);
-  json out = json::array();
-  while (s.step()) {
-    json medications = json::parse(s.text(2), nullptr, false);
-    json doctor = s.isNull(6) ? json(nullptr) : json{{"id", s.text(6)}, {"name", s.text(7)}};
-    out.push_back({{"id", s.text(0)},
-                   {"diagnosis", s.text(1)},
-                   {"medications", medications.is_array() ? medications : json::array()},
-                   {"notes", s.text(3)},
-                   {"prescribedDate", s.text(4)},
-                   {"nextVisitDate", textOrNull(s, 5)},
-                   {"doctor", doctor}});
-  }
-  return http::ok(out);
 }
 
 }  // namespace
@@ -329,7 +305,6 @@ void registerPatients(Registry& reg) {
   reg.route("GET", "/admin/medical/patients/{id}", guard, getPatient);
   reg.route("PATCH", "/admin/medical/patients/{id}", guard, updatePatient);
   reg.route("DELETE", "/admin/medical/patients/{id}", guard, deletePatient);
-  reg.route("GET", "/admin/medical/patients/{id}/prescriptions", guard, listPrescriptions);
 }
 
 }  // namespace medical

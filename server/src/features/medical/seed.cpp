@@ -1,6 +1,6 @@
 // Demo data of the medical area, for the demo clinic only: its receptionist, patients (one with a PDF
 // record and an X-ray image stored as uploads), a paid invoice, one paid by three instalments of which
-// the first is paid, and a draft with tax.
+// the first is paid, a draft with tax, and prescriptions written at the desk (no doctor).
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -101,6 +101,21 @@ std::string patient(SeedContext& s, int n, PatientFields p) {
   return insertPatient(s.db, s.businessId, p, s.now + n);
 }
 
+nlohmann::json medication(const char* name, const char* dosage, const char* frequency, const char* duration,
+                          const char* instructions) {
+  return {{"name", name}, {"dosage", dosage}, {"frequency", frequency}, {"duration", duration},
+          {"instructions", instructions}};
+}
+
+// A prescription written daysAgo days before the seed, with a next visit nextInDays after it (none for 0).
+void prescription(SeedContext& s, const std::string& patientId, int64_t daysAgo, int64_t nextInDays,
+                  PrescriptionFields f) {
+  const int64_t at = s.now - daysAgo * kDay;
+  f.prescribedDate = isoDate(at);
+  if (nextInDays > 0) f.nextVisitDate = isoDate(at + nextInDays * kDay);
+  insertPrescription(s.db, s.businessId, patientId, f, std::nullopt, at);
+}
+
 }  // namespace
 
 void seedDemo(SeedContext& s) {
@@ -138,6 +153,24 @@ void seedDemo(SeedContext& s) {
   }
   payInstallment(s.db, plan, first, s.now - 8 * kDay);
   invoice(3, amina, "Amina Qureshi", {{"Follow-up visit", 50}, {"Inhaler refill", 24.5}}, "Draft", 7.5, "");
+
+  prescription(s, amina, 2, 14,
+               {"Asthma flare after a chest infection",
+                {medication("Salbutamol inhaler", "100mcg, 2 puffs", "Every 4-6 hours as needed", "14 days",
+                            "Use a spacer; rinse the mouth afterwards"),
+                 medication("Prednisolone", "40mg", "Once daily", "5 days", "Take in the morning with food")},
+                "Peak flow twice a day; come back sooner if the inhaler is needed more than every 4 hours.",
+                "", std::nullopt});
+  prescription(s, amina, 120, 0,
+               {"Seasonal allergic rhinitis",
+                {medication("Cetirizine", "10mg", "Once daily", "30 days", "May cause drowsiness")},
+                "",
+                "", std::nullopt});
+  prescription(s, daniel, 10, 90,
+               {"Type 2 diabetes review",
+                {medication("Metformin", "500mg", "Twice daily", "90 days", "Take with meals")},
+                "HbA1c to be repeated before the next visit.",
+                "", std::nullopt});
 }
 
 }  // namespace tolvaro::medical

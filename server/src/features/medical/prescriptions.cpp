@@ -1,0 +1,194 @@
+// A patient's prescriptions:
+//   GET/POST /admin/medical/patients/{id}/prescriptions, PATCH/DELETE /admin/medical/prescriptions/{rxId}.
+//
+// The list is newest prescribed date first. A save carries the whole record (diagnosis, medications,
+// notes, prescribedDate, nextVisitDate); a PATCH replaces those five and keeps the patient and the
+// doctor. The doctor is never taken from the body: the clinic's routes write none, and a record written
+// by a doctor keeps copies of the doctor's name and specialization so that it still names them once the
+// doctor is gone. Medications keep their five texts only; one without a name is kept as entered.
+#include "core/clock.hpp"
+#include "features/medical/medical.hpp"
+#include "http/validate.hpp"
+
+namespace tolvaro {
+
+namespace medical {
+
+namespace {
+
+using http::Ctx;
+using http::fail;
+using http::Reply;
+using nlohmann::json;
+
+constexpr size_t kMaxMedications = 50;
+const char* const kMedicationKeys[] = {"name", "dosage", "frequency", "duration", "instructions"};
+
+// A text of the body, trimmed; "" when absent or null.
+std::string textOf(const json& b, const char* key, size_t max = http::kMaxText) {
+  auto it = b.find(key);
+  if (it == b.end() || it->is_null()) return "";
+  return http::trim(http::textValue(*it, key, max));
+}
+
+// "YYYY-MM-DD" alone, or 422.
+std::string checkedDate(const std::string& v, const char* key) {
+  auto date = http::leadingDate(v);
+  if (!date || v.size() != 10) fail(422, std::string(key) + " must be a date as YYYY-MM-DD");
+  return *date;
+}
+
+json medicationsOf(const json& b) {
+  json out = json::array();
+  auto it = b.find("medications");
+  if (it == b.end() || it->is_null()) return out;
+  if (!it->is_array()) fail(400, "medications must be a list of objects");
+  for (const auto& item : *it)
+    if (!item.is_object()) fail(400, "medications must be a list of objects");
+  if (it->size() > kMaxMedications) {
+    fail(422, "A prescription may list at most " + std::to_string(kMaxMedications) + " medications");
+  }
+  for (const auto& item : *it) {
+    json m = json::object();
+    for (const char* key : kMedicationKeys) m[key] = textOf(item, key);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+PrescriptionFields fieldsOf(const json& b) {
+  PrescriptionFields f;
+  f.diagnosis = textOf(b, "diagnosis");
+  if (f.diagnosis.empty()) fail(422, "Diagnosis is required");
+  f.medications = medicationsOf(b);
+  f.notes = textOf(b, "notes", http::kMaxLongText);
+  const std::string prescribed = textOf(b, "prescribedDate");
+  if (prescribed.empty()) fail(422, "prescribedDate is required");
+  f.prescribedDate = checkedDate(prescribed, "prescribedDate");
+  const std::string next = textOf(b, "nextVisitDate");
+  if (!next.empty()) {
+    f.nextVisitDate = checkedDate(next, "nextVisitDate");
+    if (*f.nextVisitDate < f.prescribedDate) fail(422, "nextVisitDate must not be before prescribedDate");
+  }
+  return f;
+}
+
+const std::string kColumns =
+    "id, patient_id, diagnosis, medications, notes, prescribed_date, next_visit_date, doctor_id, doctor_name, "
+    "doctor_specialization, created_at, updated_at";
+
+json prescriptionOf(const store::Stmt& s) {
+  json medications = json::parse(s.text(3), nullptr, false);
+  json doctor = s.isNull(7) ? json(nullptr)
+                            : json{{"id", s.text(7)}, {"name", s.text(8)}, {"specialization", s.text(9)}};
+  return {{"id", s.text(0)},
+          {"patientId", s.text(1)},
+          {"diagnosis", s.text(2)},
+          {"medications", medications.is_array() ? medications : json::array()},
+          {"notes", s.text(4)},
+          {"prescribedDate", s.text(5)},
+          {"nextVisitDate", s.isNull(6) ? json(nullptr) : json(s.text(6))},
+          {"doctor", doctor},
+          {"createdAt", s.text(10)},
+          {"updatedAt", s.text(11)}};
+}
+
+json requirePrescription(store::Connection& db, const std::string& businessId, const std::string& id) {
+  auto s = db.query("SELECT " + kColumns + " FROM medical_prescriptions WHERE business_id = ? AND id = ?", businessId,
+                    id);
+  if (!s.step()) fail(404, "Prescription not found");
+  return prescriptionOf(s);
+}
+
+void requirePatient(store::Connection& db, const std::string& businessId, const std::string& id) {
+  auto s = db.query("SELECT 1 FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
+  if (!s.step()) fail(404, "Patient not found");
+}
+
+// ----------------------------------------------------------------------------------------- handlers
+
+Reply listPrescriptions(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
+  const std::string& patientId = ctx.param("id");
+  requirePatient(ctx.db, businessId, patientId);
+  auto s = ctx.db.query("SELECT " + kColumns +
+                            " FROM medical_prescriptions WHERE business_id = ? AND patient_id = ? "
+                            "ORDER BY prescribed_date DESC, seq DESC",
+                        businessId, patientId);
+  json out = json::array();
+  while (s.step()) out.push_back(prescriptionOf(s));
+  return http::ok(out);
+}
+
+Reply createPrescription(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
+  const std::string& patientId = ctx.param("id");
+  const PrescriptionFields f = fieldsOf(ctx.object());
+  store::Transaction tx(ctx.db);
+  requirePatient(ctx.db, businessId, patientId);
+  const std::string id = insertPrescription(ctx.db, businessId, patientId, f, std::nullopt, ctx.now());
+  json saved = requirePrescription(ctx.db, businessId, id);
+  tx.commit();
+  return http::created(saved, "Prescription added");
+}
+
+Reply updatePrescription(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
+  const std::string& id = ctx.param("rxId");
+  const PrescriptionFields f = fieldsOf(ctx.object());
+  store::Transaction tx(ctx.db);
+  requirePrescription(ctx.db, businessId, id);
+  ctx.db
+      .query("UPDATE medical_prescriptions SET diagnosis = ?, medications = ?, notes = ?, prescribed_date = ?, "
+             "next_visit_date = ?, updated_at = ? WHERE business_id = ? AND id = ?",
+             f.diagnosis, f.medications.dump(), f.notes, f.prescribedDate, f.nextVisitDate, isoTime(ctx.now()),
+             businessId, id)
+      .run();
+  json saved = requirePrescription(ctx.db, businessId, id);
+  tx.commit();
+  return http::ok(saved, "Prescription updated");
+}
+
+Reply deletePrescription(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
+  const std::string& id = ctx.param("rxId");
+  if (ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND id = ?", businessId, id).run() == 0) {
+    fail(404, "Prescription not found");
+  }
+  return http::ok(json{{"id", id}}, "Prescription deleted");
+}
+
+}  // namespace
+
+std::string insertPrescription(store::Connection& db, const std::string& businessId, const std::string& patientId,
+                               const PrescriptionFields& f, const std::optional<PrescribingDoctor>& doctor,
+                               int64_t nowMs) {
+  const std::string id = resources::newId(nowMs);
+  const std::string at = isoTime(nowMs);
+  std::optional<std::string> doctorId;
+  std::string doctorName, specialization;
+  if (doctor) {
+    doctorId = doctor->id;
+    doctorName = doctor->name;
+    specialization = doctor->specialization;
+  }
+  db.query("INSERT INTO medical_prescriptions(id, business_id, patient_id, diagnosis, medications, notes, "
+           "prescribed_date, next_visit_date, doctor_id, doctor_name, doctor_specialization, created_at, updated_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           id, businessId, patientId, f.diagnosis, f.medications.dump(), f.notes, f.prescribedDate, f.nextVisitDate,
+           doctorId, doctorName, specialization, at, at)
+      .run();
+  return id;
+}
+
+void registerPrescriptions(Registry& reg) {
+  const http::Guard guard{http::Access::Business, {kAccessCode}};
+  reg.route("GET", "/admin/medical/patients/{id}/prescriptions", guard, listPrescriptions);
+  reg.route("POST", "/admin/medical/patients/{id}/prescriptions", guard, createPrescription);
+  reg.route("PATCH", "/admin/medical/prescriptions/{rxId}", guard, updatePrescription);
+  reg.route("DELETE", "/admin/medical/prescriptions/{rxId}", guard, deletePrescription);
+}
+
+}  // namespace medical
+
+}  // namespace tolvaro
