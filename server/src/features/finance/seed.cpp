@@ -3,6 +3,7 @@
 // suppliers in every status, and a bank account and a switched-off wallet. The demo studio: two suppliers
 // of its own with an overdue and a pending bill.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "core/clock.hpp"
