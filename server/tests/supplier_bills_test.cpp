@@ -93,7 +93,9 @@ TEST(SupplierBills, StatusDaysOverdueAndBucketFollowTheDueDate) {
   std::map<std::string, const Case*> byId;
   for (const auto& c : cases) {
     json b = f.shop.bill("Due " + std::to_string(c.dueIn), 100, utcDay(f.srv, c.dueIn));
-    if (c.partPaid) ASSERT_EQ(f.shop.pay(b["id"], 40).status, 201);
+    if (c.partPaid) {
+      ASSERT_EQ(f.shop.pay(b["id"], 40).status, 201);
+    }
     expected[c.bucket] += c.partPaid ? 60 : 100;
     byId[b["id"]] = &c;
   }
@@ -131,7 +133,9 @@ TEST(SupplierBills, StatusDaysOverdueAndBucketFollowTheDueDate) {
     EXPECT_DOUBLE_EQ(row["outstanding"].get<double>(), c.partPaid ? 60 : 100);
     const int days = row["daysOverdue"];
     EXPECT_LE(days, lastDays);
-    if (days == lastDays) EXPECT_LE(lastDue, row["dueDate"].get<std::string>());
+    if (days == lastDays) {
+      EXPECT_LE(lastDue, row["dueDate"].get<std::string>());
+    }
     lastDays = days;
     lastDue = row["dueDate"];
   }
