@@ -188,11 +188,13 @@ TEST(SupplierBills, PartPaymentsIdempotencyOverpaymentAndEdits) {
   EXPECT_EQ(f.shop.payments(), 1);
   EXPECT_EQ(f.shop.byTitle("Stock")["amount"], 500);
 
-  // A payment rounds to cents first: 0.004 is nothing, 99.995 is 100.00.
+  // A payment rounds to cents first, halves away from zero: 0.004 is nothing, 1.005 is 1.01.
   EXPECT_EQ(f.shop.pay(id, 0.004).status, 422);
-  Resp rounded = f.shop.pay(id, 99.995);
+  Resp rounded = f.shop.pay(id, 1.005);
   ASSERT_EQ(rounded.status, 201) << rounded.raw;
-  EXPECT_EQ(rounded.body["data"]["amountDue"], 200);
+  EXPECT_DOUBLE_EQ(rounded.body["data"]["amountDue"].get<double>(), 298.99);
+  ASSERT_EQ(f.shop.pay(id, 98.99).status, 201);
+  EXPECT_EQ(f.shop.bill("Rounded", 2.675, utcDay(f.srv, 10))["amount"], 2.68);
 
   Resp edited = f.shop.patch("/admin/supplier-bills/" + id, {{"amount", 300}, {"notes", "  part of June  "}});
   ASSERT_EQ(edited.status, 200) << edited.raw;
@@ -202,7 +204,7 @@ TEST(SupplierBills, PartPaymentsIdempotencyOverpaymentAndEdits) {
   EXPECT_EQ(edited.body["data"]["title"], "Stock");
   Resp onPaid = f.shop.pay(id, 1);
   EXPECT_EQ(onPaid.status, 409);
-  EXPECT_EQ(f.shop.payments(), 2);
+  EXPECT_EQ(f.shop.payments(), 3);
 }
 
 TEST(SupplierBills, TheSupplierNameFollowsRenamesAndOutlivesTheSupplier) {

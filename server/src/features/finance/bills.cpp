@@ -51,7 +51,9 @@ const json* field(const json& b, const char* key) {
 int64_t positiveCents(const json* v, const std::string& key) {
   if (!v || v->is_null()) fail(422, key + " is required");
   if (!v->is_number()) fail(422, key + " must be a number");
-  const double cents = std::round(v->get<double>() * 100);
+  // A typed 1.005 arrives as 1.00499999...; the nudge (a few units in the last place) rounds it as written.
+  const double raw = v->get<double>() * 100;
+  const double cents = std::round(raw + std::copysign(std::fabs(raw) * 6e-16, raw));
   if (cents <= 0) fail(422, key + " must be greater than 0");
   if (!(cents <= http::kMaxAmount * 100)) fail(422, key + " must be at most 1000000000000");
   return static_cast<int64_t>(cents);
