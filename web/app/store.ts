@@ -38,6 +38,8 @@ import reviewsReducer from '@features/hr/overview/reviewsSlice'
 import budgetsReducer from '@features/finance/expenses/budgetsSlice'
 import expenseCategoriesReducer from '@features/finance/expenses/expenseCategoriesSlice'
 import expensesReducer from '@features/finance/expenses/expensesSlice'
+import supplierBillsReducer from '@features/finance/bills/supplierBillsSlice'
+import paymentAccountsReducer from '@features/finance/payment-accounts/paymentAccountsSlice'
 import businessCategoriesReducer from '@features/platform/businessCategoriesSlice'
 import businessTypesReducer from '@features/platform/businessTypesSlice'
 import permissionsReducer from '@features/platform/permissionsSlice'
@@ -112,6 +114,8 @@ export const featureReducers = {
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,
+    supplierBills: supplierBillsReducer,
+    paymentAccounts: paymentAccountsReducer,
     marketplace: marketplaceReducer,
     wholesaleOrders: wholesaleOrdersReducer,
     snooker: snookerReducer,

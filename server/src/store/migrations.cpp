@@ -1355,6 +1355,53 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {30, "supplier bills and payment accounts", R"sql(
+-- A supplier's bill, in whole cents. The supplier's name is kept with it so that it outlives the supplier.
+CREATE TABLE supplier_bills (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  bill_number TEXT NOT NULL,
+  title TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  issue_date TEXT NOT NULL,
+  due_date TEXT NOT NULL,
+  supplier_id TEXT,
+  supplier_name TEXT,
+  notes TEXT,
+  created_by TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX supplier_bills_business ON supplier_bills(business_id, issue_date);
+CREATE INDEX supplier_bills_supplier ON supplier_bills(business_id, supplier_id);
+CREATE TABLE supplier_bill_payments (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL,
+  bill_id TEXT NOT NULL REFERENCES supplier_bills(id) ON DELETE CASCADE,
+  amount_cents INTEGER NOT NULL,
+  payment_date TEXT NOT NULL,
+  payment_method TEXT NOT NULL,
+  notes TEXT,
+  created_by TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX supplier_bill_payments_bill ON supplier_bill_payments(bill_id);
+CREATE INDEX supplier_bill_payments_business ON supplier_bill_payments(business_id, bill_id);
+-- The bank accounts and mobile wallets a business publishes for payments to it.
+CREATE TABLE payment_accounts (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  type TEXT NOT NULL,
+  bank_name TEXT NOT NULL,
+  account_title TEXT NOT NULL,
+  account_number TEXT NOT NULL,
+  iban TEXT,
+  is_active INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX payment_accounts_business ON payment_accounts(business_id, created_at);
+)sql"},
       {31, "prescriptions keep their doctor's name and specialization", R"sql(
 -- doctor_id names a doctor record of the clinic; the name and specialization are copies taken when the
 -- prescription was written, so that it still names its doctor after the doctor is removed.

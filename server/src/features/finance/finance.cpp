@@ -1,6 +1,9 @@
-// The finance area: expenses, their categories and budgets with their profit and loss.
+// The finance area: expenses, their categories and budgets with their profit and loss, supplier bills and
+// payment accounts.
 #include "features/finance/finance.hpp"
 
+#include "features/reports/period.hpp"
+#include "features/reports/zone.hpp"
 #include "http/validate.hpp"
 #include "standins/rates.hpp"
 
@@ -20,6 +23,11 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
   auto s = db.query("SELECT currency FROM businesses WHERE id = ?", businessId);
   std::string code = s.step() ? s.text(0) : std::string();
   return rates::perUsd(code) ? code : "USD";
+}
+
+std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {
+  const auto zone = reports::TimeZone::load(reports::branchTimezone(db, {businessId, businessId}));
+  return reports::dayText(zone->localDay(nowMs));
 }
 
 std::string readDate(const json& value, const std::string& key) {
@@ -57,6 +65,8 @@ void registerFinance(Registry& reg) {
   finance::registerCategories(reg);
   finance::registerExpenses(reg);
   finance::registerBudgets(reg);
+  finance::registerBills(reg);
+  finance::registerPaymentAccounts(reg);
   reg.seed(finance::seedDemo);
 }
 

@@ -1,5 +1,5 @@
-// Shared pieces of the finance area: the caller's business, its currency, and the readers of the
-// values that expenses, expense categories and budgets share.
+// Shared pieces of the finance area: the caller's business, its currency, its local today, and the readers
+// of the values that expenses, expense categories and budgets share.
 #pragma once
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +18,9 @@ const std::string& businessOf(const http::Ctx& ctx);
 
 // The business's own currency code ("USD" when none is stored).
 std::string businessCurrency(store::Connection& db, const std::string& businessId);
+
+// The business's local calendar date at the instant, by the main business's time-zone setting.
+std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs);
 
 // A "YYYY-MM-DD" calendar date at `key`: 422 "<key> is required" when missing or blank, 422 "<key> must be
 // a date (YYYY-MM-DD)" otherwise.
@@ -38,6 +41,15 @@ double usdOf(double amount, const std::string& currency);
 void registerCategories(Registry& reg);  // categories.cpp: /admin/expense-categories
 void registerExpenses(Registry& reg);    // expenses.cpp: /admin/expenses
 void registerBudgets(Registry& reg);     // budgets.cpp: /admin/budgets
+void registerBills(Registry& reg);       // bills.cpp: /admin/supplier-bills
+void registerPaymentAccounts(Registry& reg);  // payment_accounts.cpp: /admin/payment-accounts
+
+// The suppliers' hooks on their bills, called inside the supplier's change: a renamed supplier's bills
+// keep the new name; a deleted supplier's bills keep its name without its id.
+void billsFollowSupplierRename(store::Connection& db, const std::string& businessId, const std::string& supplierId,
+                               const std::string& name);
+void billsReleaseSupplier(store::Connection& db, const std::string& businessId, const std::string& supplierId);
+
 void seedDemo(SeedContext& s);           // seed.cpp
 
 }  // namespace tolvaro::finance

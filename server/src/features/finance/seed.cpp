@@ -1,11 +1,16 @@
-// Demo data of the finance area (the retail demo only): four categories, a monthly budget in US dollars and
-// one in rupees for the current month, and expenses in three currencies in every status, some linked.
+// Demo data of the finance area. The retail demo: four categories, a monthly budget in US dollars and one in
+// rupees for the current month, expenses in three currencies in every status, some linked; bills of its two
+// suppliers in every status, and a bank account and a switched-off wallet. The demo studio: two suppliers
+// of its own with an overdue and a pending bill.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/products/reference_data.hpp"
 #include "features/reports/zone.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro::finance {
 
@@ -21,10 +26,93 @@ struct DemoExpense {
   const char* status;
 };
 
+struct DemoBill {
+  const char* title;
+  int supplier;  // index into the suppliers, -1 for none
+  double amount;
+  int issued, due;  // days from today
+  double paid;      // in one payment, 0 for none
+  const char* method;
+};
+
+// Bills dated around the business's today, each with its one payment when it has one.
+void seedBills(SeedContext& s, const std::vector<std::string>& suppliers, const std::vector<DemoBill>& bills) {
+  const std::string t = localToday(s.db, s.businessId, s.now);
+  const int64_t today =
+      reports::daysFromCivil(std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2)));
+  const std::string at = isoTime(s.now);
+  int n = 0;
+  auto id = [&] { return resources::newId(s.now + 100 + ++n); };
+  for (const auto& b : bills) {
+    const std::string billId = id();
+    std::optional<std::string> supplierId, supplierName;
+    if (b.supplier >= 0) {
+      supplierId = suppliers[static_cast<size_t>(b.supplier)];
+      auto q = s.db.query("SELECT json_extract(data, '$.name') FROM records WHERE collection = ? AND business_id = ? AND id = ?",
+                          products::kSuppliers, s.businessId, *supplierId);
+      if (q.step()) supplierName = q.text(0);
+    }
+    s.db.query("INSERT INTO supplier_bills(id, business_id, bill_number, title, amount_cents, issue_date, due_date, "
+               "supplier_id, supplier_name, notes, created_by, created_at, updated_at) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)",
+               billId, s.businessId, resources::nextRecordNumber(s.db, "supplier_bills", s.businessId, "BILL-"), b.title,
+               static_cast<int64_t>(std::llround(b.amount * 100)), reports::dayText(today + b.issued),
+               reports::dayText(today + b.due), supplierId, supplierName, s.userIds["admin"], at, at)
+        .run();
+    if (b.paid <= 0) continue;
+    s.db.query("INSERT INTO supplier_bill_payments(id, business_id, bill_id, amount_cents, payment_date, "
+               "payment_method, notes, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?)",
+               id(), s.businessId, billId, static_cast<int64_t>(std::llround(b.paid * 100)),
+               reports::dayText(std::min(today, today + b.due)), b.method, s.userIds["admin"], at)
+        .run();
+  }
+}
+
+// The business's suppliers, oldest first.
+std::vector<std::string> supplierIds(SeedContext& s) {
+  std::vector<std::string> out;
+  auto q = s.db.query("SELECT id FROM records WHERE collection = ? AND business_id = ? ORDER BY seq",
+                      products::kSuppliers, s.businessId);
+  while (q.step()) out.push_back(q.text(0));
+  return out;
+}
+
+void seedStudio(SeedContext& s) {
+  s.insert(products::kSuppliers, s.mainBranchId,
+           {{"name", "Pixel Cloud Hosting"}, {"email", "billing@pixelcloud.example"}, {"phone", "+12025550160"}});
+  s.insert(products::kSuppliers, s.mainBranchId,
+           {{"name", "Brightline Print Co."}, {"email", "accounts@brightline.example"}, {"phone", "+12025550161"}});
+  seedBills(s, supplierIds(s),
+            {{"Server hosting, last quarter", 0, 840, -50, -20, 0, ""},
+             {"Brochure print run", 1, 1250, -3, 25, 0, ""}});
+}
+
+void seedPaymentAccounts(SeedContext& s) {
+  const std::string at = isoTime(s.now);
+  s.db.query("INSERT INTO payment_accounts(id, business_id, type, bank_name, account_title, account_number, iban, "
+             "is_active, created_at, updated_at) VALUES (?, ?, 'bank', 'HBL', 'Demo Business', '01234567890123', "
+             "'PK36HABB0001234567890123', 1, ?, ?)",
+             resources::newId(s.now + 200), s.businessId, at, at)
+      .run();
+  s.db.query("INSERT INTO payment_accounts(id, business_id, type, bank_name, account_title, account_number, iban, "
+             "is_active, created_at, updated_at) VALUES (?, ?, 'wallet', 'JazzCash', 'Demo Business', '03001234567', "
+             "NULL, 0, ?, ?)",
+             resources::newId(s.now + 201), s.businessId, isoTime(s.now + 1), isoTime(s.now + 1))
+      .run();
+}
+
 }  // namespace
 
 void seedDemo(SeedContext& s) {
+  if (s.businessType == "Finance & Projects") return seedStudio(s);
   if (s.businessType != "Retail Store") return;
+  seedBills(s, supplierIds(s),
+            {{"Spare screens restock", 0, 1200, -5, 10, 0, ""},
+             {"Chargers and cables", 1, 350, -14, 0, 0, ""},
+             {"Phone cases order", 1, 500, -10, 5, 200, "Bank Transfer"},
+             {"Laptop stock", 0, 2400, -75, -45, 900, "Cheque"},
+             {"Shop fitting parts", 0, 780, -40, -10, 780, "Cash"}});
+  seedPaymentAccounts(s);
   const int64_t today = s.now / 86'400'000;
   const reports::Civil c = reports::civilFromDays(today);
   const std::string first = reports::dayText(reports::daysFromCivil(c.y, c.m, 1));

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/clock.hpp"
+#include "features/finance/finance.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 #include "http/validate.hpp"
@@ -314,7 +315,11 @@ void addSupplierBulkDelete(Registry& reg, const Codes& writeCodes) {
     const std::vector<std::string> ids = http::idList(b, "supplier");
     int deleted = 0;
     store::Transaction tx(ctx.db);
-    for (const auto& id : ids) deleted += engine.remove(ctx.db, products::kSuppliers, anyBranch(ctx), id) ? 1 : 0;
+    for (const auto& id : ids) {
+      if (!engine.remove(ctx.db, products::kSuppliers, anyBranch(ctx), id)) continue;
+      finance::billsReleaseSupplier(ctx.db, businessOf(ctx), id);
+      ++deleted;
+    }
     if (deleted == 0) fail(404, "None of these suppliers was found");
     tx.commit();
     return http::ok(json{{"deleted", deleted}, {"requested", ids.size()}},
@@ -468,7 +473,13 @@ void registerReferenceData(Registry& reg) {
   suppliers->searchFields = {"name", "email", "phone"};
   suppliers->readCodes = {"manage_suppliers", "manage_products", "manage_supplier_bills"};
   suppliers->createCodes = suppliers->writeCodes = suppliersWrite;
-  suppliers->afterUpdate = productsFollowRename(products::kSuppliers);
+  // Supplier bills keep a copy of the name, which outlives the supplier.
+  suppliers->afterUpdate = [productsFollow = productsFollowRename(products::kSuppliers)](Ctx& ctx, const json& saved,
+                                                                                      const std::string& id) {
+    productsFollow(ctx, saved, id);
+    finance::billsFollowSupplierRename(ctx.db, businessOf(ctx), id, saved.value("name", ""));
+  };
+  suppliers->afterDelete = [](Ctx& ctx, const std::string& id) { finance::billsReleaseSupplier(ctx.db, businessOf(ctx), id); };
   addFamily(reg, suppliers);
   addSupplierBulkDelete(reg, suppliersWrite);
 
