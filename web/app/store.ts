@@ -40,7 +40,7 @@ import expensesReducer from '@features/finance/expenses/expensesSlice'
 import businessCategoriesReducer from '@features/platform/businessCategoriesSlice'
 import businessTypesReducer from '@features/platform/businessTypesSlice'
 import permissionsReducer from '@features/platform/permissionsSlice'
-import platformTeamReducer from '@features/platform/platformTeamSlice'
+import platformTeamReducer from '@core/platformTeam/platformTeamSlice'
 import roleManagementReducer from '@features/platform/roleManagementSlice'
 import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
@@ -54,6 +54,7 @@ import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
 import supportChatUiReducer from '@features/support/chat/supportChatUiSlice'
+import supportTicketsReducer from '@features/support/tickets/supportTicketsSlice'
 import employeeAttendanceReducer from '@features/workplace/employeeAttendanceSlice'
 import staffDashboardReducer from '@features/workplace/staffDashboardSlice'
 import adminInternalJobsReducer from '@features/workplace/jobs/adminInternalJobsSlice'
@@ -131,6 +132,7 @@ export const featureReducers = {
     businessCategories: businessCategoriesReducer,
     dashboard: operatorDashboardReducer,
     businesses: businessesReducer,
+    supportTickets: supportTicketsReducer,
   },
   employee: {
     attendance: employeeAttendanceReducer,

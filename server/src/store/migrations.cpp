@@ -1355,6 +1355,31 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {35, "support tickets", R"sql(
+-- Tickets the support team records, numbered SUP-00001 on from one platform counter. The customer fields
+-- are copied from the conversation the ticket was made from; image_key names an upload of the platform.
+CREATE TABLE support_tickets (
+  id TEXT PRIMARY KEY,
+  ticket_ref TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL,
+  priority TEXT NOT NULL,
+  image_key TEXT,
+  conversation_id TEXT,
+  conversation_type TEXT NOT NULL,
+  customer_id TEXT,
+  customer_email TEXT,
+  customer_name TEXT,
+  assigned_to_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  assigned_to_name TEXT,
+  created_by_id TEXT,
+  created_by_name TEXT NOT NULL,
+  inserted_date TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX support_tickets_created ON support_tickets(created_at);
+)sql"},
   };
   return list;
 }
