@@ -127,8 +127,9 @@ test('a support member answers an owner, puts the chat on hold and works a ticke
   assert.match(ref, /^SUP-\d{5}$/)
   await support.getByText(`Ticket ${ref} created — confirmation email sent`).waitFor()
   await dialog.waitFor({ state: 'detached' })
-  const reference = ownerPanel(owner).getByTestId('chat-bubble').filter({ hasText: `Support ticket created: ${ref}` })
-  await reference.locator('strong', { hasText: ref }).waitFor()
+  await ownerPanel(owner).getByText(`Support ticket created: **${ref}** — ${title}`, { exact: false }).waitFor()
+  // The console draws the reference in bold.
+  await chat.getByTestId('chat-bubble').filter({ hasText: 'Support ticket created:' }).locator('strong', { hasText: ref }).waitFor()
   const mail = await waitForMail(demo.owner, ref)
   assert.equal(mail.subject, `Support ticket ${ref}: ${title}`)
   assert.match(mail.text, /Please keep this reference number for follow-ups/)
