@@ -66,7 +66,7 @@ export default function AgentConsolePage() {
   }
 
   return (
-    <div className="flex h-[calc(100vh-4rem)] flex-col gap-4 p-6">
+    <div className="flex h-[calc(100vh-8rem)] min-h-[480px] flex-col gap-4 p-6">
       <div>
         <h1 className="text-2xl font-semibold text-foreground">Customer Support</h1>
         <p className="text-sm text-muted-foreground">

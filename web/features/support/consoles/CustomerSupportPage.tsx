@@ -321,7 +321,7 @@ export default function CustomerSupportPage() {
   )
 
   return (
-    <div className="flex h-[calc(100vh-4rem)] flex-col gap-4 p-6">
+    <div className="flex h-[calc(100vh-8rem)] min-h-[480px] flex-col gap-4 p-6">
       <div>
         <h1 className="text-2xl font-semibold text-foreground">Chat Support</h1>
         <p className="text-sm text-muted-foreground">{unreadLine(owners.unreadCount + guests.unreadCount)}</p>
