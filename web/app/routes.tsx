@@ -129,9 +129,14 @@ export const appPages: AppPages = {
       { path: 'roles', page: page(() => import('@features/platform/RoleManagementPage')), permission: 'sa_manage_team' },
       { path: 'business-types', page: page(() => import('@features/platform/BusinessTypesPage')), permission: 'sa_manage_business_types' },
       { path: 'business-categories', page: page(() => import('@features/platform/BusinessCategoriesPage')), permission: 'sa_manage_business_categories' },
+      { path: 'customer-support', page: page(() => import('@features/support/consoles/CustomerSupportPage')), permission: ['chat_support', 'view_customers'] },
+      { path: 'support-tickets', page: page(() => import('@features/support/tickets/SupportTicketsPage')), permission: ['manage_support_tickets', 'chat_support'] },
     ],
     '/affiliate': [],
-    '/support-staff': [{ path: 'profile', page: profilePage }],
+    '/support-staff': [
+      { page: page(() => import('@features/support/consoles/AgentConsolePage')) },
+      { path: 'profile', page: profilePage },
+    ],
     '/staff': [
       { path: 'profile', page: profilePage },
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },

@@ -43,7 +43,7 @@ import paymentAccountsReducer from '@features/finance/payment-accounts/paymentAc
 import businessCategoriesReducer from '@features/platform/businessCategoriesSlice'
 import businessTypesReducer from '@features/platform/businessTypesSlice'
 import permissionsReducer from '@features/platform/permissionsSlice'
-import platformTeamReducer from '@features/platform/platformTeamSlice'
+import platformTeamReducer from '@core/platformTeam/platformTeamSlice'
 import roleManagementReducer from '@features/platform/roleManagementSlice'
 import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
@@ -57,6 +57,7 @@ import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
 import supportChatUiReducer from '@features/support/chat/supportChatUiSlice'
+import supportTicketsReducer from '@features/support/tickets/supportTicketsSlice'
 import employeeAttendanceReducer from '@features/workplace/employeeAttendanceSlice'
 import staffDashboardReducer from '@features/workplace/staffDashboardSlice'
 import adminInternalJobsReducer from '@features/workplace/jobs/adminInternalJobsSlice'
@@ -136,6 +137,7 @@ export const featureReducers = {
     businessCategories: businessCategoriesReducer,
     dashboard: operatorDashboardReducer,
     businesses: businessesReducer,
+    supportTickets: supportTicketsReducer,
   },
   employee: {
     attendance: employeeAttendanceReducer,

@@ -36,6 +36,7 @@ void registerFeatures(Registry& reg) {
   registerWorkplace(reg);  // /admin/internal-jobs and their applications, /admin/tasks
   registerTeamChat(reg);  // team chat documents, /admin/internal-chat/directory and notify
   registerSupportChat(reg);  // /support/guest-session, guest-notify, notify and the chats' document rules
+  registerSupportTickets(reg);  // /support/tickets (after the chats its demo tickets come from)
 }
 
 }  // namespace tolvaro

@@ -102,6 +102,7 @@ void registerProjects(Registry& reg);       // projects area: projects, their en
 void registerRestaurant(Registry& reg);     // restaurant area: tables, menu, kitchen orders, dashboard
 void registerWorkplace(Registry& reg);      // workplace area: internal jobs, applications, staff tasks
 void registerSupportChat(Registry& reg);    // support chats: visitor sessions, announcements, document rules
+void registerSupportTickets(Registry& reg); // support area: /support/tickets and the demo tickets
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -1,5 +1,6 @@
 // Small files for demo data, stored as uploads of the demo business.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,13 @@ std::string onePagePdf(const std::vector<std::string>& lines);
 // key (random, ending in "." + ext).
 std::string storeDemoUpload(SeedContext& s, const std::string& name, const std::string& ext,
                             const std::string& contentType, const std::string& bytes);
+
+// A grey picture of w × h pixels, each pixel's shade (0 black … 255 white) given by shade(x, y), as a PNG
+// with stored (uncompressed) blocks.
+std::string greyPng(int w, int h, const std::function<int(int, int)>& shade);
+
+// Stores the bytes as an upload of the platform (no business), owned by the super-admin.
+std::string storePlatformUpload(SeedContext& s, const std::string& name, const std::string& ext,
+                                const std::string& contentType, const std::string& bytes);
 
 }  // namespace tolvaro::seed

@@ -1408,6 +1408,31 @@ CREATE INDEX payment_accounts_business ON payment_accounts(business_id, created_
 ALTER TABLE medical_prescriptions ADD COLUMN doctor_name TEXT NOT NULL DEFAULT '';
 ALTER TABLE medical_prescriptions ADD COLUMN doctor_specialization TEXT NOT NULL DEFAULT '';
 )sql"},
+      {35, "support tickets", R"sql(
+-- Tickets the support team records, numbered SUP-00001 on from one platform counter. The customer fields
+-- are copied from the conversation the ticket was made from; image_key names an upload of the platform.
+CREATE TABLE support_tickets (
+  id TEXT PRIMARY KEY,
+  ticket_ref TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL,
+  priority TEXT NOT NULL,
+  image_key TEXT,
+  conversation_id TEXT,
+  conversation_type TEXT NOT NULL,
+  customer_id TEXT,
+  customer_email TEXT,
+  customer_name TEXT,
+  assigned_to_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  assigned_to_name TEXT,
+  created_by_id TEXT,
+  created_by_name TEXT NOT NULL,
+  inserted_date TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX support_tickets_created ON support_tickets(created_at);
+)sql"},
       {37, "the user's own address, bio and emergency contact", R"sql(
 ALTER TABLE users ADD COLUMN address TEXT;
 ALTER TABLE users ADD COLUMN bio TEXT;

@@ -40,9 +40,9 @@ export function pathAfterCodeCheck(
 export const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/
 
 /**
- * Opens the landing page of a sign-in that has just put its user in the store. The public pages' layout
- * reacts to that user with its own redirect to the portal root; moving on one task later lets that
- * redirect start first, so this, the finer landing, is the one that stays.
+ * Opens the landing page of a sign-in that has just put its user in the store, one task later, once the
+ * store's update has been drawn. The public pages' layout leaves a user signed in on a sign-in page to
+ * this landing rather than sending it to its portal root.
  */
 export function landAfterSignIn(navigate: NavigateFunction, path: string, options?: { replace?: boolean }): void {
   setTimeout(() => void navigate(path, options), 0)

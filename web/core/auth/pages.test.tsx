@@ -89,6 +89,19 @@ describe('sign-in page', () => {
     await user.click(screen.getByRole('button', { name: 'Sign In' }))
     await waitFor(() => expect(view.location()).toBe(expected))
   })
+
+  it('a support member lands on Chat Support although the public redirect sends it through "/staff"', async () => {
+    const member: User = { id: 's1', name: 'Sky', role: 'support-staff', permissionCodes: ['chat_support'] }
+    fakeServer({ 'POST /user/login': json(200, { data: { loggedIn: true, user: member, access_token: 't' } }) })
+    const view = await open('/login')
+    const user = userEvent.setup()
+    await user.type(await screen.findByLabelText('Email Address'), 'sky@platform.test')
+    await user.type(screen.getByLabelText('Password'), 'Secret123')
+    await user.click(screen.getByRole('button', { name: 'Sign In' }))
+    expect(await screen.findByText('Customer support', {}, { timeout: 10_000 })).toBeInTheDocument()
+    await pageLoaded()
+    expect(view.location()).toBe('/super-admin/customer-support')
+  })
 })
 
 describe('code check page', () => {

@@ -1,5 +1,5 @@
 // Route elements around the pages: the public layout, the portal outlet and the error elements.
-import { Suspense, type ReactNode } from 'react'
+import { Suspense, useRef, type ReactNode } from 'react'
 import { Navigate, Outlet, useLocation, useRouteError } from 'react-router'
 import { ErrorBoundary } from '@core/ErrorBoundary'
 import { PageLoader } from '@core/PageLoader'
@@ -7,10 +7,22 @@ import { signedInRedirectPath } from '@core/routing/access'
 import { layoutSlot } from '@core/routing/slots'
 import { useAppSelector } from '@core/store'
 
-/** Parent of the public pages: a signed-in user goes to their portal. */
+// The public pages that land the user they sign in themselves (landAfterSignIn).
+const signInPages = ['/login', '/otp-verification', '/impersonate']
+
+/**
+ * Parent of the public pages: a signed-in user goes to their portal. A user who signs in on one of the
+ * sign-in pages is left to that page's own landing: the portal redirect would otherwise race with it, and
+ * for a role the redirect sends on through a second portal's guard (support staff via "/staff") that
+ * second redirect can come after the landing and replace it.
+ */
 export function PublicLayout() {
   const user = useAppSelector((state) => state.auth.user)
-  if (user) return <Navigate to={signedInRedirectPath(user.role)} replace />
+  const { pathname } = useLocation()
+  const signedInOnArrival = useRef(user !== null)
+  if (user && (signedInOnArrival.current || !signInPages.includes(pathname))) {
+    return <Navigate to={signedInRedirectPath(user.role)} replace />
+  }
   const PublicWidget = layoutSlot('publicWidget')
   return (
     <>

@@ -20,7 +20,7 @@ import {
   updatePlatformTeamMember,
   type PlatformTeamMember,
   type TeamMemberForm,
-} from './platformTeamSlice'
+} from '@core/platformTeam/platformTeamSlice'
 
 const emptyForm: TeamMemberForm = { name: '', email: '', password: '', permissions: [] }
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore } from '@app/store'
+import { createStoreWith } from '@core/store'
 import { fakeServer, json } from '@core/auth/authTesting'
-import {
+import platformTeamReducer, {
   deletePlatformTeamMember,
   fetchPlatformTeam,
   selectPlatformTeam,
@@ -12,6 +12,8 @@ import {
 
 afterEach(() => vi.unstubAllGlobals())
 
+const createStore = () => createStoreWith({ superAdmin: { platformTeam: platformTeamReducer } })
+
 const member = { id: 'm1', name: 'Ann', email: 'ann@x.test', password: '', permissions: ['chat_support'] }
 
 describe('platform team slice', () => {
@@ -19,7 +21,7 @@ describe('platform team slice', () => {
     ['', { name: 'Ann', email: 'ann@x.test' }],
     ['New-pass-1', { name: 'Ann', email: 'ann@x.test', password: 'New-pass-1' }],
   ])('saves the details (password %j) and then the codes', async (password, details) => {
-    const store = createAppStore()
+    const store = createStore()
     const { sent } = fakeServer({
       'PATCH /support/staff/m1': json(200, { data: {} }),
       'PATCH /support/staff/m1/permissions': json(200, { data: {} }),
@@ -38,7 +40,7 @@ describe('platform team slice', () => {
     [json(409, { message: 'An account with this email already exists' }), 'An account with this email already exists'],
     [json(500, {}), 'Failed to update member'],
   ])('skips the codes when the details are refused', async (answer, text) => {
-    const store = createAppStore()
+    const store = createStore()
     const { sent } = fakeServer({ 'PATCH /support/staff/m1': answer, 'PATCH /support/staff/m1/permissions': json(200, {}) })
     const result = await store.dispatch(updatePlatformTeamMember(member))
     expect(result.payload).toBe(text)
@@ -50,13 +52,13 @@ describe('platform team slice', () => {
     [json(403, { message: 'You cannot grant a permission you do not hold: sa_manage_settings' }), 'You cannot grant a permission you do not hold: sa_manage_settings'],
     [json(500, {}), 'Failed to update permissions'],
   ])('rejects a refused code change with its own text', async (answer, text) => {
-    const store = createAppStore()
+    const store = createStore()
     fakeServer({ 'PATCH /support/staff/m1': json(200, {}), 'PATCH /support/staff/m1/permissions': answer })
     expect((await store.dispatch(updatePlatformTeamMember(member))).payload).toBe(text)
   })
 
   it('loads the team, names a failed load with its fixed text and removes a member', async () => {
-    const store = createAppStore()
+    const store = createStore()
     fakeServer({
       'GET /support/staff': json(200, { data: [member, { ...member, id: 'm2', name: 'Bo' }] }),
       'DELETE /support/staff/m1': json(200, {}),

@@ -1,6 +1,7 @@
-// The platform's support team (/support/staff).
+// The platform's support team (/support/staff): the team page manages it, the support pages pick agents
+// from it.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { idPath, listOf, platformRequest, rejectionText } from './platformRequest'
+import { apiFetch, errorMessage } from '@core/api'
 import { addBusyCases } from '@core/busyCases'
 
 export interface PlatformTeamMember {
@@ -28,12 +29,29 @@ export interface TeamMemberForm {
 
 const json = (method: string, body: unknown): RequestInit => ({ method, body: JSON.stringify(body) })
 
+/** The answer's body, or an error with its text (the fallback when it has none, or always with fixedText). */
+async function teamRequest(path: string, init: RequestInit | undefined, fallback: string, fixedText = false) {
+  let res: Response
+  try {
+    res = await apiFetch(path, init)
+  } catch {
+    throw new Error(fallback)
+  }
+  const body = (await res.json().catch(() => null)) as { data?: unknown } | null
+  if (!res.ok) throw new Error(fixedText ? fallback : errorMessage(body, fallback))
+  return body ?? {}
+}
+
+const rejectionText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback
+const idPath = (base: string, id: string) => `${base}/${encodeURIComponent(id)}`
+
 export const fetchPlatformTeam = createAsyncThunk<PlatformTeamMember[], void, { rejectValue: string }>(
   'superAdmin/fetchPlatformTeam',
   async (_, { rejectWithValue }) => {
     const failure = 'Failed to fetch team'
     try {
-      return listOf<PlatformTeamMember>(await platformRequest('/support/staff', undefined, failure, true))
+      const answer = await teamRequest('/support/staff', undefined, failure, true)
+      return Array.isArray(answer.data) ? (answer.data as PlatformTeamMember[]) : []
     } catch (error) {
       return rejectWithValue(rejectionText(error, failure))
     }
@@ -45,7 +63,7 @@ export const createPlatformTeamMember = createAsyncThunk<void, TeamMemberForm, {
   async (form, { rejectWithValue }) => {
     const failure = 'Failed to create member'
     try {
-      await platformRequest('/support/staff', json('POST', form), failure)
+      await teamRequest('/support/staff', json('POST', form), failure)
     } catch (error) {
       return rejectWithValue(rejectionText(error, failure))
     }
@@ -58,13 +76,13 @@ export const updatePlatformTeamMember = createAsyncThunk<void, TeamMemberForm & 
   async ({ id, name, email, password, permissions }, { rejectWithValue }) => {
     const details = 'Failed to update member'
     try {
-      await platformRequest(idPath('/support/staff', id), json('PATCH', { name, email, ...(password ? { password } : {}) }), details)
+      await teamRequest(idPath('/support/staff', id), json('PATCH', { name, email, ...(password ? { password } : {}) }), details)
     } catch (error) {
       return rejectWithValue(rejectionText(error, details))
     }
     const codes = 'Failed to update permissions'
     try {
-      await platformRequest(`${idPath('/support/staff', id)}/permissions`, json('PATCH', { permissions }), codes)
+      await teamRequest(`${idPath('/support/staff', id)}/permissions`, json('PATCH', { permissions }), codes)
     } catch (error) {
       return rejectWithValue(rejectionText(error, codes))
     }
@@ -76,7 +94,7 @@ export const deletePlatformTeamMember = createAsyncThunk<string, string, { rejec
   async (id, { rejectWithValue }) => {
     const failure = 'Failed to delete member'
     try {
-      await platformRequest(idPath('/support/staff', id), { method: 'DELETE' }, failure, true)
+      await teamRequest(idPath('/support/staff', id), { method: 'DELETE' }, failure, true)
       return id
     } catch (error) {
       return rejectWithValue(rejectionText(error, failure))
