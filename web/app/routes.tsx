@@ -50,6 +50,9 @@ export const appPages: AppPages = {
       { path: 'roles', page: page(() => import('@features/hr/RolesPage')), permission: 'manage_staff' },
       { path: 'attendance', page: page(() => import('@features/hr/attendance/AttendancePage')), permission: 'manage_attendance' },
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
+      { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
+      { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
+      { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
       {
         path: 'medical/staff-checkin',
         page: page(() => import('@features/hr/attendance/StaffCheckinPage')),
@@ -125,6 +128,9 @@ export const appPages: AppPages = {
     '/support-staff': [],
     '/staff': [
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
+      { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
+      { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
+      { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
       { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },

@@ -6,7 +6,7 @@ import type { MedicalTemplate, Prescription } from './medicalPrints'
 
 export type Answer<T> = { ok: true; data: T; total?: number } | { ok: false; message: string }
 
-async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>> {
+export async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>> {
   try {
     const response = await apiFetch(path, init)
     const body = (await response.json().catch(() => null)) as { data?: T; total?: number } | null
@@ -17,7 +17,7 @@ async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>>
   }
 }
 
-const json = (method: string, body?: unknown): RequestInit => ({
+export const json = (method: string, body?: unknown): RequestInit => ({
   method,
   ...(body === undefined ? {} : { body: JSON.stringify(body) }),
 })

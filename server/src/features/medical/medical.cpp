@@ -7,6 +7,10 @@ void registerMedical(Registry& reg) {
   medical::registerPatients(reg);
   medical::registerInvoices(reg);
   reg.seed(medical::seedDemo);
+  medical::registerDoctors(reg);
+  medical::registerAppointmentTypes(reg);
+  medical::registerAppointments(reg);
+  reg.seed(medical::seedBooking);
 }
 
 }  // namespace tolvaro

@@ -70,5 +70,9 @@ bool payInstallment(store::Connection& db, const std::string& invoiceId, const s
 void registerPatients(Registry& reg);  // patients.cpp: /admin/medical/patients and their prescriptions
 void registerInvoices(Registry& reg);  // invoices.cpp: /admin/medical/invoices and their instalments
 void seedDemo(SeedContext& s);         // seed.cpp: the demo clinic's receptionist, patients and invoices
+void registerDoctors(Registry& reg);           // doctors.cpp: /admin/medical/doctors, their hours and sign-in
+void registerAppointmentTypes(Registry& reg);  // appointment_types.cpp: /admin/medical/appointment-types
+void registerAppointments(Registry& reg);      // appointments.cpp: /admin/medical/appointments
+void seedBooking(SeedContext& s);              // booking_seed.cpp: the demo clinic's doctors and appointments
 
 }  // namespace tolvaro::medical
