@@ -53,7 +53,8 @@ void seedBooking(SeedContext& s) {
 
   const std::string priya = insertDoctor(s, 1, {"Priya Raman", "General Physician", "+13125550181", kDoctorEmail,
                                                 "LIC-20418", R"(["Mon","Tue","Wed","Thu","Fri"])", "09:00", "17:00", true});
-  const std::string tomas = insertDoctor(s, 2, {"Tomas Lindqvist", "Dermatologist", "+13125550182", "", "LIC-31877",
+  const std::string tomas = insertDoctor(s, 2, {"Tomas Lindqvist", "Dermatologist", "+13125550182",
+                                                "tomas.lindqvist@demo.tolvaro.test", "LIC-31877",
                                                 R"(["Tue","Thu"])", "10:00", "14:00", true});
   insertDoctor(s, 3, {"Hana Sato", "Paediatrician", "", "", "", "[]", nullptr, nullptr, false});
 
