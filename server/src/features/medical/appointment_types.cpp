@@ -5,6 +5,7 @@
 // "#rrggbb" ("#3b82f6"). A rename follows into the appointments whose reason names the type; a delete
 // leaves their reason and duration as they are.
 #include <cctype>
+#include <cmath>
 
 #include "core/clock.hpp"
 #include "features/medical/booking.hpp"
@@ -52,7 +53,7 @@ int64_t durationOf(const json& v) {
   if (v.is_null()) return kDefaultDuration;
   if (!v.is_number()) fail(400, "duration must be a number");
   const double d = v.get<double>();
-  if (d != static_cast<double>(static_cast<int64_t>(d)) || d < 1 || d > kMaxDuration)
+  if (!(d >= 1 && d <= kMaxDuration) || d != std::floor(d))
     fail(422, "duration must be a whole number of minutes from 1 to 1440");
   return static_cast<int64_t>(d);
 }
