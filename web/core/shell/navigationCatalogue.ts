@@ -356,7 +356,6 @@ export function navCatalogue(vertical: string | null | undefined, leadsOwnSectio
     { ...owner, path: '/admin/medical/appointments', icon: CalendarClock, label: 'Appointments', permissionCode: 'manage_appointments' },
     { ...owner, path: '/admin/medical/patients', icon: HeartPulse, label: 'Patients', permissionCode: 'manage_patients' },
     { ...owner, path: '/admin/medical/doctors', icon: UserRound, label: 'Doctors', permissionCode: 'manage_doctors' },
-    { ...owner, path: '/admin/medical/appointment-types', icon: ListChecks, label: 'Appointment Types', permissionCode: 'manage_appointments' },
     { ...owner, path: '/admin/medical/reminders', icon: BellRing, label: 'Reminders', permissionCode: 'access_medical_reminders' },
     {
       ...owner,

@@ -16,6 +16,8 @@ import { statusClasses, type Appointment } from './bookingRules'
 
 const SEARCH_DELAY_MS = 300
 const FIRST_PAGE_SIZE = 15
+// The shared choices, with the first page's size among them so that the picker shows it.
+const sizeChoices = [...new Set([FIRST_PAGE_SIZE, ...pageSizeOptions])].sort((a, b) => a - b)
 
 export default function AppointmentsPage() {
   const [appointments, setAppointments] = React.useState<Appointment[]>([])
@@ -144,7 +146,7 @@ export default function AppointmentsPage() {
           setLimit(Number(v))
           setPage(1)
         }}
-        pageSizeOptions={pageSizeOptions}
+        pageSizeOptions={sizeChoices}
       />
       <AppointmentDialog
         open={dialog.open}

@@ -106,9 +106,11 @@ export default function DoctorsPage() {
   }
 
   const field = (label: string, value: string | null | undefined) => (
-    <div className="flex gap-2 text-sm">
-      <span className="text-muted-foreground">{label}</span>
-      <span className="truncate text-foreground">{value || '—'}</span>
+    <div className="flex min-w-0 gap-2 text-sm">
+      <span className="shrink-0 text-muted-foreground">{label}</span>
+      <span className="min-w-0 truncate text-foreground" title={value || undefined}>
+        {value || '—'}
+      </span>
     </div>
   )
 
@@ -133,7 +135,7 @@ export default function DoctorsPage() {
           {doctors.map((d) => {
             const access = portal[d.id]?.hasPortalAccess === true
             return (
-              <li key={d.id} aria-label={d.name} className="flex flex-col gap-3 rounded-lg border border-border bg-card p-4 shadow-xs">
+              <li key={d.id} aria-label={d.name} className="flex min-w-0 flex-col gap-3 rounded-lg border border-border bg-card p-4 shadow-xs">
                 <div className="flex items-start justify-between gap-2">
                   <div className="min-w-0">
                     <h2 className="truncate text-base font-semibold text-foreground">{d.name}</h2>
@@ -150,7 +152,7 @@ export default function DoctorsPage() {
                     {d.isActive ? 'Active' : 'Inactive'}
                   </span>
                 </div>
-                <div className="grid gap-1">
+                <div className="grid min-w-0 gap-1">
                   {field('Phone:', d.phone)}
                   {field('Email:', d.email)}
                   {field('License:', d.licenseNumber)}
