@@ -3,11 +3,11 @@
 //   GET /admin/medical/patients/{id}/prescriptions.
 //
 // The list searches name, e-mail and the digits of the phone, newest first, {data, total}; without a
-// limit it holds every patient. A patient's
-// files come as documentUrls and imageUrls: upload keys of the business, links to its uploads (stored as
-// their keys) or other http(s) links (stored as they are); they are answered as documents [{url, name}]
-// and images [{url, name}], an upload with the name it was uploaded under. PATCH changes the keys it
-// carries; null or blank clears an optional field. Deleting a patient leaves its invoices.
+// limit it holds every patient. A patient's files come as documentUrls and imageUrls: upload keys of the
+// business, links to its uploads (stored as their keys) or other http(s) links (stored as they are); they
+// are answered as documents [{url, name}] and images [{url, name}], an upload with the name it was
+// uploaded under. PATCH changes the keys it carries; null or blank clears an optional field. Deleting a
+// patient leaves its invoices.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
