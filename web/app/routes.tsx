@@ -56,6 +56,9 @@ export const appPages: AppPages = {
       { path: 'medical/patients/:patientId/prescriptions', page: page(() => import('@features/medical/prescriptions/PatientPrescriptionsPage')), permission: 'access_medical' },
       { path: 'medical/patients/:patientId/prescriptions/new', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')), permission: 'access_medical' },
       { path: 'medical/patients/:patientId/prescriptions/:rxId', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')), permission: 'access_medical' },
+      { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
+      { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
+      { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
       {
         path: 'medical/staff-checkin',
         page: page(() => import('@features/hr/attendance/StaffCheckinPage')),
@@ -140,6 +143,9 @@ export const appPages: AppPages = {
     '/staff': [
       { path: 'profile', page: profilePage },
       { path: 'medical/patients', page: page(() => import('@features/medical/PatientsPage')), permission: 'access_medical' },
+      { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
+      { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
+      { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
       { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },

@@ -1408,6 +1408,62 @@ CREATE INDEX payment_accounts_business ON payment_accounts(business_id, created_
 ALTER TABLE medical_prescriptions ADD COLUMN doctor_name TEXT NOT NULL DEFAULT '';
 ALTER TABLE medical_prescriptions ADD COLUMN doctor_specialization TEXT NOT NULL DEFAULT '';
 )sql"},
+      {32, "clinic doctors, appointment types and appointments", R"sql(
+-- A clinic's doctors; working_days a JSON list of "Mon"..."Sun" in that order, the times "HH:MM" or
+-- NULL. user_id is the doctor's sign-in to the doctor portal, kept (inactive) when it is revoked.
+CREATE TABLE medical_doctors (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  specialization TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  license_number TEXT NOT NULL DEFAULT '',
+  is_active INTEGER NOT NULL DEFAULT 1,
+  working_days TEXT NOT NULL DEFAULT '[]',
+  work_start_time TEXT,
+  work_end_time TEXT,
+  user_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_doctors_business ON medical_doctors(business_id, name);
+CREATE UNIQUE INDEX medical_doctors_user ON medical_doctors(user_id) WHERE user_id IS NOT NULL;
+CREATE TABLE medical_appointment_types (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL COLLATE NOCASE,
+  duration INTEGER NOT NULL,
+  color TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, name)
+);
+-- patient_name and doctor_name are copies that follow a rename and outlive a deleted doctor.
+-- appointment_time is "HH:MM" or ''; duration is in minutes.
+CREATE TABLE medical_appointments (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  patient_id TEXT NOT NULL,
+  patient_name TEXT NOT NULL,
+  doctor_id TEXT,
+  doctor_name TEXT NOT NULL DEFAULT '',
+  appointment_date TEXT NOT NULL,
+  appointment_time TEXT NOT NULL DEFAULT '',
+  duration INTEGER NOT NULL,
+  reason TEXT NOT NULL DEFAULT '',
+  notes TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_appointments_doctor_day ON medical_appointments(business_id, doctor_id, appointment_date);
+CREATE INDEX medical_appointments_day ON medical_appointments(business_id, appointment_date, appointment_time);
+CREATE INDEX medical_appointments_patient ON medical_appointments(business_id, patient_id);
+)sql"},
       {35, "support tickets", R"sql(
 -- Tickets the support team records, numbered SUP-00001 on from one platform counter. The customer fields
 -- are copied from the conversation the ticket was made from; image_key names an upload of the platform.

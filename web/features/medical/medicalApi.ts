@@ -7,7 +7,7 @@ import type { PatientDetails, Prescription, PrescriptionForm } from './prescript
 
 export type Answer<T> = { ok: true; data: T; total?: number } | { ok: false; message: string }
 
-async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>> {
+export async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>> {
   try {
     const response = await apiFetch(path, init)
     const body = (await response.json().catch(() => null)) as { data?: T; total?: number } | null
@@ -18,7 +18,7 @@ async function send<T>(path: string, init: RequestInit = {}): Promise<Answer<T>>
   }
 }
 
-const json = (method: string, body?: unknown): RequestInit => ({
+export const json = (method: string, body?: unknown): RequestInit => ({
   method,
   ...(body === undefined ? {} : { body: JSON.stringify(body) }),
 })

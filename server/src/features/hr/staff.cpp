@@ -8,7 +8,8 @@
 //   PATCH  /admin/staff/{id}/reset-password  {password}
 //
 // The owner's account is never found here. Nobody grants a code they do not hold. A change of codes or
-// role pushes "permission_update" to the employee; deactivating or removing them ends their sessions.
+// role pushes "permission_update" to the employee; deactivating or removing them ends their sessions. A
+// doctor's sign-in is listed but not changed here.
 #include <algorithm>
 
 #include "accounts/accounts.hpp"
@@ -98,6 +99,12 @@ std::optional<std::string> readCustomRoleId(const json& b) {
 
 std::optional<std::string> orNull(const std::string& v) { return v.empty() ? std::nullopt : std::optional(v); }
 
+// A doctor's sign-in belongs to the doctor's record: only the Doctors page grants or takes it.
+void refuseDoctor(store::Connection& db, const std::string& businessId, const std::string& id) {
+  if (db.query("SELECT 1 FROM users WHERE id = ? AND business_id = ? AND role = 'doctor'", id, businessId).step())
+    fail(403, "A doctor's sign-in is managed on the Doctors page");
+}
+
 void endSessions(store::Connection& db, const std::string& userId) {
   db.query("DELETE FROM tokens WHERE user_id = ?", userId).run();
   db.query("DELETE FROM firebase_tokens WHERE user_id = ?", userId).run();
@@ -161,6 +168,7 @@ Reply updateStaff(Ctx& ctx) {
   if (active == false && id == me.userId) fail(422, "You cannot deactivate your own account");
 
   store::Transaction tx(ctx.db);
+  refuseDoctor(ctx.db, businessId, id);
   std::string roleBefore, codesBefore;
   bool activeBefore = true;
   {
@@ -196,6 +204,7 @@ bool removeEmployee(Ctx& ctx, const std::string& businessId, const std::string& 
     if (ctx.user().isOwner()) return false;  // never one of the staff
     fail(422, "You cannot remove your own account");
   }
+  refuseDoctor(ctx.db, businessId, id);
   return ctx.db.query("DELETE FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'", id, businessId).run() > 0;
 }
 
@@ -230,6 +239,7 @@ Reply resetPassword(Ctx& ctx) {
   if (hash.empty()) fail(500, "Password hashing failed");
 
   store::Transaction tx(ctx.db);
+  refuseDoctor(ctx.db, businessId, id);
   std::string codes;
   {
     auto s = ctx.db.query("SELECT permission_codes FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'", id,

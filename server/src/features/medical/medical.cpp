@@ -9,6 +9,10 @@ void registerMedical(Registry& reg) {
   medical::registerPrescriptions(reg);
   medical::registerInvoices(reg);
   reg.seed(medical::seedDemo);
+  medical::registerDoctors(reg);
+  medical::registerAppointmentTypes(reg);
+  medical::registerAppointments(reg);
+  reg.seed(medical::seedBooking);
 }
 
 }  // namespace tolvaro

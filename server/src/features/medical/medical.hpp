@@ -88,5 +88,9 @@ void registerPrescriptions(Registry& reg);  // prescriptions.cpp: a patient's pr
 void registerInvoices(Registry& reg);       // invoices.cpp: /admin/medical/invoices and their instalments
 void seedDemo(SeedContext& s);              // seed.cpp: the demo clinic's receptionist, patients, invoices and
                                             // prescriptions
+void registerDoctors(Registry& reg);           // doctors.cpp: /admin/medical/doctors, their hours and sign-in
+void registerAppointmentTypes(Registry& reg);  // appointment_types.cpp: /admin/medical/appointment-types
+void registerAppointments(Registry& reg);      // appointments.cpp: /admin/medical/appointments
+void seedBooking(SeedContext& s);              // booking_seed.cpp: the demo clinic's doctors and appointments
 
 }  // namespace tolvaro::medical

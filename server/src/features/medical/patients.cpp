@@ -1,12 +1,12 @@
 // A clinic's patients:
 //   GET/POST /admin/medical/patients, GET/PATCH/DELETE /admin/medical/patients/{id}.
 //
-// The list searches name, e-mail and the digits of the phone, newest first, {data, total}. A patient's
-// files come as documentUrls and imageUrls: upload keys of the business, links to its uploads (stored as
-// their keys) or other http(s) links (stored as they are); they are answered as documents [{url, name}]
-// and images [{url, name}], an upload with the name it was uploaded under. PATCH changes the keys it
-// carries; null or blank clears an optional field. Deleting a patient takes its prescriptions and leaves
-// its invoices.
+// The list searches name, e-mail and the digits of the phone, newest first, {data, total}; without a
+// limit it holds every patient. A patient's files come as documentUrls and imageUrls: upload keys of the
+// business, links to its uploads (stored as their keys) or other http(s) links (stored as they are); they
+// are answered as documents [{url, name}] and images [{url, name}], an upload with the name it was
+// uploaded under. PATCH changes the keys it carries; null or blank clears an optional field. Deleting a
+// patient takes its prescriptions and leaves its invoices.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -172,6 +172,8 @@ std::string digitsOf(const std::string& v) {
 
 Reply listPatients(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
+  // Without a limit every patient (the pickers of other pages send none).
+  const bool everyone = ctx.query("limit").empty();
   const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
   const std::string search = http::trim(ctx.query("search"));
   http::checkLength("search", search, 200);
@@ -197,8 +199,8 @@ Reply listPatients(Ctx& ctx) {
     auto s = ctx.db.prepare("SELECT " + kColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, paging.limit);
-    s.bind(++i, paging.offset);
+    s.bind(++i, everyone ? -1 : paging.limit);
+    s.bind(++i, everyone ? 0 : paging.offset);
     while (s.step()) items.push_back(patientOf(ctx.db, ctx.svc.publicUrl, s));
   }
   return http::jsonReply(200, {{"data", items}, {"total", total}});
@@ -256,9 +258,12 @@ Reply updatePatient(Ctx& ctx) {
   s.bind(++i, businessId);
   s.bind(++i, id);
   s.run();
-  // The invoices carry the name they print with.
+  // The invoices carry the name they print with, the appointments the name they are searched by.
   if (auto name = textOf(b, "name")) {
     ctx.db.query("UPDATE medical_invoices SET patient_name = ? WHERE business_id = ? AND patient_id = ?", *name,
+                 businessId, id)
+        .run();
+    ctx.db.query("UPDATE medical_appointments SET patient_name = ? WHERE business_id = ? AND patient_id = ?", *name,
                  businessId, id)
         .run();
   }

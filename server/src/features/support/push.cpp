@@ -131,9 +131,10 @@ http::Reply setEmployeeCodes(Ctx& ctx) {
   std::vector<std::string> codes = readCodes(ctx.object());
   std::string before;
   {
-    auto s = ctx.db.query("SELECT permission_codes FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'",
+    auto s = ctx.db.query("SELECT permission_codes, role FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'",
                           id, me.businessId);
     if (!s.step()) fail(404, "Employee not found");
+    if (s.text(1) == "doctor") fail(403, "A doctor's sign-in is managed on the Doctors page");
     before = s.text(0);
   }
   std::vector<std::string> had = accounts::parseCodes(before);
