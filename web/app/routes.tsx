@@ -111,6 +111,7 @@ export const appPages: AppPages = {
       { path: 'announcements', page: page(() => import('@features/hr/noticeboards/AnnouncementsPage')), permission: 'manage_announcements' },
       { path: 'hr-documents', page: page(() => import('@features/hr/noticeboards/DocumentLibraryPage')), permission: 'manage_documents' },
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
+      { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')) },
     ],
     '/super-admin': [
       { page: page(() => import('@features/platform/OperatorDashboardPage')), permission: 'sa_dashboard' },
@@ -120,6 +121,10 @@ export const appPages: AppPages = {
       { path: 'roles', page: page(() => import('@features/platform/RoleManagementPage')), permission: 'sa_manage_team' },
       { path: 'business-types', page: page(() => import('@features/platform/BusinessTypesPage')), permission: 'sa_manage_business_types' },
       { path: 'business-categories', page: page(() => import('@features/platform/BusinessCategoriesPage')), permission: 'sa_manage_business_categories' },
+      { path: 'settings', page: page(() => import('@features/platform/PlatformSettingsPage')), permission: 'sa_manage_settings' },
+      { path: 'legal-pages', page: page(() => import('@features/platform/LegalPagesPage')), permission: 'sa_manage_legal_pages' },
+      { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')), permission: 'sa_view_activity_logs' },
+      { path: 'error-logs', page: page(() => import('@features/platform/ErrorLogsPage')), permission: 'monitor_error_logs' },
     ],
     '/affiliate': [],
     '/support-staff': [],

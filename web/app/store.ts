@@ -44,6 +44,10 @@ import platformTeamReducer from '@features/platform/platformTeamSlice'
 import roleManagementReducer from '@features/platform/roleManagementSlice'
 import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
+import platformSettingsReducer from '@features/platform/platformSettingsSlice'
+import legalPagesReducer from '@features/platform/legalPagesSlice'
+import activityReducer from '@features/platform/activitySlice'
+import errorLogsReducer from '@features/platform/errorLogsSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
@@ -131,6 +135,10 @@ export const featureReducers = {
     businessCategories: businessCategoriesReducer,
     dashboard: operatorDashboardReducer,
     businesses: businessesReducer,
+    platformSettings: platformSettingsReducer,
+    legalPages: legalPagesReducer,
+    activity: activityReducer,
+    errorLogs: errorLogsReducer,
   },
   employee: {
     attendance: employeeAttendanceReducer,
