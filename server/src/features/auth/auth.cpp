@@ -224,9 +224,10 @@ http::Reply registerBusiness(Ctx& ctx) {
              businessId, businessId, businessName, phone, country, at)
       .run();
   seed::createUser(ctx.db, ctx.svc, businessId, businessId, ownerName, email, phone, password, "admin", {}, false);
+  // The welcome text first, so that the newest mail is the one with the code.
+  platform::sendWelcomeMail(ctx, email);
   issueCode(ctx, email, "signup", true);
   tx.commit();
-  platform::sendWelcomeMail(ctx, email);
   return http::created(json{{"email", email}}, "Account created. We sent a verification code to your email.");
 }
 

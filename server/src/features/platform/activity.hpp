@@ -46,5 +46,7 @@ void recordFailure(Services& svc, store::Connection& db, const httplib::Request&
 nlohmann::json masked(const nlohmann::json& value);
 
 void registerActivity(Registry& reg);
+// Demo seed: legal texts, a week of the retail demo's activity, two failed requests.
+void registerDemoLogs(Registry& reg);
 
 }  // namespace tolvaro::platform

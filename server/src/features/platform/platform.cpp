@@ -121,6 +121,7 @@ void registerPlatform(Registry& reg) {
   platform::registerDemoBusinesses(reg);
   platform::registerActivity(reg);
   platform::registerPlatformSettings(reg);
+  platform::registerDemoLogs(reg);
 }
 
 }  // namespace tolvaro
