@@ -57,7 +57,7 @@ export default function ActivityLogsPage() {
   const dispatch = useAppDispatch()
   const user = useAppSelector(selectUser)
   const operator = user?.role === 'super-admin'
-  const { logs, total, totalPages, loading } = useAppSelector(selectActivity)
+  const { logs, total, totalPages, loading, error } = useAppSelector(selectActivity)
   const businesses = useAppSelector(selectBusinesses)
   const [filters, setFilters] = React.useState<Filters>(noFilters)
   const [page, setPage] = React.useState(1)
@@ -90,6 +90,12 @@ export default function ActivityLogsPage() {
           {operator ? 'Audit trail of all critical actions across tenants' : 'Audit trail of all actions in your business'}
         </p>
       </div>
+
+      {error && (
+        <div role="alert" className="rounded-md border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700 dark:border-red-900 dark:bg-red-950/40 dark:text-red-300">
+          {error}
+        </div>
+      )}
 
       <div className="flex flex-wrap items-center gap-3">
         <SearchInput
