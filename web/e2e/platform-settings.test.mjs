@@ -45,7 +45,8 @@ async function saveSettings(page) {
   const saved = page.waitForResponse((r) => r.url().endsWith('/super-admin/platform-settings') && r.request().method() === 'PUT')
   await page.getByRole('button', { name: 'Save Changes' }).click()
   assert.equal((await saved).status(), 200)
-  await page.getByText('Settings saved successfully').waitFor()
+  // A toast of an earlier save may still be showing.
+  await page.getByText('Settings saved successfully').first().waitFor()
 }
 
 test('maintenance mode refuses the owner a sign-in elsewhere while the operator keeps working', async () => {
@@ -64,7 +65,7 @@ test('maintenance mode refuses the owner a sign-in elsewhere while the operator 
     const answer = elsewhere.waitForResponse((r) => r.url().endsWith('/user/login'))
     await elsewhere.getByRole('button', { name: 'Sign In' }).click()
     assert.equal((await answer).status(), 503)
-    await elsewhere.getByText('The platform is under maintenance. Please try again later.').waitFor()
+    await elsewhere.getByRole('alert').filter({ hasText: 'The platform is under maintenance. Please try again later.' }).waitFor()
     await elsewhere.screenshot({ path: `${shotsDir}/platform-maintenance-login.png` })
     await elsewhere.context().close()
 
@@ -156,6 +157,7 @@ test('a price changed while acting as the business shows in the activity log on 
   await signIn(page, demo.operator)
   await page.goto(baseUrl + '/super-admin/businesses')
   await page.getByPlaceholder('Search by name, owner, email or Store ID…').fill(demoBusiness)
+  await page.getByTestId('counter-line').filter({ hasText: /of 1 businesses/ }).waitFor()
   const row = page.getByRole('row').filter({ hasText: demoBusiness }).first()
   await row.waitFor()
   await row.getByRole('button').last().click()
@@ -163,7 +165,7 @@ test('a price changed while acting as the business shows in the activity log on 
   await page.waitForURL((url) => url.pathname.startsWith('/admin'))
   await page.getByText('You are currently managing:').waitFor()
 
-  const listed = page.waitForResponse((r) => new URL(r.url()).pathname.endsWith('/admin/products') && r.request().method() === 'GET')
+  const listed = page.waitForResponse((r) => new URL(r.url()).pathname === '/api/v1/admin/products' && r.request().method() === 'GET')
   await page.goto(baseUrl + '/admin/products')
   const first = (await (await listed).json()).data[0]
   const productRow = page.locator('tr', { has: page.getByRole('button', { name: first.name, exact: true }) })
