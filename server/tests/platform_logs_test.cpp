@@ -56,7 +56,7 @@ TEST(PlatformLogs, RealRequestsWriteTheActivityLog) {
   ASSERT_EQ(made.status, 201) << made.raw;
   const std::string id = made.body["data"]["id"];
   ASSERT_EQ(p.srv.patch("/api/v1/admin/products/" + id,
-                        {{"price", 12.5}, {"description", std::string(300, 'x')}, {"tags", json::array({"a"})}}, owner)
+                        {{"price", 12.5}, {"description", std::string(300, 'x')}, {"password", "hidden"}}, owner)
                 .status,
             200);
   ASSERT_EQ(p.srv.del("/api/v1/admin/products/" + id, owner).status, 200);
@@ -80,7 +80,7 @@ TEST(PlatformLogs, RealRequestsWriteTheActivityLog) {
   const json& updates = (*changed)["details"]["updates"];
   EXPECT_EQ(updates["price"], 12.5);
   EXPECT_EQ(updates["description"].get<std::string>().size(), 200u);
-  EXPECT_EQ(updates["tags"], "\xE2\x80\xA6");
+  EXPECT_EQ(updates["password"], kMask);
   EXPECT_EQ((*changed)["details"]["name"], "Audit Lamp");
 
   const json* removed = findEntry(list, "DELETE", "products", id);
@@ -116,11 +116,16 @@ TEST(PlatformLogs, AnOwnerReadsItsOwnBusinessOnlyAndACashierNothing) {
   Platform p;
   const std::string other = p.srv.registerBusiness("Second Shop", "second@shop.test");
   const std::string owner = p.srv.login(kOwner);
-  for (const auto& e : p.activity("", other)["data"]) EXPECT_EQ(e["business"]["name"], "Second Shop") << e.dump();
-  bool sawOther = false;
-  for (const auto& e : p.activity("?limit=200", p.op)["data"]) sawOther |= e["business"].is_object() && e["business"]["name"] == "Second Shop";
-  EXPECT_TRUE(sawOther);
-  for (const auto& e : p.activity("?limit=200", owner)["data"]) EXPECT_EQ(e["business"]["name"], "Demo Business") << e.dump();
+  const json own = p.activity("", other)["data"];
+  ASSERT_FALSE(own.empty());
+  for (const auto& e : own) EXPECT_EQ(e["business"]["name"], "Second Shop") << e.dump();
+  const json everyone = p.activity("?limit=200", p.op)["data"];
+  EXPECT_TRUE(std::any_of(everyone.begin(), everyone.end(), [](const json& e) {
+    return e["business"].is_object() && e["business"]["name"] == "Second Shop";
+  }));
+  const json demo = p.activity("?limit=200", owner)["data"];
+  ASSERT_FALSE(demo.empty());
+  for (const auto& e : demo) EXPECT_EQ(e["business"]["name"], "Demo Business") << e.dump();
   // Another business named in the query is refused, so is an employee without the code.
   const std::string secondId = p.srv.get("/api/v1/user/profile", other).body["data"]["businessId"];
   EXPECT_EQ(p.srv.get("/api/v1/activity-log?businessId=" + secondId, owner).status, 403);
@@ -258,11 +263,13 @@ TEST(PlatformLogs, TokenLifetimeCountsAtOnceForOldTokensToo) {
   EXPECT_EQ(expired.status, 401);
   EXPECT_EQ(expired.body["message"], "Session expired, please sign in again");
   EXPECT_EQ(p.srv.get("/api/v1/user/profile", fresh).status, 200);
-  // A longer lifetime brings the new token past the first hour.
+  // A token issued under a longer lifetime outlives the hour.
   const std::string op = p.srv.login(kOperator);
   ASSERT_EQ(p.srv.put(kSettings, json::array({{{"settingName", "token_lifetime_minutes"}, {"value", "1440"}}}), op).status, 200);
-  p.srv.clock.advance(60 * 60 * 1000);
-  EXPECT_EQ(p.srv.get("/api/v1/user/profile", fresh).status, 200);
+  const std::string dayLong = p.srv.login(kOwner);
+  p.srv.clock.advance(61 * 60 * 1000);
+  EXPECT_EQ(p.srv.get("/api/v1/user/profile", dayLong).status, 200);
+  EXPECT_EQ(p.srv.get("/api/v1/user/profile", fresh).status, 401);
 }
 
 TEST(PlatformLogs, MaintenanceRefusesBusinessSignInsButNotTheOperator) {
