@@ -79,7 +79,7 @@ export default function LegalPagesPage() {
                   <Textarea
                     aria-label={`${p.title} text`}
                     rows={18}
-                    className="font-mono"
+                    className="min-h-[27rem] font-mono"
                     placeholder={`Write your ${p.title} here...`}
                     value={doc.content}
                     onChange={(e) => dispatch(p.setter(e.target.value))}
