@@ -49,7 +49,7 @@ TEST(Access, TokensMissingWrongOrExpiredGet401) {
     EXPECT_EQ(r.status, 401) << c.what;
     EXPECT_TRUE(r.body.contains("message")) << c.what;
   }
-  srv.clock.advance(srv.app->services().settings.tokenTtlMs + 1);
+  srv.clock.advance(10080LL * 60 * 1000 + 1);  // the built-in token lifetime, 7 days
   Resp expired = srv.get("/api/v1/user/profile", token);
   EXPECT_EQ(expired.status, 401);
   EXPECT_NE(expired.body["message"].get<std::string>().find("expired"), std::string::npos);

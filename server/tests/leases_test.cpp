@@ -154,6 +154,7 @@ TEST(Leases, CreateRenewTerminateAndExpiryMoveTheUnitAndNumberPerBusiness) {
   json shortLease = agent.lease({{"unitId", unitId}, {"startDate", day(srv, 0)}, {"endDate", day(srv, 10)},
                                  {"rentAmount", 100}});
   srv.clock.advance(10 * kDayMs);
+  agent.token = srv.login(kAgent);  // a sign-in lives 7 days
   EXPECT_EQ(agent.leaseById(shortLease["id"])["status"], "Active");
   srv.clock.advance(kDayMs);
   EXPECT_EQ(agent.leaseById(shortLease["id"])["status"], "Expired");

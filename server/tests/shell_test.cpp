@@ -68,10 +68,12 @@ TEST(ShellFeedback, AsksOnceTheAccountIsAWeekOldThenAtMostEveryFourteenDays) {
   EXPECT_FALSE(eligible(srv, owner)) << "a new account is not asked";
 
   srv.clock.advance(7 * kDay);
+  owner = srv.login(kOwner);  // a sign-in lives 7 days
   EXPECT_TRUE(eligible(srv, owner));
   EXPECT_FALSE(eligible(srv, owner)) << "asking counts: the next mount is not asked again";
 
   srv.clock.advance(13 * kDay);
+  owner = srv.login(kOwner);
   EXPECT_FALSE(eligible(srv, owner));
   srv.clock.advance(1 * kDay);
   EXPECT_TRUE(eligible(srv, owner));
@@ -83,6 +85,7 @@ TEST(ShellFeedback, AsksOnceTheAccountIsAWeekOldThenAtMostEveryFourteenDays) {
   EXPECT_EQ(sent.body["data"]["comment"], "Quick checkout");
   EXPECT_FALSE(eligible(srv, cashier));
   srv.clock.advance(14 * kDay);
+  cashier = srv.login(kCashier);
   EXPECT_TRUE(eligible(srv, cashier));
 
   // Platform staff are never asked.

@@ -122,6 +122,7 @@ export const appPages: AppPages = {
       { path: 'announcements', page: page(() => import('@features/hr/noticeboards/AnnouncementsPage')), permission: 'manage_announcements' },
       { path: 'hr-documents', page: page(() => import('@features/hr/noticeboards/DocumentLibraryPage')), permission: 'manage_documents' },
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
+      { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')) },
     ],
     '/super-admin': [
       { path: 'profile', page: profilePage },
@@ -134,6 +135,10 @@ export const appPages: AppPages = {
       { path: 'business-categories', page: page(() => import('@features/platform/BusinessCategoriesPage')), permission: 'sa_manage_business_categories' },
       { path: 'customer-support', page: page(() => import('@features/support/consoles/CustomerSupportPage')), permission: ['chat_support', 'view_customers'] },
       { path: 'support-tickets', page: page(() => import('@features/support/tickets/SupportTicketsPage')), permission: ['manage_support_tickets', 'chat_support'] },
+      { path: 'settings', page: page(() => import('@features/platform/PlatformSettingsPage')), permission: 'sa_manage_settings' },
+      { path: 'legal-pages', page: page(() => import('@features/platform/LegalPagesPage')), permission: 'sa_manage_legal_pages' },
+      { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')), permission: 'sa_view_activity_logs' },
+      { path: 'error-logs', page: page(() => import('@features/platform/ErrorLogsPage')), permission: 'monitor_error_logs' },
     ],
     '/affiliate': [],
     '/support-staff': [

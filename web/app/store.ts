@@ -47,6 +47,10 @@ import platformTeamReducer from '@core/platformTeam/platformTeamSlice'
 import roleManagementReducer from '@features/platform/roleManagementSlice'
 import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
+import platformSettingsReducer from '@features/platform/platformSettingsSlice'
+import legalPagesReducer from '@features/platform/legalPagesSlice'
+import activityReducer from '@features/platform/activitySlice'
+import errorLogsReducer from '@features/platform/errorLogsSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
@@ -138,6 +142,10 @@ export const featureReducers = {
     dashboard: operatorDashboardReducer,
     businesses: businessesReducer,
     supportTickets: supportTicketsReducer,
+    platformSettings: platformSettingsReducer,
+    legalPages: legalPagesReducer,
+    activity: activityReducer,
+    errorLogs: errorLogsReducer,
   },
   employee: {
     attendance: employeeAttendanceReducer,

@@ -4,6 +4,8 @@
 
 #include "app/services.hpp"
 #include "core/crypto.hpp"
+#include "features/platform/activity.hpp"
+#include "features/platform/settings.hpp"
 
 namespace tolvaro::accounts {
 
@@ -26,7 +28,7 @@ std::string issueToken(http::Ctx& ctx, const std::string& userId, const std::str
       .query("INSERT INTO tokens(hash, user_id, impersonator_id, expires_at, created_at) VALUES (?, ?, ?, ?, ?)",
              crypto::sha256Hex(token), userId,
              impersonatorId.empty() ? std::optional<std::string>() : std::optional<std::string>(impersonatorId),
-             now + ctx.svc.settings.tokenTtlMs, now)
+             now + platform::tokenLifetimeMs(ctx.db), now)
       .run();
   return token;
 }
@@ -35,11 +37,12 @@ Resolved resolveToken(store::Connection& db, int64_t nowMs, const std::string& t
   Resolved r;
   auto s = db.query(
       "SELECT u.id, u.name, u.email, u.role, COALESCE(u.business_id, ''), u.permission_codes, u.active, "
-      "t.expires_at, COALESCE(t.impersonator_id, '') FROM tokens t JOIN users u ON u.id = t.user_id "
+      "t.expires_at, COALESCE(t.impersonator_id, ''), t.created_at FROM tokens t JOIN users u ON u.id = t.user_id "
       "WHERE t.hash = ?",
       crypto::sha256Hex(token));
   if (!s.step()) return r;
-  if (s.i64(7) <= nowMs) {
+  // The lifetime setting counts at once, for tokens issued before it changed too.
+  if (s.i64(7) <= nowMs || s.i64(9) + platform::tokenLifetimeMs(db) <= nowMs) {
     r.state = TokenState::Expired;
     return r;
   }
@@ -163,6 +166,7 @@ json signInAnswer(http::Ctx& ctx, const std::string& userId, const std::string& 
   }
   json user = userRecord(ctx.db, userId, !impersonatorId.empty());
   std::string token = issueToken(ctx, userId, impersonatorId);
+  platform::recordSignIn(ctx, userId, impersonatorId);
   return json{{"loggedIn", true},
               {"user", user},
               {"email", user.value("email", "")},

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "accounts/accounts.hpp"
+#include "features/platform/activity.hpp"
 #include "http/web_routes.hpp"
 #include "seed/seed.hpp"
 #include "store/migrations.hpp"
@@ -49,6 +50,12 @@ const char* statusText(int status) {
   }
 }
 
+bool isApiPath(const std::string& path) { return path.rfind("/api/", 0) == 0 || path == "/api"; }
+
+// Set while a failure that handle() answered has been logged, until the error handler (which httplib runs
+// for every answer of 400 or more, on the same thread) has seen it.
+thread_local bool failureLogged = false;
+
 }  // namespace
 
 App::App(Settings settings, const Clock& clock) : svc_(std::move(settings), clock), registry_(router_, engine_) {
@@ -89,7 +96,8 @@ std::optional<std::string> App::prepare() {
 std::optional<std::string> App::bind() {
   const int threads = svc_.settings.threads;
   server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  server_.set_payload_max_length(std::max(svc_.settings.maxJsonBytes, svc_.settings.maxUploadBytes) + 64 * 1024);
+  server_.set_payload_max_length(
+      std::max({svc_.settings.maxJsonBytes, svc_.settings.maxUploadBytes, svc_.settings.maxApkBytes}) + 64 * 1024);
   server_.set_keep_alive_max_count(10000);
   server_.set_tcp_nodelay(true);
   server_.set_read_timeout(10, 0);
@@ -102,11 +110,17 @@ std::optional<std::string> App::bind() {
   server_.Delete(".*", handler);
   server_.Options(".*", handler);
   // Failures httplib answers itself (unreadable request, body over the limit) still get CORS and JSON.
-  server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+  server_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     setCors(res);
     if (res.body.empty()) {
       res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
     }
+    // handle() logs the failures it answers; this one was answered before it ran.
+    if (!failureLogged && isApiPath(req.path)) {
+      auto lease = svc_.db.acquire();
+      platform::recordFailure(svc_, *lease, req, std::nullopt, res.status, statusText(res.status), {});
+    }
+    failureLogged = false;
     return httplib::Server::HandlerResponse::Handled;
   }));
   server_.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -184,54 +198,80 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
     res.status = 204;
     return;
   }
+  const bool api = isApiPath(req.path);
   auto match = router_.find(req.method, req.path);
   if (!match.route) {
-    bool api = req.path.rfind("/api/", 0) == 0 || req.path == "/api";
     if (req.method == "GET" && !api && !svc_.settings.webDir.empty()) {
       if (auto file = http::webFile(svc_.settings.webDir, req.path)) {
         write(res, *file);
         return;
       }
     }
+    Reply r;
     if (!match.allowedMethods.empty()) {
       std::string allow;
       for (const auto& m : match.allowedMethods) allow += (allow.empty() ? "" : ", ") + m;
       res.set_header("Allow", allow);
-      write(res, http::message(405, "Method " + req.method + " is not allowed on " + req.path));
+      r = http::message(405, "Method " + req.method + " is not allowed on " + req.path);
     } else {
-      write(res, http::message(404, "Not found: " + req.method + " " + req.path));
+      r = http::message(404, "Not found: " + req.method + " " + req.path);
     }
+    if (api) {
+      auto lease = svc_.db.acquire();
+      platform::recordFailure(svc_, *lease, req, std::nullopt, r.status, nlohmann::json::parse(r.body)["message"].get<std::string>(), {});
+      failureLogged = true;
+    }
+    write(res, r);
     return;
   }
 
+  auto lease = svc_.db.acquire();
+  Ctx ctx(req, svc_, *lease);
+  ctx.params = std::move(match.params);
+  Reply out;
+  std::string stackTrace;
   try {
-    auto lease = svc_.db.acquire();
-    Ctx ctx(req, svc_, *lease);
-    ctx.params = std::move(match.params);
     const size_t maxBody = match.route->guard.maxBodyBytes ? match.route->guard.maxBodyBytes : svc_.settings.maxJsonBytes;
     if (!req.is_multipart_form_data() && req.body.size() > maxBody) {
       http::fail(413, "Request body too large (at most " + std::to_string(maxBody / 1024) + " KB)");
     }
     if (match.route->guard.access != http::Access::Public) authenticate(ctx, match.route->guard);
-    write(res, match.route->handler(ctx));
+    out = match.route->handler(ctx);
   } catch (const ApiError& e) {
-    write(res, http::message(e.status, e.message));
+    out = http::message(e.status, e.message);
   } catch (const store::DbError& e) {
     if (e.isConstraint()) {
-      write(res, http::message(409, "This conflicts with an existing record"));
+      out = http::message(409, "This conflicts with an existing record");
     } else {
       svc_.log(std::string("error: database: ") + e.what());
-      write(res, http::message(500, "Internal server error"));
+      out = http::message(500, "Internal server error");
+      stackTrace = std::string("database: ") + e.what();
     }
   } catch (const nlohmann::json::exception& e) {
-    write(res, http::message(400, std::string("Invalid request body: ") + e.what()));
+    out = http::message(400, std::string("Invalid request body: ") + e.what());
   } catch (const std::exception& e) {
     svc_.log(std::string("error: ") + e.what());
-    write(res, http::message(500, "Internal server error"));
+    out = http::message(500, "Internal server error");
+    stackTrace = e.what();
   } catch (...) {
     svc_.log("error: a handler threw something that is not an exception");
-    write(res, http::message(500, "Internal server error"));
+    out = http::message(500, "Internal server error");
+    stackTrace = "a handler threw something that is not an exception";
   }
+  if (out.status >= 400) {
+    if (api) {
+      std::string text;
+      nlohmann::json answer = nlohmann::json::parse(out.body, nullptr, false);
+      if (answer.is_object() && answer.contains("message") && answer["message"].is_string()) {
+        text = answer["message"].get<std::string>();
+      }
+      platform::recordFailure(svc_, *lease, req, ctx.caller, out.status, text, stackTrace);
+      failureLogged = true;
+    }
+  } else {
+    platform::recordRequest(ctx, *match.route, out);
+  }
+  write(res, out);
 }
 
 }  // namespace tolvaro

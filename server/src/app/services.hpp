@@ -29,8 +29,8 @@ struct Settings {
   crypto::PasswordCost passwordCost = crypto::PasswordCost::interactive();
   size_t maxJsonBytes = 1 << 20;
   size_t maxUploadBytes = 10 << 20;
+  size_t maxApkBytes = size_t(200) << 20;  // the Android app's file (platform settings)
   size_t maxImportRows = 10000;  // rows of one product import request
-  int64_t tokenTtlMs = 30LL * 24 * 3600 * 1000;
   int threads = 64;
   bool quiet = false;
 };

@@ -66,6 +66,9 @@ struct Guard {
   std::string module = {};
   // Largest JSON body this route takes; 0: the server's setting.
   size_t maxBodyBytes = 0;
+  // False for writes that change no record (sign-in flows, channels, pushes, uploads, previews): the
+  // activity log leaves them out.
+  bool changesRecords = true;
 };
 
 // The signed-in user behind a request.
@@ -93,6 +96,9 @@ public:
   store::Connection& db;
   std::map<std::string, std::string> params;
   std::optional<Caller> caller;
+  // A DELETE handler puts the removed record's descriptive fields here ({name}, {title}, ...) for the
+  // activity log.
+  nlohmann::json removed = nlohmann::json::object();
 
   const std::string& param(const std::string& name) const;
   // The query value, or "" when absent; 400 when it holds a NUL character.

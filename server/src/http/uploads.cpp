@@ -50,7 +50,9 @@ std::optional<std::string> businessUploadKey(store::Connection& db, const std::s
 }
 
 void addUploadRoutes(Router& router) {
-  router.add("POST", "/api/v1/upload", {Access::Signed, {}}, [](Ctx& ctx) {
+  Guard upload{Access::Signed, {}};
+  upload.changesRecords = false;
+  router.add("POST", "/api/v1/upload", upload, [](Ctx& ctx) {
     if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {
       fail(400, "Send the file as multipart form data in the field \"file\"");
     }

@@ -384,6 +384,16 @@ Reply Engine::put(Ctx& ctx, const Collection& c) {
 Reply Engine::del(Ctx& ctx, const Collection& c) {
   Owner owner = ownerFor(ctx, c);
   if (c.scope != Scope::Branch) owner.branchId.clear();
+  {
+    // The removed record's label for the activity log.
+    auto s = ctx.db.query("SELECT data FROM records WHERE collection = ? AND business_id = ? AND id = ? "
+                          "AND (? = '' OR branch_id = ?)",
+                          c.name, owner.businessId, ctx.param("id"), owner.branchId, owner.branchId);
+    if (s.step()) {
+      json doc = json::parse(s.text(0), nullptr, false);
+      if (doc.is_object()) ctx.removed = doc;
+    }
+  }
   if (!remove(ctx.db, c.name, owner, ctx.param("id"))) fail(404, c.label + " not found");
   return http::ok(json{{"id", ctx.param("id")}}, c.label + " deleted");
 }

@@ -1489,6 +1489,73 @@ CREATE TABLE support_tickets (
 );
 CREATE INDEX support_tickets_created ON support_tickets(created_at);
 )sql"},
+      {36, "platform settings, legal texts, the activity and error logs", R"sql(
+-- Platform-wide settings by name; a name with no row has its built-in value.
+CREATE TABLE platform_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE legal_pages (
+  type TEXT PRIMARY KEY,
+  content TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+-- Names are copied in so that an entry outlives its user and business; the tenant columns are not
+-- named business_id / branch_id, so that removing a business leaves its trail.
+CREATE TABLE activity_log (
+  id INTEGER PRIMARY KEY,
+  created_at TEXT NOT NULL,
+  action TEXT NOT NULL,
+  entity_type TEXT NOT NULL,
+  entity_id TEXT NOT NULL DEFAULT '',
+  label TEXT NOT NULL DEFAULT '',
+  details TEXT NOT NULL DEFAULT '{}',
+  user_id TEXT NOT NULL DEFAULT '',
+  user_name TEXT NOT NULL DEFAULT '',
+  user_role TEXT NOT NULL DEFAULT '',
+  impersonator_id TEXT NOT NULL DEFAULT '',
+  impersonator_name TEXT NOT NULL DEFAULT '',
+  tenant_id TEXT NOT NULL DEFAULT '',
+  tenant_branch TEXT NOT NULL DEFAULT '',
+  tenant_name TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX activity_log_time ON activity_log(created_at, id);
+CREATE INDEX activity_log_tenant ON activity_log(tenant_id, created_at, id);
+CREATE INDEX activity_log_branch ON activity_log(tenant_branch, created_at, id);
+-- Entry counts kept as entries are written: '' for all, 'b:<business>' and 'r:<branch>'.
+CREATE TABLE activity_totals (
+  scope TEXT PRIMARY KEY,
+  n INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TRIGGER activity_log_count AFTER INSERT ON activity_log BEGIN
+  INSERT INTO activity_totals(scope, n) VALUES ('', 1) ON CONFLICT(scope) DO UPDATE SET n = n + 1;
+  INSERT INTO activity_totals(scope, n) SELECT 'b:' || NEW.tenant_id, 1 WHERE NEW.tenant_id <> ''
+    ON CONFLICT(scope) DO UPDATE SET n = n + 1;
+  INSERT INTO activity_totals(scope, n) SELECT 'r:' || NEW.tenant_branch, 1 WHERE NEW.tenant_branch <> ''
+    ON CONFLICT(scope) DO UPDATE SET n = n + 1;
+END;
+CREATE TABLE error_log (
+  id INTEGER PRIMARY KEY,
+  created_at TEXT NOT NULL,
+  method TEXT NOT NULL,
+  endpoint TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  ip TEXT NOT NULL DEFAULT '',
+  message TEXT NOT NULL DEFAULT '',
+  user_id TEXT NOT NULL DEFAULT '',
+  tenant_id TEXT NOT NULL DEFAULT '',
+  tenant_name TEXT NOT NULL DEFAULT '',
+  tenant_type_id TEXT NOT NULL DEFAULT '',
+  tenant_type_name TEXT NOT NULL DEFAULT '',
+  tenant_store_id TEXT NOT NULL DEFAULT '',
+  query_params TEXT,
+  request_body TEXT,
+  stack_trace TEXT,
+  user_agent TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX error_log_time ON error_log(created_at, id);
+)sql"},
       {37, "the user's own address, bio and emergency contact", R"sql(
 ALTER TABLE users ADD COLUMN address TEXT;
 ALTER TABLE users ADD COLUMN bio TEXT;

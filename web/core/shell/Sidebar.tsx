@@ -191,7 +191,8 @@ function useApkUrl(): string | null {
       .then((response) => (response.ok ? response.json() : null))
       .then((body: { data?: { apkUrl?: unknown } } | null) => {
         const link = body?.data?.apkUrl
-        if (alive && typeof link === 'string' && link) setUrl(link)
+        // Only web links: the address is stored text that every user's sidebar opens.
+        if (alive && typeof link === 'string' && /^https?:\/\/[^\s"'<>\\]+$/i.test(link)) setUrl(link)
       })
       .catch(() => {})
     return () => {

@@ -7,6 +7,7 @@
 #include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/crypto.hpp"
+#include "features/platform/settings.hpp"
 #include "features/registry.hpp"
 #include "http/validate.hpp"
 #include "seed/seed.hpp"
@@ -51,15 +52,15 @@ std::string codeHash(const std::string& flow, const std::string& email, const st
 }
 
 struct UserRow {
-  std::string id, passwordHash;
+  std::string id, passwordHash, role;
   bool verified = false, requireOtp = false, active = true;
 };
 
 std::optional<UserRow> findUser(store::Connection& db, const std::string& email) {
-  auto s = db.query("SELECT id, password_hash, verified, require_otp_on_login, active FROM users WHERE email = ?",
+  auto s = db.query("SELECT id, password_hash, role, verified, require_otp_on_login, active FROM users WHERE email = ?",
                     email);
   if (!s.step()) return std::nullopt;
-  return UserRow{s.text(0), s.text(1), s.i64(2) != 0, s.i64(3) != 0, s.i64(4) != 0};
+  return UserRow{s.text(0), s.text(1), s.text(2), s.i64(3) != 0, s.i64(4) != 0, s.i64(5) != 0};
 }
 
 // Age in ms of the newest code of the e-mail and flow, when there is one.
@@ -148,6 +149,7 @@ http::Reply login(Ctx& ctx) {
   std::string password = http::needString(b, "password");
   auto user = findUser(ctx.db, email);
   if (!passwordMatches(ctx.svc, user, password)) fail(400, "Invalid email or password");
+  platform::refuseDuringMaintenance(ctx.db, user->role);
   if (!user->active) fail(403, "This account is disabled");
   if (auto refusal = accounts::signInRefusal(ctx.db, user->id)) fail(403, *refusal);
   if (!user->verified || user->requireOtp) {
@@ -222,6 +224,8 @@ http::Reply registerBusiness(Ctx& ctx) {
              businessId, businessId, businessName, phone, country, at)
       .run();
   seed::createUser(ctx.db, ctx.svc, businessId, businessId, ownerName, email, phone, password, "admin", {}, false);
+  // The welcome text first, so that the newest mail is the one with the code.
+  platform::sendWelcomeMail(ctx, email);
   issueCode(ctx, email, "signup", true);
   tx.commit();
   return http::created(json{{"email", email}}, "Account created. We sent a verification code to your email.");
@@ -232,6 +236,9 @@ http::Reply verifyOtp(Ctx& ctx) {
   std::string email = trimLower(http::needString(b, "email"));
   std::string otp = http::needString(b, "otp");
   std::string flow = readFlow(b);
+  if (flow != "forgot-password") {
+    if (auto user = findUser(ctx.db, email)) platform::refuseDuringMaintenance(ctx.db, user->role);
+  }
   store::Transaction tx(ctx.db);
   int64_t codeId;
   try {
@@ -352,8 +359,10 @@ void registerAuth(Registry& reg) {
   reg.route("POST", "/user/resendCode", open, resendCode);
   reg.route("POST", "/user/forgot-password", open, forgotPassword);
   reg.route("POST", "/user/reset-password", open, resetPassword);
-  reg.route("POST", "/super-admin/businesses/{id}/impersonate", {Access::Platform, {"allow_impersonation"}},
-            impersonate);
+  // Acting as a business is a sign-in: signInAnswer records its session.
+  http::Guard acting{Access::Platform, {"allow_impersonation"}};
+  acting.changesRecords = false;
+  reg.route("POST", "/super-admin/businesses/{id}/impersonate", acting, impersonate);
   reg.route("POST", "/local-firebase/verify-custom-token", open, verifyCustomToken);
 }
 

@@ -15,6 +15,7 @@
 #include "core/crypto.hpp"
 #include "features/documents/channel.hpp"
 #include "features/documents/model.hpp"
+#include "features/platform/settings.hpp"
 #include "features/registry.hpp"
 
 namespace tolvaro {
@@ -208,7 +209,7 @@ http::Reply userIdentity(Ctx& ctx) {
     if (!s.step()) fail(400, "Invalid or expired custom token");
     uid = s.text(0);
   }
-  std::string token = issueIdentity(ctx, uid, false, ctx.svc.settings.tokenTtlMs);
+  std::string token = issueIdentity(ctx, uid, false, platform::tokenLifetimeMs(ctx.db));
   return http::ok({{"uid", uid}, {"token", token}, {"anonymous", false}});
 }
 

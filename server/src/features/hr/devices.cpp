@@ -474,10 +474,12 @@ void registerDevices(Registry& reg) {
   const std::string base = "/admin/fingerprint-devices";
   reg.route("GET", base, devices, listDevices);
   reg.route("POST", base, devices, createDevice);
-  reg.route("POST", base + "/test-connection/raw", devices, testRaw);
+  http::Guard probe = devices;  // a connection test changes no record
+  probe.changesRecords = false;
+  reg.route("POST", base + "/test-connection/raw", probe, testRaw);
   reg.route("PATCH", base + "/{id}", devices, updateDevice);
   reg.route("DELETE", base + "/{id}", devices, deleteDevice);
-  reg.route("POST", base + "/{id}/test-connection", devices, testStored);
+  reg.route("POST", base + "/{id}/test-connection", probe, testStored);
   reg.route("GET", base + "/{id}/users", devices, deviceUsers);
   reg.route("POST", base + "/{id}/sync", devices, syncDevice);
   reg.route("GET", base + "/{id}/mappings", devices, listMappings);

@@ -857,7 +857,9 @@ Reply updateSlip(Ctx& ctx) {
 
 void registerPayroll(Registry& reg) {
   const http::Guard payroll{http::Access::Business, {"manage_payroll"}};
-  reg.route("POST", "/admin/payroll/preview", payroll, preview);
+  http::Guard previewGuard = payroll;
+  previewGuard.changesRecords = false;
+  reg.route("POST", "/admin/payroll/preview", previewGuard, preview);
   reg.route("POST", "/admin/payroll/run", payroll, run);
   reg.route("GET", "/admin/payroll/runs", payroll, listRuns);
   reg.route("GET", "/admin/payroll/runs/{id}/slips", payroll, runSlips);

@@ -20,6 +20,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/platform/businesses.hpp"
+#include "features/platform/settings.hpp"
 #include "features/platform/platform.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
@@ -415,6 +416,7 @@ http::Reply createBusiness(Ctx& ctx) {
   seed::createUser(ctx.db, ctx.svc, id, id, ownerName, email, phone, password, "admin", {}, true);
   json saved = detailJson(ctx.db, {id, ""}, seesRevenue(ctx.user()));
   tx.commit();
+  sendWelcomeMail(ctx, email);
   return http::created(saved, "Business created");
 }
 
@@ -490,13 +492,20 @@ http::Reply updateBusiness(Ctx& ctx) {
                info.name, info.category, info.dashboard, json(newAddons).dump(), json(codes).dump(), id)
         .run();
   }
+  const bool blocked = status && *status == "Blocked" && row->status == "Active";
   if (status && *status != row->status) {
     ctx.db.query("UPDATE businesses SET status = ? WHERE id = ?", *status, id).run();
     if (*status == "Blocked") endSessions(ctx.db, t);
   }
   json saved = detailJson(ctx.db, t, seesRevenue(ctx.user()));
   const std::vector<std::string> users = typesChanged || codesChanged ? usersOf(ctx.db, id) : std::vector<std::string>{};
+  std::string ownerEmail;
+  if (blocked && !row->ownerId.empty()) {
+    auto s = ctx.db.query("SELECT email FROM users WHERE id = ?", row->ownerId);
+    if (s.step()) ownerEmail = s.text(0);
+  }
   tx.commit();
+  if (!ownerEmail.empty()) sendBlockedMail(ctx, ownerEmail);
   for (const auto& user : users) support::permissionsChanged(ctx, user);
   return http::ok(saved, "Business updated");
 }

@@ -2,7 +2,6 @@
 //   GET  /super-admin/dashboard ?year=YYYY   {totalBusinesses, newThisMonth, businessRevenue,
 //                                             monthlyBusinessRevenue [12], recentBusinesses [5]}
 //   POST /user/send-reset-link {email}       mails a business owner a link to set a new password
-//   GET  /activity-log ?businessId=          the audit trail (nothing records entries yet)
 //
 // Months are UTC months. Revenue (see businesses.hpp) is sent to a "super-admin" only; anyone else gets
 // null for businessRevenue and monthlyBusinessRevenue.
@@ -124,29 +123,11 @@ http::Reply sendResetLink(Ctx& ctx) {
   return http::ok(json{{"email", email}}, "Password reset email sent");
 }
 
-http::Reply activityLog(Ctx& ctx) {
-  const http::Caller& u = ctx.user();
-  const std::string businessId = ctx.query("businessId");
-  if (u.isPlatform()) {
-    if (!u.holdsAny({"sa_view_activity_logs", "sa_manage_businesses"})) fail(403, "You do not have permission to do this");
-    if (!businessId.empty()) {
-      auto s = ctx.db.query("SELECT 1 FROM branches WHERE id = ?", businessId);
-      if (!s.step()) fail(404, "Business not found");
-    }
-  } else {
-    if (!u.holds("view_activity_logs")) fail(403, "You do not have permission to do this");
-    if (!businessId.empty() && businessId != u.businessId) fail(403, "You do not have access to this business");
-  }
-  // No area records entries yet: the trail is empty.
-  return http::jsonReply(200, {{"data", json::array()}, {"pagination", {{"total", 0}, {"totalPages", 1}}}});
-}
-
 }  // namespace
 
 void registerOperatorDashboard(Registry& reg) {
   reg.route("GET", "/super-admin/dashboard", {Access::Platform, {"sa_dashboard"}}, dashboard);
   reg.route("POST", "/user/send-reset-link", {Access::Platform, {"sa_manage_businesses"}}, sendResetLink);
-  reg.route("GET", "/activity-log", {Access::Signed, {}}, activityLog);
 }
 
 }  // namespace tolvaro::platform

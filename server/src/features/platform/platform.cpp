@@ -2,7 +2,9 @@
 #include "features/platform/platform.hpp"
 
 #include "core/clock.hpp"
+#include "features/platform/activity.hpp"
 #include "features/platform/businesses.hpp"
+#include "features/platform/settings.hpp"
 #include "features/platform/catalogue.hpp"
 #include "http/validate.hpp"
 
@@ -117,6 +119,9 @@ void registerPlatform(Registry& reg) {
   platform::registerBusinesses(reg);
   platform::registerOperatorDashboard(reg);
   platform::registerDemoBusinesses(reg);
+  platform::registerActivity(reg);
+  platform::registerPlatformSettings(reg);
+  platform::registerDemoLogs(reg);
 }
 
 }  // namespace tolvaro

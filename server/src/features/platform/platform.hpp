@@ -3,7 +3,9 @@
 //   team.cpp            /support/staff: the platform's support team
 //   business_types.cpp  /super-admin/business-types, /super-admin/business-categories and the public lists
 //   businesses.cpp      /super-admin/businesses: the tenants, their branches, figures, staff and extra codes
-//   operator_dashboard.cpp  /super-admin/dashboard, /user/send-reset-link, /activity-log
+//   operator_dashboard.cpp  /super-admin/dashboard, /user/send-reset-link
+//   activity.cpp        /activity-log, /super-admin/error-logs: the logs the server writes
+//   settings.cpp        /super-admin/platform-settings, the legal texts and the landing site's pages
 #pragma once
 #include <map>
 #include <nlohmann/json.hpp>

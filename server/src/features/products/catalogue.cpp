@@ -469,6 +469,7 @@ bool removeRow(store::Connection& db, const Owner& owner, const std::string& id)
 
 Reply deleteProduct(Ctx& ctx) {
   Owner owner = requestOwner(ctx);
+  if (auto doc = findProduct(ctx.db, owner, ctx.param("id"), ctx.svc.publicUrl)) ctx.removed = *doc;
   if (!removeRow(ctx.db, owner, ctx.param("id"))) fail(404, "Product not found");
   return http::ok(json{{"id", ctx.param("id")}}, "Product deleted");
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/services.hpp"
+#include "features/platform/settings.hpp"
 #include "features/registry.hpp"
 
 namespace tolvaro {
@@ -129,7 +130,7 @@ http::Reply submitFeedback(Ctx& ctx) {
 
 // GET /public/apk -> {apkUrl}: null while no app is published.
 http::Reply apk(Ctx& ctx) {
-  const std::string& url = ctx.svc.settings.apkUrl;
+  const std::string url = platform::apkDownloadUrl(ctx.db, ctx.svc.settings.apkUrl);
   return http::ok({{"apkUrl", textOrNull(url)}});
 }
 

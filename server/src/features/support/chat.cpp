@@ -294,7 +294,9 @@ void registerSupportChat(Registry& reg) {
   reg.route("GET", "/support/guest-session/by-uid/{guestUid}", visitors, sessionByUid);
   reg.route("POST", "/support/guest-session/{sessionId}/end", visitors, endSession);
   reg.route("POST", "/support/guest-notify", visitors, guestNotify);
-  reg.route("POST", "/support/notify", {http::Access::Signed}, notify);
+  http::Guard notifyGuard{http::Access::Signed};
+  notifyGuard.changesRecords = false;
+  reg.route("POST", "/support/notify", notifyGuard, notify);
   reg.seed(seedChats);
 }
 

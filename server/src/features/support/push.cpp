@@ -16,6 +16,7 @@
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/documents/channel.hpp"
+#include "features/platform/settings.hpp"
 #include "features/registry.hpp"
 #include "features/support/notifications.hpp"
 #include "http/validate.hpp"
@@ -31,6 +32,11 @@ namespace support {
 
 size_t pushToUser(Services& svc, const std::string& userId, const std::string& title, const std::string& body,
                   const std::string& type, const std::string& notificationId) {
+  // With push switched off platform-wide only the menu's permission refresh goes out.
+  if (type != "permission_update") {
+    auto lease = svc.db.acquire();
+    if (!platform::notificationsEnabled(*lease)) return 0;
+  }
   json data = {{"type", type.empty() ? std::string("general") : type}};
   if (!notificationId.empty()) data["notificationId"] = notificationId;
   json message = {{"notification", {{"title", title}, {"body", body}}}, {"data", data}};

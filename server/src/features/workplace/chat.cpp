@@ -376,7 +376,9 @@ void registerTeamChat(Registry& reg) {
   documents::registerRules(conversationRules());
   documents::registerRules(presenceRules());
   reg.route("GET", "/admin/internal-chat/directory", {http::Access::Business, {"internal_chat"}}, directory);
-  reg.route("POST", "/admin/internal-chat/notify", {http::Access::Business, {"internal_chat"}}, notify);
+  http::Guard notifyGuard{http::Access::Business, {"internal_chat"}};
+  notifyGuard.changesRecords = false;
+  reg.route("POST", "/admin/internal-chat/notify", notifyGuard, notify);
   reg.seed(seedChats);
 }
 

@@ -1,0 +1,480 @@
+// The activity and error logs: how entries are written and read (see activity.hpp).
+#include "features/platform/activity.hpp"
+
+#include <algorithm>
+
+#include "app/services.hpp"
+#include "core/clock.hpp"
+#include "http/validate.hpp"
+
+namespace tolvaro::platform {
+
+using http::Access;
+using http::Ctx;
+using http::fail;
+using nlohmann::json;
+
+namespace {
+
+const char* const kMask = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";  // "••••"
+constexpr size_t kUpdateTextChars = 200;
+constexpr size_t kMaxLoggedBody = 16 * 1024;
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+bool secretKey(const std::string& key) {
+  const std::string k = lower(key);
+  for (const char* word : {"password", "token", "secret", "otp"})
+    if (k.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// The first `chars` characters of UTF-8 text.
+std::string cutText(const std::string& text, size_t chars) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == chars) return text.substr(0, i);
+  }
+  return text;
+}
+
+std::string storeIdOf(const std::string& id) {
+  std::string tail = id.size() > 8 ? id.substr(id.size() - 8) : id;
+  for (char& ch : tail) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return "ST-" + tail;
+}
+
+const char* const kLabelKeys[] = {"name", "title", "fullName", "email"};
+
+// name, title, fullName and email of a record, those that are texts.
+json labelFields(const json& record) {
+  json out = json::object();
+  if (!record.is_object()) return out;
+  for (const char* key : kLabelKeys) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) out[key] = *it;
+  }
+  return out;
+}
+
+std::string labelOf(const json& details) {
+  for (const char* key : kLabelKeys) {
+    auto it = details.find(key);
+    if (it != details.end() && it->is_string()) return it->get<std::string>();
+  }
+  return {};
+}
+
+// The body's top-level keys with their new values: texts cut, objects and lists shown as "…".
+json updatesOf(const json& body) {
+  json out = json::object();
+  for (const auto& [key, value] : body.items()) {
+    if (value.is_string()) out[key] = cutText(value.get<std::string>(), kUpdateTextChars);
+    else if (value.is_object() || value.is_array()) out[key] = "\xE2\x80\xA6";
+    else out[key] = value;
+  }
+  return masked(out);
+}
+
+// The route's literal segments after /api/v1 and its namespace: "products", "orders/payments".
+std::string entityTypeOf(const http::Route& route) {
+  static const char* const kNamespaces[] = {"admin", "super-admin", "support", "user", "employee", "staff", "public"};
+  std::vector<std::string> literal;
+  for (size_t i = 2; i < route.segments.size(); ++i) {
+    const std::string& s = route.segments[i];
+    if (s.size() > 2 && s.front() == '{') continue;
+    literal.push_back(s);
+  }
+  if (literal.size() > 1 &&
+      std::any_of(std::begin(kNamespaces), std::end(kNamespaces), [&](const char* n) { return literal.front() == n; })) {
+    literal.erase(literal.begin());
+  }
+  std::string out;
+  for (const auto& s : literal) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+std::string lastParam(const Ctx& ctx, const http::Route& route) {
+  for (auto it = route.segments.rbegin(); it != route.segments.rend(); ++it) {
+    if (it->size() > 2 && it->front() == '{') return ctx.param(it->substr(1, it->size() - 2));
+  }
+  return {};
+}
+
+std::string idText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  return {};
+}
+
+std::string nameOfUser(store::Connection& db, const std::string& id) {
+  if (id.empty()) return {};
+  auto s = db.query("SELECT name FROM users WHERE id = ?", id);
+  return s.step() ? s.text(0) : std::string();
+}
+
+std::string nameOfBusiness(store::Connection& db, const std::string& id) {
+  if (id.empty()) return {};
+  auto s = db.query("SELECT name FROM businesses WHERE id = ?", id);
+  return s.step() ? s.text(0) : std::string();
+}
+
+// "YYYY-MM-DD" of a filter: 400 unless it is a date.
+std::string dateFilter(const Ctx& ctx, const char* key) {
+  const std::string v = ctx.query(key);
+  if (v.empty()) return v;
+  auto d = http::leadingDate(v);
+  if (!d || *d != v) fail(400, std::string(key) + " must be a date (YYYY-MM-DD)");
+  return *d;
+}
+
+// A WHERE clause built from parts, with its bound values in order.
+struct Where {
+  std::string sql;
+  std::vector<std::string> values;
+  void add(const std::string& condition, std::initializer_list<std::string> vs) {
+    sql += sql.empty() ? " WHERE " : " AND ";
+    sql += condition;
+    values.insert(values.end(), vs);
+  }
+  store::Stmt bound(store::Connection& db, const std::string& head, const std::string& tail,
+                    std::initializer_list<int64_t> numbers = {}) const {
+    store::Stmt s = db.prepare(head + sql + tail);
+    int i = 0;
+    for (const auto& v : values) s.bind(++i, v);
+    for (int64_t n : numbers) s.bind(++i, n);
+    return s;
+  }
+};
+
+json nullIfEmpty(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
+
+json parsedOrNull(const store::Stmt& s, int col) {
+  if (s.isNull(col)) return nullptr;
+  json j = json::parse(s.text(col), nullptr, false);
+  return j.is_discarded() ? json(nullptr) : j;
+}
+
+json pagination(const http::Paging& p, int64_t total) {
+  return {{"page", p.page}, {"limit", p.limit}, {"total", total}, {"totalPages", (total + p.limit - 1) / p.limit}};
+}
+
+// ------------------------------------------------------------------------------------ activity log
+
+json activityJson(const store::Stmt& s) {
+  json details = parsedOrNull(s, 5);
+  json out = {{"id", std::to_string(s.i64(0))},
+              {"createdAt", s.text(1)},
+              {"action", s.text(2)},
+              {"entityType", s.text(3)},
+              {"entityId", nullIfEmpty(s.text(4))},
+              {"details", details.is_object() ? details : json::object()},
+              {"user", nullptr},
+              {"impersonatedBy", nullptr},
+              {"business", nullptr}};
+  if (!s.text(6).empty()) out["user"] = {{"id", s.text(6)}, {"fullName", s.text(7)}, {"role", s.text(8)}};
+  if (!s.text(9).empty()) out["impersonatedBy"] = {{"id", s.text(9)}, {"fullName", s.text(10)}};
+  if (!s.text(11).empty()) out["business"] = {{"id", s.text(11)}, {"name", s.text(12)}};
+  return out;
+}
+
+http::Reply listActivity(Ctx& ctx) {
+  const http::Caller& u = ctx.user();
+  Where where;
+  bool onlyScope = true;
+  std::string totalScope;
+  const std::string businessId = ctx.query("businessId");
+  if (u.isPlatform()) {
+    if (!u.holdsAny({"sa_view_activity_logs", "sa_manage_businesses"})) fail(403, "You do not have permission to do this");
+  } else {
+    if (u.businessId.empty() || !u.holds("view_activity_logs")) fail(403, "You do not have permission to do this");
+    where.add("tenant_id = ?", {u.businessId});
+    totalScope = "b:" + u.businessId;
+  }
+  if (!businessId.empty()) {
+    std::string owner;
+    bool main = false;
+    {
+      auto s = ctx.db.query("SELECT business_id, is_main FROM branches WHERE id = ?", businessId);
+      if (!s.step()) fail(404, "Business not found");
+      owner = s.text(0);
+      main = s.i64(1) != 0;
+    }
+    if (!u.isPlatform() && owner != u.businessId) fail(403, "You do not have access to this business");
+    if (main) {
+      if (u.isPlatform()) where.add("tenant_id = ?", {businessId});
+      totalScope = "b:" + businessId;
+    } else {
+      where.add("tenant_branch = ?", {businessId});
+      totalScope = "r:" + businessId;
+    }
+  }
+  const std::string search = http::trim(ctx.query("search"));
+  if (!search.empty()) {
+    const std::string p = store::likePattern(search);
+    where.add("(action LIKE ? ESCAPE '\\' OR user_name LIKE ? ESCAPE '\\' OR impersonator_name LIKE ? ESCAPE '\\' "
+              "OR entity_type LIKE ? ESCAPE '\\' OR label LIKE ? ESCAPE '\\')",
+              {p, p, p, p, p});
+    onlyScope = false;
+  }
+  if (auto v = ctx.query("action"); !v.empty()) {
+    where.add("action = ?", {v});
+    onlyScope = false;
+  }
+  if (auto v = ctx.query("entityType"); !v.empty()) {
+    where.add("entity_type = ?", {v});
+    onlyScope = false;
+  }
+  if (auto v = ctx.query("businessName"); !v.empty()) {
+    where.add("tenant_name = ? COLLATE NOCASE", {v});
+    onlyScope = false;
+  }
+  if (auto from = dateFilter(ctx, "from"); !from.empty()) {
+    where.add("created_at >= ?", {from});
+    onlyScope = false;
+  }
+  if (auto to = dateFilter(ctx, "to"); !to.empty()) {
+    where.add("created_at < date(?, '+1 day')", {to});
+    onlyScope = false;
+  }
+  // Without a page the answer is the latest 100.
+  const bool paged = ctx.req.has_param("page");
+  const http::Paging paging = http::readPaging(ctx.query("page"), ctx.query("limit"), paged ? 20 : 100, 200);
+
+  int64_t total = 0;
+  if (onlyScope) {
+    auto s = ctx.db.query("SELECT n FROM activity_totals WHERE scope = ?", totalScope);
+    total = s.step() ? s.i64(0) : 0;
+  } else {
+    auto s = where.bound(ctx.db, "SELECT COUNT(*) FROM activity_log", "");
+    total = s.step() ? s.i64(0) : 0;
+  }
+  json list = json::array();
+  {
+    auto s = where.bound(ctx.db,
+                         "SELECT id, created_at, action, entity_type, entity_id, details, user_id, user_name, user_role, "
+                         "impersonator_id, impersonator_name, tenant_id, tenant_name FROM activity_log",
+                         " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?", {paging.limit, paging.offset});
+    while (s.step()) list.push_back(activityJson(s));
+  }
+  return http::ok(json{{"data", list}, {"pagination", pagination(paging, total)}});
+}
+
+// --------------------------------------------------------------------------------------- error log
+
+json errorJson(const store::Stmt& s) {
+  return {{"id", std::to_string(s.i64(0))},
+          {"createdAt", s.text(1)},
+          {"method", s.text(2)},
+          {"endpoint", s.text(3)},
+          {"statusCode", s.i64(4)},
+          {"ipAddress", nullIfEmpty(s.text(5))},
+          {"errorMessage", s.text(6)},
+          {"userId", nullIfEmpty(s.text(7))},
+          {"storeId", nullIfEmpty(s.text(8))},
+          {"businessName", nullIfEmpty(s.text(9))},
+          {"businessTypeName", nullIfEmpty(s.text(10))},
+          {"businessStoreId", nullIfEmpty(s.text(11))},
+          {"queryParams", parsedOrNull(s, 12)},
+          {"requestBody", parsedOrNull(s, 13)},
+          {"stackTrace", s.isNull(14) ? json(nullptr) : json(s.text(14))},
+          {"userAgent", nullIfEmpty(s.text(15))}};
+}
+
+http::Reply listErrors(Ctx& ctx) {
+  Where where;
+  if (auto v = http::trim(ctx.query("search")); !v.empty()) {
+    const std::string p = store::likePattern(v);
+    where.add("(message LIKE ? ESCAPE '\\' OR endpoint LIKE ? ESCAPE '\\' OR user_id LIKE ? ESCAPE '\\')", {p, p, p});
+  }
+  if (auto v = http::trim(ctx.query("businessName")); !v.empty()) {
+    where.add("tenant_name LIKE ? ESCAPE '\\'", {store::likePattern(v)});
+  }
+  if (auto v = ctx.query("storeId"); !v.empty()) where.add("tenant_id = ?", {v});
+  if (auto v = ctx.query("businessTypeId"); !v.empty()) where.add("tenant_type_id = ?", {v});
+  if (auto v = ctx.query("statusGroup"); !v.empty()) {
+    if (v != "400" && v != "500") fail(400, "statusGroup must be 400 or 500");
+    where.add("status >= ? AND status < ? + 100", {v, v});
+  }
+  if (auto v = ctx.query("statusCode"); !v.empty()) {
+    static const char* const kCodes[] = {"400", "401", "403", "404", "409", "422", "429", "500", "502", "503"};
+    if (std::none_of(std::begin(kCodes), std::end(kCodes), [&](const char* c) { return v == c; })) {
+      fail(400, "statusCode must be one of 400, 401, 403, 404, 409, 422, 429, 500, 502, 503");
+    }
+    where.add("status = ?", {v});
+  }
+  if (auto v = ctx.query("method"); !v.empty()) {
+    static const char* const kMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    if (std::none_of(std::begin(kMethods), std::end(kMethods), [&](const char* m) { return v == m; })) {
+      fail(400, "method must be one of GET, POST, PUT, PATCH, DELETE");
+    }
+    where.add("method = ?", {v});
+  }
+  if (auto from = dateFilter(ctx, "startDate"); !from.empty()) where.add("created_at >= ?", {from});
+  if (auto to = dateFilter(ctx, "endDate"); !to.empty()) where.add("created_at < date(?, '+1 day')", {to});
+  const http::Paging paging = http::readPaging(ctx, 20, 200);
+  int64_t total = 0;
+  {
+    auto s = where.bound(ctx.db, "SELECT COUNT(*) FROM error_log", "");
+    total = s.step() ? s.i64(0) : 0;
+  }
+  json list = json::array();
+  {
+    auto s = where.bound(ctx.db,
+                         "SELECT id, created_at, method, endpoint, status, ip, message, user_id, tenant_id, tenant_name, "
+                         "tenant_type_name, tenant_store_id, query_params, request_body, stack_trace, user_agent "
+                         "FROM error_log",
+                         " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?", {paging.limit, paging.offset});
+    while (s.step()) list.push_back(errorJson(s));
+  }
+  return http::jsonReply(200, {{"data", list}, {"pagination", pagination(paging, total)}});
+}
+
+}  // namespace
+
+json masked(const json& value) {
+  if (value.is_object()) {
+    json out = json::object();
+    for (const auto& [key, v] : value.items()) out[key] = secretKey(key) ? json(kMask) : masked(v);
+    return out;
+  }
+  if (value.is_array()) {
+    json out = json::array();
+    for (const auto& v : value) out.push_back(masked(v));
+    return out;
+  }
+  return value;
+}
+
+void recordActivity(store::Connection& db, const ActivityEntry& e) {
+  db.query("INSERT INTO activity_log(created_at, action, entity_type, entity_id, label, details, user_id, user_name, "
+           "user_role, impersonator_id, impersonator_name, tenant_id, tenant_branch, tenant_name) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           isoTime(e.atMs), e.action, e.entityType, e.entityId, labelOf(e.details), http::dumpJson(e.details), e.userId,
+           e.userName, e.userRole, e.impersonatorId, e.impersonatorName, e.businessId,
+           e.branchId.empty() ? e.businessId : e.branchId, e.businessName)
+      .run();
+}
+
+ActivityEntry entryBy(store::Connection& db, const http::Caller& caller, int64_t atMs) {
+  ActivityEntry e;
+  e.atMs = atMs;
+  e.userId = caller.userId;
+  e.userName = caller.name;
+  e.userRole = caller.role;
+  e.impersonatorId = caller.impersonatorId;
+  e.impersonatorName = nameOfUser(db, caller.impersonatorId);
+  e.businessId = caller.businessId;
+  e.branchId = caller.branchId;
+  e.businessName = nameOfBusiness(db, caller.businessId);
+  return e;
+}
+
+void recordRequest(Ctx& ctx, const http::Route& route, const http::Reply& reply) {
+  const std::string& method = ctx.req.method;
+  const char* action = method == "POST"                       ? "CREATE"
+                       : method == "PUT" || method == "PATCH" ? "UPDATE"
+                       : method == "DELETE"                   ? "DELETE"
+                                                              : nullptr;
+  if (!action || reply.status < 200 || reply.status >= 300 || !ctx.caller || !route.guard.changesRecords) return;
+  if (reply.stream) return;
+  try {
+    json data;
+    if (reply.contentType == "application/json") {
+      json answer = json::parse(reply.body, nullptr, false);
+      if (answer.is_object() && answer.contains("data")) data = answer["data"];
+    }
+    ActivityEntry e = entryBy(ctx.db, *ctx.caller, ctx.now());
+    e.action = action;
+    e.entityType = entityTypeOf(route);
+    e.entityId = lastParam(ctx, route);
+    if (e.entityId.empty() && data.is_object() && data.contains("id")) e.entityId = idText(data["id"]);
+    e.details = labelFields(data);
+    if (method == "DELETE") e.details.update(labelFields(ctx.removed));
+    if (e.details.empty()) e.details = labelFields(ctx.removed);
+    if (std::string(action) == "UPDATE" && !ctx.req.is_multipart_form_data() && !ctx.req.body.empty()) {
+      json body = json::parse(ctx.req.body, nullptr, false);
+      if (body.is_object() && !body.empty()) e.details["updates"] = updatesOf(body);
+    }
+    recordActivity(ctx.db, e);
+  } catch (const std::exception& ex) {
+    ctx.svc.log(std::string("error: activity log: ") + ex.what());
+  }
+}
+
+void recordSignIn(Ctx& ctx, const std::string& userId, const std::string& impersonatorId) {
+  auto s = ctx.db.query(
+      "SELECT u.name, u.email, u.role, COALESCE(u.business_id, ''), COALESCE(u.branch_id, ''), COALESCE(b.name, '') "
+      "FROM users u LEFT JOIN businesses b ON b.id = u.business_id WHERE u.id = ?",
+      userId);
+  if (!s.step()) return;
+  ActivityEntry e;
+  e.atMs = ctx.now();
+  e.action = "CREATE";
+  e.entityType = "session";
+  e.entityId = userId;
+  e.details = {{"name", s.text(0)}, {"email", s.text(1)}};
+  e.userId = userId;
+  e.userName = s.text(0);
+  e.userRole = s.text(2);
+  e.businessId = s.text(3);
+  e.branchId = s.text(4);
+  e.businessName = s.text(5);
+  e.impersonatorId = impersonatorId;
+  e.impersonatorName = nameOfUser(ctx.db, impersonatorId);
+  recordActivity(ctx.db, e);
+}
+
+void recordFailure(Services& svc, store::Connection& db, const httplib::Request& req,
+                   const std::optional<http::Caller>& caller, int status, const std::string& message,
+                   const std::string& stackTrace) {
+  try {
+    std::string userId, businessId, businessName, typeId, typeName, storeId;
+    if (caller) {
+      userId = caller->userId;
+      businessId = caller->businessId;
+      if (!businessId.empty()) {
+        auto s = db.query("SELECT name, COALESCE(business_type_id, ''), business_type FROM businesses WHERE id = ?",
+                          businessId);
+        if (s.step()) {
+          businessName = s.text(0);
+          typeId = s.text(1);
+          typeName = s.text(2);
+        }
+        storeId = storeIdOf(businessId);
+      }
+    }
+    std::optional<std::string> query;
+    if (!req.params.empty()) {
+      json q = json::object();
+      for (const auto& [k, v] : req.params) q[k] = v;
+      query = http::dumpJson(masked(q));
+    }
+    std::optional<std::string> body;
+    if (!req.is_multipart_form_data() && !req.body.empty() && req.body.size() <= kMaxLoggedBody &&
+        !http::nestedDeeperThan(req.body, http::kMaxBodyDepth)) {
+      json b = json::parse(req.body, nullptr, false);
+      if (b.is_object()) body = http::dumpJson(masked(b));
+    }
+    db.query("INSERT INTO error_log(created_at, method, endpoint, status, ip, message, user_id, tenant_id, tenant_name, "
+             "tenant_type_id, tenant_type_name, tenant_store_id, query_params, request_body, stack_trace, user_agent) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             isoTime(svc.clock.nowMs()), req.method, cutText(req.path, 2000), status, req.remote_addr,
+             cutText(message, 2000), userId, businessId, businessName, typeId, typeName, storeId, query, body,
+             stackTrace.empty() ? std::optional<std::string>() : std::optional<std::string>(stackTrace),
+             cutText(req.get_header_value("User-Agent"), 500))
+        .run();
+  } catch (const std::exception& ex) {
+    svc.log(std::string("error: error log: ") + ex.what());
+  }
+}
+
+void registerActivity(Registry& reg) {
+  reg.route("GET", "/activity-log", {Access::Signed, {}}, listActivity);
+  reg.route("GET", "/super-admin/error-logs", {Access::Platform, {"monitor_error_logs"}}, listErrors);
+}
+
+}  // namespace tolvaro::platform
