@@ -375,8 +375,8 @@ TEST(ArcadeSessions, RefusalsChangeNothing) {
   EXPECT_EQ(afterPay[3]["total"], before[3]["total"].get<int>() + 1);
   EXPECT_EQ(afterPay[2], before[2]);  // paying took no stock
 
-  // Another business (a shop without gaming access) and another branch see none of it.
-  EXPECT_EQ(srv.get(kBase + active, otherShop).status, 403);
+  // Another business and another branch see none of it.
+  EXPECT_EQ(srv.get(kBase + active, otherShop).status, 404);
   EXPECT_EQ(srv.get(kBase + active, arc.owner, {{"X-Branch-Id", second}}).status, 404);
 }
 
