@@ -114,6 +114,7 @@ export const appPages: AppPages = {
       { path: 'snooker/sessions', page: page(() => import('@features/gaming/SessionsPage')), permission: 'manage_gaming_sessions' },
       { path: 'snooker/tables', page: page(() => import('@features/gaming/SnookerTablesPage')), permission: 'manage_gaming_stations' },
       { path: 'snooker/session-types', page: page(() => import('@features/gaming/SnookerSessionTypesPage')), permission: 'manage_gaming_stations' },
+      { path: 'arcade/sessions', page: page(() => import('@features/gaming/ArcadeSessionsPage')), permission: 'manage_gaming_sessions' },
       { path: 'arcade/stations', page: page(() => import('@features/gaming/ArcadeStationsPage')), permission: 'manage_gaming_stations' },
       { path: 'arcade/session-types', page: page(() => import('@features/gaming/ArcadeSessionTypesPage')), permission: 'manage_gaming_stations' },
       { path: 'internal-jobs', page: page(() => import('@features/workplace/jobs/InternalJobsPage')), permission: 'manage_internal_jobs' },

@@ -1464,6 +1464,83 @@ CREATE INDEX medical_appointments_doctor_day ON medical_appointments(business_id
 CREATE INDEX medical_appointments_day ON medical_appointments(business_id, appointment_date, appointment_time);
 CREATE INDEX medical_appointments_patient ON medical_appointments(business_id, patient_id);
 )sql"},
+      {34, "arcade sessions: no players needed, custom items, item taxes and costs, the sale of a session", R"sql(
+-- An arcade session has at most one customer (player1_*, or only a typed name) and its items may be custom
+-- (no product). Each item keeps its tax as it was (name, percentage, excluded or included) and the product's
+-- cost; a paid session keeps its payment and the sales order it became. SQLite cannot relax NOT NULL in
+-- place: both tables are copied into new ones, whose names the renames then give back.
+CREATE TABLE gaming_sessions_next (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  lounge TEXT NOT NULL,
+  table_id TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  session_type_id TEXT,
+  game_type_name TEXT,
+  billing_method TEXT,
+  rate REAL NOT NULL DEFAULT 0,
+  player1_id TEXT,
+  player1_name TEXT,
+  player2_id TEXT,
+  player2_name TEXT,
+  notes TEXT,
+  start_ms INTEGER NOT NULL,
+  end_ms INTEGER,
+  duration_minutes INTEGER,
+  session_fee REAL,
+  winner TEXT,
+  player1_paid INTEGER NOT NULL DEFAULT 0,
+  player2_paid INTEGER NOT NULL DEFAULT 0,
+  player1_method TEXT,
+  player2_method TEXT,
+  player1_paid_ms INTEGER,
+  player2_paid_ms INTEGER,
+  status TEXT NOT NULL DEFAULT 'Active',
+  created_by TEXT,
+  payment_method TEXT,
+  paid_ms INTEGER,
+  order_id TEXT,
+  order_number TEXT
+);
+INSERT INTO gaming_sessions_next(seq, id, business_id, branch_id, lounge, table_id, table_name, session_type_id,
+  game_type_name, billing_method, rate, player1_id, player1_name, player2_id, player2_name, notes, start_ms, end_ms,
+  duration_minutes, session_fee, winner, player1_paid, player2_paid, player1_method, player2_method, player1_paid_ms,
+  player2_paid_ms, status, created_by)
+  SELECT seq, id, business_id, branch_id, lounge, table_id, table_name, session_type_id, game_type_name,
+  billing_method, rate, player1_id, player1_name, player2_id, player2_name, notes, start_ms, end_ms, duration_minutes,
+  session_fee, winner, player1_paid, player2_paid, player1_method, player2_method, player1_paid_ms, player2_paid_ms,
+  status, created_by FROM gaming_sessions;
+CREATE TABLE gaming_session_items_next (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  session_seq INTEGER NOT NULL REFERENCES gaming_sessions_next(seq) ON DELETE CASCADE,
+  product_id TEXT,
+  product_name TEXT NOT NULL,
+  player_side TEXT NOT NULL DEFAULT '',
+  quantity REAL NOT NULL,
+  unit_price REAL NOT NULL,
+  total_price REAL NOT NULL,
+  tax_amount REAL NOT NULL DEFAULT 0,
+  created_ms INTEGER NOT NULL,
+  tax_name TEXT,
+  tax_percentage REAL NOT NULL DEFAULT 0,
+  tax_type TEXT,
+  unit_cost REAL NOT NULL DEFAULT 0
+);
+INSERT INTO gaming_session_items_next(seq, id, session_seq, product_id, product_name, player_side, quantity,
+  unit_price, total_price, tax_amount, created_ms)
+  SELECT seq, id, session_seq, product_id, product_name, player_side, quantity, unit_price, total_price, tax_amount,
+  created_ms FROM gaming_session_items;
+DROP TABLE gaming_session_items;
+DROP TABLE gaming_sessions;
+ALTER TABLE gaming_sessions_next RENAME TO gaming_sessions;
+ALTER TABLE gaming_session_items_next RENAME TO gaming_session_items;
+CREATE INDEX gaming_sessions_branch ON gaming_sessions(business_id, branch_id, lounge, start_ms);
+CREATE INDEX gaming_sessions_table ON gaming_sessions(table_id, status);
+CREATE INDEX gaming_session_items_session ON gaming_session_items(session_seq);
+)sql"},
       {35, "support tickets", R"sql(
 -- Tickets the support team records, numbered SUP-00001 on from one platform counter. The customer fields
 -- are copied from the conversation the ticket was made from; image_key names an upload of the platform.

@@ -4,7 +4,6 @@ import * as React from 'react'
 import { EyeIcon, LayoutDashboardIcon, MinusIcon, PlayIcon, PlusIcon, SearchIcon, SettingsIcon, Trash2Icon, TrophyIcon, XIcon } from 'lucide-react'
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
-import { apiFetch } from '@core/api'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { CustomerQuickSearch, type Customer } from '@ui/customer-quick-search'
@@ -34,6 +33,7 @@ import {
   type Side,
   type SnookerSession,
 } from './gamingRules'
+import { useProductSearch, type ProductHit } from './productSearch'
 import {
   addSessionItem,
   checkoutPlayer,
@@ -55,7 +55,6 @@ import {
 
 const sides: Side[] = ['player1', 'player2']
 export const ELAPSED_TICK_MS = 5000
-const SEARCH_DELAY = 300
 
 /** The server's clock now, from this machine's clock and the offset; ticks every 5 s while `running`. */
 function useServerNow(running: boolean): number {
@@ -68,43 +67,6 @@ function useServerNow(running: boolean): number {
     return () => clearInterval(timer)
   }, [running])
   return now + offset
-}
-
-interface ProductHit {
-  id: string
-  name: string
-  price: number | string
-}
-
-function productsOf(body: unknown): ProductHit[] {
-  const data = (body as { data?: unknown } | null)?.data
-  const items = (data as { items?: unknown } | null | undefined)?.items
-  if (Array.isArray(items)) return items as ProductHit[]
-  return Array.isArray(data) ? (data as ProductHit[]) : []
-}
-
-function useProductSearch(text: string) {
-  const [results, setResults] = React.useState<ProductHit[]>([])
-  const latest = React.useRef(0)
-  React.useEffect(() => {
-    const query = text.trim()
-    const id = ++latest.current
-    if (!query) {
-      setResults([])
-      return
-    }
-    const timer = setTimeout(async () => {
-      try {
-        const res = await apiFetch(`/admin/products?search=${encodeURIComponent(query)}&limit=8`)
-        const found = res.ok ? productsOf(await res.json()) : []
-        if (id === latest.current) setResults(found)
-      } catch {
-        if (id === latest.current) setResults([])
-      }
-    }, SEARCH_DELAY)
-    return () => clearTimeout(timer)
-  }, [text])
-  return results
 }
 
 // ------------------------------------------------------------------------------------------- start

@@ -30,9 +30,9 @@ export async function read(path: string): Promise<Answer> {
 
 export type Sent = { ok: true; answer: Answer } | { ok: false; error: string }
 
-export async function send(path: string, method: string, body: unknown, failure = 'Failed'): Promise<Sent> {
+export async function send(path: string, method: string, body: unknown, failure = 'Failed', headers?: HeadersInit): Promise<Sent> {
   try {
-    const res = await apiFetch(path, { method, body: body === undefined ? undefined : JSON.stringify(body) })
+    const res = await apiFetch(path, { method, body: body === undefined ? undefined : JSON.stringify(body), headers })
     const parsed = await readBody(res)
     return res.ok ? { ok: true, answer: answerOf(parsed) } : { ok: false, error: errorMessage(parsed, failure) }
   } catch {

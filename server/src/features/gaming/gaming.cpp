@@ -1,4 +1,4 @@
-// The gaming area: both lounges' set-up records, snooker sessions and the demo snooker club.
+// The gaming area: both lounges' set-up records, snooker and arcade sessions, the demo snooker club and arcade.
 #include "features/gaming/gaming.hpp"
 
 namespace tolvaro {
@@ -7,7 +7,9 @@ void registerGaming(Registry& reg) {
   gaming::registerSetup(reg, gaming::kSnooker);
   gaming::registerSetup(reg, gaming::kArcade);
   gaming::registerSessions(reg);
+  gaming::registerArcadeSessions(reg);
   reg.seed(gaming::seedDemo);
+  reg.seed(gaming::seedArcadeDemo);
 }
 
 }  // namespace tolvaro

@@ -1,5 +1,5 @@
-// Gaming lounges: snooker tables and arcade stations, the session types that price their sessions, and
-// snooker sessions with their items and bills. Both lounges keep the same records in the same tables,
+// Gaming lounges: snooker tables and arcade stations, the session types that price their sessions,
+// snooker sessions with their items and bills, and arcade sessions with their sale (arcade.hpp). Both lounges keep the same records in the same tables,
 // told apart by `lounge`; the routes of each live under its own path.
 #pragma once
 #include <cstdint>
@@ -29,7 +29,9 @@ double gameFee(const std::optional<std::string>& billingMethod, double rate, int
 
 void registerSetup(Registry& reg, const Lounge& lounge);  // tables or stations, and session types
 void registerSessions(Registry& reg);                     // snooker sessions
+void registerArcadeSessions(Registry& reg);               // arcade sessions and the arcade dashboard
 void seedDemo(SeedContext& s);                            // the demo snooker club
+void seedArcadeDemo(SeedContext& s);                      // the demo arcade
 
 // Whether a table of the business has a session running (any lounge).
 bool tableInPlay(store::Connection& db, const std::string& businessId, const std::string& tableId);

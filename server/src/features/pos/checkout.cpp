@@ -139,22 +139,9 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
   return c.empty() ? "USD" : c;
 }
 
-// The sale itself, inside the checkout's transaction.
-Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const Request& req, int64_t now) {
-  std::optional<json> customer;
-  if (req.customerId) {
-    customer = engine.find(ctx.db, kCustomersCollection, {owner.businessId, ""}, *req.customerId);
-    if (!customer) fail(404, "Customer not found");
-  }
-
-  // Lines, priced and taxed from the products as stored now.
-  struct Group {
-    std::string name, type;
-    double percentage = 0, amount = 0;
-  };
-  std::vector<Group> groups;  // in order of first appearance
-  json lines = json::array();
-  double subtotal = 0;
+// The sale screen's request as order lines, priced and taxed from the products as stored now.
+OrderInput saleOrder(Ctx& ctx, const Owner& owner, const Request& req) {
+  OrderInput in;
   for (const auto& item : req.items) {
     auto product = products::findProduct(ctx.db, owner, item.productId);
     if (!product) fail(404, "Product not found: " + item.productId);
@@ -164,37 +151,81 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
       fail(422, "The price of " + name + " (" + money(item.unitPrice) + ") is below its minimum selling price of " +
                     money(minimum));
     }
-    double lineTotal = item.unitPrice * item.quantity;
-    subtotal += lineTotal;
-    json tax = nullptr;
+    OrderLine line;
+    line.productId = item.productId;
+    line.name = name;
+    line.sku = docText(*product, "sku");
+    line.barcode = docText(*product, "barcode");
+    line.quantity = item.quantity;
+    line.unitPrice = item.unitPrice;
+    line.lineTotal = item.unitPrice * item.quantity;
+    line.unitCost = docNumber(*product, "cost");  // the cost at the sale, for the profit reports
     auto ref = product->find("taxRef");
     if (ref != product->end() && ref->is_object()) {
       double pct = docNumber(*ref, "percentage");
       bool excluded = product->value("isTaxExcluded", false);
-      std::string type = excluded ? "excluded" : "included";
-      double amount = excluded ? lineTotal * pct / 100 : lineTotal * pct / (100 + pct);
-      std::string taxName = docText(*ref, "name");
-      tax = {{"name", taxName}, {"percentage", pct}, {"type", type}, {"amount", cents(amount)}};
-      auto g = std::find_if(groups.begin(), groups.end(),
-                            [&](const Group& x) { return x.name == taxName && x.type == type; });
-      if (g == groups.end()) groups.push_back({taxName, type, pct, amount});
-      else g->amount += amount;
+      double amount = excluded ? line.lineTotal * pct / 100 : line.lineTotal * pct / (100 + pct);
+      line.tax = LineTax{docText(*ref, "name"), pct, excluded ? "excluded" : "included", amount};
     }
-    auto change = products::changeStock(ctx.db, owner, item.productId, -item.quantity, now);
-    if (!change) fail(404, "Product not found: " + item.productId);
+    if (product->contains("warrantyDays") && (*product)["warrantyDays"].is_number()) {
+      line.warrantyDays = (*product)["warrantyDays"];
+    }
+    in.lines.push_back(std::move(line));
+  }
+  in.paymentMethod = req.paymentMethod;
+  in.customerId = req.customerId;
+  for (const auto& c : req.charges) in.charges.push_back({c.name, c.amount, c.type});
+  in.amountReceived = req.amountReceived;
+  in.amountPaid = req.amountPaid;
+  in.totalOverride = req.totalOverride;
+  in.createdBy = {{"id", ctx.user().userId}, {"name", ctx.user().name}};
+  return in;
+}
+
+}  // namespace
+
+json recordOrder(store::Connection& db, resources::Engine& engine, const Owner& owner, const OrderInput& in,
+                 int64_t now) {
+  std::optional<json> customer;
+  if (in.customerId) {
+    customer = engine.find(db, kCustomersCollection, {owner.businessId, ""}, *in.customerId);
+    if (!customer) fail(404, "Customer not found");
+  }
+
+  struct Group {
+    std::string name, type;
+    double percentage = 0, amount = 0;
+  };
+  std::vector<Group> groups;  // in order of first appearance
+  json lines = json::array();
+  double subtotal = 0;
+  for (const auto& item : in.lines) {
+    subtotal += item.lineTotal;
+    json tax = nullptr;
+    if (item.tax) {
+      const LineTax& t = *item.tax;
+      tax = {{"name", t.name}, {"percentage", t.percentage}, {"type", t.type}, {"amount", cents(t.amount)}};
+      auto g = std::find_if(groups.begin(), groups.end(),
+                            [&](const Group& x) { return x.name == t.name && x.type == t.type; });
+      if (g == groups.end()) groups.push_back({t.name, t.type, t.percentage, t.amount});
+      else g->amount += t.amount;
+    }
     json line = {{"id", resources::newId(now)},
-                 {"productId", item.productId},
-                 {"product",
-                  {{"id", item.productId}, {"name", name}, {"sku", docText(*product, "sku")},
-                   {"barcode", docText(*product, "barcode")}}},
+                 {"product", {{"name", item.name}}},
                  {"quantity", item.quantity},
                  {"unitPrice", item.unitPrice},
-                 {"lineTotal", cents(lineTotal)},
-                 {"unitCost", docNumber(*product, "cost")},  // the cost at the sale, for the profit reports
+                 {"lineTotal", cents(item.lineTotal)},
+                 {"unitCost", item.unitCost},
                  {"tax", tax}};
-    if (product->contains("warrantyDays") && (*product)["warrantyDays"].is_number()) {
-      line["warrantyDays"] = (*product)["warrantyDays"];
+    if (!item.productId.empty()) {
+      if (!in.stockTaken) {
+        auto change = products::changeStock(db, owner, item.productId, -item.quantity, now);
+        if (!change) fail(404, "Product not found: " + item.productId);
+      }
+      line["productId"] = item.productId;
+      line["product"] = {{"id", item.productId}, {"name", item.name}, {"sku", item.sku}, {"barcode", item.barcode}};
     }
+    if (item.warrantyDays.is_number()) line["warrantyDays"] = item.warrantyDays;
     lines.push_back(std::move(line));
   }
 
@@ -208,7 +239,7 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
   json charges = json::array();
   json chargesSent = json::array();
   double chargesTotal = 0;
-  for (const auto& c : req.charges) {
+  for (const auto& c : in.charges) {
     double value = c.type == "percentage" ? subtotal * c.amount / 100 : c.amount;
     chargesTotal += value;
     charges.push_back({{"name", c.name}, {"amount", c.amount}, {"type", c.type}, {"value", cents(value)}});
@@ -219,10 +250,10 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
   if (!(std::fabs(computed) <= http::kMaxAmount)) {
     fail(422, "The sale's total must be at most " + money(http::kMaxAmount));
   }
-  double total = req.totalOverride ? cents(*req.totalOverride) : computed;
+  double total = in.totalOverride ? cents(*in.totalOverride) : computed;
   double paid = total;
-  if (req.amountPaid) {
-    double p = cents(*req.amountPaid);
+  if (in.amountPaid) {
+    double p = cents(*in.amountPaid);
     if (p <= 0) fail(422, "The amount paid must be above 0");
     if (p > total + 0.005) fail(422, "The amount paid (" + money(p) + ") is more than the total of " + money(total));
     paid = std::min(p, total);
@@ -230,12 +261,12 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
   double balance = cents(total - paid);
   if (balance < 0.005) balance = 0;
 
-  json order = {{"orderNumber", nextOrderNumber(ctx.db, owner.businessId)},
+  json order = {{"orderNumber", nextOrderNumber(db, owner.businessId)},
                 {"placedAt", isoTime(now)},
                 {"status", balance > 0 ? "Partially Paid" : "Completed"},
-                {"paymentMethod", req.paymentMethod},
-                {"currency", businessCurrency(ctx.db, owner.businessId)},
-                {"createdBy", {{"id", ctx.user().userId}, {"name", ctx.user().name}}},
+                {"paymentMethod", in.paymentMethod},
+                {"currency", businessCurrency(db, owner.businessId)},
+                {"createdBy", in.createdBy},
                 {"lines", std::move(lines)},
                 {"subtotal", cents(subtotal)},
                 {"taxAmount", cents(excludedTotal)},
@@ -248,30 +279,35 @@ Reply recordSale(Ctx& ctx, resources::Engine& engine, const Owner& owner, const 
                 {"totalAmount", total},
                 {"amountPaid", paid},
                 {"balanceDue", balance}};
-  if (req.totalOverride) order["totalOverride"] = total;
-  if (req.amountReceived && !req.amountPaid) {
-    order["amountReceived"] = cents(*req.amountReceived);
-    order["changeDue"] = std::max(0.0, cents(*req.amountReceived - total));
+  if (in.totalOverride) order["totalOverride"] = total;
+  if (in.amountReceived && !in.amountPaid) {
+    order["amountReceived"] = cents(*in.amountReceived);
+    order["changeDue"] = std::max(0.0, cents(*in.amountReceived - total));
   }
   if (customer) {
-    order["customerId"] = *req.customerId;
-    order["customer"] = {{"id", *req.customerId},
+    order["customerId"] = *in.customerId;
+    order["customer"] = {{"id", *in.customerId},
                          {"name", docText(*customer, "name")},
                          {"phone", docText(*customer, "phone")},
                          {"email", docText(*customer, "email")}};
-    if (!recordCustomerSale(ctx.db, {owner.businessId, ""}, *req.customerId, total, now)) {
+    if (!recordCustomerSale(db, {owner.businessId, ""}, *in.customerId, total, now)) {
       fail(404, "Customer not found");
     }
   }
-  json saved = engine.insert(ctx.db, kOrdersCollection, owner, std::move(order), now);
-  return http::created(saved, "Order completed successfully");
+  for (const auto& [key, value] : in.extra.items()) order[key] = value;
+  return engine.insert(db, kOrdersCollection, owner, std::move(order), now);
 }
+
+namespace {
 
 Reply checkout(Ctx& ctx, resources::Engine& engine) {
   Owner owner = requestOwner(ctx);
   Request req = readRequest(ctx.object());
   const int64_t now = ctx.now();
-  return http::idempotentWrite(ctx, [&] { return recordSale(ctx, engine, owner, req, now); });
+  return http::idempotentWrite(ctx, [&] {
+    return http::created(recordOrder(ctx.db, engine, owner, saleOrder(ctx, owner, req), now),
+                         "Order completed successfully");
+  });
 }
 
 // An active product of the caller's branch whose barcode, else SKU, is exactly the code.

@@ -26,10 +26,68 @@
 //   amountReceived   cash handed over (full cash payments), with changeDue
 //
 // Amounts are stored rounded to cents.
+//
+// Lines without a product (a lounge's session charge, a custom item) carry their name in product.name and
+// no productId; the arcade's orders also keep arcadeSessionId.
 #pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "resources/engine.hpp"
+#include "store/db.hpp"
 
 namespace tolvaro::pos {
 
 inline constexpr const char* kOrdersCollection = "orders";
+
+// A line's tax as it was at the sale. `amount` may carry more than cents: the order's tax groups add the
+// exact amounts and round once, the line stores its amount rounded.
+struct LineTax {
+  std::string name;
+  double percentage = 0;
+  std::string type;  // "excluded" (added to the line) or "included" (inside it)
+  double amount = 0;
+};
+
+// One line to record: a catalogue product (productId set) or a named line (productId empty).
+struct OrderLine {
+  std::string productId;
+  std::string name, sku, barcode;
+  double quantity = 0;
+  double unitPrice = 0;
+  double lineTotal = 0;  // what the line adds to the subtotal (an included tax is inside it)
+  double unitCost = 0;
+  std::optional<LineTax> tax;
+  nlohmann::json warrantyDays = nullptr;  // a number, else left out
+};
+
+struct OrderCharge {
+  std::string name;
+  double amount = 0;
+  std::string type;  // "fixed" or "percentage" of the subtotal
+};
+
+// What an order is made of. `stockTaken` says the products' stock was taken already (a session's items,
+// taken when they were added); otherwise recording the order takes it.
+struct OrderInput {
+  std::vector<OrderLine> lines;
+  bool stockTaken = false;
+  std::string paymentMethod;
+  std::optional<std::string> customerId;
+  std::vector<OrderCharge> charges;
+  std::optional<double> amountReceived, amountPaid, totalOverride;
+  nlohmann::json createdBy = nlohmann::json::object();  // {id, name}
+  nlohmann::json extra = nlohmann::json::object();      // fields stored on the order as they are
+};
+
+// Records a sales order in the owner's branch inside the caller's transaction: the number from the orders
+// sequence, the totals, the stock of product lines unless taken, the customer's figures. Fails (http::fail)
+// with 404 for a customer or product that is not the business's and 422 for totals out of bounds, leaving
+// the rollback to the caller. Answers the stored order.
+nlohmann::json recordOrder(store::Connection& db, resources::Engine& engine, const resources::Owner& owner,
+                           const OrderInput& in, int64_t nowMs);
 
 }  // namespace tolvaro::pos

@@ -1,12 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createAppStore } from '@app/store'
-import { defaultInvoiceTemplate, withInvoiceDefaults } from './printing/invoiceTemplate'
-import {
+import { createStoreWith } from '@core/store'
+import { defaultInvoiceTemplate, withInvoiceDefaults } from '@ui/print/invoiceTemplate'
+import invoiceTemplateReducer, {
   fetchInvoiceTemplate,
   saveInvoiceTemplate,
   selectInvoiceTemplate,
   selectInvoiceTemplateState,
 } from './invoiceTemplateSlice'
+
+const createAppStore = () => createStoreWith({ admin: { invoiceTemplate: invoiceTemplateReducer } })
 
 type Answer = { status: number; body?: unknown } | 'network'
 
