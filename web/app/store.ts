@@ -47,6 +47,8 @@ import businessesReducer from '@features/platform/businessesSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
+import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
+import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import marketplaceReducer from '@features/marketplace/marketplaceSlice'
 import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
@@ -108,6 +110,8 @@ export const featureReducers = {
     realEstateProperties: realEstatePropertiesReducer,
     realEstatePropertyOptions: realEstatePropertyOptionsReducer,
     realEstateLeases: realEstateLeasesReducer,
+    realEstateRentInvoices: realEstateRentInvoicesReducer,
+    realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,

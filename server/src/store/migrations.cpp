@@ -1355,6 +1355,42 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {33, "rent invoices and the nightly billing day", R"sql(
+-- A rent invoice of a lease's billing period. Amounts are in cents; the property title, unit number and
+-- tenant name are copied when it is issued. number_seq is the number's counter value, for ordering.
+CREATE TABLE re_rent_invoices (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  lease_id TEXT NOT NULL REFERENCES re_leases(id) ON DELETE CASCADE,
+  lease_reference TEXT NOT NULL,
+  invoice_number TEXT NOT NULL,
+  number_seq INTEGER NOT NULL,
+  property_title TEXT,
+  unit_number TEXT,
+  tenant_name TEXT,
+  period_start TEXT NOT NULL,
+  period_end TEXT NOT NULL,
+  due_date TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  paid_amount_cents INTEGER,
+  paid_at TEXT,
+  payment_method TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (lease_id, period_start),
+  UNIQUE (business_id, invoice_number)
+);
+CREATE INDEX re_rent_invoices_due ON re_rent_invoices(business_id, due_date, number_seq);
+CREATE INDEX re_rent_invoices_status ON re_rent_invoices(business_id, status, due_date);
+-- The local day each business was last billed by the nightly run.
+CREATE TABLE re_rent_billing_days (
+  business_id TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+  last_run_day TEXT NOT NULL
+);
+)sql"},
   };
   return list;
 }
