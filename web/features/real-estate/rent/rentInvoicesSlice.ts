@@ -1,6 +1,6 @@
 // The agency's rent invoices: the loaded page of the list, payments and the run asked for now.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { apiFetch } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 import type { RentInvoice } from './rentRules'
 
 export interface RentInvoicesState {
@@ -89,7 +89,7 @@ export const markRentInvoicePaid = createAsyncThunk<RentInvoice, MarkPaidArgs, {
         headers: idempotencyKey ? { 'Idempotency-Key': idempotencyKey } : undefined,
       })
       const answer = await answerOf<RentInvoice>(res)
-      if (!res.ok) return rejectWithValue(typeof answer.message === 'string' && answer.message ? answer.message : failure)
+      if (!res.ok) return rejectWithValue(errorMessage(answer, failure))
       if (!answer.data) return rejectWithValue(failure)
       return answer.data
     } catch {
