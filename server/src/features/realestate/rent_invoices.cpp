@@ -157,7 +157,7 @@ int billWithin(store::Connection& db, const std::string& businessId, int64_t now
         "property_title, unit_number, tenant_name, period_start, period_end, due_date, amount_cents, currency, status, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Pending', ?, ?)");
     s.bindAll(resources::newId(nowMs), businessId, n.lease->id, n.lease->reference, number,
-              std::stoll(number.substr(kNumberPrefix.size())), n.lease->propertyTitle, n.lease->unitNumber,
+              static_cast<int64_t>(std::stoll(number.substr(kNumberPrefix.size()))), n.lease->propertyTitle, n.lease->unitNumber,
               n.lease->tenantName, n.period.start, n.period.end, n.period.dueDate, n.period.amountCents,
               n.lease->currency, at, at);
     s.run();
