@@ -33,6 +33,13 @@ void moveTo(TestServer& srv, int64_t ms) {
 struct Agency {
   TestServer& srv;
   std::string token;
+  std::string email;
+
+  // The clock moved forward to the UTC time, signed in afresh (a month on, the old session has expired).
+  void at(int64_t ms) {
+    moveTo(srv, ms);
+    token = srv.login(email);
+  }
 
   Resp get(const std::string& path) { return srv.get(kApi + path, token); }
   Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
@@ -59,10 +66,14 @@ struct Agency {
     return r.body["data"];
   }
   // The fixture lease on a new property: 1,850.00 a month from the 10th of March, due on the 5th.
-  json fixture(const std::string& title = "Cedar Cottage", const std::string& tenant = "Tara Tenant") {
-    return lease({{"unitId", unit(title)},      {"tenantId", customer(tenant)}, {"startDate", "2027-03-10"},
-                  {"endDate", "2028-03-09"},    {"rentAmount", 1850},           {"billingCycle", "Monthly"},
-                  {"dueDayOfMonth", 5}});
+  // In US dollars unless told otherwise ("" is the business currency).
+  json fixture(const std::string& title = "Cedar Cottage", const std::string& tenant = "Tara Tenant",
+               const std::string& currency = "USD") {
+    json body = {{"unitId", unit(title)},   {"tenantId", customer(tenant)}, {"startDate", "2027-03-10"},
+                 {"endDate", "2028-03-09"}, {"rentAmount", 1850},           {"billingCycle", "Monthly"},
+                 {"dueDayOfMonth", 5}};
+    if (!currency.empty()) body["currency"] = currency;
+    return lease(body);
   }
   int generate() {
     Resp r = post("/rent-invoices/generate-now", json::object());
@@ -79,7 +90,7 @@ struct Agency {
 
 // Registers a business of its own, on UTC, so that only this test's leases are billed in it.
 Agency agencyOf(TestServer& srv, const std::string& name, const std::string& email, const std::string& zone = "UTC") {
-  Agency a{srv, srv.registerBusiness(name, email)};
+  Agency a{srv, srv.registerBusiness(name, email), email};
   EXPECT_EQ(srv.patch("/api/v1/admin/settings", {{"timezone", zone}}, a.token).status, 200);
   return a;
 }
@@ -151,7 +162,7 @@ TEST(RentInvoices, ARunBillsWhatIsIssuedOnceCopiesTheLeaseAndTurnsPastDueOverdue
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   json lease = a.fixture();
-  moveTo(srv, utcMs(2027, 3, 29, 9));
+  a.at(utcMs(2027, 3, 29, 9));
   EXPECT_EQ(a.generate(), 2);  // March, and April from the 29th
   EXPECT_EQ(a.generate(), 0);
 
@@ -172,7 +183,7 @@ TEST(RentInvoices, ARunBillsWhatIsIssuedOnceCopiesTheLeaseAndTurnsPastDueOverdue
 
   // A renamed property leaves issued invoices as they were; the next one carries the new title.
   ASSERT_EQ(a.patch("/properties/" + a.propertyId, {{"title", "Birch Cottage"}}).status, 200);
-  moveTo(srv, utcMs(2027, 4, 28, 9));
+  a.at(utcMs(2027, 4, 28, 9));
   EXPECT_EQ(a.generate(), 1);
   rows = a.invoices();
   EXPECT_EQ(rows[0]["lease"]["unit"]["property"]["title"], "Birch Cottage");
@@ -186,7 +197,7 @@ TEST(RentInvoices, RunsAtOnceCreateEachInvoiceOnceWithNumbersWithoutGaps) {
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   a.fixture("Cedar Cottage", "Tara Tenant");
   a.fixture("Elm Flat", "Eli Tenant");
-  moveTo(srv, utcMs(2027, 9, 1, 9));  // March to September of both leases: 14 invoices
+  a.at(utcMs(2027, 9, 1, 9));  // March to September of both leases: 14 invoices
   std::atomic<int> generated{0};
   std::vector<std::thread> runs;
   for (int i = 0; i < 4; ++i)
@@ -257,7 +268,7 @@ TEST(RentInvoices, ARenewalIsBilledToTheOldEndAndFromTheNewStartWithoutGapOrOver
                       {"dueDayOfMonth", 1}});
   Resp renewed = a.post("/leases/" + old["id"].get<std::string>() + "/renew", {{"endDate", "2027-06-30"}});
   ASSERT_EQ(renewed.status, 201) << renewed.raw;
-  moveTo(srv, utcMs(2027, 6, 30, 9));
+  a.at(utcMs(2027, 6, 30, 9));
   EXPECT_EQ(a.generate(), 7);
 
   auto rows = a.invoices();
@@ -281,7 +292,7 @@ TEST(RentInvoices, TerminatingCancelsTheUnpaidPeriodsAfterItsDayAndBillsNoMore) 
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   json lease = a.fixture();
-  moveTo(srv, utcMs(2027, 4, 30, 9));
+  a.at(utcMs(2027, 4, 30, 9));
   EXPECT_EQ(a.generate(), 3);  // March, April and May (issued from 04-28)
   const std::string march = a.invoices("&search=RE-RI-0001").at(0)["id"];
   ASSERT_EQ(a.patch("/rent-invoices/" + march + "/mark-paid", json::object()).status, 200);
@@ -292,7 +303,7 @@ TEST(RentInvoices, TerminatingCancelsTheUnpaidPeriodsAfterItsDayAndBillsNoMore) 
   EXPECT_EQ(field(rows, "status"), (std::vector<std::string>{"Cancelled", "Overdue", "Paid"}));
   EXPECT_EQ(a.patch("/rent-invoices/" + rows[0]["id"].get<std::string>() + "/mark-paid", json::object()).status, 409);
 
-  moveTo(srv, utcMs(2027, 7, 1, 9));
+  a.at(utcMs(2027, 7, 1, 9));
   EXPECT_EQ(a.generate(), 0);
   EXPECT_EQ(a.invoices().size(), 3u);
 }
@@ -301,7 +312,7 @@ TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   a.fixture();
-  moveTo(srv, utcMs(2027, 3, 29, 9));
+  a.at(utcMs(2027, 3, 29, 9));
   ASSERT_EQ(a.generate(), 2);
   auto rows = a.invoices();
   const std::string april = rows[0]["id"], march = rows[1]["id"];
@@ -353,7 +364,7 @@ TEST(RentInvoices, FiltersSearchAndBadInputAndOtherBusinessesInvoicesAreNotFound
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   a.fixture("Cedar Cottage", "Tara Tenant");
   a.fixture("Elm Flat", "Eli Tenant");
-  moveTo(srv, utcMs(2027, 5, 2, 9));
+  a.at(utcMs(2027, 5, 2, 9));
   ASSERT_EQ(a.generate(), 6);  // March, April and May of each
 
   const struct {
@@ -405,10 +416,10 @@ TEST(RentInvoices, TheFirstInvoiceLocksTheCurrency) {
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
   ASSERT_EQ(srv.patch("/api/v1/admin/settings", {{"currency", "EUR"}}, a.token).status, 200);
-  a.fixture();
+  a.fixture("Cedar Cottage", "Tara Tenant", "");
   ASSERT_EQ(srv.patch("/api/v1/admin/settings", {{"currency", "GBP"}}, a.token).status, 200);  // no invoice yet
   ASSERT_EQ(srv.patch("/api/v1/admin/settings", {{"currency", "EUR"}}, a.token).status, 200);
-  moveTo(srv, utcMs(2027, 3, 29, 9));
+  a.at(utcMs(2027, 3, 29, 9));
   ASSERT_EQ(a.generate(), 2);
   EXPECT_EQ(a.invoices().at(0)["currency"], "EUR");
   Resp locked = srv.patch("/api/v1/admin/settings", {{"currency", "USD"}}, a.token);
@@ -418,7 +429,7 @@ TEST(RentInvoices, TheFirstInvoiceLocksTheCurrency) {
 
 TEST(RentInvoices, TheDemoAgencyHasItsRentBilledAndTheOlderInvoicesPaid) {
   TestServer srv;
-  Agency agent{srv, srv.login("agent@demo.tolvaro.test")};
+  Agency agent{srv, srv.login("agent@demo.tolvaro.test"), "agent@demo.tolvaro.test"};
   auto rows = agent.invoices();
   ASSERT_FALSE(rows.empty());
   std::set<std::string> leases;
