@@ -102,7 +102,7 @@ export default function RentCollectionPage() {
     { header: 'Invoice #', render: (i) => <span className="font-mono text-xs">{i.invoiceNumber}</span> },
     { header: 'Property', className: 'min-w-32 whitespace-normal', render: (i) => i.lease?.unit?.property?.title || '—' },
     { header: 'Tenant', render: (i) => i.lease?.tenant?.name || '—' },
-    { header: 'Period', className: 'min-w-28 whitespace-normal', render: (i) => <span className="text-sm">{`${i.periodStart} → ${i.periodEnd}`}</span> },
+    { header: 'Period', className: 'min-w-44', render: (i) => <span className="text-sm">{`${i.periodStart} → ${i.periodEnd}`}</span> },
     { header: 'Due Date', render: (i) => i.dueDate },
     { header: 'Amount', render: (i) => <span className="whitespace-nowrap">{rentAmountText(i, currency)}</span> },
     {
@@ -118,8 +118,8 @@ export default function RentCollectionPage() {
       className: 'text-right',
       render: (i) => (
         <div className="flex justify-end gap-1">
-          <Button variant="ghost" size="sm" className="h-7 px-2 text-xs" onClick={() => print(i)}>
-            <PrinterIcon /> Print invoice
+          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Print invoice" title="Print invoice" onClick={() => print(i)}>
+            <PrinterIcon />
           </Button>
           {canMarkPaid(i.status) && (
             <Button variant="ghost" size="sm" className="h-7 px-2 text-xs text-emerald-700 dark:text-emerald-400" onClick={() => setPaying(i)}>
