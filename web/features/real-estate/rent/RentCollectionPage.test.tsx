@@ -4,7 +4,6 @@ import { Provider } from 'react-redux'
 import { Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createStoreWith } from '@core/store'
-import settingsReducer from '@core/settings/settingsSlice'
 import RentCollectionPage from './RentCollectionPage'
 import rentInvoicesReducer from './rentInvoicesSlice'
 import rentInvoiceTemplateReducer from './rentInvoiceTemplateSlice'
@@ -50,7 +49,7 @@ function mockServer({ generated = 0 } = {}) {
 function renderPage() {
   localStorage.setItem('pos_access_token', 'token')
   const store = createStoreWith({
-    admin: { settings: settingsReducer, realEstateRentInvoices: rentInvoicesReducer, realEstateRentInvoiceTemplate: rentInvoiceTemplateReducer },
+    admin: { realEstateRentInvoices: rentInvoicesReducer, realEstateRentInvoiceTemplate: rentInvoiceTemplateReducer },
   })
   render(
     <Provider store={store}>
