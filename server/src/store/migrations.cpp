@@ -1385,6 +1385,27 @@ CREATE TABLE re_rent_invoices (
 );
 CREATE INDEX re_rent_invoices_due ON re_rent_invoices(business_id, due_date, number_seq);
 CREATE INDEX re_rent_invoices_status ON re_rent_invoices(business_id, status, due_date);
+-- How many invoices each business holds by status, kept by triggers, so that the list's total costs the
+-- same however many invoices there are.
+CREATE TABLE re_rent_invoice_counts (
+  business_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY (business_id, status)
+) WITHOUT ROWID;
+CREATE TRIGGER re_rent_invoices_counted AFTER INSERT ON re_rent_invoices BEGIN
+  INSERT INTO re_rent_invoice_counts(business_id, status, n) VALUES (NEW.business_id, NEW.status, 1)
+    ON CONFLICT(business_id, status) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER re_rent_invoices_uncounted AFTER DELETE ON re_rent_invoices BEGIN
+  UPDATE re_rent_invoice_counts SET n = n - 1 WHERE business_id = OLD.business_id AND status = OLD.status;
+END;
+CREATE TRIGGER re_rent_invoices_recounted AFTER UPDATE OF status ON re_rent_invoices
+  WHEN OLD.status IS NOT NEW.status BEGIN
+  UPDATE re_rent_invoice_counts SET n = n - 1 WHERE business_id = OLD.business_id AND status = OLD.status;
+  INSERT INTO re_rent_invoice_counts(business_id, status, n) VALUES (NEW.business_id, NEW.status, 1)
+    ON CONFLICT(business_id, status) DO UPDATE SET n = n + 1;
+END;
 -- The local day each business was last billed by the nightly run.
 CREATE TABLE re_rent_billing_days (
   business_id TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,

@@ -244,8 +244,15 @@ Reply listInvoices(Ctx& ctx) {
              "OR coalesce(property_title, '') LIKE ? ESCAPE '\\')";
     binds.insert(binds.end(), 3, store::likePattern(search));
   }
+  const bool countedByStatus = from.empty() && to.empty() && http::trim(ctx.query("search")).empty();
   int64_t total = 0;
-  {
+  if (countedByStatus) {
+    auto s = status.empty()
+                 ? ctx.db.query("SELECT coalesce(sum(n), 0) FROM re_rent_invoice_counts WHERE business_id = ?", businessId)
+                 : ctx.db.query("SELECT coalesce(sum(n), 0) FROM re_rent_invoice_counts WHERE business_id = ? AND status = ?",
+                                businessId, status);
+    if (s.step()) total = s.i64(0);
+  } else {
     auto s = ctx.db.prepare("SELECT COUNT(*) FROM re_rent_invoices" + where);
     for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
     if (s.step()) total = s.i64(0);
