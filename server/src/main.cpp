@@ -21,6 +21,7 @@
 
 #include "app/app.hpp"
 #include "features/imports/sheets.hpp"
+#include "features/realestate/rent_invoices.hpp"
 
 namespace {
 
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
   waiter.detach();
   std::printf("listening on http://%s:%d\n", s.host.c_str(), app.port());
   std::fflush(stdout);
-  // The sheet connections are synchronised every 15 minutes; the timer looks once a minute.
+  // The sheet connections are synchronised every 15 minutes and rent is billed nightly; the timer looks
+  // once a minute.
   std::mutex timerMutex;
   std::condition_variable timerWake;
   bool stopping = false;
@@ -119,6 +121,11 @@ int main(int argc, char** argv) {
         tolvaro::imports::syncDueSheetConnections(app.services(), app.registry().engine);
       } catch (const std::exception& e) {
         app.services().log(std::string("sheet sync: ") + e.what());
+      }
+      try {
+        tolvaro::realestate::runNightlyRentBilling(app.services(), app.services().clock.nowMs());
+      } catch (const std::exception& e) {
+        app.services().log(std::string("rent billing: ") + e.what());
       }
       lock.lock();
     }

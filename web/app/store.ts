@@ -54,6 +54,8 @@ import errorLogsReducer from '@features/platform/errorLogsSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
+import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
+import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import marketplaceReducer from '@features/marketplace/marketplaceSlice'
 import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
@@ -116,6 +118,8 @@ export const featureReducers = {
     realEstateProperties: realEstatePropertiesReducer,
     realEstatePropertyOptions: realEstatePropertyOptionsReducer,
     realEstateLeases: realEstateLeasesReducer,
+    realEstateRentInvoices: realEstateRentInvoicesReducer,
+    realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,

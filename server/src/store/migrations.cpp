@@ -1464,6 +1464,63 @@ CREATE INDEX medical_appointments_doctor_day ON medical_appointments(business_id
 CREATE INDEX medical_appointments_day ON medical_appointments(business_id, appointment_date, appointment_time);
 CREATE INDEX medical_appointments_patient ON medical_appointments(business_id, patient_id);
 )sql"},
+      {33, "rent invoices and the nightly billing day", R"sql(
+-- A rent invoice of a lease's billing period. Amounts are in cents; the property title, unit number and
+-- tenant name are copied when it is issued. number_seq is the number's counter value, for ordering.
+CREATE TABLE re_rent_invoices (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  lease_id TEXT NOT NULL REFERENCES re_leases(id) ON DELETE CASCADE,
+  lease_reference TEXT NOT NULL,
+  invoice_number TEXT NOT NULL,
+  number_seq INTEGER NOT NULL,
+  property_title TEXT,
+  unit_number TEXT,
+  tenant_name TEXT,
+  period_start TEXT NOT NULL,
+  period_end TEXT NOT NULL,
+  due_date TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  paid_amount_cents INTEGER,
+  paid_at TEXT,
+  payment_method TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (lease_id, period_start),
+  UNIQUE (business_id, invoice_number)
+);
+CREATE INDEX re_rent_invoices_due ON re_rent_invoices(business_id, due_date, number_seq);
+CREATE INDEX re_rent_invoices_status ON re_rent_invoices(business_id, status, due_date);
+-- How many invoices each business holds by status, kept by triggers, so that the list's total costs the
+-- same however many invoices there are.
+CREATE TABLE re_rent_invoice_counts (
+  business_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY (business_id, status)
+) WITHOUT ROWID;
+CREATE TRIGGER re_rent_invoices_counted AFTER INSERT ON re_rent_invoices BEGIN
+  INSERT INTO re_rent_invoice_counts(business_id, status, n) VALUES (NEW.business_id, NEW.status, 1)
+    ON CONFLICT(business_id, status) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER re_rent_invoices_uncounted AFTER DELETE ON re_rent_invoices BEGIN
+  UPDATE re_rent_invoice_counts SET n = n - 1 WHERE business_id = OLD.business_id AND status = OLD.status;
+END;
+CREATE TRIGGER re_rent_invoices_recounted AFTER UPDATE OF status ON re_rent_invoices
+  WHEN OLD.status IS NOT NEW.status BEGIN
+  UPDATE re_rent_invoice_counts SET n = n - 1 WHERE business_id = OLD.business_id AND status = OLD.status;
+  INSERT INTO re_rent_invoice_counts(business_id, status, n) VALUES (NEW.business_id, NEW.status, 1)
+    ON CONFLICT(business_id, status) DO UPDATE SET n = n + 1;
+END;
+-- The local day each business was last billed by the nightly run.
+CREATE TABLE re_rent_billing_days (
+  business_id TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+  last_run_day TEXT NOT NULL
+);
+)sql"},
       {34, "arcade sessions: no players needed, custom items, item taxes and costs, the sale of a session", R"sql(
 -- An arcade session has at most one customer (player1_*, or only a typed name) and its items may be custom
 -- (no product). Each item keeps its tax as it was (name, percentage, excluded or included) and the product's

@@ -1,5 +1,6 @@
-// The frame of the agency's listing pages: the title with the filter toggle and the add button, the
-// filter panel with its Clear button, the table and its pager; and the request outcome toasts they share.
+// The frame of the agency's listing pages: the title with the filter toggle and the add button (or the
+// page's own actions), the filter panel with its Clear button, the table and its pager; and the request
+// outcome toasts they share.
 import * as React from 'react'
 import { FilterIcon, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
@@ -49,8 +50,11 @@ export async function reportOutcome<T>(run: () => Promise<T>, done: string | ((v
 interface ListingPageProps<T> {
   title: string
   subtitle: string
-  addLabel: string
-  onAdd: () => void
+  /** The add button, when the page adds records. */
+  addLabel?: string
+  onAdd?: () => void
+  /** Buttons of the page shown beside Filter in place of the add button. */
+  actions?: React.ReactNode
   /** The filter panel's controls, shown while the Filter button is pressed. */
   filters: React.ReactNode
   /** Whether any filter is set: offers Clear. */
@@ -80,9 +84,12 @@ export function ListingPage<T>(props: ListingPageProps<T>) {
             <Button variant="outline" aria-pressed={showFilters} onClick={() => setShowFilters((v) => !v)}>
               <FilterIcon /> Filter
             </Button>
-            <Button onClick={props.onAdd}>
-              <PlusIcon /> {props.addLabel}
-            </Button>
+            {props.onAdd && (
+              <Button onClick={props.onAdd}>
+                <PlusIcon /> {props.addLabel}
+              </Button>
+            )}
+            {props.actions}
           </div>
         }
       />

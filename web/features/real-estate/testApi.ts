@@ -22,7 +22,7 @@ export function mockFetch(answer: (call: Call) => [number, unknown] | Response):
       path: url.pathname.replace('/api/v1', ''),
       search: url.search,
       query: url.searchParams,
-      body: typeof init?.body === 'string' ? JSON.parse(init.body) : undefined,
+      body: typeof init?.body === 'string' && init.body !== '' ? JSON.parse(init.body) : undefined,
     }
     calls.push(call)
     const answered = answer(call)

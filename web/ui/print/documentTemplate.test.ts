@@ -106,6 +106,14 @@ describe('card layout', () => {
     expect(off.querySelector('.doc-name')).toBeNull()
   })
 
+  it('prints a status pill only when the document has a status, in its fixed colour', () => {
+    expect(card({}).doc.querySelector('.doc-status')).toBeNull()
+    const html = buildDocumentCardHtml({ kind: 'rentInvoice', title: 't', badge: 'b', business, bodyHtml: '', status: 'Overdue' })
+    const pill = new DOMParser().parseFromString(html, 'text/html').querySelector('.doc-header .doc-status')!
+    expect(pill.textContent).toBe('Overdue')
+    expect(pill.getAttribute('style')).toBe('background:#dc2626')
+  })
+
   it('ends with the footer text and the generation date', () => {
     const footer = card({ footerText: 'Keep this' }).doc.querySelector('footer')!
     expect(footer.innerHTML).toMatch(/^Keep this<br>Generated on /)

@@ -169,6 +169,9 @@ function documentCss(config: DocumentTemplateConfig, maxWidth: number): string {
     `.doc-total{display:flex;justify-content:space-between;align-items:center;margin:20px 0;padding:16px 20px;` +
     `border-radius:10px;background:${c}1a;border:1px solid ${c}55}` +
     `.doc-total-amount{font-size:32px;font-weight:bold;color:${c}}` +
+    `.doc-total.doc-due{background:${c}0f;border:2px solid ${c}}` +
+    `.doc-status{display:inline-block;margin-top:6px;border-radius:999px;padding:3px 10px;font-size:11px;` +
+    `font-weight:600;color:#fff;white-space:nowrap}` +
     `.doc-footer{margin-top:32px;padding-top:16px;border-top:1px solid #e5e7eb;text-align:center;font-size:11px;color:#9ca3af}` +
     `@media print{body{padding:24px}}` +
     PRINT_BUTTON_CSS
@@ -187,6 +190,23 @@ export interface DocumentCardInput {
   bodyHtml: string
   /** the date for "Generated on"; today when left out */
   generatedOn?: Date
+  /** a record status printed as a pill under the contact line, in its colour of DOCUMENT_STATUS_COLORS */
+  status?: string
+}
+
+/** The printed status colours; any other status prints grey. */
+export const DOCUMENT_STATUS_COLORS: Readonly<Record<string, string>> = {
+  Pending: '#d97706',
+  Paid: '#16a34a',
+  Overdue: '#dc2626',
+  Cancelled: '#6b7280',
+}
+const OTHER_STATUS_COLOR = '#6b7280'
+
+export function documentStatusColor(status: unknown): string {
+  return typeof status === 'string' && Object.prototype.hasOwnProperty.call(DOCUMENT_STATUS_COLORS, status)
+    ? DOCUMENT_STATUS_COLORS[status]
+    : OTHER_STATUS_COLOR
 }
 
 /** A whole card document: header by style, the body, the footer. Every record value is escaped. */
@@ -201,7 +221,10 @@ export function buildDocumentCardHtml(input: DocumentCardInput): string {
       ? `<div class="doc-name">${escapeHtml(input.business.name)}</div>`
       : '') +
     `<div class="doc-title">${escapeHtml(info.documentTitle)}</div>` +
-    (contact.length ? `<div class="doc-contact">${contact.map(escapeHtml).join(' · ')}</div>` : '')
+    (contact.length ? `<div class="doc-contact">${contact.map(escapeHtml).join(' · ')}</div>` : '') +
+    (input.status !== undefined
+      ? `<div><span class="doc-status" style="background:${documentStatusColor(input.status)}">${escapeHtml(input.status)}</span></div>`
+      : '')
   const footerText = config.footerText ? `${escapeMultiline(config.footerText)}<br>` : ''
   const generated = (input.generatedOn ?? new Date()).toLocaleDateString()
   return (
@@ -237,4 +260,9 @@ export function documentRows(rows: ReadonlyArray<readonly [string, unknown]>): s
 
 export function documentTotal(label: string, amountText: string): string {
   return `<div class="doc-total"><span>${escapeHtml(label)}</span><span class="doc-total-amount">${escapeHtml(amountText)}</span></div>`
+}
+
+/** The amount a document asks for: the total's box with a lighter tint and a 2-pixel border. */
+export function documentAmountDue(label: string, amountText: string): string {
+  return `<div class="doc-total doc-due"><span>${escapeHtml(label)}</span><span class="doc-total-amount">${escapeHtml(amountText)}</span></div>`
 }

@@ -6,7 +6,8 @@
 // A lease holds its unit ("Leased") while it is active. Renewing makes a new lease from the day after the
 // old end and marks the old one "Renewed"; terminating frees the unit unless another active lease holds
 // it. An active lease whose end date has passed (in the business's time zone) is stored "Expired" before
-// any lease of the business is read or changed, and frees its unit the same way.
+// any lease of the business is read or changed, and frees its unit the same way. Terminating cancels the
+// lease's unpaid rent invoices of periods that start after the day it ends.
 //
 // A remote signature request mails the signer a link carrying 32 random bytes; only their SHA-256 is
 // kept. The link works for the three public endpoints alone, for seven days, for one sign or decline, and
@@ -26,6 +27,7 @@
 #include "core/crypto.hpp"
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
+#include "features/realestate/rent_invoices.hpp"
 #include "features/reports/period.hpp"
 #include "features/reports/zone.hpp"
 #include "features/support/notifications.hpp"
@@ -55,11 +57,6 @@ bool oneOf(const std::vector<std::string>& list, const std::string& v) {
 
 int64_t dayNumber(const std::string& ymd) {
   return reports::daysFromCivil(std::stoi(ymd.substr(0, 4)), std::stoi(ymd.substr(5, 2)), std::stoi(ymd.substr(8, 2)));
-}
-
-std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {
-  const auto zone = reports::TimeZone::load(reports::branchTimezone(db, {businessId, businessId}));
-  return reports::dayText(zone->localDay(nowMs));
 }
 
 // ------------------------------------------------------------------------------------------ reading
@@ -326,6 +323,7 @@ Reply terminateLease(Ctx& ctx) {
              reason, at, at, businessId, lease["id"].get<std::string>())
       .run();
   releaseUnit(ctx.db, lease["unitId"]);
+  cancelRentInvoicesAfter(ctx.db, lease["id"], localToday(ctx.db, businessId, ctx.now()), ctx.now());
   json saved = requireLease(ctx.db, businessId, lease["id"]);
   tx.commit();
   return http::ok(saved, "Lease terminated");
@@ -582,6 +580,11 @@ std::string nextReference(store::Connection& db, const std::string& businessId) 
 }
 
 }  // namespace
+
+std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {
+  const auto zone = reports::TimeZone::load(reports::branchTimezone(db, {businessId, businessId}));
+  return reports::dayText(zone->localDay(nowMs));
+}
 
 std::string insertLease(store::Connection& db, const std::string& businessId, const LeaseFields& l, int64_t nowMs) {
   const std::string id = resources::newId(nowMs);

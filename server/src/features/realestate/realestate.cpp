@@ -1,7 +1,8 @@
-// The real-estate area: properties and units, property options, leases and their signatures, and the demo
-// agency's data.
+// The real-estate area: properties and units, property options, leases and their signatures, rent invoices,
+// and the demo agency's data.
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
+#include "features/realestate/rent_invoices.hpp"
 
 #include "features/pos/customers.hpp"
 
@@ -56,6 +57,7 @@ void registerRealEstate(Registry& reg) {
   realestate::registerProperties(reg);
   realestate::registerOptions(reg);
   realestate::registerLeases(reg);
+  realestate::registerRentInvoices(reg);
   reg.seed(realestate::seedDemo);
 }
 

@@ -1,11 +1,12 @@
 // Demo data of the real-estate area, for the demo agency only: its agent, the option lists, landlords
 // among the customers, a building with three units and a single-unit house for sale, and the building's
-// leases (one active, one expired, one terminated) with their tenants.
+// leases (one active, one expired, one terminated) with their tenants and the rent billed on them.
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/pos/customers.hpp"
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
+#include "features/realestate/rent_invoices.hpp"
 #include "features/reports/zone.hpp"
 #include "seed/seed.hpp"
 
@@ -21,7 +22,7 @@ const char* const kAgentEmail = "agent@demo.tolvaro.test";
 void seedAgent(SeedContext& s) {
   const std::string id = seed::createUser(s.db, s.svc, s.businessId, s.mainBranchId, "Avery Agent", kAgentEmail, "",
                                           crypto::randomToken(16), "staff",
-                                          {"manage_re_properties", "manage_re_leases"}, true);
+                                          {"manage_re_properties", "manage_re_leases", "manage_re_rent"}, true);
   s.db.query("UPDATE users SET password_hash = (SELECT password_hash FROM users WHERE id = ?) WHERE id = ?",
              s.userIds["admin"], id)
       .run();
@@ -73,11 +74,22 @@ void seedLeases(SeedContext& s, const std::vector<std::string>& unitIds) {
     l.currency = "USD";
     l.depositAmount = r.rent;
     l.status = r.status;
+    if (std::string(r.status) == "Active") l.dueDayOfMonth = 28;
     insertLease(s.db, s.businessId, l, s.now);
   }
   s.db.query("UPDATE re_leases SET termination_reason = 'The tenant moved abroad', terminated_at = ? "
              "WHERE business_id = ? AND status = 'Terminated'",
              isoTime(s.now), s.businessId)
+      .run();
+}
+
+// The rent billed so far: what fell due over 31 days ago was paid by bank transfer on its due date.
+void seedRentInvoices(SeedContext& s) {
+  billRentInTransaction(s.db, s.businessId, s.now);
+  s.db.query("UPDATE re_rent_invoices SET status = 'Paid', paid_amount_cents = amount_cents, "
+             "paid_at = due_date || 'T10:00:00.000Z', payment_method = 'Bank Transfer' "
+             "WHERE business_id = ? AND due_date < ? AND status IN ('Pending', 'Overdue')",
+             s.businessId, reports::dayText(s.now / 86'400'000 - 31))
       .run();
 }
 
@@ -122,6 +134,7 @@ void seedDemo(SeedContext& s) {
   std::vector<std::string> unitIds;
   for (const auto& u : units) unitIds.push_back(insertUnit(s.db, s.businessId, buildingId, u, s.now));
   seedLeases(s, unitIds);
+  seedRentInvoices(s);
 
   PropertyFields house;
   house.title = "Maple Grove House";

@@ -100,6 +100,12 @@ bool anyHrmsRecord(store::Connection& db, const std::string& businessId) {
          db.query("SELECT 1 FROM payslips WHERE business_id = ? LIMIT 1", businessId).step();
 }
 
+// Invoices: those of the generic collections and the rent invoices kept in their own table.
+bool anyInvoice(store::Connection& db, const std::string& businessId) {
+  return anyRecordIn(db, businessId, kInvoiceCollections) ||
+         db.query("SELECT 1 FROM re_rent_invoices WHERE business_id = ? LIMIT 1", businessId).step();
+}
+
 json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 json docText(const json& doc, const char* key) {
@@ -195,7 +201,7 @@ json settingsRecord(store::Connection& db, const Where& w) {
       {"openingTime", docText(doc, "openingTime")},
       {"closingTime", docText(doc, "closingTime")},
       {"invoiceTerms", docText(doc, "invoiceTerms")},
-      {"hasTransactions", anyRecordIn(db, w.businessId, kInvoiceCollections)},
+      {"hasTransactions", anyInvoice(db, w.businessId)},
       {"hasHRMSActivity", anyHrmsRecord(db, w.businessId)},
   };
 }
@@ -296,7 +302,7 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
     Identity id = identityOf(ctx.db, w);
     std::string before = currentCurrency(id, effectiveDoc(ctx.db, w), w);
     if (*currency != before) {
-      if (anyRecordIn(ctx.db, w.businessId, kInvoiceCollections)) {
+      if (anyInvoice(ctx.db, w.businessId)) {
         fail(409, "Currency is locked after the first invoice is created.");
       }
       if (anyHrmsRecord(ctx.db, w.businessId)) {
