@@ -17,7 +17,7 @@ import {
   signUpBusiness,
   uniqueEmail,
   outboxCodeFor,
-  waitForOutboxCode,, scaled } from './lib.mjs'
+  waitForOutboxCode, scaled } from './lib.mjs'
 
 let browser
 before(async () => {

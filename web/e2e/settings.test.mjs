@@ -69,8 +69,8 @@ test('the demo owner sees the business profile with its logo, and the configurat
   await page.getByRole('tab', { name: 'Configuration' }).click()
   const suppliers = page.getByRole('button', { name: /Suppliers/ }).first()
   await suppliers.waitFor()
-  // shortcuts to pages that are not there yet are not offered
-  assert.equal(await page.getByRole('button', { name: /Payment Accounts/ }).count(), 0)
+  // the payment accounts page is built, so its shortcut is offered
+  await page.getByRole('button', { name: /Payment Accounts/ }).first().waitFor()
   await page.screenshot({ path: `${shotsDir}/settings-configuration.png` })
   await suppliers.click()
   await page.waitForURL('**/admin/suppliers')

@@ -122,9 +122,9 @@ test('a cashier sees only the entries its codes allow, and none of them is refus
 
   await page.getByRole('button', { name: 'User menu' }).click()
   await page.getByRole('menuitem', { name: 'Logout' }).waitFor()
-  // no own settings, and no profile page yet
+  // no own settings; the profile page is there for everyone
   assert.equal(await page.getByRole('menuitem', { name: 'Settings' }).count(), 0)
-  assert.equal(await page.getByRole('menuitem', { name: 'Profile' }).count(), 0)
+  assert.equal(await page.getByRole('menuitem', { name: 'Profile' }).count(), 1)
   await page.keyboard.press('Escape')
 
   const hrefs = await menu(page).locator('a').evaluateAll((links) => links.map((a) => a.getAttribute('href')))
