@@ -130,8 +130,6 @@ inline std::vector<SoldLine> loadSoldLines(store::Connection& db, const resource
   return out;
 }
 
-}  // namespace tolvaro::reports
-
 inline double oneDecimal(double v) { return std::round(v * 10) / 10; }
 
 inline double marginOf(double profit, double net) { return std::fabs(net) < 1e-9 ? 0 : oneDecimal(profit / net * 100); }
