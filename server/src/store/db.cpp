@@ -1,5 +1,7 @@
 #include "store/db.hpp"
 
+#include "store/sql_functions.hpp"
+
 namespace tolvaro::store {
 
 Stmt::~Stmt() {
@@ -71,6 +73,7 @@ Connection::Connection(const std::string& path) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  defineSqlFunctions(db_);
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
   // Reads of large scans map the file instead of copying each page through the small page cache.
   exec("PRAGMA mmap_size=268435456;");

@@ -1355,6 +1355,263 @@ DROP TABLE documents;
 ALTER TABLE documents_by_collection RENAME TO documents;
 CREATE UNIQUE INDEX documents_path ON documents(scope, path);
 )sql"},
+      {29, "sale figures kept as orders are written", R"sql(
+-- The figures the reports read, one row per sale, refund and repair ticket (type 'sale', 'refund',
+-- 'ticket'), with the lines and taxes of each sale, and their sums per branch and local day. Triggers on
+-- `records` keep them in the transaction that writes the record; the documents stay the record of truth.
+-- `day` is the local date of created_at in the branch's zone (its settings' "timezone" over the main
+-- business's, else UTC); a zone change dates the business's rows again.
+CREATE TABLE sale_figures (
+  seq INTEGER PRIMARY KEY,  -- the record's
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  type TEXT NOT NULL,
+  id TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  day TEXT NOT NULL,
+  order_key TEXT NOT NULL,  -- greatest for the newest record, the earliest stored first on equal times
+  order_number TEXT,
+  customer_name TEXT,
+  status TEXT NOT NULL,
+  payment_method TEXT NOT NULL,
+  total REAL NOT NULL,
+  paid REAL NOT NULL,       -- a ticket's advance payment
+  balance_due REAL NOT NULL,
+  tax REAL NOT NULL,        -- every tax of the sale, included ones too
+  refunded REAL NOT NULL,
+  cogs REAL NOT NULL,       -- of the lines that carry their cost
+  placed_at TEXT,
+  kept INTEGER NOT NULL     -- a sale neither refunded nor cancelled
+);
+CREATE INDEX sale_figures_time ON sale_figures(business_id, branch_id, created_at);
+CREATE INDEX sale_figures_day ON sale_figures(business_id, branch_id, day);
+CREATE TABLE sale_figure_lines (
+  seq INTEGER NOT NULL,
+  idx INTEGER NOT NULL,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  day TEXT NOT NULL,
+  kept INTEGER NOT NULL,
+  order_number TEXT,
+  customer_name TEXT,
+  product_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  quantity REAL NOT NULL,
+  unit_price REAL NOT NULL,
+  line_total REAL NOT NULL,
+  revenue REAL NOT NULL,    -- net of an included tax
+  unit_cost REAL,           -- NULL when the line was stored without its cost
+  PRIMARY KEY (seq, idx)
+) WITHOUT ROWID;
+CREATE INDEX sale_figure_lines_day ON sale_figure_lines(business_id, branch_id, day);
+CREATE INDEX sale_figure_lines_product ON sale_figure_lines(business_id, branch_id, product_id, kept, created_at);
+CREATE TABLE sale_figure_taxes (
+  seq INTEGER NOT NULL,
+  idx INTEGER NOT NULL,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  day TEXT NOT NULL,
+  kept INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  amount REAL NOT NULL,
+  tax_key TEXT NOT NULL,    -- least for the first tax in time order
+  PRIMARY KEY (seq, idx)
+) WITHOUT ROWID;
+CREATE INDEX sale_figure_taxes_day ON sale_figure_taxes(business_id, branch_id, day);
+-- Per branch and local day: the records by type, status and payment method; the kept sales' taxes by
+-- name (amounts above 0); the kept sales' lines by product.
+CREATE TABLE sale_days (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  day TEXT NOT NULL,
+  type TEXT NOT NULL,
+  status TEXT NOT NULL,
+  payment_method TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  total REAL NOT NULL,
+  abs_total REAL NOT NULL,
+  paid REAL NOT NULL,
+  balance_due REAL NOT NULL,  -- balances above 0
+  tax REAL NOT NULL,
+  taxed_total REAL NOT NULL,  -- of the records with a tax above 0
+  taxed_tax REAL NOT NULL,
+  newest_key TEXT NOT NULL,
+  PRIMARY KEY (business_id, branch_id, day, type, status, payment_method)
+) WITHOUT ROWID;
+CREATE TABLE sale_tax_days (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  day TEXT NOT NULL,
+  name TEXT NOT NULL,
+  orders INTEGER NOT NULL,
+  amount REAL NOT NULL,
+  first_key TEXT NOT NULL,
+  PRIMARY KEY (business_id, branch_id, day, name)
+) WITHOUT ROWID;
+CREATE TABLE sale_product_days (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  day TEXT NOT NULL,
+  product_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  lines INTEGER NOT NULL,
+  units REAL NOT NULL,
+  line_total REAL NOT NULL,
+  revenue REAL NOT NULL,
+  cogs REAL NOT NULL,            -- of the lines that carry their cost
+  uncosted_units REAL NOT NULL,  -- the others, costed at the product's current cost when read
+  PRIMARY KEY (business_id, branch_id, day, product_id)
+) WITHOUT ROWID;
+CREATE INDEX sale_product_days_product ON sale_product_days(business_id, branch_id, product_id, day);
+-- Days whose sums are due again: a row set ready recomputes its day, within the statement that wrote.
+CREATE TABLE sale_figure_refresh (
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  day TEXT NOT NULL,
+  ready INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (business_id, branch_id, day)
+);
+CREATE TRIGGER sale_figure_refresh_day AFTER UPDATE OF ready ON sale_figure_refresh WHEN new.ready = 1 BEGIN
+  DELETE FROM sale_days WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day;
+  INSERT INTO sale_days SELECT business_id, branch_id, day, type, status, payment_method, COUNT(*), TOTAL(total),
+      TOTAL(abs(total)), TOTAL(paid), TOTAL(max(0, balance_due)), TOTAL(tax),
+      TOTAL(CASE WHEN tax > 0 THEN total END), TOTAL(CASE WHEN tax > 0 THEN tax END), MAX(order_key)
+    FROM sale_figures WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day
+    GROUP BY type, status, payment_method;
+  DELETE FROM sale_tax_days WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day;
+  INSERT INTO sale_tax_days SELECT business_id, branch_id, day, name, COUNT(DISTINCT seq), TOTAL(amount), MIN(tax_key)
+    FROM sale_figure_taxes WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day
+      AND kept AND amount > 0
+    GROUP BY name;
+  DELETE FROM sale_product_days WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day;
+  INSERT INTO sale_product_days SELECT business_id, branch_id, day, product_id, MAX(name), COUNT(*), TOTAL(quantity),
+      TOTAL(line_total), TOTAL(revenue), TOTAL(quantity * unit_cost), TOTAL(CASE WHEN unit_cost IS NULL THEN quantity END)
+    FROM sale_figure_lines WHERE business_id = new.business_id AND branch_id = new.branch_id AND day = new.day AND kept
+    GROUP BY product_id;
+END;
+-- The figures of a record, read from its document as the reports read it.
+CREATE VIEW sale_figure_source AS SELECT r.seq, r.business_id, r.branch_id,
+    CASE r.collection WHEN 'orders' THEN 'sale' WHEN 'order_refunds' THEN 'refund' ELSE 'ticket' END,
+    r.id, r.created_at,
+    tolvaro_local_date(r.created_at, COALESCE(
+      CASE WHEN r.branch_id <> r.business_id THEN NULLIF((SELECT json_extract(z.data, '$.timezone') FROM records z
+        WHERE z.collection = 'businessSettings' AND z.business_id = r.business_id AND z.branch_id = r.branch_id
+          AND json_type(z.data, '$.timezone') = 'text' ORDER BY z.seq LIMIT 1), '') END,
+      NULLIF((SELECT json_extract(z.data, '$.timezone') FROM records z
+        WHERE z.collection = 'businessSettings' AND z.business_id = r.business_id AND z.branch_id = r.business_id
+          AND json_type(z.data, '$.timezone') = 'text' ORDER BY z.seq LIMIT 1), ''),
+      'UTC')) AS day,
+    r.created_at || '|' || printf('%019d', 9223372036854775807 - r.seq),
+    CASE r.collection WHEN 'tickets' THEN json_extract(r.data, '$.ticketNumber') ELSE json_extract(r.data, '$.orderNumber') END,
+    CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.customer.name'), 'Walk-in')
+      ELSE COALESCE(json_extract(r.data, '$.customerName'), 'Walk-in') END,
+    CASE r.collection WHEN 'order_refunds' THEN 'Refunded' ELSE COALESCE(json_extract(r.data, '$.status'), '') END,
+    CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.paymentMethod'), '') ELSE '' END,
+    CASE r.collection WHEN 'orders' THEN tolvaro_cents(json_extract(r.data, '$.totalAmount'))
+      WHEN 'order_refunds' THEN tolvaro_cents(json_extract(r.data, '$.amount')) ELSE 0 END,
+    CASE r.collection WHEN 'orders' THEN tolvaro_cents(json_extract(r.data, '$.amountPaid'))
+      WHEN 'order_refunds' THEN tolvaro_cents(json_extract(r.data, '$.amount'))
+      ELSE tolvaro_amount(json_extract(r.data, '$.advancePayment')) END,
+    CASE r.collection WHEN 'orders' THEN tolvaro_cents(json_extract(r.data, '$.balanceDue')) ELSE 0 END,
+    CASE r.collection WHEN 'orders' THEN tolvaro_cents((SELECT TOTAL(CASE WHEN json_type(t.value, '$.amount')
+      IN ('integer', 'real') THEN json_extract(t.value, '$.amount') END) FROM json_each(r.data, '$.taxes') t
+      WHERE t.type = 'object')) ELSE 0 END,
+    CASE r.collection WHEN 'orders' THEN tolvaro_cents(json_extract(r.data, '$.refundedAmount')) ELSE 0 END,
+    CASE r.collection WHEN 'orders' THEN (SELECT TOTAL(tolvaro_amount(json_extract(l.value, '$.quantity'))
+      * tolvaro_amount(json_extract(l.value, '$.unitCost'))) FROM json_each(r.data, '$.lines') l
+      WHERE l.type = 'object' AND json_extract(l.value, '$.unitCost') IS NOT NULL) ELSE 0 END,
+    CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.placedAt'), r.created_at)
+      WHEN 'order_refunds' THEN COALESCE(json_extract(r.data, '$.refundedAt'), r.created_at) ELSE r.created_at END,
+    r.collection = 'orders' AND COALESCE(json_extract(r.data, '$.status'), '') NOT IN ('Refunded', 'Cancelled')
+  FROM records r WHERE r.collection IN ('orders', 'order_refunds', 'tickets');
+CREATE VIEW sale_line_source AS SELECT f.seq, l.id, f.business_id, f.branch_id, f.created_at, f.day, f.kept,
+    f.order_number, f.customer_name, COALESCE(json_extract(l.value, '$.productId'), ''),
+    COALESCE(json_extract(l.value, '$.product.name'), ''), tolvaro_amount(json_extract(l.value, '$.quantity')),
+    tolvaro_amount(json_extract(l.value, '$.unitPrice')), tolvaro_amount(json_extract(l.value, '$.lineTotal')),
+    tolvaro_amount(json_extract(l.value, '$.lineTotal')) - CASE WHEN json_extract(l.value, '$.tax.type') = 'included'
+      THEN tolvaro_amount(json_extract(l.value, '$.tax.amount')) ELSE 0 END,
+    CASE WHEN json_extract(l.value, '$.unitCost') IS NOT NULL THEN tolvaro_amount(json_extract(l.value, '$.unitCost')) END
+  FROM sale_figures f JOIN records r ON r.seq = f.seq JOIN json_each(r.data, '$.lines') l
+  WHERE f.type = 'sale' AND l.type = 'object';
+CREATE VIEW sale_tax_source AS SELECT f.seq, t.id, f.business_id, f.branch_id, f.created_at, f.day, f.kept,
+    COALESCE(json_extract(t.value, '$.name'), ''), tolvaro_amount(json_extract(t.value, '$.amount')),
+    f.created_at || '|' || printf('%019d', f.seq) || '|' || printf('%019d', t.id)
+  FROM sale_figures f JOIN records r ON r.seq = f.seq JOIN json_each(r.data, '$.taxes') t
+  WHERE f.type = 'sale' AND t.type = 'object';
+INSERT INTO sale_figures SELECT * FROM sale_figure_source;
+INSERT INTO sale_figure_lines SELECT * FROM sale_line_source;
+INSERT INTO sale_figure_taxes SELECT * FROM sale_tax_source;
+INSERT INTO sale_figure_refresh(business_id, branch_id, day) SELECT DISTINCT business_id, branch_id, day FROM sale_figures;
+UPDATE sale_figure_refresh SET ready = 1;
+DELETE FROM sale_figure_refresh;
+CREATE TRIGGER sale_figures_insert AFTER INSERT ON records
+    WHEN new.collection IN ('orders', 'order_refunds', 'tickets') BEGIN
+  INSERT INTO sale_figures SELECT * FROM sale_figure_source WHERE seq = new.seq;
+  INSERT INTO sale_figure_lines SELECT * FROM sale_line_source WHERE seq = new.seq;
+  INSERT INTO sale_figure_taxes SELECT * FROM sale_tax_source WHERE seq = new.seq;
+  INSERT OR IGNORE INTO sale_figure_refresh(business_id, branch_id, day)
+    SELECT business_id, branch_id, day FROM sale_figures WHERE seq = new.seq;
+  UPDATE sale_figure_refresh SET ready = 1 WHERE ready = 0;
+  DELETE FROM sale_figure_refresh;
+END;
+CREATE TRIGGER sale_figures_update AFTER UPDATE ON records
+    WHEN old.collection IN ('orders', 'order_refunds', 'tickets') OR new.collection IN ('orders', 'order_refunds', 'tickets') BEGIN
+  INSERT OR IGNORE INTO sale_figure_refresh(business_id, branch_id, day)
+    SELECT business_id, branch_id, day FROM sale_figures WHERE seq = old.seq;
+  DELETE FROM sale_figure_lines WHERE seq = old.seq;
+  DELETE FROM sale_figure_taxes WHERE seq = old.seq;
+  DELETE FROM sale_figures WHERE seq = old.seq;
+  INSERT INTO sale_figures SELECT * FROM sale_figure_source WHERE seq = new.seq;
+  INSERT INTO sale_figure_lines SELECT * FROM sale_line_source WHERE seq = new.seq;
+  INSERT INTO sale_figure_taxes SELECT * FROM sale_tax_source WHERE seq = new.seq;
+  INSERT OR IGNORE INTO sale_figure_refresh(business_id, branch_id, day)
+    SELECT business_id, branch_id, day FROM sale_figures WHERE seq = new.seq;
+  UPDATE sale_figure_refresh SET ready = 1 WHERE ready = 0;
+  DELETE FROM sale_figure_refresh;
+END;
+CREATE TRIGGER sale_figures_delete AFTER DELETE ON records
+    WHEN old.collection IN ('orders', 'order_refunds', 'tickets') BEGIN
+  INSERT OR IGNORE INTO sale_figure_refresh(business_id, branch_id, day)
+    SELECT business_id, branch_id, day FROM sale_figures WHERE seq = old.seq;
+  DELETE FROM sale_figure_lines WHERE seq = old.seq;
+  DELETE FROM sale_figure_taxes WHERE seq = old.seq;
+  DELETE FROM sale_figures WHERE seq = old.seq;
+  UPDATE sale_figure_refresh SET ready = 1 WHERE ready = 0;
+  DELETE FROM sale_figure_refresh;
+END;
+-- A zone change dates every row of the business again and sums its days anew.
+CREATE VIEW sale_figure_redate AS SELECT NULL AS business_id;
+CREATE TRIGGER sale_figure_redate_business INSTEAD OF INSERT ON sale_figure_redate BEGIN
+  DELETE FROM sale_days WHERE business_id = new.business_id;
+  DELETE FROM sale_tax_days WHERE business_id = new.business_id;
+  DELETE FROM sale_product_days WHERE business_id = new.business_id;
+  UPDATE sale_figures SET day = (SELECT s.day FROM sale_figure_source s WHERE s.seq = sale_figures.seq)
+    WHERE business_id = new.business_id;
+  UPDATE sale_figure_lines SET day = (SELECT f.day FROM sale_figures f WHERE f.seq = sale_figure_lines.seq)
+    WHERE business_id = new.business_id;
+  UPDATE sale_figure_taxes SET day = (SELECT f.day FROM sale_figures f WHERE f.seq = sale_figure_taxes.seq)
+    WHERE business_id = new.business_id;
+  INSERT OR IGNORE INTO sale_figure_refresh(business_id, branch_id, day)
+    SELECT DISTINCT business_id, branch_id, day FROM sale_figures WHERE business_id = new.business_id;
+  UPDATE sale_figure_refresh SET ready = 1 WHERE ready = 0;
+  DELETE FROM sale_figure_refresh;
+END;
+CREATE TRIGGER sale_figures_zone_insert AFTER INSERT ON records
+    WHEN new.collection = 'businessSettings' AND json_extract(new.data, '$.timezone') IS NOT NULL BEGIN
+  INSERT INTO sale_figure_redate(business_id) VALUES (new.business_id);
+END;
+CREATE TRIGGER sale_figures_zone_update AFTER UPDATE ON records
+    WHEN new.collection = 'businessSettings'
+      AND json_extract(old.data, '$.timezone') IS NOT json_extract(new.data, '$.timezone') BEGIN
+  INSERT INTO sale_figure_redate(business_id) VALUES (new.business_id);
+END;
+CREATE TRIGGER sale_figures_zone_delete AFTER DELETE ON records
+    WHEN old.collection = 'businessSettings' AND json_extract(old.data, '$.timezone') IS NOT NULL BEGIN
+  INSERT INTO sale_figure_redate(business_id) VALUES (old.business_id);
+END;
+)sql"},
       {30, "supplier bills and payment accounts", R"sql(
 -- A supplier's bill, in whole cents. The supplier's name is kept with it so that it outlives the supplier.
 CREATE TABLE supplier_bills (

@@ -159,10 +159,7 @@ double keptSales(store::Connection& db, const std::string& businessId, const std
     while (s.step()) branches.insert(s.text(0));
   }
   double total = 0;
-  for (const auto& branchId : branches) {
-    for (const auto& inv : reports::loadInvoices(db, {businessId, branchId}, from, to))
-      if (inv.type == "sale" && inv.kept()) total += inv.total;
-  }
+  for (const auto& branchId : branches) total += reports::keptSalesTotal(db, {businessId, branchId}, from, to);
   return total;
 }
 

@@ -29,6 +29,11 @@
 //
 // Lines without a product (a lounge's session charge, a custom item) carry their name in product.name and
 // no productId; the arcade's orders also keep arcadeSessionId.
+// The reports read figures derived from these documents (features/reports/sales_data.hpp), kept by
+// triggers on `records` in the transaction of every insert, update and delete of an order, a refund row
+// or a repair ticket. A writer of orders needs nothing more than to store the document (through the
+// resource engine or SQL on `records`) on a server connection (store::Connection, which defines the SQL
+// functions those triggers call).
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>

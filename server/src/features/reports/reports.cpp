@@ -1,5 +1,5 @@
-// The reports page's server side, for the active branch, every figure from the stored records and over
-// the period of period.hpp:
+// The reports page's server side, for the active branch, every sales figure from the sale figures kept
+// as the records are written (sales_data.hpp), over the period of period.hpp:
 //
 //   GET /admin/reports/sales           the invoices of the period and their totals, trends and breakdowns
 //   GET /admin/reports/inventory       the catalogue's stock, its cost and retail values, low and out of stock
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
@@ -56,17 +55,17 @@ struct SalesFigures {
   double gross = 0, refunded = 0, paid = 0, outstanding = 0;
 };
 
-SalesFigures salesFigures(const std::vector<Invoice>& invoices) {
+SalesFigures salesFigures(const std::vector<DayGroup>& groups) {
   SalesFigures f;
-  for (const auto& inv : invoices) {
-    if (inv.type == "refund") {
-      f.refunded += std::fabs(inv.total);
+  for (const auto& g : groups) {
+    if (g.type == "refund") {
+      f.refunded += g.absTotal;
       continue;
     }
-    if (inv.status == "Cancelled") continue;
-    f.gross += inv.total;
-    f.paid += inv.paid;
-    if (inv.kept()) f.outstanding += std::max(0.0, inv.balance);
+    if (g.type != "sale" || g.status == "Cancelled") continue;
+    f.gross += g.total;
+    f.paid += g.paid;
+    if (g.keptSale()) f.outstanding += g.balanceDue;
   }
   return f;
 }
@@ -74,40 +73,41 @@ SalesFigures salesFigures(const std::vector<Invoice>& invoices) {
 Reply sales(Ctx& ctx) {
   const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
-  const auto invoices = loadInvoices(ctx.db, owner, period.from, period.to);
-  const SalesFigures now = salesFigures(invoices);
+  const auto groups = loadDayGroups(ctx.db, owner, daysOf(period));
+  const SalesFigures now = salesFigures(groups);
   SalesFigures before;
-  if (period.hasPrevious()) before = salesFigures(loadInvoices(ctx.db, owner, period.prevFrom, period.prevTo));
+  if (period.hasPrevious()) before = salesFigures(loadDayGroups(ctx.db, owner, previousDaysOf(period)));
 
-  json rows = json::array();
+  // Breakdowns list methods and statuses in the order the invoice list first shows them (newest first),
+  // then sort them by amount and count.
   std::map<std::string, std::pair<int64_t, double>> byType;
-  std::vector<std::string> methodOrder;
+  std::map<std::string, std::string> methodNewest, statusNewest;
   std::map<std::string, double> byMethod;
-  std::vector<std::string> statusOrder;
   std::map<std::string, int64_t> byStatus;
-  for (const auto& inv : invoices) {
-    rows.push_back({{"id", inv.id},
-                    {"orderNumber", inv.orderNumber},
-                    {"customerName", inv.customerName},
-                    {"type", inv.type},
-                    {"status", inv.status},
-                    {"paymentMethod", inv.paymentMethod.empty() ? json(nullptr) : json(inv.paymentMethod)},
-                    {"totalAmount", inv.total},
-                    {"amountPaid", inv.paid},
-                    {"taxAmount", inv.tax},
-                    {"placedAt", inv.placedAt}});
-    if (inv.status == "Cancelled") continue;
-    auto& t = byType[inv.type];
-    ++t.first;
-    t.second += std::fabs(inv.total);
-    if (inv.type == "refund") continue;
-    if (!inv.paymentMethod.empty()) {
-      if (!byMethod.count(inv.paymentMethod)) methodOrder.push_back(inv.paymentMethod);
-      byMethod[inv.paymentMethod] += inv.paid;
+  for (const auto& g : groups) {
+    if (g.type != "sale" && g.type != "refund") continue;
+    if (g.status == "Cancelled") continue;
+    auto& t = byType[g.type];
+    t.first += g.count;
+    t.second += g.absTotal;
+    if (g.type == "refund") continue;
+    if (!g.method.empty()) {
+      byMethod[g.method] += g.paid;
+      methodNewest[g.method] = std::max(methodNewest[g.method], g.newestKey);
     }
-    if (!byStatus.count(inv.status)) statusOrder.push_back(inv.status);
-    ++byStatus[inv.status];
+    byStatus[g.status] += g.count;
+    statusNewest[g.status] = std::max(statusNewest[g.status], g.newestKey);
   }
+  auto firstSeen = [](const std::map<std::string, std::string>& newest) {
+    std::vector<std::string> order;
+    for (const auto& [key, at] : newest) order.push_back(key);
+    std::sort(order.begin(), order.end(),
+              [&](const std::string& a, const std::string& b) { return newest.at(a) > newest.at(b); });
+    return order;
+  };
+  std::vector<std::string> methodOrder = firstSeen(methodNewest);
+  std::vector<std::string> statusOrder = firstSeen(statusNewest);
+
   json typeBreakdown = json::array();
   for (const auto& family : invoiceFamilies()) {
     auto it = byType.find(family.type);
@@ -124,20 +124,29 @@ Reply sales(Ctx& ctx) {
   json statusBreakdown = json::array();
   for (const auto& s : statusOrder) statusBreakdown.push_back({{"status", s}, {"count", byStatus[s]}});
 
-  return http::ok({{"invoices", std::move(rows)},
-                   {"totalInvoices", invoices.size()},
-                   {"grossRevenue", cents(now.gross)},
-                   {"netRevenue", cents(now.gross - now.refunded)},
-                   {"totalPaid", cents(now.paid)},
-                   {"totalRefunded", cents(now.refunded)},
-                   {"outstanding", cents(now.outstanding)},
-                   {"revenueTrend", trend(now.gross, before.gross)},
-                   {"collectedTrend", trend(now.paid, before.paid)},
-                   {"outstandingTrend", trend(now.outstanding, before.outstanding)},
-                   {"typeBreakdown", std::move(typeBreakdown)},
-                   {"paymentBreakdown", std::move(paymentBreakdown)},
-                   {"statusBreakdown", std::move(statusBreakdown)},
-                   {"period", period.key}});
+  int64_t invoiceCount = 0;
+  const std::string invoices = invoiceListJson(ctx.db, owner, period.from, period.to, invoiceCount);
+  const json rest = {{"totalInvoices", invoiceCount},
+                     {"grossRevenue", cents(now.gross)},
+                     {"netRevenue", cents(now.gross - now.refunded)},
+                     {"totalPaid", cents(now.paid)},
+                     {"totalRefunded", cents(now.refunded)},
+                     {"outstanding", cents(now.outstanding)},
+                     {"revenueTrend", trend(now.gross, before.gross)},
+                     {"collectedTrend", trend(now.paid, before.paid)},
+                     {"outstandingTrend", trend(now.outstanding, before.outstanding)},
+                     {"typeBreakdown", std::move(typeBreakdown)},
+                     {"paymentBreakdown", std::move(paymentBreakdown)},
+                     {"statusBreakdown", std::move(statusBreakdown)},
+                     {"period", period.key}};
+  // The invoice list goes into the answer as written, without a second tree of every row.
+  std::string body = "{\"data\":{\"invoices\":";
+  body += invoices;
+  body += ',';
+  const std::string others = http::dumpJson(rest);
+  body.append(others, 1, std::string::npos);
+  body += '}';
+  return Reply{200, std::move(body)};
 }
 
 // --------------------------------------------------------------------------------------- inventory
@@ -197,29 +206,20 @@ Reply productDetail(Ctx& ctx) {
   }
 
   double units = 0, revenue = 0, cogs = 0;
-  std::vector<std::string> dayOrder;
-  std::map<std::string, std::pair<double, double>> byDay;
-  const auto lines = loadSoldLines(ctx.db, owner, period.from, period.to, id);
-  for (const auto& l : lines) {
-    units += l.quantity;
-    revenue += l.revenue;
-    cogs += l.quantity * l.unitCost;
-    const std::string date = period.localDate(l.createdAt);
-    if (!byDay.count(date)) dayOrder.push_back(date);
-    byDay[date].first += l.revenue;
-    byDay[date].second += l.quantity;
-  }
   json salesByDay = json::array();
-  for (const auto& d : dayOrder) {
-    salesByDay.push_back({{"date", d}, {"revenue", cents(byDay[d].first)}, {"unitsSold", byDay[d].second}});
+  for (const auto& d : loadProductSales(ctx.db, owner, daysOf(period), id, true)) {
+    units += d.units;
+    revenue += d.revenue;
+    cogs += d.cogs;
+    salesByDay.push_back({{"date", d.day}, {"revenue", cents(d.revenue)}, {"unitsSold", d.units}});
   }
   json recent = json::array();
-  for (auto it = lines.rbegin(); it != lines.rend() && recent.size() < kRecentSales; ++it) {
-    recent.push_back({{"orderNumber", it->orderNumber},
-                      {"customerName", it->customerName},
-                      {"quantity", it->quantity},
-                      {"unitPrice", it->unitPrice},
-                      {"date", it->createdAt}});
+  for (const auto& l : latestSoldLines(ctx.db, owner, period.from, period.to, id, kRecentSales)) {
+    recent.push_back({{"orderNumber", l.orderNumber},
+                      {"customerName", l.customerName},
+                      {"quantity", l.quantity},
+                      {"unitPrice", l.unitPrice},
+                      {"date", l.createdAt}});
   }
   const double profit = revenue - cogs;
   return http::ok({{"product",
@@ -241,61 +241,49 @@ struct Ledger {
   double profit() const { return net() - cogs; }
 };
 
-Ledger ledgerOf(const std::vector<Invoice>& invoices, const std::vector<SoldLine>& lines) {
+Ledger ledgerOf(const std::vector<DayGroup>& groups, const std::vector<ProductSales>& products) {
   Ledger l;
-  for (const auto& inv : invoices) {
-    if (inv.type != "sale" || !inv.kept()) continue;
-    l.gross += inv.total;
-    l.taxes += inv.tax;
+  for (const auto& g : groups) {
+    if (!g.keptSale()) continue;
+    l.gross += g.total;
+    l.taxes += g.tax;
   }
-  for (const auto& line : lines) l.cogs += line.quantity * line.unitCost;
+  for (const auto& p : products) l.cogs += p.cogs;
   return l;
 }
 
 Reply finance(Ctx& ctx) {
   const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
-  const auto invoices = loadInvoices(ctx.db, owner, period.from, period.to);
-  const auto lines = loadSoldLines(ctx.db, owner, period.from, period.to);
-  const Ledger now = ledgerOf(invoices, lines);
+  const auto groups = loadDayGroups(ctx.db, owner, daysOf(period));
+  auto products = loadProductSales(ctx.db, owner, daysOf(period));
+  const Ledger now = ledgerOf(groups, products);
   Ledger before;
   if (period.hasPrevious()) {
-    before = ledgerOf(loadInvoices(ctx.db, owner, period.prevFrom, period.prevTo),
-                      loadSoldLines(ctx.db, owner, period.prevFrom, period.prevTo));
+    const DayRange prev = previousDaysOf(period);
+    before = ledgerOf(loadDayGroups(ctx.db, owner, prev), loadProductSales(ctx.db, owner, prev));
   }
 
-  std::vector<double> byDay(period.dayCount(), 0.0);
-  for (const auto& inv : invoices) {
-    if (inv.type != "sale" || !inv.kept()) continue;
-    if (int d = period.dayIndex(inv.createdAt); d >= 0) byDay[d] += inv.total;
+  std::map<std::string, double> byDate;
+  for (const auto& g : groups) {
+    if (g.keptSale()) byDate[g.day] += g.total;
   }
   json revenueByDay = json::array();
-  for (size_t d = 0; d < byDay.size(); ++d) revenueByDay.push_back({{"date", period.date(d)}, {"revenue", cents(byDay[d])}});
-
-  struct ProductRow {
-    std::string id, name;
-    double units = 0, revenue = 0, cogs = 0;
-  };
-  std::map<std::string, ProductRow> byProduct;
-  for (const auto& l : lines) {
-    ProductRow& p = byProduct[l.productId];
-    p.id = l.productId;
-    p.name = std::max(p.name, l.name);
-    p.units += l.quantity;
-    p.revenue += l.revenue;
-    p.cogs += l.quantity * l.unitCost;
+  for (size_t d = 0; d < period.dayCount(); ++d) {
+    const std::string date = period.date(d);
+    auto it = byDate.find(date);
+    revenueByDay.push_back({{"date", date}, {"revenue", cents(it == byDate.end() ? 0.0 : it->second)}});
   }
-  std::vector<ProductRow> ranked;
-  for (auto& [id, p] : byProduct) ranked.push_back(p);
-  std::sort(ranked.begin(), ranked.end(), [](const ProductRow& a, const ProductRow& b) {
+
+  std::sort(products.begin(), products.end(), [](const ProductSales& a, const ProductSales& b) {
     const double pa = a.revenue - a.cogs, pb = b.revenue - b.cogs;
     if (pa != pb) return pa > pb;
-    return a.id < b.id;
+    return a.productId < b.productId;
   });
   json top = json::array();
-  for (const auto& p : ranked) {
+  for (const auto& p : products) {
     const double profit = p.revenue - p.cogs;
-    top.push_back({{"id", p.id}, {"name", p.name}, {"unitsSold", p.units}, {"revenue", cents(p.revenue)},
+    top.push_back({{"id", p.productId}, {"name", p.name}, {"unitsSold", p.units}, {"revenue", cents(p.revenue)},
                    {"cogs", cents(p.cogs)}, {"profit", cents(profit)}, {"margin", marginOf(profit, p.revenue)}});
   }
 
@@ -323,35 +311,31 @@ Reply taxSummary(Ctx& ctx) {
   const Owner owner = requestOwner(ctx);
   const Period period = periodOf(ctx, owner);
   double taxable = 0, collected = 0;
-  for (const auto& inv : loadInvoices(ctx.db, owner, period.from, period.to)) {
-    if (inv.type == "sale" && inv.kept() && inv.tax > 0) {
-      taxable += inv.total;
-      collected += inv.tax;
-    }
+  for (const auto& g : loadDayGroups(ctx.db, owner, daysOf(period))) {
+    if (!g.keptSale()) continue;
+    taxable += g.taxedTotal;
+    collected += g.taxedTax;
+  }
+  struct ByName {
+    std::string firstKey;
+    int64_t orders = 0;
+    double total = 0;
+  };
+  std::map<std::string, ByName> byName;
+  std::map<std::string, double> byMonth;
+  for (const auto& t : loadTaxDays(ctx.db, owner, daysOf(period))) {
+    ByName& n = byName[t.name];
+    if (n.firstKey.empty() || t.firstKey < n.firstKey) n.firstKey = t.firstKey;
+    n.orders += t.orders;
+    n.total += t.amount;
+    byMonth[t.day.substr(0, 7)] += t.amount;
   }
   std::vector<std::string> names;
-  std::map<std::string, std::pair<std::set<std::string>, double>> byName;
-  std::map<std::string, double> byMonth;
-  auto s = ctx.db.query(
-      "SELECT r.id, r.created_at, COALESCE(json_extract(t.value, '$.name'), ''), json_extract(t.value, '$.amount')"
-      " FROM records r JOIN json_each(r.data, '$.taxes') t WHERE r.collection = 'orders' AND r.business_id = ?"
-      " AND r.branch_id = ? AND r.created_at >= ? AND r.created_at < ?"
-      " AND COALESCE(json_extract(r.data, '$.status'), '') NOT IN ('Refunded', 'Cancelled') AND t.type = 'object'"
-      " ORDER BY r.created_at, r.seq",
-      owner.businessId, owner.branchId, period.from, period.to);
-  while (s.step()) {
-    const double amount = amountAt(s, 3);
-    if (!(amount > 0)) continue;
-    const std::string name = s.text(2);
-    if (!byName.count(name)) names.push_back(name);
-    byName[name].first.insert(s.text(0));
-    byName[name].second += amount;
-    byMonth[period.localDate(s.text(1)).substr(0, 7)] += amount;
-  }
+  for (const auto& [name, n] : byName) names.push_back(name);
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return byName[a].firstKey < byName[b].firstKey; });
   json taxes = json::array();
-  for (const auto& n : names) {
-    taxes.push_back({{"name", n}, {"count", byName[n].first.size()}, {"total", cents(byName[n].second)}});
-  }
+  for (const auto& n : names) taxes.push_back({{"name", n}, {"count", byName[n].orders}, {"total", cents(byName[n].total)}});
   json months = json::array();
   for (const auto& [m, total] : byMonth) months.push_back({{"month", m}, {"total", cents(total)}});
   return http::ok({{"totalTaxCollected", cents(collected)},

@@ -1,97 +1,206 @@
 #include "features/reports/sales_data.hpp"
 
-#include <algorithm>
+#include <charconv>
+#include <cmath>
 
-#include "features/reports/period.hpp"
+#include "http/api.hpp"
 
 namespace tolvaro::reports {
 
 const std::vector<InvoiceFamily>& invoiceFamilies() {
-  // An order's taxAmount holds only the taxes added on top; an invoice's tax is every tax of the order.
-  static const std::vector<InvoiceFamily> list = {
-      {"sale", "Sales Invoices",
-       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customer.name'), 'Walk-in'), "
-       "json_extract(data, '$.status'), json_extract(data, '$.paymentMethod'), json_extract(data, '$.totalAmount'), "
-       "json_extract(data, '$.amountPaid'), json_extract(data, '$.balanceDue'), "
-       "(SELECT TOTAL(CASE WHEN json_type(t.value, '$.amount') IN ('integer', 'real') "
-       "THEN json_extract(t.value, '$.amount') END) FROM json_each(data, '$.taxes') t WHERE t.type = 'object'), "
-       "COALESCE(json_extract(data, '$.placedAt'), created_at), created_at "
-       "FROM records WHERE collection = 'orders' AND business_id = ? AND branch_id = ? AND created_at >= ? "
-       "AND created_at < ? ORDER BY created_at DESC, rowid"},
-      {"refund", "Refunds",
-       "SELECT id, json_extract(data, '$.orderNumber'), COALESCE(json_extract(data, '$.customerName'), 'Walk-in'), "
-       "'Refunded', NULL, json_extract(data, '$.amount'), json_extract(data, '$.amount'), 0, 0, "
-       "COALESCE(json_extract(data, '$.refundedAt'), created_at), created_at "
-       "FROM records WHERE collection = 'order_refunds' AND business_id = ? AND branch_id = ? AND created_at >= ? "
-       "AND created_at < ? ORDER BY created_at DESC, rowid"},
-  };
+  static const std::vector<InvoiceFamily> list = {{"sale", "Sales Invoices"}, {"refund", "Refunds"}};
   return list;
 }
 
-std::vector<Invoice> loadInvoices(store::Connection& db, const resources::Owner& owner, const std::string& from,
-                                  const std::string& to) {
-  std::vector<Invoice> out;
-  for (const auto& family : invoiceFamilies()) {
-    const size_t start = out.size();
-    auto s = db.query(family.select, owner.businessId, owner.branchId, from, to);
-    while (s.step()) {
-      Invoice v;
-      v.type = family.type;
-      v.id = s.text(0);
-      v.orderNumber = s.text(1);
-      v.customerName = s.text(2);
-      v.status = s.text(3);
-      v.paymentMethod = s.isNull(4) ? std::string() : s.text(4);
-      v.total = cents(amountAt(s, 5));
-      v.paid = cents(amountAt(s, 6));
-      v.balance = cents(amountAt(s, 7));
-      v.tax = cents(amountAt(s, 8));
-      v.placedAt = s.text(9);
-      v.createdAt = s.text(10);
-      out.push_back(std::move(v));
-    }
-    // Each family arrives newest first from the time index; merging keeps earlier families first on ties.
-    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                       [](const Invoice& a, const Invoice& b) { return a.createdAt > b.createdAt; });
+DayRange daysOf(const Period& p) { return {p.days ? dayText(p.firstDay) : std::string(), dayText(p.lastDay)}; }
+
+DayRange previousDaysOf(const Period& p) {
+  if (!p.hasPrevious()) return {};
+  return {dayText(p.firstDay - p.days), dayText(p.firstDay - 1)};
+}
+
+std::vector<DayGroup> loadDayGroups(store::Connection& db, const resources::Owner& owner, const DayRange& days) {
+  std::vector<DayGroup> out;
+  if (days.toDay.empty()) return out;
+  auto s = db.query(
+      "SELECT day, type, status, payment_method, newest_key, n, total, abs_total, paid, balance_due, tax, taxed_total, "
+      "taxed_tax FROM sale_days WHERE business_id = ? AND branch_id = ? AND day >= ? AND day <= ? ORDER BY day",
+      owner.businessId, owner.branchId, days.fromDay, days.toDay);
+  while (s.step()) {
+    DayGroup g;
+    g.day = s.text(0);
+    g.type = s.text(1);
+    g.status = s.text(2);
+    g.method = s.text(3);
+    g.newestKey = s.text(4);
+    g.count = s.i64(5);
+    g.total = s.dbl(6);
+    g.absTotal = s.dbl(7);
+    g.paid = s.dbl(8);
+    g.balanceDue = s.dbl(9);
+    g.tax = s.dbl(10);
+    g.taxedTotal = s.dbl(11);
+    g.taxedTax = s.dbl(12);
+    out.push_back(std::move(g));
   }
   return out;
 }
 
-std::vector<SoldLine> loadSoldLines(store::Connection& db, const resources::Owner& owner, const std::string& from,
-                                    const std::string& to, const std::optional<std::string>& productId) {
-  std::string sql =
-      "SELECT r.created_at, json_extract(r.data, '$.orderNumber'), "
-      "COALESCE(json_extract(r.data, '$.customer.name'), 'Walk-in'), json_extract(l.value, '$.productId'), "
-      "COALESCE(json_extract(l.value, '$.product.name'), ''), json_extract(l.value, '$.quantity'), "
-      "json_extract(l.value, '$.unitPrice'), json_extract(l.value, '$.lineTotal'), json_extract(l.value, '$.tax.type'), "
-      "json_extract(l.value, '$.tax.amount'), json_extract(l.value, '$.unitCost'), json_extract(p.data, '$.cost') "
-      "FROM records r JOIN json_each(r.data, '$.lines') l "
-      "LEFT JOIN products p ON p.id = json_extract(l.value, '$.productId') AND p.business_id = r.business_id "
-      "WHERE r.collection = 'orders' AND r.business_id = ? AND r.branch_id = ? AND r.created_at >= ? "
-      "AND r.created_at < ? AND COALESCE(json_extract(r.data, '$.status'), '') NOT IN ('Refunded', 'Cancelled') "
-      "AND l.type = 'object'";
-  // Only one product's lines are read in order (its latest sales); totals need no sort.
-  if (productId) sql += " AND json_extract(l.value, '$.productId') = ? ORDER BY r.created_at, r.seq, l.id";
+std::vector<ProductSales> loadProductSales(store::Connection& db, const resources::Owner& owner, const DayRange& days,
+                                           const std::optional<std::string>& productId, bool perDay) {
+  std::vector<ProductSales> out;
+  if (days.toDay.empty()) return out;
+  std::string sql = std::string("SELECT ") + (perDay ? "d.day" : "''") +
+                    ", d.product_id, MAX(d.name), TOTAL(d.units), TOTAL(d.line_total), TOTAL(d.revenue), "
+                    "TOTAL(d.cogs + d.uncosted_units * tolvaro_amount(json_extract(p.data, '$.cost'))) "
+                    "FROM sale_product_days d LEFT JOIN products p ON p.id = d.product_id AND p.business_id = d.business_id "
+                    "WHERE d.business_id = ? AND d.branch_id = ? AND d.day >= ? AND d.day <= ?";
+  if (productId) sql += " AND d.product_id = ?";
+  sql += perDay ? " GROUP BY d.day, d.product_id ORDER BY d.day" : " GROUP BY d.product_id";
   auto s = db.prepare(sql);
-  s.bindAll(owner.businessId, owner.branchId, from, to);
+  s.bindAll(owner.businessId, owner.branchId, days.fromDay, days.toDay);
   if (productId) s.bind(5, *productId);
-  std::vector<SoldLine> out;
   while (s.step()) {
-    SoldLine line;
-    line.createdAt = s.text(0);
-    line.orderNumber = s.text(1);
-    line.customerName = s.text(2);
-    line.productId = s.text(3);
-    line.name = s.text(4);
-    line.quantity = amountAt(s, 5);
-    line.unitPrice = amountAt(s, 6);
-    line.lineTotal = amountAt(s, 7);
-    const bool included = !s.isNull(8) && s.text(8) == "included";
-    line.revenue = line.lineTotal - (included ? amountAt(s, 9) : 0);
-    line.unitCost = s.isNull(10) ? amountAt(s, 11) : amountAt(s, 10);
-    out.push_back(std::move(line));
+    ProductSales p;
+    p.day = s.text(0);
+    p.productId = s.text(1);
+    p.name = s.text(2);
+    p.units = s.dbl(3);
+    p.lineTotal = s.dbl(4);
+    p.revenue = s.dbl(5);
+    p.cogs = s.dbl(6);
+    out.push_back(std::move(p));
   }
   return out;
+}
+
+std::vector<TaxDay> loadTaxDays(store::Connection& db, const resources::Owner& owner, const DayRange& days) {
+  std::vector<TaxDay> out;
+  auto s = db.query(
+      "SELECT day, name, first_key, orders, amount FROM sale_tax_days WHERE business_id = ? AND branch_id = ? "
+      "AND day >= ? AND day <= ? ORDER BY day",
+      owner.businessId, owner.branchId, days.fromDay, days.toDay);
+  while (s.step()) {
+    out.push_back({s.text(0), s.text(1), s.text(2), s.i64(3), s.dbl(4)});
+  }
+  return out;
+}
+
+std::vector<SoldLine> latestSoldLines(store::Connection& db, const resources::Owner& owner, const std::string& from,
+                                      const std::string& to, const std::string& productId, size_t limit) {
+  std::vector<SoldLine> out;
+  auto s = db.query(
+      "SELECT created_at, order_number, customer_name, quantity, unit_price FROM sale_figure_lines "
+      "WHERE business_id = ? AND branch_id = ? AND product_id = ? AND kept = 1 AND created_at >= ? AND created_at < ? "
+      "ORDER BY created_at DESC, seq DESC, idx DESC LIMIT ?",
+      owner.businessId, owner.branchId, productId, from, to, static_cast<int64_t>(limit));
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2), s.dbl(3), s.dbl(4)});
+  return out;
+}
+
+namespace {
+
+// JSON text of a string as the answers' own writer gives it.
+void appendString(std::string& out, const std::string& v) {
+  bool plain = true;
+  for (unsigned char ch : v) {
+    if (ch < 0x20 || ch >= 0x7f || ch == '"' || ch == '\\') {
+      plain = false;
+      break;
+    }
+  }
+  if (!plain) {
+    out += http::dumpJson(v);
+    return;
+  }
+  out += '"';
+  out += v;
+  out += '"';
+}
+
+// JSON text of a number as the answers' own writer gives it: shortest round-trip form, ".0" on whole ones.
+void appendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string_view text(buf, static_cast<size_t>(end - buf));
+  if (text.find_first_of(".eE") == std::string_view::npos) {
+    out.append(text);
+    out += ".0";
+    return;
+  }
+  out.append(text);
+}
+
+void appendTextOrNull(std::string& out, const store::Stmt& s, int col) {
+  if (s.isNull(col)) out += "null";
+  else appendString(out, s.text(col));
+}
+
+}  // namespace
+
+std::string invoiceListJson(store::Connection& db, const resources::Owner& owner, const std::string& from,
+                            const std::string& to, int64_t& count) {
+  auto s = db.query(
+      "SELECT id, order_number, customer_name, type, status, payment_method, total, paid, tax, placed_at "
+      "FROM sale_figures WHERE business_id = ? AND branch_id = ? AND created_at >= ? AND created_at < ? "
+      "AND type IN ('sale', 'refund') ORDER BY created_at DESC, type = 'refund', seq",
+      owner.businessId, owner.branchId, from, to);
+  std::string out = "[";
+  count = 0;
+  while (s.step()) {
+    if (count++) out += ',';
+    // Keys in the order the answers' writer sorts them.
+    out += "{\"amountPaid\":";
+    appendNumber(out, s.dbl(7));
+    out += ",\"customerName\":";
+    appendString(out, s.text(2));
+    out += ",\"id\":";
+    appendString(out, s.text(0));
+    out += ",\"orderNumber\":";
+    appendString(out, s.text(1));
+    out += ",\"paymentMethod\":";
+    const std::string method = s.text(5);
+    if (method.empty()) out += "null";
+    else appendString(out, method);
+    out += ",\"placedAt\":";
+    appendString(out, s.text(9));
+    out += ",\"status\":";
+    appendString(out, s.text(4));
+    out += ",\"taxAmount\":";
+    appendNumber(out, s.dbl(8));
+    out += ",\"totalAmount\":";
+    appendNumber(out, s.dbl(6));
+    out += ",\"type\":";
+    appendString(out, s.text(3));
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
+double keptSalesTotal(store::Connection& db, const resources::Owner& owner, const std::string& from, const std::string& to) {
+  auto s = db.query(
+      "SELECT TOTAL(total) FROM sale_figures WHERE business_id = ? AND branch_id = ? AND created_at >= ? AND created_at < ? "
+      "AND kept = 1",
+      owner.businessId, owner.branchId, from, to);
+  return s.step() ? s.dbl(0) : 0;
+}
+
+void rebuildSaleFigures(store::Connection& db) {
+  db.exec(
+      "DELETE FROM sale_days; DELETE FROM sale_tax_days; DELETE FROM sale_product_days; DELETE FROM sale_figure_lines; "
+      "DELETE FROM sale_figure_taxes; DELETE FROM sale_figures; DELETE FROM sale_figure_refresh;"
+      "INSERT INTO sale_figures SELECT * FROM sale_figure_source;"
+      "INSERT INTO sale_figure_lines SELECT * FROM sale_line_source;"
+      "INSERT INTO sale_figure_taxes SELECT * FROM sale_tax_source;"
+      "INSERT INTO sale_figure_refresh(business_id, branch_id, day) SELECT DISTINCT business_id, branch_id, day "
+      "FROM sale_figures;"
+      "UPDATE sale_figure_refresh SET ready = 1;"
+      "DELETE FROM sale_figure_refresh;");
 }
 
 }  // namespace tolvaro::reports

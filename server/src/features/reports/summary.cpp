@@ -1,5 +1,6 @@
 // GET /admin/reports/summary?period=7d|30d|90d|1y|all: the owner dashboard's figures for the active
-// branch, computed from the stored sales orders and repair tickets, over the period of period.hpp.
+// branch, from the sale figures of the stored sales orders and repair tickets (sales_data.hpp), over the
+// period of period.hpp.
 //
 //   totalRevenue   Σ totalAmount of the period's orders (refunded and cancelled ones left out)
 //   ticketRevenue  Σ advancePayment of the period's tickets (cancelled ones left out)
@@ -28,7 +29,6 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t kTopProducts = 5;
-constexpr const char* kTicketsCollection = "tickets";
 
 Reply summary(Ctx& ctx) {
   const auto& u = ctx.user();
@@ -36,52 +36,35 @@ Reply summary(Ctx& ctx) {
   const resources::Owner owner{u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
   const Period period = periodFor(ctx.db, owner, ctx.query("period").empty() ? "7d" : ctx.query("period"), ctx.now());
 
-  double totalRevenue = 0;
+  double totalRevenue = 0, ticketRevenue = 0;
   int64_t totalOrders = 0;
-  std::vector<double> byDay(period.dayCount(), 0.0);
-  for (const auto& inv : loadInvoices(ctx.db, owner, period.from, period.to)) {
-    if (inv.type != "sale" || !inv.kept()) continue;
-    ++totalOrders;
-    totalRevenue += inv.total;
-    if (int d = period.dayIndex(inv.createdAt); d >= 0) byDay[d] += inv.total;
+  std::map<std::string, double> byDate;
+  for (const auto& g : loadDayGroups(ctx.db, owner, daysOf(period))) {
+    if (g.type == "ticket" && g.status != "Cancelled") ticketRevenue += g.paid;
+    if (!g.keptSale()) continue;
+    totalOrders += g.count;
+    totalRevenue += g.total;
+    byDate[g.day] += g.total;
   }
 
-  double ticketRevenue = 0;
-  {
-    auto s = ctx.db.query(
-        "SELECT json_extract(data, '$.advancePayment') FROM records WHERE collection = ? AND business_id = ?"
-        " AND branch_id = ? AND created_at >= ? AND created_at < ?"
-        " AND COALESCE(json_extract(data, '$.status'), '') <> 'Cancelled'",
-        kTicketsCollection, owner.businessId, owner.branchId, period.from, period.to);
-    while (s.step()) ticketRevenue += amountAt(s, 0);
-  }
-
-  struct Sold {
-    std::string id, name;
-    double qty = 0, revenue = 0;
-  };
-  std::map<std::string, Sold> sold;
-  for (const auto& line : loadSoldLines(ctx.db, owner, period.from, period.to)) {
-    Sold& p = sold[line.productId];
-    p.id = line.productId;
-    p.name = std::max(p.name, line.name);
-    p.qty += line.quantity;
-    p.revenue += line.lineTotal;
-  }
-  std::vector<Sold> ranked;
-  for (auto& [id, p] : sold) ranked.push_back(p);
-  std::sort(ranked.begin(), ranked.end(), [](const Sold& a, const Sold& b) {
-    if (a.qty != b.qty) return a.qty > b.qty;
-    if (a.revenue != b.revenue) return a.revenue > b.revenue;
-    return a.id < b.id;
+  auto ranked = loadProductSales(ctx.db, owner, daysOf(period));
+  std::sort(ranked.begin(), ranked.end(), [](const ProductSales& a, const ProductSales& b) {
+    if (a.units != b.units) return a.units > b.units;
+    if (a.lineTotal != b.lineTotal) return a.lineTotal > b.lineTotal;
+    return a.productId < b.productId;
   });
   json top = json::array();
   for (size_t i = 0; i < ranked.size() && i < kTopProducts; ++i) {
-    top.push_back({{"id", ranked[i].id}, {"name", ranked[i].name}, {"qty", ranked[i].qty}, {"revenue", cents(ranked[i].revenue)}});
+    top.push_back({{"id", ranked[i].productId}, {"name", ranked[i].name}, {"qty", ranked[i].units},
+                   {"revenue", cents(ranked[i].lineTotal)}});
   }
 
   json revenueByDay = json::array();
-  for (size_t d = 0; d < byDay.size(); ++d) revenueByDay.push_back({{"date", period.date(d)}, {"revenue", cents(byDay[d])}});
+  for (size_t d = 0; d < period.dayCount(); ++d) {
+    const std::string date = period.date(d);
+    auto it = byDate.find(date);
+    revenueByDay.push_back({{"date", date}, {"revenue", cents(it == byDate.end() ? 0.0 : it->second)}});
+  }
 
   return http::ok({{"totalRevenue", cents(totalRevenue)},
                    {"ticketRevenue", cents(ticketRevenue)},
