@@ -143,8 +143,11 @@ test('the owner grants Tomas Lindqvist the doctor portal and revoking it signs h
   await card.getByRole('button', { name: 'Revoke Portal' }).waitFor()
   await page.screenshot({ path: `${shotsDir}/doctors-dark.png` })
 
+  // His portal is up (its profile refresh answered) before the owner takes the sign-in back.
   const doctor = await newPage(browser)
+  const profiled = doctor.waitForResponse((r) => isCall('GET', '/user/profile')(r) && r.status() === 200)
   await signIn(doctor, tomasEmail, password)
+  await profiled
   assert.ok(pathOf(doctor).startsWith('/doctor'), pathOf(doctor))
 
   await card.getByRole('button', { name: 'Revoke Portal' }).click()
