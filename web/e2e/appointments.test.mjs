@@ -4,7 +4,7 @@
 // sign-in to the doctor portal and taking it back while he is signed in.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -34,7 +34,7 @@ const isCall = (method, path) => (r) => r.request().method() === method && new U
 async function openPage(page, path, heading) {
   await page.goto(baseUrl + path)
   // The first load of the page's bundle on a cold browser is the only slow step.
-  await page.getByRole('heading', { name: heading, exact: true }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: heading, exact: true }).waitFor({ timeout: scaled(15_000) })
 }
 
 test('the receptionist books against the hours, is refused a held slot and completes without losing it', async () => {

@@ -131,6 +131,7 @@ test('the agent leases, the signer signs once by the mailed link, an in-person c
 
   const again = await browser.newContext()
   const reopened = await again.newPage()
+  reopened.setDefaultTimeout(scaled(10_000))
   await reopened.goto(link)
   await reopened.getByText('Unable to Load').waitFor()
   await reopened.getByText('This document has already been signed.').waitFor()

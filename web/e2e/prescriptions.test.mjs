@@ -4,7 +4,7 @@
 // patient is refused by the form.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, scaled } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -26,7 +26,7 @@ const isPrescriptionsAnswer = (method) => (r) => r.request().method() === method
 async function openPatients(page) {
   await page.goto(baseUrl + '/staff/medical/patients')
   // The first load of the page's bundle on a cold browser.
-  await page.getByRole('heading', { name: 'Patients', exact: true }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: 'Patients', exact: true }).waitFor({ timeout: scaled(15_000) })
 }
 
 test('writing, editing, printing and deleting a prescription, and the invoice print that lists it', async () => {
@@ -45,13 +45,13 @@ test('writing, editing, printing and deleting a prescription, and the invoice pr
   const row = rowOf(page, patientName)
   await row.getByRole('button', { name: `Actions for ${patientName}` }).click()
   await page.getByRole('menuitem', { name: 'Prescriptions' }).click()
-  await page.getByRole('heading', { name: 'Prescriptions', exact: true }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: 'Prescriptions', exact: true }).waitFor({ timeout: scaled(15_000) })
   assert.equal(new URL(page.url()).pathname, `/admin/medical/patients/${patientId}/prescriptions`)
   await page.getByText(`Patient: ${patientName}`).waitFor()
   await page.getByText('No prescriptions yet').waitFor()
 
   await page.getByRole('button', { name: 'New Prescription' }).click()
-  await page.getByRole('heading', { name: 'New Prescription' }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: 'New Prescription' }).waitFor({ timeout: scaled(15_000) })
   await page.getByLabel('Diagnosis *').fill('Acute bronchitis')
   const first = page.getByRole('group', { name: 'Medication 1' })
   await first.getByLabel('Drug Name *').fill('Amoxicillin')
@@ -80,7 +80,7 @@ test('writing, editing, printing and deleting a prescription, and the invoice pr
   // A diagnosis with markup in it, as someone might paste it.
   const marked = 'Bronchitis <img src=x onerror="window.__rx=1"> <b>acute</b>'
   await card.getByRole('button', { name: 'Edit prescription' }).click()
-  await page.getByRole('heading', { name: 'Edit Prescription' }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: 'Edit Prescription' }).waitFor({ timeout: scaled(15_000) })
   const diagnosis = page.getByLabel('Diagnosis *')
   await diagnosis.waitFor()
   assert.equal(await diagnosis.inputValue(), 'Acute bronchitis')
@@ -120,7 +120,7 @@ test('writing, editing, printing and deleting a prescription, and the invoice pr
   assert.equal(invoice.status, 201, JSON.stringify(invoice.body))
 
   await page.getByRole('button', { name: 'Back to Patients' }).click()
-  await page.getByRole('heading', { name: 'Patients', exact: true }).waitFor({ timeout: 30_000 })
+  await page.getByRole('heading', { name: 'Patients', exact: true }).waitFor({ timeout: scaled(15_000) })
   await rowOf(page, patientName).getByRole('button', { name: `Actions for ${patientName}` }).click()
   await page.getByRole('menuitem', { name: 'Invoices' }).click()
   const sheet = page.getByRole('dialog', { name: `Invoices — ${patientName}` })
@@ -157,13 +157,13 @@ test('the demo patient’s prescriptions in the dark, and an address naming no p
 
   await page.goto(`${baseUrl}/admin/medical/patients/${amina.id}/prescriptions?name=Amina`)
   const flare = page.getByRole('article').filter({ hasText: 'Salbutamol' })
-  await flare.waitFor({ timeout: 30_000 })
+  await flare.waitFor({ timeout: scaled(15_000) })
   await flare.getByText(/^Next visit: /).waitFor()
   await page.getByText('Patient: Amina Qureshi').waitFor()
   await page.screenshot({ path: `${shotsDir}/prescriptions-list-dark.png`, fullPage: true })
 
   await page.goto(`${baseUrl}/admin/medical/patients/${amina.id}/prescriptions/0000000000000000?name=Amina`)
-  await page.getByText('Prescription not found').waitFor({ timeout: 30_000 })
+  await page.getByText('Prescription not found').waitFor({ timeout: scaled(15_000) })
   assert.equal(await page.getByRole('button', { name: 'Update Prescription' }).count(), 0)
   await page.screenshot({ path: `${shotsDir}/prescriptions-not-found-dark.png` })
   await page.getByRole('button', { name: 'Back', exact: true }).click()

@@ -17,7 +17,7 @@ after(async () => {
 // Page loads from the sanitized server can be slow on a shared machine.
 async function slowPage() {
   const page = await newPage(browser)
-  page.setDefaultNavigationTimeout(60_000)
+  page.setDefaultNavigationTimeout(scaled(30_000))
   return page
 }
 
