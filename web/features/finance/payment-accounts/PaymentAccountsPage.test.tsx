@@ -151,6 +151,19 @@ describe('PaymentAccountsPage', () => {
     expect(screen.queryByText('HBL')).not.toBeInTheDocument()
     expect(calls.filter((c) => c.method === 'GET')).toHaveLength(1)
   })
+
+  it('a refused delete keeps its dialog and the row, with the server text', async () => {
+    mockServer((call) => (call.method === 'DELETE' ? [409, { message: 'Payment account is in use' }] : undefined))
+    renderPage()
+    await screen.findByText('HBL')
+    const user = userEvent.setup()
+    await user.click(screen.getByRole('button', { name: 'Delete HBL — Demo Shop' }))
+    const confirm = screen.getByRole('dialog', { name: 'Delete Payment Account' })
+    await user.click(within(confirm).getByRole('button', { name: 'Delete' }))
+    expect(await screen.findByText('Payment account is in use')).toBeInTheDocument()
+    expect(screen.getByRole('dialog', { name: 'Delete Payment Account' })).toBeInTheDocument()
+    expect(screen.getByText('HBL')).toBeInTheDocument()
+  })
 })
 
 describe('paymentAccounts slice', () => {

@@ -53,9 +53,13 @@ function Accounts() {
     const a = removing
     if (!a) return
     const result = await dispatch(deletePaymentAccount(a.id))
-    setRemoving(null)
-    if (deletePaymentAccount.fulfilled.match(result)) toast.success('Payment account deleted')
-    else toast.error(result.payload || 'Failed to delete')
+    if (deletePaymentAccount.fulfilled.match(result)) {
+      setRemoving(null)
+      toast.success('Payment account deleted')
+    } else {
+      // A refused delete keeps its dialog, so the user sees what was not removed.
+      toast.error(result.payload || 'Failed to delete')
+    }
   }
 
   const columns: DataTableColumn<PaymentAccount>[] = [
