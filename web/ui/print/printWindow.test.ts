@@ -6,6 +6,7 @@ function fakePopup() {
   let written = ''
   const popup = {
     print: vi.fn(),
+    focus: vi.fn(),
     document: {
       open: vi.fn(),
       write: vi.fn((html: string) => {
@@ -35,6 +36,14 @@ describe('openPrintWindow', () => {
     expect(popup.document.close).toHaveBeenCalled()
     expect(result.ok).toBe(true)
     expect(popup.print).not.toHaveBeenCalled()
+    expect(popup.focus).not.toHaveBeenCalled()
+  })
+
+  it('brings the window to the front when asked', () => {
+    const { popup } = fakePopup()
+    vi.spyOn(window, 'open').mockReturnValue(popup as unknown as Window)
+    openPrintWindow('<p>x</p>', { width: 800, height: 900, trigger: 'none', focus: true })
+    expect(popup.focus).toHaveBeenCalledTimes(1)
   })
 
   it('prints 400 ms after writing for the delayed trigger', () => {

@@ -20,6 +20,8 @@ export interface PrintWindowOptions {
   width: number
   height: number
   trigger?: PrintTrigger
+  /** bring the window to the front once the page is written */
+  focus?: boolean
   /** told when the window could not open; pages pass sonner's toast.error */
   notify?: (message: string) => void
 }
@@ -45,6 +47,7 @@ export function openPrintWindow(html: string, options: PrintWindowOptions): Prin
   win.document.write(html)
   win.document.close()
   const target = win
+  if (options.focus) target.focus()
   if (options.trigger === 'delay') {
     setTimeout(() => target.print(), PRINT_DELAY_MS)
   } else if (options.trigger === 'button') {

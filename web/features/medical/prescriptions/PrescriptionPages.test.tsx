@@ -172,7 +172,7 @@ describe('the prescriptions list', () => {
     const user = userEvent.setup()
     const calls = mockServer()
     const written: string[] = []
-    const target = { document: { open: vi.fn(), write: (h: string) => written.push(h), close: vi.fn() }, print: vi.fn() }
+    const target = { document: { open: vi.fn(), write: (h: string) => written.push(h), close: vi.fn() }, print: vi.fn(), focus: vi.fn() }
     vi.spyOn(window, 'open').mockReturnValue(target as unknown as Window)
     renderAt('/admin/medical/patients/p1/prescriptions?name=Someone')
     await screen.findByText('Patient: Amina Qureshi')

@@ -155,12 +155,13 @@ describe('the printed prescription', () => {
     expect(clinicNameOf(null)).toBe('Medical Clinic')
   })
 
-  it('opens an 800 × 900 window and prints 400 ms after writing', () => {
+  it('opens an 800 × 900 window, focuses it and prints 400 ms after writing', () => {
     vi.useFakeTimers()
     const written: string[] = []
-    const target = { document: { open: vi.fn(), write: (h: string) => written.push(h), close: vi.fn() }, print: vi.fn() }
+    const target = { document: { open: vi.fn(), write: (h: string) => written.push(h), close: vi.fn() }, print: vi.fn(), focus: vi.fn() }
     const open = vi.spyOn(window, 'open').mockReturnValue(target as unknown as Window)
     printPrescription(data, 'Demo Clinic', business)
+    expect(target.focus).toHaveBeenCalledTimes(1)
     expect(open.mock.calls[0][2]).toMatch(/^width=800,height=900/)
     expect(written[0]).toContain('Medical Prescription')
     vi.advanceTimersByTime(399)

@@ -150,5 +150,5 @@ footer{margin-top:40px}
 
 /** Opens the prescription in a print window that prints itself 400 ms after it is written. */
 export function printPrescription(data: PrescriptionPrintData, clinicName: string, options: PrescriptionPrintOptions) {
-  return openPrintWindow(prescriptionHtml(data, clinicName, options), { width: 800, height: 900, trigger: 'delay' })
+  return openPrintWindow(prescriptionHtml(data, clinicName, options), { width: 800, height: 900, trigger: 'delay', focus: true })
 }
