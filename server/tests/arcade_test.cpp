@@ -192,6 +192,15 @@ TEST(ArcadeSessions, CheckoutRecordsOneSaleOfTheSessionOnce) {
   EXPECT_DOUBLE_EQ(buyer["totalSpent"].get<double>(), 1014);
   const json dash = srv.get(kApi + "/admin/arcade/dashboard", arc.attendant).body["data"];
   EXPECT_DOUBLE_EQ(dash["stats"]["todayRevenue"].get<double>(), 1014);
+  // The session charge and the custom item are sold but rank as no product; their cost-free lines still
+  // count in the finance figures.
+  const json summary = srv.get(kApi + "/admin/reports/summary?period=7d", arc.owner).body["data"];
+  ASSERT_EQ(summary["topProducts"].size(), 1u) << summary.dump();
+  EXPECT_EQ(summary["topProducts"][0]["id"], arc.cola);
+  const json finance = srv.get(kApi + "/admin/reports/finance?period=7d", arc.owner).body["data"];
+  ASSERT_EQ(finance["topProductsByProfit"].size(), 1u) << finance.dump();
+  EXPECT_EQ(finance["topProductsByProfit"][0]["id"], arc.cola);
+  EXPECT_DOUBLE_EQ(finance["totalCOGS"].get<double>(), 120);
 
   // A paid session keeps its customer; deleting it leaves its sale under the invoices.
   Resp change = srv.patch(kBase + id + "/customer", {{"customerId", nullptr}}, arc.attendant);

@@ -149,8 +149,6 @@ void expectDaysAddUp(store::Connection& db) {
   EXPECT_EQ(figureTables(db), kept);
 }
 
-std::string iso(int64_t ms) { return isoTime(ms); }
-
 }  // namespace
 
 // A shop's months of business, written through the API; the reports read the figures, the reference
@@ -426,9 +424,26 @@ TEST(ReportFigureSums, ParallelCheckoutsAndRefundsLeaveTheDaysEqualToTheRows) {
   {
     auto s = db->query("SELECT TOTAL(n) FROM sale_days WHERE type = 'sale' AND status = 'Refunded'");
     ASSERT_TRUE(s.step());
-    EXPECT_GE(s.dbl(0), 10);
+    EXPECT_EQ(s.dbl(0), 10);
   }
   expectDaysAddUp(*db);
+}
+
+// The invoice list is written straight from the figures; its numbers read as every other answer's do.
+TEST(ReportFigureSums, TheInvoiceListWritesNumbersAsTheOtherAnswersDo) {
+  TestServer srv;
+  const std::string token = srv.login(kOwner);
+  SignedIn owner{srv, token};
+  const std::string product = owner.create("/admin/products", {{"name", "Grand Piano"}, {"price", 100000}, {"stock", 3}});
+  Resp sold = srv.post("/api/v1/admin/pos/checkout",
+                       {{"items", {{{"productId", product}, {"quantity", 1}, {"unitPrice", 100000}}}}, {"paymentMethod", "Card"}},
+                       token);
+  ASSERT_EQ(sold.status, 201) << sold.raw;
+  Resp report = srv.get("/api/v1/admin/reports/sales?period=7d", token);
+  ASSERT_EQ(report.status, 200) << report.raw;
+  EXPECT_NE(report.raw.find("\"totalAmount\":100000.0"), std::string::npos) << report.raw;
+  EXPECT_NE(report.raw.find("\"amountPaid\":100000.0"), std::string::npos) << report.raw;
+  EXPECT_EQ(report.raw.find("e+"), std::string::npos) << report.raw;
 }
 
 }  // namespace tolvaro::test

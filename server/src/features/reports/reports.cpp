@@ -282,6 +282,7 @@ Reply finance(Ctx& ctx) {
   });
   json top = json::array();
   for (const auto& p : products) {
+    if (p.productId.empty()) continue;  // a session charge or a custom item: sold, but no product
     const double profit = p.revenue - p.cogs;
     top.push_back({{"id", p.productId}, {"name", p.name}, {"unitsSold", p.units}, {"revenue", cents(p.revenue)},
                    {"cogs", cents(p.cogs)}, {"profit", cents(profit)}, {"margin", marginOf(profit, p.revenue)}});

@@ -1,6 +1,5 @@
 #include "features/reports/sales_data.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "http/api.hpp"
@@ -118,27 +117,8 @@ void appendString(std::string& out, const std::string& v) {
   out += '"';
 }
 
-// JSON text of a number as the answers' own writer gives it: shortest round-trip form, ".0" on whole ones.
-void appendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  std::string_view text(buf, static_cast<size_t>(end - buf));
-  if (text.find_first_of(".eE") == std::string_view::npos) {
-    out.append(text);
-    out += ".0";
-    return;
-  }
-  out.append(text);
-}
-
-void appendTextOrNull(std::string& out, const store::Stmt& s, int col) {
-  if (s.isNull(col)) out += "null";
-  else appendString(out, s.text(col));
-}
+// JSON text of a number as the answers' own writer gives it (whole ones with ".0", fixed up to 1e15).
+void appendNumber(std::string& out, double v) { out += nlohmann::json(v).dump(); }
 
 }  // namespace
 

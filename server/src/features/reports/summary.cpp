@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "features/registry.hpp"
 #include "features/reports/period.hpp"
@@ -48,6 +49,8 @@ Reply summary(Ctx& ctx) {
   }
 
   auto ranked = loadProductSales(ctx.db, owner, daysOf(period));
+  // Lines of no product (a session charge, a custom item) are not ranked as one made-up product.
+  std::erase_if(ranked, [](const ProductSales& p) { return p.productId.empty(); });
   std::sort(ranked.begin(), ranked.end(), [](const ProductSales& a, const ProductSales& b) {
     if (a.units != b.units) return a.units > b.units;
     if (a.lineTotal != b.lineTotal) return a.lineTotal > b.lineTotal;
