@@ -328,8 +328,18 @@ TEST(PlatformLogs, TheApkUploadBecomesTheDownloadLinkUntilRemoved) {
   const std::string url = body["data"]["url"];
   EXPECT_EQ(p.setting("apk_download_url"), url);
   EXPECT_EQ(p.srv.get("/api/v1/public/apk").body["data"]["apkUrl"], url);
-  const std::string path = url.substr(url.find("/api/v1/"));
+  std::string path = url.substr(url.find("/api/v1/"));
   EXPECT_EQ(p.srv.get(path).raw, "PK-apk-bytes");
+
+  // A new upload replaces the old one, whose file is gone.
+  auto [again, next] = upload("tolvaro-2.apk", "PK-apk-bytes-2");
+  ASSERT_EQ(again, 200) << next.dump();
+  const std::string nextUrl = next["data"]["url"];
+  EXPECT_EQ(p.srv.get("/api/v1/public/apk").body["data"]["apkUrl"], nextUrl);
+  EXPECT_EQ(p.srv.get(path).status, 404);
+  EXPECT_FALSE(std::filesystem::exists(p.srv.dir / "uploads" / path.substr(path.rfind('/') + 1)));
+  path = nextUrl.substr(nextUrl.find("/api/v1/"));
+  EXPECT_EQ(p.srv.get(path).raw, "PK-apk-bytes-2");
 
   ASSERT_EQ(p.srv.del(kSettings + "/apk", p.op).status, 200);
   EXPECT_EQ(p.setting("apk_download_url"), "");

@@ -189,8 +189,12 @@ http::Reply uploadApk(Ctx& ctx) {
     fail(500, "Could not store the file");
   }
   const std::string url = ctx.svc.publicUrl + "/api/v1/uploads/" + key;
+  std::optional<std::string> replaced;
   try {
     store::Transaction tx(ctx.db);
+    // The APK this one replaces goes, row and file, as a removal would take it.
+    replaced = ownUploadKey(settingValue(ctx.db, "apk_download_url"));
+    if (replaced) ctx.db.query("DELETE FROM uploads WHERE key = ? AND business_id IS NULL", *replaced).run();
     ctx.db
         .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
                "VALUES (?, NULL, ?, ?, 'application/vnd.android.package-archive', ?, ?)",
@@ -202,6 +206,10 @@ http::Reply uploadApk(Ctx& ctx) {
     std::error_code ec;
     std::filesystem::remove(target, ec);
     throw;
+  }
+  if (replaced) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(ctx.svc.settings.uploadsDir) / *replaced, ec);
   }
   return http::ok(json{{"url", url}, {"key", key}}, "APK uploaded");
 }
