@@ -91,6 +91,74 @@ TEST(PlatformLogs, RealRequestsWriteTheActivityLog) {
   EXPECT_EQ(list[0]["action"], "DELETE");
 }
 
+TEST(PlatformLogs, ADeleteEntryNamesTheRecordThatWent) {
+  Platform p;
+  struct Case {
+    std::string account;  // who creates and deletes the record
+    std::string path;     // the collection, under /api/v1
+    json body;
+    json label;  // the DELETE entry's details
+    // A record labelled by its number: the created record's field that the entry shows as its title.
+    std::string numberField = "";
+  };
+  const std::string clinic = "medical@demo.tolvaro.test";
+  const std::vector<Case> cases = {
+      {kOwner, "/admin/customers",
+       {{"name", "Gone Customer"}, {"phone", "+12025550142"}, {"email", "gone@example.com"}},
+       {{"name", "Gone Customer"}, {"email", "gone@example.com"}}},
+      {kOwner, "/admin/suppliers", {{"name", "Gone Supplier"}}, {{"name", "Gone Supplier"}}},
+      {kOwner, "/admin/expenses", {{"title", "Gone Taxi"}, {"amount", 12.5}, {"expenseDate", "2027-01-31"}},
+       {{"title", "Gone Taxi"}}},
+      {kOwner, "/admin/supplier-bills",
+       {{"title", "Gone Bill"}, {"amount", 40}, {"issueDate", "2027-01-01"}, {"dueDate", "2027-02-01"}, {"supplierId", ""}},
+       {{"title", "Gone Bill"}}},
+      {kOwner, "/admin/payment-accounts",
+       {{"type", "bank"}, {"bankName", "Meezan Bank"}, {"accountTitle", "Gone Till"}, {"accountNumber", "0123456789"},
+        {"isActive", true}},
+       {{"name", "Meezan Bank \xE2\x80\x94 Gone Till"}}},
+      {kOwner, "/admin/staff",
+       {{"fullName", "Gone Person"}, {"email", "gone.person@x.test"}, {"password", "long-enough-1"}, {"role", "staff"},
+        {"permissionCodes", {"view_products"}}},
+       {{"name", "Gone Person"}, {"email", "gone.person@x.test"}}},
+      {kOwner, "/admin/departments", {{"name", "Gone Department"}}, {{"name", "Gone Department"}}},
+      {kOwner, "/admin/tickets",
+       {{"customerName", "Rita Repair"}, {"issue", "Cracked screen"}, {"priority", "Normal"}, {"isTaxExcluded", false}},
+       json::object(), "ticketNumber"},
+      {clinic, "/admin/medical/patients", {{"name", "Gone Patient"}, {"email", "gone.patient@example.com"}},
+       {{"name", "Gone Patient"}, {"email", "gone.patient@example.com"}}},
+      {clinic, "/admin/medical/doctors", {{"name", "Gone Doctor"}, {"email", "gone.doctor@clinic.test"}},
+       {{"name", "Gone Doctor"}, {"email", "gone.doctor@clinic.test"}}},
+      {"realty@demo.tolvaro.test", "/admin/real-estate/properties",
+       {{"title", "Gone Lofts"}, {"isMultiUnit", true}, {"addressLine1", "90 River St"}, {"city", "Austin"},
+        {"country", "United States"}},
+       {{"title", "Gone Lofts"}}},
+      {"restaurant@demo.tolvaro.test", "/admin/restaurant/tables", {{"tableNumber", 87}, {"capacity", 4}},
+       {{"name", "Table 87"}}},
+      {kOperator, "/support/tickets", {{"title", "Gone Ticket"}}, {{"title", "Gone Ticket"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string token = c.account == kOperator ? p.op : p.srv.login(c.account);
+    Resp made = p.srv.post("/api/v1" + c.path, c.body, token);
+    ASSERT_EQ(made.status, 201) << made.raw;
+    const std::string id = made.body["data"]["id"];
+    json label = c.label;
+    if (!c.numberField.empty()) {
+      const json& number = made.body["data"][c.numberField];
+      ASSERT_TRUE(number.is_string() && !number.get<std::string>().empty()) << made.raw;
+      label = {{"title", number}};
+    }
+    ASSERT_EQ(p.srv.del("/api/v1" + c.path + "/" + id, token).status, 200);
+    // The record is gone: a second delete is refused as before.
+    EXPECT_EQ(p.srv.del("/api/v1" + c.path + "/" + id, token).status, 404);
+
+    const json list = p.activity("?action=DELETE&limit=20", p.op)["data"];
+    auto entry = std::find_if(list.begin(), list.end(), [&](const json& e) { return e["entityId"] == id; });
+    ASSERT_NE(entry, list.end()) << list.dump(2);
+    EXPECT_EQ((*entry)["details"], label);
+  }
+}
+
 TEST(PlatformLogs, ActingAsTheBusinessIsRecordedOnEveryEntryOfThatToken) {
   Platform p;
   const std::string demo = p.demoId();

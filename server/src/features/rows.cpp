@@ -1,5 +1,7 @@
 #include "features/rows.hpp"
 
+#include <vector>
+
 namespace tolvaro {
 
 nlohmann::json rowsOf(store::Stmt s, RowOf of) {
@@ -13,10 +15,47 @@ nlohmann::json rowOr404(store::Stmt s, RowOf of, const std::string& notFound) {
   return of(s);
 }
 
-http::Reply deleteOwnRow(store::Connection& db, const std::string& table, const std::string& businessId,
-                         const std::string& id, const std::string& notFound, const std::string& deleted) {
-  if (db.query("DELETE FROM " + table + " WHERE id = ? AND business_id = ?", id, businessId).run() == 0)
-    http::fail(404, notFound);
+namespace {
+
+// The label fields that the columns of `s` from `first` on hold, under `keys` in order.
+nlohmann::json labelsAt(const store::Stmt& s, int first, const std::vector<const char*>& keys) {
+  nlohmann::json out = nlohmann::json::object();
+  int col = first;
+  for (const char* key : keys) {
+    if (!s.isNull(col)) {
+      std::string text = s.text(col);
+      if (!text.empty()) out[key] = std::move(text);
+    }
+    ++col;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool keepRemovedLabels(http::Ctx& ctx, store::Stmt s, std::initializer_list<const char*> keys) {
+  if (!s.step()) return false;
+  ctx.removed = labelsAt(s, 0, keys);
+  while (s.step()) {
+  }
+  return true;
+}
+
+http::Reply deleteOwnRow(http::Ctx& ctx, const std::string& table, const std::string& businessId,
+                         const std::string& id, const std::string& notFound, const std::string& deleted,
+                         std::initializer_list<LabelColumn> labels) {
+  std::string returning = "id";
+  std::vector<const char*> keys;
+  for (const auto& l : labels) {
+    returning += ", " + l.sql;
+    keys.push_back(l.key);
+  }
+  auto s = ctx.db.query("DELETE FROM " + table + " WHERE id = ? AND business_id = ? RETURNING " + returning, id,
+                        businessId);
+  if (!s.step()) http::fail(404, notFound);
+  ctx.removed = labelsAt(s, 1, keys);
+  while (s.step()) {
+  }
   return http::ok(nlohmann::json{{"id", id}}, deleted);
 }
 

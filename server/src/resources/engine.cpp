@@ -301,6 +301,18 @@ bool Engine::remove(store::Connection& db, const std::string& collection, const 
              .run() > 0;
 }
 
+bool Engine::removeWithLabel(Ctx& ctx, const std::string& collection, const Owner& owner, const std::string& id) {
+  auto s = ctx.db.query("DELETE FROM records WHERE collection = ? AND business_id = ? AND id = ? "
+                        "AND (? = '' OR branch_id = ?) RETURNING data",
+                        collection, owner.businessId, id, owner.branchId, owner.branchId);
+  if (!s.step()) return false;
+  json doc = json::parse(s.text(0), nullptr, false);
+  while (s.step()) {
+  }
+  if (doc.is_object()) ctx.removed = std::move(doc);
+  return true;
+}
+
 json Engine::prepareDoc(Ctx& ctx, const Collection& c, const json& body, bool requireAll) const {
   json doc = body;
   for (const char* k : kReserved) doc.erase(k);
@@ -384,17 +396,7 @@ Reply Engine::put(Ctx& ctx, const Collection& c) {
 Reply Engine::del(Ctx& ctx, const Collection& c) {
   Owner owner = ownerFor(ctx, c);
   if (c.scope != Scope::Branch) owner.branchId.clear();
-  {
-    // The removed record's label for the activity log.
-    auto s = ctx.db.query("SELECT data FROM records WHERE collection = ? AND business_id = ? AND id = ? "
-                          "AND (? = '' OR branch_id = ?)",
-                          c.name, owner.businessId, ctx.param("id"), owner.branchId, owner.branchId);
-    if (s.step()) {
-      json doc = json::parse(s.text(0), nullptr, false);
-      if (doc.is_object()) ctx.removed = doc;
-    }
-  }
-  if (!remove(ctx.db, c.name, owner, ctx.param("id"))) fail(404, c.label + " not found");
+  if (!removeWithLabel(ctx, c.name, owner, ctx.param("id"))) fail(404, c.label + " not found");
   return http::ok(json{{"id", ctx.param("id")}}, c.label + " deleted");
 }
 

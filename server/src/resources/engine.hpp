@@ -121,6 +121,8 @@ public:
   bool replace(store::Connection& db, const std::string& collection, const Owner& owner, const std::string& id,
                const json& doc, int64_t nowMs);
   bool remove(store::Connection& db, const std::string& collection, const Owner& owner, const std::string& id);
+  // remove, keeping the removed record in ctx.removed: the label that the activity log shows for the delete.
+  bool removeWithLabel(http::Ctx& ctx, const std::string& collection, const Owner& owner, const std::string& id);
 
 private:
   http::Reply list(http::Ctx& ctx, const Collection& c);

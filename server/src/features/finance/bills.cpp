@@ -307,7 +307,8 @@ Reply pay(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "supplier_bills", businessOf(ctx), ctx.param("id"), "Bill not found", "Bill deleted");
+  return deleteOwnRow(ctx, "supplier_bills", businessOf(ctx), ctx.param("id"), "Bill not found", "Bill deleted",
+                      {{"title", "title"}});
 }
 
 Reply bulkRemove(Ctx& ctx) {

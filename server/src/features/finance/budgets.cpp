@@ -21,6 +21,7 @@
 #include "features/finance/finance.hpp"
 #include "features/reports/period.hpp"
 #include "features/reports/sales_data.hpp"
+#include "features/rows.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
 #include "standins/rates.hpp"
@@ -253,6 +254,9 @@ bool removeOne(store::Connection& db, const std::string& businessId, const std::
 Reply remove(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   store::Transaction tx(ctx.db);
+  keepRemovedLabels(
+      ctx, ctx.db.query("SELECT name FROM budgets WHERE id = ? AND business_id = ?", ctx.param("id"), businessId),
+      {"name"});
   if (!removeOne(ctx.db, businessId, ctx.param("id"))) fail(404, "Budget not found");
   tx.commit();
   return http::ok(json{{"id", ctx.param("id")}}, "Budget deleted");

@@ -91,7 +91,7 @@ Reply remove(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  category(ctx.db, businessId, id);
+  ctx.removed = category(ctx.db, businessId, id);
   ctx.db.query("UPDATE expenses SET category_id = NULL WHERE business_id = ? AND category_id = ?", businessId, id).run();
   ctx.db.query("DELETE FROM expense_categories WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();

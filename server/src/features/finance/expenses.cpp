@@ -13,6 +13,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/rows.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
 
@@ -223,7 +224,10 @@ Reply decide(Ctx& ctx, const std::string& status) {
 
 Reply remove(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  if (ctx.db.query("DELETE FROM expenses WHERE id = ? AND business_id = ?", ctx.param("id"), businessId).run() == 0)
+  if (!keepRemovedLabels(ctx,
+                         ctx.db.query("DELETE FROM expenses WHERE id = ? AND business_id = ? RETURNING title",
+                                      ctx.param("id"), businessId),
+                         {"title"}))
     fail(404, "Expense not found");
   return http::ok(json{{"id", ctx.param("id")}}, "Expense deleted");
 }

@@ -139,8 +139,9 @@ Reply update(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "payment_accounts", businessOf(ctx), ctx.param("id"), "Payment account not found",
-                      "Payment account deleted");
+  // Named as the list shows it: "Bank — Account title".
+  return deleteOwnRow(ctx, "payment_accounts", businessOf(ctx), ctx.param("id"), "Payment account not found",
+                      "Payment account deleted", {{"name", "bank_name || ' — ' || account_title"}});
 }
 
 }  // namespace

@@ -516,6 +516,7 @@ Reply removeItem(Ctx& ctx) {
   Session x = needActive(ctx.db, o, ctx.param("id"));
   auto it = std::find_if(x.items.begin(), x.items.end(), [&](const Item& i) { return i.id == ctx.param("itemId"); });
   if (it == x.items.end()) fail(404, "Item not found");
+  ctx.removed = {{"name", it->name}};
   ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = ?", it->id, x.seq).run();
   // A catalogue item goes back on the shelf; a product deleted since is left alone.
   if (it->productId) products::changeStock(ctx.db, o, *it->productId, it->quantity, now);
@@ -573,6 +574,7 @@ Reply removeSession(Ctx& ctx) {
   const int64_t now = ctx.now();
   Session x = need(ctx.db, o, ctx.param("id"));
   // A paid session's sale stays under the invoices; only the session goes.
+  ctx.removed = {{"name", x.tableName}};
   ctx.db.query("DELETE FROM gaming_sessions WHERE seq = ?", x.seq).run();
   if (x.status == "Active") freeStation(ctx.db, x.tableId, now);
   tx.commit();

@@ -393,6 +393,7 @@ Reply removeItem(Ctx& ctx) {
   Session x = needActive(ctx.db, sc, ctx.param("id"));
   auto it = std::find_if(x.items.begin(), x.items.end(), [&](const Item& i) { return i.id == ctx.param("itemId"); });
   if (it == x.items.end()) fail(404, "Item not found");
+  ctx.removed = {{"name", it->productName}};
   ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = ?", it->id, x.seq).run();
   // Back on the shelf; a product deleted since is left alone.
   products::changeStock(ctx.db, {sc.businessId, sc.branchId}, it->productId, it->quantity, now);
@@ -469,6 +470,7 @@ Reply remove(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   const int64_t now = ctx.now();
   Session x = need(ctx.db, sc, ctx.param("id"));
+  ctx.removed = {{"name", x.tableName}};
   ctx.db.query("DELETE FROM gaming_sessions WHERE seq = ?", x.seq).run();
   if (x.status == "Active") {
     ctx.db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied'",

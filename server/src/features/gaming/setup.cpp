@@ -167,6 +167,7 @@ Reply deleteTable(Ctx& ctx, const Lounge& l) {
   store::Transaction tx(ctx.db);
   json t = needTable(ctx.db, sc, l, ctx.param("id"));
   if (tableInPlay(ctx.db, sc.businessId, t["id"])) fail(409, "End or delete its session first");
+  ctx.removed = t;
   ctx.db.query("DELETE FROM gaming_tables WHERE id = ? AND business_id = ?", t["id"].get<std::string>(), sc.businessId)
       .run();
   tx.commit();
@@ -295,6 +296,7 @@ Reply updateType(Ctx& ctx, const Lounge& l) {
 Reply deleteType(Ctx& ctx, const Lounge& l) {
   Scope sc = scopeOf(ctx);
   json t = needType(ctx.db, sc.businessId, l, ctx.param("id"));
+  ctx.removed = t;
   ctx.db.query("DELETE FROM gaming_session_types WHERE id = ? AND business_id = ?", t["id"].get<std::string>(),
                sc.businessId)
       .run();

@@ -116,11 +116,12 @@ Reply remove(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  advance(ctx.db, businessId, id);
+  const json before = advance(ctx.db, businessId, id);
   // A payslip that repaid part of it names it; the run's delete gives the repayment back to it.
   if (ctx.db.query("SELECT 1 FROM advance_repayments r JOIN payslips p ON p.id = r.payslip_id WHERE r.advance_id = ?", id)
           .step())
     fail(409, "This salary advance is on a payslip; mark it Cleared instead");
+  ctx.removed = {{"name", before["employee"]["name"]}};
   ctx.db.query("DELETE FROM advance_repayments WHERE advance_id = ?", id).run();
   ctx.db.query("DELETE FROM salary_advances WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();

@@ -48,8 +48,8 @@ Reply create(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "announcements", selfServiceBusinessOf(ctx), ctx.param("id"), "Announcement not found",
-                      "Announcement deleted");
+  return deleteOwnRow(ctx, "announcements", selfServiceBusinessOf(ctx), ctx.param("id"), "Announcement not found",
+                      "Announcement deleted", {{"title", "title"}});
 }
 
 }  // namespace

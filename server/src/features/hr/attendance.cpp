@@ -20,6 +20,7 @@
 #include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
 #include "features/hr/pay_rates.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -452,6 +453,12 @@ Reply updateRecord(Ctx& ctx) {
 Reply deleteRecord(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   store::Transaction tx(ctx.db);
+  // Named by the employee whose day it was.
+  keepRemovedLabels(ctx,
+                    ctx.db.query("SELECT u.name, u.email FROM attendance_records r JOIN users u ON u.id = r.user_id "
+                                 "WHERE r.id = ? AND r.business_id = ?",
+                                 ctx.param("id"), businessId),
+                    {"name", "email"});
   if (ctx.db.query("DELETE FROM attendance_records WHERE id = ? AND business_id = ?", ctx.param("id"), businessId).run() == 0)
     fail(404, "Attendance record not found");
   tx.commit();

@@ -172,8 +172,8 @@ void registerClaims(Registry& reg) {
   reg.route("GET", "/admin/claim-categories", anyone, listCategories);
   reg.route("POST", "/admin/claim-categories", manage, addCategory);
   reg.route("DELETE", "/admin/claim-categories/{id}", manage, [](Ctx& ctx) {
-    return deleteOwnRow(ctx.db, "claim_categories", moneyBusinessOf(ctx), ctx.param("id"), "Claim category not found",
-                        "Category deleted");
+    return deleteOwnRow(ctx, "claim_categories", moneyBusinessOf(ctx), ctx.param("id"), "Claim category not found",
+                        "Category deleted", {{"name", "name"}});
   });
 }
 

@@ -50,7 +50,7 @@ Reply remove(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  departmentOf(ctx.db, businessId, id);
+  ctx.removed = departmentOf(ctx.db, businessId, id);
   ctx.db.query("UPDATE staff_profiles SET department_id = NULL WHERE department_id = ? AND business_id = ?", id, businessId)
       .run();
   ctx.db.query("DELETE FROM departments WHERE id = ? AND business_id = ?", id, businessId).run();

@@ -27,6 +27,7 @@
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -275,7 +276,12 @@ Reply updateDevice(Ctx& ctx) {
 
 Reply deleteDevice(Ctx& ctx) {
   store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM fingerprint_devices WHERE id = ? AND business_id = ?", ctx.param("id"), businessOf(ctx)).run() == 0)
+  // Named by its address, as the devices page shows it.
+  if (!keepRemovedLabels(ctx,
+                         ctx.db.query("DELETE FROM fingerprint_devices WHERE id = ? AND business_id = ? "
+                                      "RETURNING ip || ':' || port",
+                                      ctx.param("id"), businessOf(ctx)),
+                         {"name"}))
     fail(404, "Device not found");
   tx.commit();
   return http::ok(nullptr, "Device deleted");
@@ -461,6 +467,12 @@ Reply addMapping(Ctx& ctx) {
 Reply deleteMapping(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   const Device d = loadDevice(ctx.db, businessOf(ctx), ctx.param("id"));
+  // Named by the employee it maps.
+  keepRemovedLabels(ctx,
+                    ctx.db.query("SELECT u.name, u.email FROM device_mappings m JOIN users u ON u.id = m.user_id "
+                                 "WHERE m.id = ? AND m.device_id = ?",
+                                 ctx.param("mappingId"), d.id),
+                    {"name", "email"});
   if (ctx.db.query("DELETE FROM device_mappings WHERE id = ? AND device_id = ?", ctx.param("mappingId"), d.id).run() == 0)
     fail(404, "Mapping not found");
   tx.commit();

@@ -109,6 +109,7 @@ Reply remove(Ctx& ctx) {
   json before = fine(ctx.db, businessId, id);
   if (before["payslipId"].is_string() && payslipExists(ctx.db, before["payslipId"].get<std::string>()))
     fail(409, "This fine is on a payslip; mark it Cleared instead");
+  ctx.removed = {{"name", before["employee"]["name"]}};
   ctx.db.query("DELETE FROM fines WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Fine deleted");

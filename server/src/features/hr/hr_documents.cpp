@@ -69,8 +69,8 @@ Reply create(Ctx& ctx) {
 }
 
 Reply remove(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "hr_documents", selfServiceBusinessOf(ctx), ctx.param("id"), "Document not found",
-                      "Document deleted");
+  return deleteOwnRow(ctx, "hr_documents", selfServiceBusinessOf(ctx), ctx.param("id"), "Document not found",
+                      "Document deleted", {{"title", "title"}});
 }
 
 Reply listCategories(Ctx& ctx) {
@@ -96,8 +96,8 @@ Reply addCategory(Ctx& ctx) {
 }
 
 Reply deleteCategory(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "document_categories", selfServiceBusinessOf(ctx), ctx.param("id"), "Category not found",
-                      "Category deleted");
+  return deleteOwnRow(ctx, "document_categories", selfServiceBusinessOf(ctx), ctx.param("id"), "Category not found",
+                      "Category deleted", {{"name", "name"}});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "features/hr/attendance.hpp"
 #include "features/hr/hr.hpp"
 #include "features/hr/pay_rates.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -353,7 +354,10 @@ Reply updateQuota(Ctx& ctx) {
 
 Reply deleteQuota(Ctx& ctx) {
   store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM leave_quotas WHERE id = ? AND business_id = ?", ctx.param("id"), businessOf(ctx)).run() == 0)
+  if (!keepRemovedLabels(ctx,
+                         ctx.db.query("DELETE FROM leave_quotas WHERE id = ? AND business_id = ? RETURNING title",
+                                      ctx.param("id"), businessOf(ctx)),
+                         {"title"}))
     fail(404, "Leave quota not found");
   tx.commit();
   return http::ok(nullptr, "Leave quota deleted");

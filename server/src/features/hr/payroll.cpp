@@ -764,6 +764,12 @@ Reply deleteRun(Ctx& ctx) {
   const std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
   requireRun(ctx.db, businessId, id);
+  {
+    // Named by its month, as the payroll page shows it: "March 2024".
+    auto s = ctx.db.query("SELECT month, year FROM payroll_runs WHERE id = ?", id);
+    if (s.step() && s.i64(0) >= 1 && s.i64(0) <= 12)
+      ctx.removed = {{"title", std::string(kMonthNames[s.i64(0) - 1]) + " " + std::to_string(s.i64(1))}};
+  }
   const std::string ofRun = "(SELECT id FROM payslips WHERE run_id = ? AND business_id = ?)";
   std::vector<std::pair<std::string, double>> given;
   {

@@ -140,8 +140,10 @@ void registerReviews(Registry& reg) {
   reg.route("POST", "/admin/reviews", manage, create);
   reg.route("PATCH", "/admin/reviews/{id}", manage, update);
   reg.route("DELETE", "/admin/reviews/{id}", manage, [](Ctx& ctx) {
-    return deleteOwnRow(ctx.db, "performance_reviews", moneyBusinessOf(ctx), ctx.param("id"), "Review not found",
-                        "Review deleted");
+    // Labelled by the employee reviewed.
+    return deleteOwnRow(ctx, "performance_reviews", moneyBusinessOf(ctx), ctx.param("id"), "Review not found",
+                        "Review deleted",
+                        {{"name", "(SELECT u.name FROM users u WHERE u.id = performance_reviews.user_id)"}});
   });
 }
 

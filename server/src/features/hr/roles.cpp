@@ -116,7 +116,8 @@ Reply updateRole(Ctx& ctx) {
 
 // Employees given the role keep its codes; only the link goes (custom_role_id is set to NULL).
 Reply deleteRole(Ctx& ctx) {
-  return deleteOwnRow(ctx.db, "custom_roles", businessOf(ctx), ctx.param("id"), "Role not found", "Role deleted");
+  return deleteOwnRow(ctx, "custom_roles", businessOf(ctx), ctx.param("id"), "Role not found", "Role deleted",
+                      {{"name", "name"}});
 }
 
 Reply listDepartments(Ctx& ctx) {

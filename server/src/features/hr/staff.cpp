@@ -15,6 +15,7 @@
 #include "accounts/accounts.hpp"
 #include "core/crypto.hpp"
 #include "features/hr/hr.hpp"
+#include "features/rows.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
 #include "seed/seed.hpp"
@@ -211,6 +212,10 @@ bool removeEmployee(Ctx& ctx, const std::string& businessId, const std::string& 
 Reply deleteStaff(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   store::Transaction tx(ctx.db);
+  keepRemovedLabels(ctx,
+                    ctx.db.query("SELECT name, email FROM users WHERE id = ? AND business_id = ? AND role <> 'admin'",
+                                 ctx.param("id"), businessId),
+                    {"name", "email"});
   if (!removeEmployee(ctx, businessId, ctx.param("id"))) fail(404, "Employee not found");
   tx.commit();
   return http::ok(json{{"id", ctx.param("id")}}, "Employee removed");

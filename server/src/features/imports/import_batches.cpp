@@ -85,6 +85,8 @@ http::Reply undoBatch(Ctx& ctx, resources::Engine& engine) {
       if (gone) ++removed;
     }
   }
+  // Named by the file it came from.
+  ctx.removed = {{"name", batch->value("filename", "")}};
   imports::softDeleteRecord(ctx.db, kBatches, u.businessId, id, ctx.now());
   tx.commit();
   return http::ok(json{{"id", id}, {"removed", removed}},

@@ -16,6 +16,7 @@
 #include "features/imports/products_import.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -685,7 +686,11 @@ Reply removeConnection(Ctx& ctx) {
   const std::string businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ?", id, businessId).run() == 0) {
+  if (!keepRemovedLabels(ctx,
+                         ctx.db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ? "
+                                      "RETURNING spreadsheet_name, sheet_name",
+                                      id, businessId),
+                         {"name", "title"})) {
     fail(404, "Sheet connection not found");
   }
   ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", id).run();

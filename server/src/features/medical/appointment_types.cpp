@@ -135,8 +135,8 @@ Reply updateType(Ctx& ctx) {
 Reply deleteType(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   store::Transaction tx(ctx.db);
-  Reply r = deleteOwnRow(ctx.db, "medical_appointment_types", businessId, ctx.param("id"), "Appointment type not found",
-                         "Appointment type deleted");
+  Reply r = deleteOwnRow(ctx, "medical_appointment_types", businessId, ctx.param("id"), "Appointment type not found",
+                         "Appointment type deleted", {{"name", "name"}});
   tx.commit();
   return r;
 }

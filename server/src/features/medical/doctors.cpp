@@ -260,6 +260,7 @@ Reply deleteDoctor(Ctx& ctx) {
                   "; cancel or move them before deleting the doctor");
   }
   if (doctor.userId) deactivate(ctx.db, *doctor.userId);
+  ctx.removed = {{"name", doctor.name}, {"email", doctor.email}};
   ctx.db.query("DELETE FROM medical_doctors WHERE id = ?", id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Doctor deleted");

@@ -255,7 +255,7 @@ Reply deleteInvoice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  requireInvoice(ctx.db, businessId, id);
+  ctx.removed = {{"title", requireInvoice(ctx.db, businessId, id)["invoiceNumber"]}};
   ctx.db.query("DELETE FROM medical_installments WHERE invoice_id = ?", id).run();
   ctx.db.query("DELETE FROM medical_invoices WHERE business_id = ? AND id = ?", businessId, id).run();
   tx.commit();

@@ -15,6 +15,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/medical/medical.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
@@ -276,7 +277,10 @@ Reply deletePatient(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  if (ctx.db.query("DELETE FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id).run() == 0) {
+  if (!keepRemovedLabels(
+          ctx,
+          ctx.db.query("DELETE FROM medical_patients WHERE business_id = ? AND id = ? RETURNING name, email", businessId, id),
+          {"name", "email"})) {
     fail(404, "Patient not found");
   }
   ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND patient_id = ?", businessId, id).run();

@@ -8,6 +8,7 @@
 // doctor is gone. Medications keep their five texts only; one without a name is kept as entered.
 #include "core/clock.hpp"
 #include "features/medical/medical.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -152,7 +153,13 @@ Reply updatePrescription(Ctx& ctx) {
 Reply deletePrescription(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("rxId");
-  if (ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND id = ?", businessId, id).run() == 0) {
+  // Named by the patient it was written for.
+  if (!keepRemovedLabels(ctx,
+                         ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND id = ? RETURNING "
+                                      "(SELECT p.name FROM medical_patients p "
+                                      "WHERE p.id = medical_prescriptions.patient_id)",
+                                      businessId, id),
+                         {"name"})) {
     fail(404, "Prescription not found");
   }
   return http::ok(json{{"id", id}}, "Prescription deleted");

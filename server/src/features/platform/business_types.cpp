@@ -288,6 +288,7 @@ http::Reply deleteType(Ctx& ctx) {
   if (used > 0) {
     fail(409, "This business type is used by " + plural(used, "business", "businesses") + " and cannot be deleted");
   }
+  ctx.removed = *stored;
   ctx.db.query("DELETE FROM business_types WHERE id = ?", id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Business type deleted");
@@ -419,6 +420,7 @@ http::Reply deleteCategory(Ctx& ctx) {
   if (used > 0) {
     fail(409, "This category is used by " + plural(used, "business type", "business types") + " and cannot be deleted");
   }
+  ctx.removed = *stored;
   ctx.db.query("DELETE FROM business_categories WHERE id = ?", (*stored)["id"].get<std::string>()).run();
   tx.commit();
   return http::ok(json{{"id", (*stored)["id"]}}, "Category deleted");

@@ -22,6 +22,7 @@
 #include "features/platform/businesses.hpp"
 #include "features/platform/settings.hpp"
 #include "features/platform/platform.hpp"
+#include "features/rows.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
 #include "seed/seed.hpp"
@@ -530,6 +531,10 @@ std::string quoted(const std::string& name) {
 http::Reply deleteBusiness(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   const Target t = findTarget(ctx.db, ctx.param("id"));
+  keepRemovedLabels(ctx,
+                    t.isBranch() ? ctx.db.query("SELECT name FROM branches WHERE id = ?", t.branchId)
+                                 : ctx.db.query("SELECT name FROM businesses WHERE id = ?", t.businessId),
+                    {"name"});
   // Whatever any area stores for the business (or the branch) goes: every table with a business_id (or
   // branch_id) column, the people last, then the branch or business row. Foreign keys are checked at
   // the commit, once everything is gone.

@@ -119,6 +119,7 @@ http::Reply updateRole(Ctx& ctx) {
 http::Reply deleteRole(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   json role = editableRole(ctx);
+  ctx.removed = role;
   ctx.db.query("DELETE FROM role_definitions WHERE id = ?", role["id"].get<std::string>()).run();
   tx.commit();
   return http::ok(json{{"id", role["id"]}}, "Role deleted");

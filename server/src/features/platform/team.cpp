@@ -137,7 +137,8 @@ http::Reply setMemberCodes(Ctx& ctx) {
 
 http::Reply deleteMember(Ctx& ctx) {
   store::Transaction tx(ctx.db);
-  const std::string id = findMember(ctx.db, ctx.param("id"))["id"];
+  ctx.removed = findMember(ctx.db, ctx.param("id"));
+  const std::string id = ctx.removed["id"];
   ctx.db.query("DELETE FROM users WHERE id = ? AND role = ?", id, kRole).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Team member removed");

@@ -185,7 +185,8 @@ http::Reply updateCustomer(Ctx& ctx, resources::Engine& engine) {
 }
 
 http::Reply deleteCustomer(Ctx& ctx, resources::Engine& engine) {
-  if (!engine.remove(ctx.db, kCustomersCollection, businessOf(ctx), ctx.param("id"))) fail(404, "Customer not found");
+  if (!engine.removeWithLabel(ctx, kCustomersCollection, businessOf(ctx), ctx.param("id")))
+    fail(404, "Customer not found");
   return http::ok(json{{"id", ctx.param("id")}}, "Customer deleted");
 }
 

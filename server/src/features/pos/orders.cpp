@@ -337,6 +337,8 @@ Reply removeOne(Ctx& ctx, resources::Engine& engine) {
   requirePlatform(ctx);
   Owner owner = requestOwner(ctx);
   store::Transaction tx(ctx.db);
+  if (auto order = engine.find(ctx.db, kOrdersCollection, owner, ctx.param("id")))
+    ctx.removed = {{"title", docText(*order, "orderNumber")}};
   if (!removeOrder(ctx, engine, owner, ctx.param("id"))) fail(404, "Invoice not found");
   tx.commit();
   return http::ok(nullptr, "Invoice deleted");

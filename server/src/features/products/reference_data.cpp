@@ -200,7 +200,7 @@ void addFamily(Registry& reg, std::shared_ptr<const Family> fam) {
   reg.route("DELETE", f.path + "/{id}", {Access::Business, f.writeCodes}, [fam, &engine](Ctx& ctx) {
     const std::string& id = ctx.param("id");
     store::Transaction tx(ctx.db);
-    if (!engine.remove(ctx.db, fam->collection, anyBranch(ctx), id)) fail(404, fam->label + " not found");
+    if (!engine.removeWithLabel(ctx, fam->collection, anyBranch(ctx), id)) fail(404, fam->label + " not found");
     if (fam->afterDelete) fam->afterDelete(ctx, id);
     tx.commit();
     return http::ok(json{{"id", id}}, fam->label + " deleted");
@@ -294,7 +294,8 @@ void addDeviceRoutes(Registry& reg, const Codes& readCodes, const Codes& writeCo
     return http::ok(*saved, "Device updated");
   });
   reg.route("DELETE", "/admin/manufacturers/devices/{id}", {Access::Business, writeCodes}, [&engine](Ctx& ctx) {
-    if (!engine.remove(ctx.db, products::kDevices, anyBranch(ctx), ctx.param("id"))) fail(404, "Device not found");
+    if (!engine.removeWithLabel(ctx, products::kDevices, anyBranch(ctx), ctx.param("id")))
+      fail(404, "Device not found");
     return http::ok(json{{"id", ctx.param("id")}}, "Device deleted");
   });
 }

@@ -288,7 +288,7 @@ void registerKind(Registry& reg, const KindRoute& k) {
     const std::string& entryId = ctx.param("entryId");
     store::Transaction tx(ctx.db);
     openProject(ctx.db, businessId, projectId);
-    storedEntry(ctx.db, businessId, projectId, kind, entryId);
+    ctx.removed = storedEntry(ctx.db, businessId, projectId, kind, entryId);
     ctx.db.query("DELETE FROM project_entries WHERE id = ?", entryId).run();
     tx.commit();
     return http::ok(json{{"id", entryId}}, noun + " deleted");

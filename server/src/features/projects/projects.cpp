@@ -191,7 +191,7 @@ Reply remove(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  loadProject(ctx.db, businessId, id);
+  ctx.removed = loadProject(ctx.db, businessId, id);
   ctx.db.query("DELETE FROM project_entries WHERE project_id = ? AND business_id = ?", id, businessId).run();
   ctx.db.query("DELETE FROM projects WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();

@@ -4,6 +4,7 @@
 // option leaves them as they are.
 #include "core/clock.hpp"
 #include "features/realestate/realestate.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -84,7 +85,9 @@ Reply deleteOption(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
   const std::string listType = requireOption(ctx.db, businessId, id);
-  ctx.db.query("DELETE FROM re_property_options WHERE business_id = ? AND id = ?", businessId, id).run();
+  keepRemovedLabels(ctx, ctx.db.query("DELETE FROM re_property_options WHERE business_id = ? AND id = ? RETURNING name",
+                                      businessId, id),
+                    {"name"});
   tx.commit();
   return http::ok(json{{"id", id}, {"listType", listType}}, "Option deleted");
 }

@@ -323,11 +323,12 @@ Reply deleteProperty(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
-  requireProperty(ctx.db, businessId, id);
+  const json property = requireProperty(ctx.db, businessId, id);
   {
     auto s = ctx.db.query("SELECT 1 FROM re_property_units WHERE property_id = ? AND status = 'Leased'", id);
     if (s.step()) fail(409, "This property has a leased unit and cannot be deleted");
   }
+  ctx.removed = property;
   ctx.db.query("DELETE FROM re_property_units WHERE property_id = ?", id).run();
   ctx.db.query("DELETE FROM re_properties WHERE business_id = ? AND id = ?", businessId, id).run();
   tx.commit();

@@ -158,6 +158,7 @@ Reply remove(Ctx& ctx, resources::Engine& engine) {
     fail(409, "Cannot delete " + name + ": " + std::to_string(n) + (n == 1 ? " ticket is" : " tickets are") +
                   " in this status");
   }
+  ctx.removed = *before;
   engine.remove(ctx.db, kStatuses, {biz, ""}, id);
   tx.commit();
   return http::ok(nullptr, "Status deleted");

@@ -508,6 +508,7 @@ Reply deleteTicket(Ctx& ctx, resources::Engine& engine) {
                isoTime(now), pos::kCustomersCollection, owner.businessId, customer)
         .run();
   }
+  ctx.removed = {{"title", docText(doc, "ticketNumber")}};
   engine.remove(ctx.db, kTickets, {owner.businessId, ""}, id);
   tx.commit();
   return http::ok(nullptr, "Ticket deleted");

@@ -95,13 +95,17 @@ json needRow(store::Connection& db, const Scope& sc, const std::string& table, c
 
 using NeedRow = json (*)(store::Connection&, const Scope&, const std::string&);
 
-// Deletes the branch's row of `table` that the path's id names, found by `need` (its 404 when there is none).
-Reply removeRow(Ctx& ctx, NeedRow need, const std::string& table, const std::string& deleted) {
+// Deletes the branch's row of `table` that the path's id names, found by `need` (its 404 when there is none),
+// keeping the name that `label` (SQL over the row) reads in ctx.removed.
+Reply removeRow(Ctx& ctx, NeedRow need, const std::string& table, const std::string& label,
+                const std::string& deleted) {
   Scope sc = scopeOf(ctx);
   store::Transaction tx(ctx.db);
   json row = need(ctx.db, sc, ctx.param("id"));
-  ctx.db.query("DELETE FROM " + table + " WHERE id = ? AND business_id = ?", row["id"].get<std::string>(), sc.businessId)
-      .run();
+  keepRemovedLabels(ctx,
+                    ctx.db.query("DELETE FROM " + table + " WHERE id = ? AND business_id = ? RETURNING " + label,
+                                 row["id"].get<std::string>(), sc.businessId),
+                    {"name"});
   tx.commit();
   return http::ok(json{{"id", row["id"]}}, deleted);
 }
@@ -209,7 +213,9 @@ Reply updateTable(Ctx& ctx) {
 }
 
 // Orders keep the table's number, so the history still reads after the table goes.
-Reply deleteTable(Ctx& ctx) { return removeRow(ctx, needTable, "restaurant_tables", "Table deleted"); }
+Reply deleteTable(Ctx& ctx) {
+  return removeRow(ctx, needTable, "restaurant_tables", "'Table ' || table_number", "Table deleted");
+}
 
 // --------------------------------------------------------------------------------------------- menu
 
@@ -328,7 +334,7 @@ Reply updateItem(Ctx& ctx) {
 }
 
 // Orders keep the name and price of each dish, so deleting one changes no order.
-Reply deleteItem(Ctx& ctx) { return removeRow(ctx, needItem, "restaurant_menu_items", "Menu item deleted"); }
+Reply deleteItem(Ctx& ctx) { return removeRow(ctx, needItem, "restaurant_menu_items", "name", "Menu item deleted"); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // naming it in X-Branch-Id is refused from then on, as for any branch that is not the caller's.
 #include "core/clock.hpp"
 #include "features/registry.hpp"
+#include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -98,7 +99,9 @@ http::Reply deleteBranch(Ctx& ctx) {
                     " of this branch to another branch first");
     }
   }
-  ctx.db.query("DELETE FROM branches WHERE id = ? AND business_id = ?", id, businessId).run();
+  keepRemovedLabels(
+      ctx, ctx.db.query("DELETE FROM branches WHERE id = ? AND business_id = ? RETURNING name", id, businessId),
+      {"name"});
   tx.commit();
   return http::ok(json{{"id", id}}, "Branch deleted");
 }

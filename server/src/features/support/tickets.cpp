@@ -249,7 +249,8 @@ Reply update(Ctx& ctx) {
 
 Reply remove(Ctx& ctx) {
   const std::string& id = ctx.param("id");
-  if (ctx.db.query("DELETE FROM support_tickets WHERE id = ?", id).run() == 0) fail(404, "Ticket not found");
+  if (!keepRemovedLabels(ctx, ctx.db.query("DELETE FROM support_tickets WHERE id = ? RETURNING title", id), {"title"}))
+    fail(404, "Ticket not found");
   return http::ok(json{{"id", id}}, "Ticket deleted");
 }
 

@@ -81,7 +81,9 @@ Reply remove(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
   ctx.db.query("DELETE FROM job_applications WHERE job_id = ? AND business_id = ?", id, businessId).run();
-  if (ctx.db.query("DELETE FROM internal_jobs WHERE id = ? AND business_id = ?", id, businessId).run() == 0)
+  if (!keepRemovedLabels(
+          ctx, ctx.db.query("DELETE FROM internal_jobs WHERE id = ? AND business_id = ? RETURNING title", id, businessId),
+          {"title"}))
     fail(404, "Job not found");
   tx.commit();
   return http::ok(json{{"id", id}}, "Job deleted");

@@ -103,7 +103,9 @@ Reply updateStatus(Ctx& ctx) {
 Reply remove(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
-  if (ctx.db.query("DELETE FROM staff_tasks WHERE id = ? AND business_id = ?", id, businessId).run() == 0)
+  if (!keepRemovedLabels(
+          ctx, ctx.db.query("DELETE FROM staff_tasks WHERE id = ? AND business_id = ? RETURNING title", id, businessId),
+          {"title"}))
     fail(404, "Task not found");
   return http::ok(json{{"id", id}}, "Task deleted");
 }
