@@ -36,6 +36,9 @@ def _cents(v):
 
 def connect(path):
     db = sqlite3.connect(path, timeout=30)
+    # The fills write hundreds of thousands of rows in one transaction; with the default cache of a few
+    # megabytes every trigger's lookups go back to the file.
+    db.execute("PRAGMA cache_size = -262144")
     db.create_function("tolvaro_local_date", 2, _local_date, deterministic=True)
     db.create_function("tolvaro_amount", 1, _amount, deterministic=True)
     db.create_function("tolvaro_cents", 1, _cents, deterministic=True)

@@ -429,6 +429,48 @@ TEST(ReportFigureSums, ParallelCheckoutsAndRefundsLeaveTheDaysEqualToTheRows) {
   expectDaysAddUp(*db);
 }
 
+// Writing a sale sums its own day again, not the branch's history: the work of one more order is the
+// same beside 200 stored orders as beside 2,000 (on other days).
+TEST(ReportFigureSums, OneMoreSaleCostsTheSameWhateverTheHistory) {
+  TestServer srv;
+  auto db = srv.app->services().db.acquire();
+  std::string businessId;
+  {
+    auto s = db->query("SELECT id FROM businesses WHERE name = 'Demo Business'");
+    ASSERT_TRUE(s.step());
+    businessId = s.text(0);
+  }
+  int stored = 0;
+  auto doc = [](int n, const std::string& product) {
+    const json line = {{"id", "l" + std::to_string(n)}, {"productId", product}, {"product", {{"id", product}, {"name", product}}},
+                       {"quantity", 1}, {"unitPrice", 10}, {"lineTotal", 10}, {"unitCost", 4}};
+    return json{{"orderNumber", "ORD-H" + std::to_string(n)}, {"status", "Completed"}, {"paymentMethod", "Cash"},
+                {"lines", json::array({line})}, {"totalAmount", 10}, {"amountPaid", 10}, {"balanceDue", 0}}
+        .dump();
+  };
+  auto insert = [&](const std::string& at, const std::string& product) {
+    auto s = db->query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+                       "VALUES ('orders', ?, ?, ?, ?, ?, ?)",
+                       businessId, businessId, "history-" + std::to_string(stored), doc(stored, product), at, at);
+    s.vmSteps(true);
+    s.run();
+    ++stored;
+    return s.vmSteps();
+  };
+  // History: orders of five products spread over the year before; each measured sale lands on a day of
+  // its own.
+  auto history = [&](int until) {
+    constexpr int64_t kFirstDay = 1735732800000;  // 2025-01-01T12:00:00Z
+    while (stored < until) insert(isoTime(kFirstDay + (stored % 300) * 86'400'000LL), "p" + std::to_string(stored % 5));
+  };
+  history(200);
+  const int small = insert("2026-06-10T12:00:00.000Z", "p1");
+  history(2000);
+  const int big = insert("2026-06-11T12:00:00.000Z", "p1");
+  EXPECT_GT(small, 0);
+  EXPECT_LT(big, small * 1.2) << "steps beside 200 orders: " << small << ", beside 2,000: " << big;
+}
+
 // The invoice list is written straight from the figures; its numbers read as every other answer's do.
 TEST(ReportFigureSums, TheInvoiceListWritesNumbersAsTheOtherAnswersDo) {
   TestServer srv;

@@ -63,6 +63,9 @@ public:
   double dbl(int col) const { return sqlite3_column_double(s_, col); }
   std::string text(int col) const;
 
+  // Virtual-machine steps run so far, the statement's triggers included; `reset` starts the count again.
+  int vmSteps(bool reset = false) { return sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_VM_STEP, reset ? 1 : 0); }
+
 private:
   sqlite3* db_;
   sqlite3_stmt* s_;

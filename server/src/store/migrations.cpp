@@ -1952,6 +1952,12 @@ ALTER TABLE users ADD COLUMN address TEXT;
 ALTER TABLE users ADD COLUMN bio TEXT;
 ALTER TABLE users ADD COLUMN emergency_contact TEXT;
 )sql"},
+      {38, "a day's product sums read that day's lines only", R"sql(
+-- With the product last, the index also gives the lines of a day in product order, so that summing a
+-- day by product no longer prefers the product index and walks every line of the branch.
+DROP INDEX IF EXISTS sale_figure_lines_day;
+CREATE INDEX sale_figure_lines_day ON sale_figure_lines(business_id, branch_id, day, product_id);
+)sql"},
   };
   return list;
 }
