@@ -1,8 +1,6 @@
 // Demo data of the medical area, for the demo clinic only: its receptionist, patients (one with a PDF
 // record and an X-ray image stored as uploads), a paid invoice, one paid by three instalments of which
 // the first is paid, a draft with tax, and prescriptions written at the desk (no doctor).
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 
 #include "app/services.hpp"
@@ -30,71 +28,16 @@ void seedReceptionist(SeedContext& s) {
   s.svc.log(std::string("demo account: receptionist ") + kReceptionEmail + " (the demo password)");
 }
 
-void append32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
-}
-
-uint32_t crc32(const std::string& data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xffffffffu;
-  for (unsigned char ch : data) c = table[(c ^ ch) & 0xff] ^ (c >> 8);
-  return c ^ 0xffffffffu;
-}
-
-void chunk(std::string& png, const char* type, const std::string& data) {
-  append32(png, static_cast<uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  png += body;
-  append32(png, crc32(body));
-}
-
-// A grey 96 × 96 picture of a bone-like bar on a dark ground, as a PNG with stored (uncompressed) blocks.
+// A grey 96 × 96 picture of a bone-like bar on a dark ground.
 std::string xrayPng() {
   const int w = 96, h = 96;
-  std::string raw;
-  for (int y = 0; y < h; ++y) {
-    raw += '\0';  // no filter
-    for (int x = 0; x < w; ++x) {
-      const int dx = x - w / 2, dy = y - h / 2;
-      int v = 20 + (x + y) / 8;
-      if (std::abs(dx) < 10 + std::abs(dy) / 6) v = 200 - std::abs(dx) * 4;
-      if (std::abs(dy) > 40 && std::abs(dx) < 18) v = 215;
-      raw += static_cast<char>(std::clamp(v, 0, 255));
-    }
-  }
-  std::string z = "\x78\x01";
-  for (size_t at = 0; at < raw.size(); at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z += static_cast<char>(at + n == raw.size() ? 1 : 0);
-    z += static_cast<char>(n & 0xff);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xff);
-    z += static_cast<char>((~n >> 8) & 0xff);
-    z += raw.substr(at, n);
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char ch : raw) {
-    a = (a + ch) % 65521;
-    b = (b + a) % 65521;
-  }
-  append32(z, (b << 16) | a);
-  std::string ihdr;
-  append32(ihdr, w);
-  append32(ihdr, h);
-  ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey
-  std::string png = "\x89PNG\r\n\x1a\n";
-  chunk(png, "IHDR", ihdr);
-  chunk(png, "IDAT", z);
-  chunk(png, "IEND", "");
-  return png;
+  return seed::greyPng(w, h, [](int x, int y) {
+    const int dx = x - w / 2, dy = y - h / 2;
+    int v = 20 + (x + y) / 8;
+    if (std::abs(dx) < 10 + std::abs(dy) / 6) v = 200 - std::abs(dx) * 4;
+    if (std::abs(dy) > 40 && std::abs(dx) < 18) v = 215;
+    return v;
+  });
 }
 
 std::string patient(SeedContext& s, int n, PatientFields p) {
