@@ -79,13 +79,21 @@ test('owner and employee chat live: bold text, a photo, unread, reply, reaction,
   // The employee reads, replies to the bold message and reacts to it.
   await staffRow.click()
   await staff.locator('img[alt="window.png"]').waitFor()
-  assert.equal(await staffRow.getByTestId('unread-dot').count(), 0)
-  const quoted = bubbles(staff).filter({ hasText: 'Urgent: restock the window' }).first()
-  await quoted.hover()
-  await staff.locator('li', { has: quoted }).getByRole('button', { name: 'Reply' }).click()
+  // Marking it read is a write and a re-read: the dot goes once that answer is back.
+  await staffRow.getByTestId('unread-dot').waitFor({ state: 'detached' })
+  // The reply quotes the bold message, so from then on two items hold its text: the original is held by
+  // its id.
+  const quotedId = await staff
+    .locator('li', { has: bubbles(staff).filter({ hasText: 'Urgent: restock the window' }) })
+    .getAttribute('id')
+  const quotedItem = staff.locator(`li[id="${quotedId}"]`)
+  await quotedItem.hover()
+  await quotedItem.getByRole('button', { name: 'Reply' }).click()
   await staff.getByText('Replying to').waitFor()
   await send(staff, 'On it after lunch')
-  await staff.locator('li', { has: quoted }).getByRole('button', { name: 'React' }).click()
+  await bubbles(staff).filter({ hasText: 'On it after lunch' }).waitFor()
+  await quotedItem.hover()
+  await quotedItem.getByRole('button', { name: 'React' }).click()
   await staff.getByRole('dialog', { name: 'Emoji' }).getByRole('button', { name: '🔥' }).click()
 
   const reply = bubbles(owner).filter({ hasText: 'On it after lunch' })
