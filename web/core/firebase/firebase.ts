@@ -61,6 +61,26 @@ export async function firebaseSignIn(customToken?: string | null): Promise<strin
   }
 }
 
+// The anonymous sign-in under way, shared by every caller so that one visitor gets one identity.
+let anonymousSignIn: Promise<string | null> | null = null
+
+function signInAnonymouslyOnce(): Promise<string | null> {
+  anonymousSignIn ??= firebaseSignIn().finally(() => {
+    anonymousSignIn = null
+  })
+  return anonymousSignIn
+}
+
+/**
+ * The visitor's anonymous user id once there is one: the current identity's, else that of the anonymous
+ * sign-in under way (or a new one). Null for a signed-in user, or when the sign-in fails.
+ */
+export async function anonymousUserId(): Promise<string | null> {
+  const user = (await loadBackend()).currentUser()
+  if (user) return user.isAnonymous ? user.uid : null
+  return signInAnonymouslyOnce()
+}
+
 /** The current Firebase user, or null (also while the back end is still loading). */
 export function currentFirebaseUser(): FirebaseIdentity | null {
   return loaded?.currentUser() ?? null
@@ -111,7 +131,7 @@ export function startFirebase(): void {
     if (done) return
     done = true
     queueMicrotask(() => stop())
-    if (!user) void firebaseSignIn()
+    if (!user) void signInAnonymouslyOnce()
   })
 }
 

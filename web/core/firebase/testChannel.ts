@@ -23,6 +23,15 @@ export function changeUser(user: FirebaseIdentity | null): void {
   for (const listener of channel.listeners) listener(user)
 }
 
+/** An anonymous sign-in: a signed-in user stays, otherwise the given visitor arrives. */
+export function anonymousSignIn(visitor: FirebaseIdentity) {
+  return async () => {
+    if (channel.user) return channel.user.isAnonymous ? channel.user.uid : null
+    changeUser(visitor)
+    return visitor.uid
+  }
+}
+
 /** The document store the hooks see: always the current fake. */
 export const documentsProxy = new Proxy({} as DocumentStore, {
   get: (_target, key) => {

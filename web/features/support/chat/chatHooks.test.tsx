@@ -16,6 +16,7 @@ vi.mock('@core/firebase/firebase', async (importOriginal) => {
     documents: fake.documentsProxy,
     onFirebaseUserChange: fake.onUserChange,
     firebaseIdToken: async () => 'visitor-token',
+    anonymousUserId: fake.anonymousSignIn({ uid: 'anon-late', isAnonymous: true }),
   }
 })
 
@@ -131,6 +132,24 @@ describe('useGuestChat', () => {
     act(() => result.current.endSession())
     expect(result.current).toMatchObject({ sessionId: null, guestName: '', messages: [], unreadCount: 0 })
     await waitFor(() => expect(calls.some((c) => c.path === '/support/guest-session/s2/end' && c.method === 'POST')).toBe(true))
+  })
+
+  it('a start ahead of the anonymous sign-in waits for the visitor identity', async () => {
+    resetChannel(null)
+    const calls = mockRest({ 'POST /support/guest-session': [200, { data: { sessionId: 's5' } }] })
+    const { result } = renderHook(() => useGuestChat())
+    await waitFor(() => expect(result.current.validating).toBe(false))
+    let ok = false
+    await act(async () => {
+      ok = await result.current.startSession('Lee', 'lee@example.com')
+    })
+    expect(ok).toBe(true)
+    expect(calls.find((c) => c.path === '/support/guest-session')?.body).toEqual({
+      name: 'Lee',
+      email: 'lee@example.com',
+      guestUid: 'anon-late',
+    })
+    await waitFor(() => expect(channel.store.peek('guest_conversations/s5')).toMatchObject({ guestUid: 'anon-late' }))
   })
 
   it('merges into the conversation when the server resumes a session', async () => {

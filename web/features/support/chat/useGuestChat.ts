@@ -1,6 +1,6 @@
 // The visitor's side of the support chat: its session, the conversation and its messages.
 import { useCallback, useEffect, useRef, useState } from 'react'
-import { documents, serverTime } from '@core/firebase/firebase'
+import { anonymousUserId, documents, serverTime } from '@core/firebase/firebase'
 import type { ConversationStatus } from '@ui/constants'
 import {
   guestConversations,
@@ -104,7 +104,8 @@ export function useGuestChat(): GuestChat {
   }, [sessionId])
 
   const startSession = useCallback(async (name: string, email: string) => {
-    const uid = latest.current.guestUid
+    // A visitor quick to start may be ahead of the anonymous sign-in of the page's start: it is waited for.
+    const uid = latest.current.guestUid ?? (await anonymousUserId())
     if (!uid) return false
     let id: string
     let isNew: boolean
