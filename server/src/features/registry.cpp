@@ -22,6 +22,7 @@ void registerFeatures(Registry& reg) {
   registerRepairs(reg);  // /admin/tickets, /admin/ticket-statuses and the demo repair desk
   registerHr(reg);  // /admin/staff, /admin/hrms/staff, /admin/custom-roles, /admin/departments, medical schedules
   registerReportsSummary(reg);  // /admin/reports/summary
+  registerReportsAnalytics(reg);  // /admin/reports/analytics, /admin/branches/consolidated
   registerReports(reg);  // /admin/reports/sales, inventory, finance, tax-summary, project-sales, ar-aging
   registerPush(reg);  // /push/stream, /user/firebase-token, PATCH /admin/staff/{id}/permissions
   registerDocuments(reg);  // /documents/*, /local-firebase/identity and /local-firebase/anonymous

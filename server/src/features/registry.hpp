@@ -88,6 +88,7 @@ void registerDemoSales(Registry& reg);       // pos area: demo seed of past sale
 void registerRepairs(Registry& reg);         // repairs area: /admin/tickets, /admin/ticket-statuses, the demo desk
 void registerHr(Registry& reg);              // hr area: /admin/staff, HR profiles, custom roles, departments
 void registerReportsSummary(Registry& reg);  // reports area: /admin/reports/summary
+void registerReportsAnalytics(Registry& reg);  // reports area: /admin/reports/analytics, /admin/branches/consolidated
 void registerReports(Registry& reg);         // reports area: sales, inventory, finance, taxes, projects
 void registerPush(Registry& reg);           // support area: /push/stream, /user/firebase-token, employee codes
 void registerDocuments(Registry& reg);      // documents area: the document channel and its identities

@@ -1,5 +1,5 @@
-// Demo data: six weeks of past sales in the demo business's main branch, so that the dashboard's charts
-// and lists have something to show on a fresh database. Each sale is recorded as the checkout records
+// Demo data: six weeks of past sales in the demo business's main branch, and fewer in its second, so that
+// the dashboard's charts and lists have something to show on a fresh database. Each sale is recorded as the checkout records
 // one: an order numbered in sale order, the stock of every product taken off, the customer's figures
 // moved. Sales only take products that stay above their low-stock threshold. A few sales are refunded
 // the way the invoices page refunds one (refundSale), so the customers' figures leave them out, some with
@@ -40,6 +40,9 @@ constexpr int kRefundEveryWalkIn = 25;
 constexpr int kPartPaidEveryCustomerSale = 5;
 constexpr int kLateSalesEveryDays = 4;
 constexpr int64_t kMinuteMs = 60'000;
+// The second branch sells once every so many days.
+constexpr int kQuietSaleEveryDays = 3;
+constexpr int64_t kCustomerSpreadDays = 60;
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -65,13 +68,13 @@ std::string orderNumber(store::Connection& db, const std::string& businessId) {
   return resources::nextRecordNumber(db, kOrdersCollection, businessId, "ORD-");
 }
 
-void seedPastSales(SeedContext& s) {
-  if (s.businessType != "Retail Store") return;  // retail demo data only
-  if (!s.svc.settings.seedPastSales) return;
-  const resources::Owner owner{s.businessId, s.mainBranchId};
+// The sales of one branch. The main branch is busy, with late sales around local midnight; a quiet one
+// sells now and then.
+void seedBranchSales(SeedContext& s, const std::string& branchId, bool busy, uint32_t state) {
+  const resources::Owner owner{s.businessId, branchId};
   std::vector<std::string> productIds =
       ids(s.db, "SELECT id FROM products WHERE business_id = ? AND branch_id = ? AND status = 'active' ORDER BY seq",
-          s.businessId, s.mainBranchId);
+          s.businessId, branchId);
   if (productIds.empty()) return;
   std::vector<std::string> customerIds = ids(
       s.db, "SELECT id FROM records WHERE collection = ? AND business_id = ? ORDER BY seq", kCustomersCollection,
@@ -87,7 +90,10 @@ void seedPastSales(SeedContext& s) {
     std::string id, name;
   };
   std::vector<Seller> sellers;
-  for (const char* role : {"admin", "cashier", "manager"}) {
+  // The main branch's till staff sell there; the owner minds the other counter.
+  const std::vector<const char*> roles = busy ? std::vector<const char*>{"admin", "cashier", "manager"}
+                                              : std::vector<const char*>{"admin"};
+  for (const char* role : roles) {
     auto it = s.userIds.find(role);
     if (it == s.userIds.end()) continue;
     auto q = s.db.query("SELECT name FROM users WHERE id = ?", it->second);
@@ -96,7 +102,6 @@ void seedPastSales(SeedContext& s) {
     }
   }
 
-  uint32_t state = 20261215;  // a fixed sequence: the same demo every time
   auto next = [&state](uint32_t n) {
     state = state * 1664525u + 1013904223u;
     return (state >> 8) % n;
@@ -118,7 +123,7 @@ void seedPastSales(SeedContext& s) {
       json lines = json::array();
       double subtotal = 0, excluded = 0;
       json taxes = json::array();
-      const int lineCount = 1 + static_cast<int>(next(3));
+      const int lineCount = busy ? 1 + static_cast<int>(next(3)) : 1;
       for (int l = 0; l < lineCount; ++l) {
         const std::string& pid = productIds[next(static_cast<uint32_t>(productIds.size()))];
         auto product = products::findProduct(s.db, owner, pid);
@@ -225,17 +230,42 @@ void seedPastSales(SeedContext& s) {
   const int64_t today = s.now - s.now % kDayMs;
   for (int day = kDays; day >= 1; --day) {
     // Busier towards the weekend and in recent weeks.
-    int sales = 1 + static_cast<int>(next(3)) + (day % 7 < 2 ? 2 : 0) + (day < 14 ? 1 : 0);
+    int sales = busy ? 1 + static_cast<int>(next(3)) + (day % 7 < 2 ? 2 : 0) + (day < 14 ? 1 : 0)
+                     : (day % kQuietSaleEveryDays == 0 ? 1 : 0);
     for (int n = 0; n < sales; ++n) {
       sell(today - day * kDayMs + (9 + 9 * n / sales) * 3'600'000LL + next(3'000) * 1'000LL);
     }
     // 23:30 and 00:30 around the local midnight that ends this day (two days back at the latest).
-    if (day >= 2 && day % kLateSalesEveryDays == 0) {
+    if (busy && day >= 2 && day % kLateSalesEveryDays == 0) {
       const int64_t midnight = zone->startOfDay(zone->localDay(today - day * kDayMs + 12 * kHourMs) + 1);
       sell(midnight - 30 * kMinuteMs);
       sell(midnight + 30 * kMinuteMs);
     }
   }
+}
+
+// The retail customers joined over the last two months, in the order they were stored (the last one
+// newest), so that a period's new customers are not all of them or none.
+void spreadCustomerDates(SeedContext& s) {
+  std::vector<std::string> customerIds = ids(
+      s.db, "SELECT id FROM records WHERE collection = ? AND business_id = ? ORDER BY seq", kCustomersCollection,
+      s.businessId);
+  const int64_t n = static_cast<int64_t>(customerIds.size());
+  for (int64_t k = 0; k < n; ++k) {
+    const std::string at = isoTime(s.now - (n - k) * kCustomerSpreadDays * kDayMs / n);
+    s.db.query("UPDATE records SET created_at = ?, updated_at = ? WHERE collection = ? AND business_id = ? AND id = ?",
+               at, at, kCustomersCollection, s.businessId, customerIds[static_cast<size_t>(k)])
+        .run();
+  }
+}
+
+void seedPastSales(SeedContext& s) {
+  if (s.businessType != "Retail Store") return;  // retail demo data only
+  if (!s.svc.settings.seedPastSales) return;
+  spreadCustomerDates(s);
+  // Fixed sequences: the same demo every time.
+  seedBranchSales(s, s.mainBranchId, true, 20261215);
+  if (!s.secondBranchId.empty()) seedBranchSales(s, s.secondBranchId, false, 20261216);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/reports/sales_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "http/api.hpp"
@@ -71,6 +72,16 @@ std::vector<ProductSales> loadProductSales(store::Connection& db, const resource
     out.push_back(std::move(p));
   }
   return out;
+}
+
+std::vector<ProductSales> rankedProducts(std::vector<ProductSales> sales) {
+  std::erase_if(sales, [](const ProductSales& p) { return p.productId.empty(); });
+  std::sort(sales.begin(), sales.end(), [](const ProductSales& a, const ProductSales& b) {
+    if (a.units != b.units) return a.units > b.units;
+    if (a.lineTotal != b.lineTotal) return a.lineTotal > b.lineTotal;
+    return a.productId < b.productId;
+  });
+  return sales;
 }
 
 std::vector<TaxDay> loadTaxDays(store::Connection& db, const resources::Owner& owner, const DayRange& days) {
@@ -168,6 +179,38 @@ double keptSalesTotal(store::Connection& db, const resources::Owner& owner, cons
       "AND kept = 1",
       owner.businessId, owner.branchId, from, to);
   return s.step() ? s.dbl(0) : 0;
+}
+
+std::vector<CategorySales> loadCategorySales(store::Connection& db, const resources::Owner& owner, const DayRange& days) {
+  std::vector<CategorySales> out;
+  if (days.toDay.empty()) return out;
+  auto s = db.query(
+      "SELECT COALESCE(p.category_name, ''), TOTAL(d.line_total) FROM sale_product_days d "
+      "LEFT JOIN products p ON p.id = d.product_id AND p.business_id = d.business_id "
+      "WHERE d.business_id = ? AND d.branch_id = ? AND d.day >= ? AND d.day <= ? GROUP BY 1",
+      owner.businessId, owner.branchId, days.fromDay, days.toDay);
+  while (s.step()) out.push_back({s.text(0), s.dbl(1)});
+  return out;
+}
+
+std::map<std::string, BranchSales> keptSalesByBranch(store::Connection& db, const std::string& businessId,
+                                                     const std::vector<std::string>& branchIds,
+                                                     const std::string& from, const std::string& to) {
+  std::map<std::string, BranchSales> out;
+  if (branchIds.empty()) return out;
+  std::string marks;
+  for (size_t i = 0; i < branchIds.size(); ++i) marks += i ? ", ?" : "?";
+  auto s = db.prepare(
+      "SELECT branch_id, COUNT(*), TOTAL(total) FROM sale_figures INDEXED BY sale_figures_time "
+      "WHERE business_id = ? AND branch_id IN (" + marks + ") AND created_at >= ? AND created_at < ? AND kept = 1 "
+      "GROUP BY branch_id");
+  int i = 1;
+  s.bind(i++, businessId);
+  for (const auto& id : branchIds) s.bind(i++, id);
+  s.bind(i++, from);
+  s.bind(i++, to);
+  while (s.step()) out[s.text(0)] = {s.i64(1), s.dbl(2)};
+  return out;
 }
 
 void rebuildSaleFigures(store::Connection& db) {

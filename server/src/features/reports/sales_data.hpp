@@ -6,6 +6,7 @@
 // every day before toDay too.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ struct ProductSales {
 std::vector<ProductSales> loadProductSales(store::Connection& db, const resources::Owner& owner, const DayRange& days,
                                            const std::optional<std::string>& productId = {}, bool perDay = false);
 
+// The products sold most first: by units, then by Σ lineTotal. Lines of no product (a session charge, a
+// custom item) are left out rather than ranked as one made-up product.
+std::vector<ProductSales> rankedProducts(std::vector<ProductSales> sales);
+
 // The kept sales' taxes above 0 by name over the range: the orders that carry one, their sum, and the
 // name's first appearance in time order.
 struct TaxDay {
@@ -77,6 +82,24 @@ std::string invoiceListJson(store::Connection& db, const resources::Owner& owner
 
 // Σ totals of the kept sales with a stored time in [from, to).
 double keptSalesTotal(store::Connection& db, const resources::Owner& owner, const std::string& from, const std::string& to);
+
+// The kept sales' line totals over the range by the product's category ("" for a line of no product and a
+// product of no category).
+struct CategorySales {
+  std::string category;
+  double lineTotal = 0;
+};
+std::vector<CategorySales> loadCategorySales(store::Connection& db, const resources::Owner& owner, const DayRange& days);
+
+// The kept sales of each of the business's given branches with a stored time in [from, to): their number
+// and Σ totals. One walk of the time index for all of them; a branch without sales has no entry.
+struct BranchSales {
+  int64_t orders = 0;
+  double total = 0;
+};
+std::map<std::string, BranchSales> keptSalesByBranch(store::Connection& db, const std::string& businessId,
+                                                     const std::vector<std::string>& branchIds,
+                                                     const std::string& from, const std::string& to);
 
 // Empties the figure tables and fills them again from the stored records (the documents are the record
 // of truth). Runs in the caller's transaction.

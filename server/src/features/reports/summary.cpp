@@ -48,14 +48,7 @@ Reply summary(Ctx& ctx) {
     byDate[g.day] += g.total;
   }
 
-  auto ranked = loadProductSales(ctx.db, owner, daysOf(period));
-  // Lines of no product (a session charge, a custom item) are not ranked as one made-up product.
-  std::erase_if(ranked, [](const ProductSales& p) { return p.productId.empty(); });
-  std::sort(ranked.begin(), ranked.end(), [](const ProductSales& a, const ProductSales& b) {
-    if (a.units != b.units) return a.units > b.units;
-    if (a.lineTotal != b.lineTotal) return a.lineTotal > b.lineTotal;
-    return a.productId < b.productId;
-  });
+  const auto ranked = rankedProducts(loadProductSales(ctx.db, owner, daysOf(period)));
   json top = json::array();
   for (size_t i = 0; i < ranked.size() && i < kTopProducts; ++i) {
     top.push_back({{"id", ranked[i].productId}, {"name", ranked[i].name}, {"qty", ranked[i].units},
