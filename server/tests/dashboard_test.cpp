@@ -154,14 +154,16 @@ TEST(DashboardSummary, ScopesToTheActiveBranch) {
   for (const auto& b : branches.body["data"]["branches"]) second = b.value("id", "");
   ASSERT_FALSE(second.empty());
   httplib::Headers h{{"X-Branch-Id", second}};
+  // The demo's second branch has a few past sales of its own: the new one adds to them.
+  json branchBefore = srv.get("/api/v1/admin/reports/summary?period=7d", main.token, h).body["data"];
   Resp made = srv.post("/api/v1/admin/products", {{"name", "Branch Item"}, {"price", 7}, {"stock", 9}}, main.token, h);
   ASSERT_EQ(made.status, 201) << made.raw;
   Resp sale = srv.post("/api/v1/admin/pos/checkout",
                        {{"items", json::array({line(made.body["data"]["id"], 2, 7)})}, {"paymentMethod", "Card"}}, main.token, h);
   ASSERT_EQ(sale.status, 201) << sale.raw;
   Resp there = srv.get("/api/v1/admin/reports/summary?period=7d", main.token, h);
-  EXPECT_EQ(there.body["data"]["totalOrders"], 1);
-  EXPECT_DOUBLE_EQ(there.body["data"]["totalRevenue"].get<double>(), 14);
+  EXPECT_EQ(there.body["data"]["totalOrders"], branchBefore["totalOrders"].get<int>() + 1);
+  EXPECT_DOUBLE_EQ(there.body["data"]["totalRevenue"].get<double>(), branchBefore["totalRevenue"].get<double>() + 14);
   EXPECT_EQ(main.summary("7d"), before);
 }
 

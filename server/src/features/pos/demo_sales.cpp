@@ -177,8 +177,8 @@ void seedBranchSales(SeedContext& s, const std::string& branchId, bool busy, uin
                     {"totalAmount", total},
                     {"amountPaid", total},
                     {"balanceDue", 0}};
-      // About one sale in three is to a known customer.
-      if (!customerIds.empty() && next(3) == 0) {
+      // About one sale in three is to a known customer; the quiet counter serves walk-ins only.
+      if (busy && !customerIds.empty() && next(3) == 0) {
         const std::string& cid = customerIds[next(static_cast<uint32_t>(customerIds.size()))];
         if (auto c = s.engine.find(s.db, kCustomersCollection, {s.businessId, ""}, cid);
             c && recordCustomerSale(s.db, {s.businessId, ""}, cid, total, at)) {
