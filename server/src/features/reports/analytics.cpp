@@ -25,6 +25,7 @@
 #include "features/registry.hpp"
 #include "features/reports/period.hpp"
 #include "features/reports/sales_data.hpp"
+#include "features/shell/branch_list.hpp"
 
 namespace tolvaro {
 
@@ -144,39 +145,23 @@ Reply analytics(Ctx& ctx) {
                    {"salesByCategory", std::move(salesByCategory)}});
 }
 
-struct BranchRow {
-  std::string id, name, status;
-};
-
 // The branches the caller may see, in the branch switcher's order.
-std::vector<BranchRow> visibleBranches(Ctx& ctx) {
+std::vector<shell::ListedBranch> visibleBranches(Ctx& ctx) {
   const auto& u = ctx.user();
-  std::vector<BranchRow> all;
-  {
-    auto s = ctx.db.query("SELECT id, name, status FROM businesses WHERE id = ?", u.businessId);
-    if (s.step()) all.push_back({s.text(0), s.text(1), s.text(2)});
-  }
-  {
-    auto s = ctx.db.query("SELECT id, name, status FROM branches WHERE business_id = ? AND is_main = 0 "
-                          "AND id <> business_id ORDER BY created_at, rowid",
-                          u.businessId);
-    while (s.step()) all.push_back({s.text(0), s.text(1), s.text(2)});
-  }
+  std::vector<shell::ListedBranch> all = shell::switcherBranches(ctx.db, u.businessId);
   if (u.isOwner() || !u.impersonatorId.empty() || u.holds("manage_businesses")) return all;
   std::string mine = u.businessId;
   {
     auto s = ctx.db.query("SELECT branch_id FROM users WHERE id = ? AND business_id = ?", u.userId, u.businessId);
     if (s.step() && !s.isNull(0) && !s.text(0).empty()) mine = s.text(0);
   }
-  std::vector<BranchRow> own;
-  for (auto& b : all)
-    if (b.id == mine) own.push_back(std::move(b));
-  return own;
+  std::erase_if(all, [&mine](const shell::ListedBranch& b) { return b.id != mine; });
+  return all;
 }
 
 Reply consolidated(Ctx& ctx) {
   const auto& u = ctx.user();
-  const std::vector<BranchRow> rows = visibleBranches(ctx);
+  const auto rows = visibleBranches(ctx);
   std::vector<std::string> ids;
   for (const auto& b : rows) ids.push_back(b.id);
 

@@ -13,6 +13,7 @@
 #include "app/services.hpp"
 #include "features/platform/settings.hpp"
 #include "features/registry.hpp"
+#include "features/shell/branch_list.hpp"
 
 namespace tolvaro {
 
@@ -32,34 +33,15 @@ json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(
 
 // GET /admin/branches: the caller's business (main) and its other branches, oldest first.
 http::Reply branches(Ctx& ctx) {
-  const std::string& businessId = ctx.user().businessId;
   json main = nullptr;
-  {
-    auto s = ctx.db.query("SELECT id, name, phone, country, business_type, status FROM businesses WHERE id = ?",
-                          businessId);
-    if (s.step()) {
-      main = {{"id", s.text(0)},           {"name", s.text(1)},
-              {"phone", textOrNull(s.text(2))}, {"country", textOrNull(s.text(3))},
-              {"isMain", true},             {"businessType", textOrNull(s.text(4))},
-              {"status", s.text(5)}};
-    }
-  }
   json list = json::array();
-  {
-    auto s = ctx.db.query(
-        "SELECT br.id, br.name, br.phone, br.country, b.business_type, br.status FROM branches br "
-        "JOIN businesses b ON b.id = br.business_id "
-        "WHERE br.business_id = ? AND br.is_main = 0 AND br.id <> br.business_id ORDER BY br.created_at, br.rowid",
-        businessId);
-    while (s.step()) {
-      list.push_back({{"id", s.text(0)},
-                      {"name", s.text(1)},
-                      {"phone", textOrNull(s.text(2))},
-                      {"country", textOrNull(s.text(3))},
-                      {"isMain", false},
-                      {"businessType", textOrNull(s.text(4))},
-                      {"status", s.text(5)}});
-    }
+  for (const auto& b : shell::switcherBranches(ctx.db, ctx.user().businessId)) {
+    json row = {{"id", b.id},           {"name", b.name},
+                {"phone", textOrNull(b.phone)}, {"country", textOrNull(b.country)},
+                {"isMain", b.isMain},   {"businessType", textOrNull(b.businessType)},
+                {"status", b.status}};
+    if (b.isMain) main = std::move(row);
+    else list.push_back(std::move(row));
   }
   return http::ok({{"main", main}, {"branches", list}});
 }
@@ -135,6 +117,25 @@ http::Reply apk(Ctx& ctx) {
 }
 
 }  // namespace
+
+namespace shell {
+
+std::vector<ListedBranch> switcherBranches(store::Connection& db, const std::string& businessId) {
+  std::vector<ListedBranch> out;
+  {
+    auto s = db.query("SELECT id, name, phone, country, business_type, status FROM businesses WHERE id = ?", businessId);
+    if (s.step()) out.push_back({s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), true});
+  }
+  auto s = db.query(
+      "SELECT br.id, br.name, br.phone, br.country, b.business_type, br.status FROM branches br "
+      "JOIN businesses b ON b.id = br.business_id "
+      "WHERE br.business_id = ? AND br.is_main = 0 AND br.id <> br.business_id ORDER BY br.created_at, br.rowid",
+      businessId);
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), false});
+  return out;
+}
+
+}  // namespace shell
 
 void registerBranchChanges(Registry& reg);  // branches.cpp
 
