@@ -144,19 +144,20 @@ void expectFigures(const json& slip, const std::vector<std::pair<const char*, do
 const std::vector<std::pair<const char*, double>> kDecember = {
     {"workingDays", 27},
     {"baseSalary", 26000},
-    {"lateDeduction", 125.00},      // 45 minutes over a grace of 30: all of them x 1000/540 x 1.5
-    {"halfDayDeduction", 4500},     // two absent days, the Sunday between them, unpaid leave, half a day
-    {"breakDeduction", 55.56},      // 30 minutes x 1000/540
+    // A day is worth 26000 / 27 working days, a minute that over the 540 of the shift.
+    {"lateDeduction", 120.37},      // 45 minutes over a grace of 30: all of them x 1.5
+    {"halfDayDeduction", 4333.33},  // two absent days, the Sunday between them, unpaid leave, half a day
+    {"breakDeduction", 53.50},      // 30 minutes
     {"attendanceIncentiveAmount", 600},
     {"attendanceIncentiveDeductionAttributed", 600},
-    {"attendanceIncentiveBasicSalarySpillover", 4080.56},
+    {"attendanceIncentiveBasicSalarySpillover", 3907.20},
     {"claimsTotal", 150},
     {"commissionTotal", 0},
     {"fineDeduction", 200},
     {"advanceDeduction", 1000},
     {"transportDeduction", 40},
-    {"deductions", 5920.56},
-    {"netPay", 20829.44},
+    {"deductions", 5747.20},
+    {"netPay", 21002.80},
     {"advancePendingBalance", 2000},
 };
 
@@ -214,7 +215,7 @@ TEST(Payroll, AMonthOfAttendanceAndMoneyRecordsGivesEveryFigure) {
   // ... so that the month can be paid again, with the same figures (no transport this time).
   Resp rerun = shop.post("/admin/payroll/run", fx.request());
   ASSERT_EQ(rerun.status, 201) << rerun.raw;
-  EXPECT_NEAR(rerun.body["data"]["netPay"].get<double>(), 20869.44, 0.001);
+  EXPECT_NEAR(rerun.body["data"]["netPay"].get<double>(), 21042.80, 0.001);
   EXPECT_NEAR(rerun.body["data"]["fineDeduction"].get<double>(), 200, 0.001);
 }
 
@@ -247,6 +248,67 @@ TEST(Payroll, AdvanceRepaymentNeverTakesNetPayBelowZeroAndAOneTimeAdvanceClears)
   ASSERT_EQ(srv.del(kApi + "/admin/payroll/runs/" + run.body["data"]["runId"].get<std::string>(), shop.owner).status, 200);
   EXPECT_EQ(text(srv, "SELECT pending_balance || ' ' || status FROM salary_advances WHERE id = " + sq(small)), "500.0 Active");
   EXPECT_EQ(text(srv, "SELECT pending_balance || ' ' || status FROM salary_advances WHERE id = " + sq(large)), "30000.0 Active");
+}
+
+TEST(Payroll, AbsenceCutsAtMostTheWorkingDaysOffLeaveAndNothingTakesPayBelowZero) {
+  TestServer srv;
+  Shop shop(srv, "Absent Shop", "absent-owner@x.test");
+  ASSERT_EQ(srv.patch(kApi + "/admin/attendance-policy", kPolicy, shop.owner).status, 200);
+  json profile = kProfile;
+  profile.erase("attendanceAdherenceIncentiveAmount");
+  exec(srv, "INSERT INTO leave_quotas(id, business_id, title, total_days, created_at) VALUES ('q-annual', " +
+                sq(shop.businessId) + ", 'Annual', 12, 'x')");
+
+  // December: 27 working days (Sundays off), a day worth 26000 / 27; the sandwich rule would add the
+  // Sundays between absent days on top.
+  struct Case {
+    const char* name;
+    std::vector<int> notWorked;  // every other working day is worked on time
+    const char* leaveFrom;       // approved paid leave through the 4th
+    double fine, halfDay, fineTaken, netPay;
+    bool absentAll;
+  };
+  const std::vector<int> all = [] {
+    std::vector<int> d;
+    for (int i = 1; i <= 31; ++i) d.push_back(i);
+    return d;
+  }();
+  const Case cases[] = {
+      {"Nothing Recorded", all, nullptr, 0, 26000, 0, 0, true},
+      {"Leave Then Nothing", all, "2026-12-01", 0, 22148.15, 0, 3851.85, true},  // 23 of 27 days
+      {"Two Around Sunday", {5, 7}, nullptr, 0, 2888.89, 0, 23111.11, false},      // Sat, Sun, Mon
+      {"Fined Past The Pay", {}, nullptr, 30000, 0, 0, 26000, false},  // the fine waits for a later slip
+      {"Fined After Absence", all, nullptr, 500, 26000, 0, 0, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string id = shop.employee(c.name, "absent-" + std::to_string(++n) + "@x.test", profile);
+    for (int d = 1; d <= 31; ++d)
+      if ((december(d) + 4) % 7 != 0 && std::find(c.notWorked.begin(), c.notWorked.end(), d) == c.notWorked.end())
+        shop.worked(id, december(d), 8 * 60 + 55);
+    if (c.leaveFrom)
+      exec(srv, "INSERT INTO leave_requests(id, business_id, user_id, quota_id, leave_type, start_date, end_date,"
+                " duration_type, days_consumed, status, created_at, updated_at) VALUES ('l-" + id + "', " +
+                    sq(shop.businessId) + ", " + sq(id) + ", 'q-annual', 'Annual', " + sq(c.leaveFrom) +
+                    ", '2026-12-04', 'full_day', 4, 'Approved', 'x', 'x')");
+    if (c.fine > 0)
+      ASSERT_EQ(shop.post("/admin/fines", {{"employeeId", id}, {"amount", c.fine}, {"fineDate", "2026-12-15"},
+                                           {"reason", "Broken till"}, {"deductionMethod", "salary"}})
+                    .status,
+                201);
+    Resp r = shop.post("/admin/payroll/preview", {{"month", 12}, {"year", 2026}, {"employeeId", id}});
+    ASSERT_EQ(r.status, 200) << r.raw;
+    SCOPED_TRACE(c.name);
+    expectFigures(r.body["data"], {{"workingDays", 27}, {"halfDayDeduction", c.halfDay}, {"fineDeduction", c.fineTaken},
+                                   {"netPay", c.netPay}, {"deductions", 26000 - c.netPay}});
+  }
+  Resp bulk = shop.post("/admin/payroll/run", {{"month", 12}, {"year", 2026}});
+  ASSERT_EQ(bulk.status, 201) << bulk.raw;
+  std::vector<std::string> named;
+  for (const auto& e : bulk.body["data"]["absentAllPeriod"]) named.push_back(e["name"]);
+  EXPECT_EQ(named, (std::vector<std::string>{"Fined After Absence", "Leave Then Nothing", "Nothing Recorded"}));
+  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM fines WHERE status = 'Pending' AND business_id = " + sq(shop.businessId)), 2)
+      << "neither fine was taken, so both stay owed";
 }
 
 TEST(Payroll, PeriodsOtherThanAMonthPayTheDailyRateAndStandAlone) {
@@ -354,7 +416,9 @@ TEST(Payroll, ABulkRunPassesOverThosePaidAndInTrainingAndSaysHowMany) {
   ASSERT_EQ(bulk.status, 201) << bulk.raw;
   EXPECT_EQ(bulk.body["message"],
             "Payroll processed for December 2026: 2 payslips generated, 1 employee already paid for the period passed over,"
-            " 1 employee in Training & Nesting skipped");
+            " 1 employee in Training & Nesting skipped; absent for the whole period: Ann Able, Ben Bold");
+  EXPECT_EQ(bulk.body["data"]["absentAllPeriod"],
+            json::parse(R"([{"id":")" + ann + R"(","name":"Ann Able"},{"id":")" + ben + R"(","name":"Ben Bold"}])"));
   const std::string runId = bulk.body["data"]["runId"];
 
   Resp runs = srv.get(kApi + "/admin/payroll/runs", shop.owner);

@@ -369,6 +369,7 @@ struct Figures {
   double incentive = 0, incentiveAttributed = 0, incentiveSpillover = 0;
   double kpiAmount = 0, kpiCount = 0, kpiCommission = 0, kpiIncentive = 0;
   bool kpiAchieved = false;
+  bool absentAllPeriod = false;  // absent on every working day of the period so far that was not leave
   double late = 0, halfDay = 0, breaks = 0, fine = 0, advance = 0, transport = 0, deductions = 0, netPay = 0;
   double advancePending = 0;
   std::vector<std::string> claimIds, fineIds;
@@ -389,7 +390,7 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
     return std::nullopt;
   };
 
-  int64_t working = 0, lateMinutes = 0, breakOver = 0;
+  int64_t working = 0, elapsed = 0, paidLeave = 0, leaveDays = 0, lateMinutes = 0, breakOver = 0;
   double daysCut = 0;
   std::set<int64_t> absent;
   const int shiftStart = clockMinutes(e.shift.start);
@@ -397,6 +398,7 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
     if (policy.isOffDay(day)) continue;
     ++working;
     if (day > bt.today) continue;  // not worked yet
+    ++elapsed;
     const DayRecord* rec = nullptr;
     if (days)
       if (auto it = days->find(day); it != days->end()) rec = &it->second;
@@ -416,6 +418,10 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
       absent.insert(day);
     } else if (st.status == "Unpaid Leave") {
       daysCut += 1;
+      ++leaveDays;
+    } else if (st.status == "Paid Leave" || st.status == "Sick Leave") {
+      ++paidLeave;
+      ++leaveDays;
     } else if (st.status == "Half Day") {
       daysCut += 0.5;
     } else if (st.status == "Late") {
@@ -436,7 +442,17 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
     }
   }
 
-  const double daily = e.rates.dailyRate, minute = e.rates.minuteRate;
+  // No more days are cut than the period has working days off paid leave (the sandwich rule included).
+  daysCut = std::min(daysCut, static_cast<double>(std::max<int64_t>(0, working - paidLeave)));
+  f.absentAllPeriod = !absent.empty() && static_cast<int64_t>(absent.size()) + leaveDays == elapsed;
+
+  // A month's day is worth the base salary over the month's working days; shorter periods are paid by
+  // the profile's daily rate.
+  double daily = e.rates.dailyRate, minute = e.rates.minuteRate;
+  if (monthly && working > 0) {
+    daily = e.baseSalary / static_cast<double>(working);
+    minute = e.rates.shiftMinutes > 0 ? daily / e.rates.shiftMinutes : 0;
+  }
   f.workingDays = static_cast<double>(working);
   f.baseSalary = cents(monthly ? e.baseSalary : daily * static_cast<double>(working));
   f.halfDay = cents(daily * daysCut);
@@ -444,11 +460,8 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
                ? cents(static_cast<double>(lateMinutes) * minute * policy.lateDeductionMultiplier)
                : 0;
   f.breaks = cents(static_cast<double>(breakOver) * minute);
-  const double attendanceCut = cents(f.late + f.halfDay + f.breaks);
   if (monthly) {
     f.incentive = cents(std::max(0.0, e.attendanceIncentive));
-    f.incentiveAttributed = std::min(f.incentive, attendanceCut);
-    f.incentiveSpillover = cents(attendanceCut - f.incentiveAttributed);
     if (const Sales* s = findIn(facts.sales, e.id)) {
       f.kpiAmount = cents(s->amount);
       f.kpiCount = s->count;
@@ -468,16 +481,33 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
       f.claimsTotal = cents(f.claimsTotal + c.amount);
       f.claimIds.push_back(c.id);
     }
-  if (const auto* fines = findIn(facts.fines, e.id))
-    for (const auto& x : *fines) {
-      f.fine = cents(f.fine + x.amount);
-      f.fineIds.push_back(x.id);
-    }
   f.transport = cents(transport.value_or(0));
 
   const double gross = cents(f.baseSalary + f.claimsTotal + f.commissionTotal + f.incentive + f.kpiCommission + f.kpiIncentive);
+  // Deductions are taken in this order, each only as far as the pay left allows: never below zero.
+  double room = gross;
+  auto take = [&room](double& cut) {
+    cut = cents(std::min(cut, room));
+    room = cents(room - cut);
+  };
+  take(f.late);
+  take(f.halfDay);
+  take(f.breaks);
+  // A fine is taken whole or waits, pending, for a later slip.
+  if (const auto* fines = findIn(facts.fines, e.id))
+    for (const auto& x : *fines)
+      if (x.amount <= room) {
+        f.fine = cents(f.fine + x.amount);
+        room = cents(room - x.amount);
+        f.fineIds.push_back(x.id);
+      }
+  take(f.transport);
+  const double attendanceCut = cents(f.late + f.halfDay + f.breaks);
+  if (monthly) {
+    f.incentiveAttributed = std::min(f.incentive, attendanceCut);
+    f.incentiveSpillover = cents(attendanceCut - f.incentiveAttributed);
+  }
   const double before = cents(attendanceCut + f.fine + f.transport);
-  double room = std::max(0.0, cents(gross - before));
   if (const auto* advances = findIn(facts.advances, e.id))
     for (const auto& a : *advances) {
       const double due = a.mode == "one_time" ? a.balance : std::min(a.installment.value_or(a.balance), a.balance);
@@ -716,12 +746,22 @@ Reply run(Ctx& ctx) {
     fail(422, "There are no active employees to pay for " + p.label());
   }
   const std::string runId = runOf(ctx.db, businessId, p, ctx.user().userId, at, now);
-  for (const Employee* e : due) storeSlip(ctx.db, businessId, runId, *e, p, compute(*e, p, policy, bt, facts, std::nullopt), "Pending", std::nullopt, at, now);
+  json absentAll = json::array();
+  for (const Employee* e : due) {
+    const Figures f = compute(*e, p, policy, bt, facts, std::nullopt);
+    if (f.absentAllPeriod) absentAll.push_back({{"id", e->id}, {"name", e->name}});
+    storeSlip(ctx.db, businessId, runId, *e, p, f, "Pending", std::nullopt, at, now);
+  }
   tx.commit();
   std::string message = "Payroll processed for " + p.label() + ": " + plural(due.size(), "payslip", "payslips") + " generated";
   if (paid > 0) message += ", " + plural(paid, "employee", "employees") + " already paid for the period passed over";
   if (training > 0) message += ", " + plural(training, "employee", "employees") + " in Training & Nesting skipped";
-  return http::created(json{{"runId", runId}, {"generated", due.size()}, {"alreadyPaid", paid}, {"trainingSkipped", training}},
+  if (!absentAll.empty()) {
+    message += "; absent for the whole period: ";
+    for (size_t i = 0; i < absentAll.size(); ++i) message += (i ? ", " : "") + absentAll[i]["name"].get<std::string>();
+  }
+  return http::created(json{{"runId", runId}, {"generated", due.size()}, {"alreadyPaid", paid}, {"trainingSkipped", training},
+                            {"absentAllPeriod", absentAll}},
                        message);
 }
 

@@ -127,6 +127,38 @@ describe('PayrollPage', () => {
   })
 })
 
+describe('PayrollPage bulk run', () => {
+  it('reloads the slips after a run and keeps those absent all period in view', async () => {
+    let runs = 0
+    const slip = { id: 's1', month: 11, year: 2026, periodType: 'monthly', periodStart: '2026-11-01', periodEnd: '2026-11-30',
+      employee: { id: 'ann', name: 'Ann Able' }, status: 'Pending', netPay: 0, advancePendingBalance: 0 }
+    const calls = mockServer(routes({
+      'GET /admin/payroll/slips': () => [200, { data: runs > 0 ? [slip] : [] }],
+      'POST /admin/payroll/run': () => {
+        runs += 1
+        return [201, { data: { runId: 'r1', generated: 1, absentAllPeriod: [{ id: 'ann', name: 'Ann Able' }] } }]
+      },
+    }))
+    renderWith(<PayrollPage />, { role: 'admin', permissionCodes: [] })
+    const user = userEvent.setup()
+    await user.click(screen.getByRole('button', { name: 'Bulk Monthly Run' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Run Payroll' })
+    await user.click(within(dialog).getByRole('button', { name: 'Run Payroll' }))
+    const notice = await within(dialog).findByRole('status')
+    expect(notice).toHaveTextContent('Absent for the whole period')
+    expect(within(notice).getByText('Ann Able')).toBeInTheDocument()
+    expect(within(dialog).getByRole('button', { name: 'Run Payroll' })).toBeDisabled()
+
+    await user.click(within(dialog).getByRole('button', { name: 'Done' }))
+    expect(screen.queryByRole('dialog', { name: 'Run Payroll' })).toBeNull()
+
+    // The new slip is listed without a reload of the page, with its period on the card.
+    const card = await screen.findByRole('article', { name: 'Payslip of Ann Able' })
+    expect(within(card).getByText('November 2026')).toBeInTheDocument()
+    expect(calls.filter((c) => c.path === '/admin/payroll/slips').length).toBeGreaterThanOrEqual(2)
+  })
+})
+
 describe('PayslipTemplatePage', () => {
   it.each([
     ['an employee without payroll access', { role: 'cashier', permissionCodes: ['pos_sales'] }, true],

@@ -428,7 +428,9 @@ export default function PayrollPage() {
           ))}
       </section>
 
-      {runDialog && <RunPayrollDialog canTransport={canTransport} onClose={() => setRunDialog(false)} />}
+      {runDialog && (
+        <RunPayrollDialog canTransport={canTransport} onRun={() => void dispatch(fetchAllSlips(filters))} onClose={() => setRunDialog(false)} />
+      )}
       {viewing && (
         <RunSlipsDialog
           run={viewing}
@@ -456,7 +458,7 @@ export default function PayrollPage() {
   )
 }
 
-function RunPayrollDialog({ canTransport, onClose }: { canTransport: boolean; onClose: () => void }) {
+function RunPayrollDialog({ canTransport, onRun, onClose }: { canTransport: boolean; onRun: () => void; onClose: () => void }) {
   const dispatch = useAppDispatch()
   const { staff, staffLoading, actionLoading } = useAppSelector(selectPayroll)
   const now = new Date()
@@ -465,6 +467,7 @@ function RunPayrollDialog({ canTransport, onClose }: { canTransport: boolean; on
   const [employeeId, setEmployeeId] = React.useState(ALL)
   const [transport, setTransport] = React.useState('')
   const [error, setError] = React.useState<string | null>(null)
+  const [absent, setAbsent] = React.useState<string[] | null>(null)
   React.useEffect(() => {
     void dispatch(fetchPayrollStaff())
   }, [dispatch])
@@ -480,7 +483,11 @@ function RunPayrollDialog({ canTransport, onClose }: { canTransport: boolean; on
     if (runPayroll.fulfilled.match(result)) {
       toast.success('Payroll processed successfully')
       void dispatch(fetchPayrollRuns())
-      onClose()
+      onRun()
+      // Those absent all period stay in view until the dialog is closed.
+      const names = result.payload.absentAllPeriod.map((e) => e.name)
+      if (names.length > 0) setAbsent(names)
+      else onClose()
     } else {
       const text = result.payload || 'Failed to run payroll'
       setError(text)
@@ -536,11 +543,21 @@ function RunPayrollDialog({ canTransport, onClose }: { canTransport: boolean; on
           </div>
         )}
         {error && <p className="text-sm text-red-600">{error}</p>}
+        {absent && (
+          <div role="status" className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-800 dark:bg-amber-950 dark:text-amber-200">
+            <p className="font-medium">Payroll processed. Absent for the whole period (no attendance recorded):</p>
+            <ul className="mt-1 list-disc pl-5">
+              {absent.map((name) => (
+                <li key={name}>{name}</li>
+              ))}
+            </ul>
+          </div>
+        )}
         <DialogFooter>
           <Button variant="outline" onClick={onClose}>
-            Cancel
+            {absent ? 'Done' : 'Cancel'}
           </Button>
-          <Button onClick={submit} disabled={training || actionLoading}>
+          <Button onClick={submit} disabled={training || actionLoading || !!absent}>
             {actionLoading ? 'Processing...' : 'Run Payroll'}
           </Button>
         </DialogFooter>

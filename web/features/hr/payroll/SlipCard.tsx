@@ -9,6 +9,7 @@ import { Label } from '@ui/label'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { Textarea } from '@ui/textarea'
 import { updatePayslip, type Payslip, type SlipUpdate } from './payrollSlice'
+import { formatPeriodLabel } from './payslipHtml'
 
 const STATUS_CLASSES: Record<string, string> = {
   Cleared: 'bg-emerald-100 text-emerald-700',
@@ -84,6 +85,7 @@ export function SlipCard({ slip, primaryColor, fmt, canEditTransport, onDownload
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div className="min-w-0">
           <div className="font-medium text-foreground">{name}</div>
+          <div className="text-xs text-muted-foreground">{formatPeriodLabel(slip)}</div>
           {slip.employee?.employeeId && <div className="font-mono text-xs text-blue-600">{slip.employee.employeeId}</div>}
           {slip.employee?.email && <div className="text-xs text-muted-foreground">{slip.employee.email}</div>}
         </div>

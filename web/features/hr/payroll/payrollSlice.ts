@@ -187,12 +187,20 @@ export const fetchRunSlips = listThunk<Payslip, string>(
   (runId) => `/admin/payroll/runs/${enc(runId)}/slips`,
 )
 
-export const runPayroll = createAsyncThunk<void, PayrollRequest, { rejectValue: string }>(
+/** What a run answers: the employees of a bulk run found absent on every working day of the period. */
+export interface PayrollRunResult {
+  absentAllPeriod: { id: string; name: string }[]
+}
+
+export const runPayroll = createAsyncThunk<PayrollRunResult, PayrollRequest, { rejectValue: string }>(
   'admin/payroll/run',
   async (request, { rejectWithValue }) => {
     try {
       const res = await apiFetch('/admin/payroll/run', json('POST', payrollRequestBody(request)))
       if (!res.ok) return rejectWithValue(await bodyText(res, 'Failed to run payroll'))
+      const body = await res.json().catch(() => null)
+      const absent = body?.data?.absentAllPeriod
+      return { absentAllPeriod: Array.isArray(absent) ? absent : [] }
     } catch {
       return rejectWithValue('Failed to run payroll')
     }
