@@ -327,7 +327,9 @@ TEST(SupportChat, AVisitorHasOneOpenSessionBoundToItsIdentity) {
   EXPECT_EQ(mine.body["data"].value("name", ""), "Ann");
   EXPECT_EQ(srv.get("/api/v1/support/guest-session/by-uid/" + a.uid, {}, b.headers()).status, 403);
   EXPECT_EQ(srv.get("/api/v1/support/guest-session/by-uid/" + a.uid).status, 403);
-  EXPECT_EQ(srv.get("/api/v1/support/guest-session/by-uid/" + b.uid, {}, b.headers()).status, 404);
+  Resp none = srv.get("/api/v1/support/guest-session/by-uid/" + b.uid, {}, b.headers());
+  EXPECT_EQ(none.status, 200) << "having no session is an answer";
+  EXPECT_TRUE(none.body["data"].is_null()) << none.raw;
 }
 
 TEST(SupportChat, EndingDeletesTheMessagesAndLeavesTheChatCompleted) {
@@ -349,7 +351,7 @@ TEST(SupportChat, EndingDeletesTheMessagesAndLeavesTheChatCompleted) {
   EXPECT_EQ(ended->value("status", ""), "completed");
   EXPECT_EQ(ended->value("lastMessage", ""), "Chat ended by customer");
   EXPECT_EQ(ended->value("guestName", ""), "Ann");
-  EXPECT_EQ(srv.get("/api/v1/support/guest-session/by-uid/" + a.uid, {}, a.headers()).status, 404);
+  EXPECT_TRUE(srv.get("/api/v1/support/guest-session/by-uid/" + a.uid, {}, a.headers()).body["data"].is_null());
 
   Resp next = startChat(srv, a, {{"name", "Ann"}, {"email", "ann@example.com"}, {"guestUid", a.uid}});
   EXPECT_TRUE(next.body["data"].value("isNew", false));

@@ -95,7 +95,8 @@ Reply sessionByUid(Ctx& ctx) {
   const Identity id = visitor(ctx);
   if (ctx.param("guestUid") != id.uid) fail(403, "Only your own session can be looked up");
   auto open = openSessionOf(ctx.db, id.uid);
-  if (!open) fail(404, "No open session");
+  // Having none is an answer, not a failure: the visitor is shown the start form.
+  if (!open) return http::ok(nullptr, "No open session");
   return http::ok({{"sessionId", open->id}, {"name", open->name}, {"email", open->email}});
 }
 

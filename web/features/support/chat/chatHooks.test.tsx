@@ -58,7 +58,7 @@ describe('useGuestChat', () => {
 
   it.each([
     ['a failed look-up', [500, { message: 'down' }]],
-    ['no open session', [404, { message: 'No open session' }]],
+    ['no open session', [200, { data: null, message: 'No open session' }]],
   ] as const)('stays without a session after %s', async (_name, answer) => {
     mockRest({ 'GET /support/guest-session/by-uid/anon-1': [answer[0], answer[1]] })
     const { result } = renderHook(() => useGuestChat())

@@ -154,7 +154,7 @@ describe('GuestChatWidget', () => {
 
   it('starts a chat, shows the reply with a badge once minimised, and deletes on confirmation', async () => {
     const calls = mockRest({
-      'GET /support/guest-session/by-uid/anon-1': [404, { message: 'No open session' }],
+      'GET /support/guest-session/by-uid/anon-1': [200, { data: null, message: 'No open session' }],
       'POST /support/guest-session': [200, { data: { sessionId: 's1', isNew: true } }],
       'POST /support/guest-notify': [200, { data: {} }],
       'POST /support/guest-session/s1/end': [200, { data: {} }],
