@@ -159,3 +159,37 @@ export async function signUpBusiness(
   await enterMailedCode(page, email)
   await page.waitForURL((url) => url.pathname !== '/otp-verification')
 }
+
+// The contrast of a box's text against what is painted behind it, walking up through translucent layers.
+export async function contrastOf(locator) {
+  return locator.evaluate((el) => {
+    const parse = (c) => {
+      const m = c.match(/rgba?\(([^)]+)\)/)
+      if (m) {
+        const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number)
+        return [r, g, b, a]
+      }
+      // oklch/oklab and others: let the canvas turn them into rgb.
+      const ctx = document.createElement('canvas').getContext('2d')
+      ctx.fillStyle = c
+      ctx.fillRect(0, 0, 1, 1)
+      const [r, g, b, a] = ctx.getImageData(0, 0, 1, 1).data
+      return [r, g, b, a / 255]
+    }
+    const layers = []
+    for (let node = el; node; node = node.parentElement) {
+      const colour = parse(getComputedStyle(node).backgroundColor)
+      if (colour[3] > 0) layers.push(colour)
+      if (colour[3] >= 1) break
+    }
+    let bg = [255, 255, 255]
+    for (const [r, g, b, a] of layers.reverse()) bg = [r * a + bg[0] * (1 - a), g * a + bg[1] * (1 - a), b * a + bg[2] * (1 - a)]
+    const fg = parse(getComputedStyle(el.querySelector('span') ?? el).color)
+    const lum = ([r, g, b]) => {
+      const c = [r, g, b].map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+      return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+    }
+    const [hi, lo] = [lum(fg), lum(bg)].sort((a, b) => b - a)
+    return { ratio: (hi + 0.05) / (lo + 0.05), background: lum(bg) }
+  })
+}

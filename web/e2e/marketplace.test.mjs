@@ -64,7 +64,16 @@ test('the owner quick orders from the sale screen, places a two-vendor cart and 
   // 5 × 24.00 and 20 × 3.25
   assert.equal(await cart.getByTestId('cart-total').textContent(), '$185.00')
   await page.screenshot({ path: `${shotsDir}/marketplace-cart.png` })
-  await cart.getByRole('button', { name: 'Place Order' }).click()
+  // The floating chat button stays under the cart: the button's right end is the button's own.
+  const place = cart.getByRole('button', { name: 'Place Order' })
+  assert.equal(
+    await place.evaluate((button) => {
+      const box = button.getBoundingClientRect()
+      return button.contains(document.elementFromPoint(box.right - 6, box.top + box.height / 2))
+    }),
+    true,
+  )
+  await place.click()
   const toast = page.getByText(/^Orders placed! Numbers: /)
   await toast.waitFor()
   const numbers = (await toast.textContent()).replace('Orders placed! Numbers: ', '').split(', ')

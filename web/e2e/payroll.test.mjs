@@ -93,8 +93,20 @@ test('the owner generates, pays and prints a payslip, and runs a month for every
   await dialog.getByText(`Every active employee already has a payslip for ${monthBeforeLast.name} ${monthBeforeLast.year}`).waitFor()
   await page.screenshot({ path: `${shotsDir}/payroll-run-refused.png` })
   await chooseMonth(dialog, page, thisMonth)
-  await dialog.getByRole('button', { name: 'Run Payroll' }).click()
+  const [answer] = await Promise.all([
+    page.waitForResponse((r) => r.url().endsWith('/api/v1/admin/payroll/run') && r.request().method() === 'POST'),
+    dialog.getByRole('button', { name: 'Run Payroll' }).click(),
+  ])
   await page.getByText('Payroll processed successfully').waitFor()
+  // Those without a day of attendance this month so far stay listed in the dialog until it is closed.
+  const absent = (await answer.json()).data.absentAllPeriod.map((e) => e.name)
+  if (absent.length > 0) {
+    assert.ok(absent.includes('Taylor Technician'), `the technician clocks no days in the demo: ${absent}`)
+    const notice = dialog.getByRole('status')
+    for (const name of absent) await notice.getByText(name, { exact: true }).waitFor()
+    await page.screenshot({ path: `${shotsDir}/payroll-run-absent.png` })
+    await dialog.getByRole('button', { name: 'Done' }).click()
+  }
   await dialog.waitFor({ state: 'detached' })
 
   await page.getByRole('button', { name: /^Bulk Monthly Runs \(3\)/ }).click()

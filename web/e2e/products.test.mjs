@@ -2,7 +2,7 @@
 // hide and reorder columns, and find the layout again after a reload.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, contrastOf } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -107,40 +107,6 @@ test('an owner filters, edits a price in place and keeps a column layout across 
   await sheet.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)))
   await page.screenshot({ path: `${shotsDir}/products-details.png` })
 })
-
-// The contrast of a box's text against what is painted behind it, walking up through translucent layers.
-async function contrastOf(locator) {
-  return locator.evaluate((el) => {
-    const parse = (c) => {
-      const m = c.match(/rgba?\(([^)]+)\)/)
-      if (m) {
-        const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number)
-        return [r, g, b, a]
-      }
-      // oklch/oklab and others: let the canvas turn them into rgb.
-      const ctx = document.createElement('canvas').getContext('2d')
-      ctx.fillStyle = c
-      ctx.fillRect(0, 0, 1, 1)
-      const [r, g, b, a] = ctx.getImageData(0, 0, 1, 1).data
-      return [r, g, b, a / 255]
-    }
-    const layers = []
-    for (let node = el; node; node = node.parentElement) {
-      const colour = parse(getComputedStyle(node).backgroundColor)
-      if (colour[3] > 0) layers.push(colour)
-      if (colour[3] >= 1) break
-    }
-    let bg = [255, 255, 255]
-    for (const [r, g, b, a] of layers.reverse()) bg = [r * a + bg[0] * (1 - a), g * a + bg[1] * (1 - a), b * a + bg[2] * (1 - a)]
-    const fg = parse(getComputedStyle(el.querySelector('span') ?? el).color)
-    const lum = ([r, g, b]) => {
-      const c = [r, g, b].map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
-      return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
-    }
-    const [hi, lo] = [lum(fg), lum(bg)].sort((a, b) => b - a)
-    return { ratio: (hi + 0.05) / (lo + 0.05), background: lum(bg) }
-  })
-}
 
 test('in the dark theme every filter box of the products, customers and invoices pages is dark with light text', async () => {
   const page = await newPage(browser, { colorScheme: 'dark' })

@@ -4,7 +4,7 @@
 // and changes the attendance policy in the HRMS tab of the settings.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, shotsDir, demo, signIn, pageApi, baseUrl } from './lib.mjs'
+import { launch, newPage, shotsDir, demo, signIn, pageApi, baseUrl, contrastOf } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -43,6 +43,23 @@ test('the staff member sees today at /staff/attendance and prints a payslip', as
   await popup.getByText('Net Pay').waitFor()
   assert.match(await popup.title(), new RegExp(`^Payslip – \\w+ ${slip.year}$`))
   await popup.screenshot({ path: `${shotsDir}/selfservice-payslip-popup.png`, fullPage: true })
+  await page.context().close()
+})
+
+test('in the dark theme, today\'s row of the history is dark under its coloured texts', async () => {
+  const page = await newPage(browser, { colorScheme: 'dark' })
+  await signIn(page, demo.staff)
+  await page.goto(baseUrl + '/staff/attendance')
+  const today = page.getByRole('region', { name: "Today's Attendance" })
+  await today.getByRole('button', { name: 'Clock In' }).click()
+  await today.getByRole('button', { name: 'Clock Out' }).waitFor()
+  const row = page.getByRole('region', { name: 'Attendance History' }).getByRole('row').filter({ hasText: 'Today' })
+  await row.waitFor()
+  // The clock-in time is coloured by how the day went; it must stay readable on the row.
+  const { ratio, background } = await contrastOf(row.getByRole('cell').nth(2))
+  assert.ok(background < 0.1, `today's row is dark in the dark theme (luminance ${background.toFixed(3)})`)
+  assert.ok(ratio >= 3, `the clock-in time reads on today's row (contrast ${ratio.toFixed(2)})`)
+  await page.screenshot({ path: `${shotsDir}/selfservice-attendance-dark.png`, fullPage: true })
   await page.context().close()
 })
 

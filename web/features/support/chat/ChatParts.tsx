@@ -21,7 +21,7 @@ export function Launcher({
       type="button"
       onClick={onClick}
       disabled={disabled}
-      className="fixed bottom-6 right-6 z-50 flex items-center gap-2 rounded-full bg-blue-600 px-4 py-3 text-sm font-medium text-white shadow-lg hover:bg-blue-700 disabled:opacity-60"
+      className="fixed bottom-6 right-6 z-40 flex items-center gap-2 rounded-full bg-blue-600 px-4 py-3 text-sm font-medium text-white shadow-lg hover:bg-blue-700 disabled:opacity-60"
     >
       {open ? <X className="size-5" /> : <MessageCircle className="size-5" />}
       <span>{open ? 'Close' : 'Contact Us'}</span>
@@ -38,7 +38,7 @@ export function Panel({ children, label }: { children: ReactNode; label: string 
   return (
     <section
       aria-label={label}
-      className="fixed bottom-24 right-6 z-50 flex h-[480px] w-[320px] flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-2xl sm:w-[384px]"
+      className="fixed bottom-24 right-6 z-40 flex h-[480px] w-[320px] flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-2xl sm:w-[384px]"
     >
       {children}
     </section>

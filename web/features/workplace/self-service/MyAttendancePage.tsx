@@ -331,7 +331,7 @@ export default function MyAttendancePage() {
           data={shown}
           keyExtractor={(r) => r.id}
           emptyMessage="No attendance records found."
-          rowClassName={(r) => (r.date?.startsWith(today) ? 'bg-blue-50/60' : undefined)}
+          rowClassName={(r) => (r.date?.startsWith(today) ? 'bg-blue-50/60 dark:bg-blue-950/60' : undefined)}
         />
         <TablePagination
           page={Math.min(page, totalPages)}
