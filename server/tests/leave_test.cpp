@@ -107,6 +107,15 @@ TEST(Leave, ApplyCountsDaysAndRefusesWhatTheQuotaOrTheRulesDoNotAllow) {
   EXPECT_EQ(probation.body["message"], "Employees on probation cannot apply for leave");
   EXPECT_EQ(srv.post(kApi + "/admin/leave", request(annual, day(bt, 60), day(bt, 60)), owner).status, 403);
   EXPECT_EQ(leaveCount(srv), before);
+  // ... and the quotas offered to them say so beforehand.
+  Resp blocked = srv.get(kApi + "/admin/leave-quotas/my-usage", srv.login("staff@demo.tolvaro.test"));
+  ASSERT_EQ(blocked.status, 200) << blocked.raw;
+  ASSERT_FALSE(blocked.body["data"].empty());
+  for (const auto& u : blocked.body["data"]) {
+    EXPECT_EQ(u["remainingDays"], 0) << u.dump();
+    EXPECT_EQ(u["isFull"], true) << u.dump();
+    EXPECT_EQ(u.value("unavailableReason", ""), "Employees on probation cannot apply for leave");
+  }
 
   Resp usage = srv.get(kApi + "/admin/leave-quotas/my-usage", cashier);
   ASSERT_EQ(usage.status, 200) << usage.raw;

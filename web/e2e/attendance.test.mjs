@@ -189,6 +189,21 @@ test('an employee applies for leave, beyond a quota is refused, and the approved
   await rowOf(employee, 'Annual Leave', 'Approved').waitFor()
 })
 
+test('an employee on probation learns it when opening the leave dialog, not on submitting', async () => {
+  const employee = await newPage()
+  await signIn(employee, demo.staff)
+  await employee.goto(baseUrl + '/staff/leave')
+  await employee.getByRole('button', { name: 'Apply for Leave' }).click()
+  const apply = employee.getByRole('dialog', { name: 'Apply for Leave' })
+  await apply.getByRole('note').getByText('Employees on probation cannot apply for leave').waitFor()
+  await apply.getByRole('combobox', { name: 'Leave Type *' }).click()
+  const annual = employee.getByRole('option', { name: /^Annual Leave/ })
+  assert.equal(await annual.getAttribute('aria-disabled'), 'true')
+  await annual.getByText('Unavailable').waitFor()
+  await employee.screenshot({ path: `${shotsDir}/leave-probation.png` })
+  await employee.context().close()
+})
+
 test('the check-in desk shows a leave day as a leave row that cannot be edited', async () => {
   const page = await newPage()
   await signIn(page, demo.owner)

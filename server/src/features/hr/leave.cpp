@@ -215,6 +215,13 @@ int employeeShiftMinutes(store::Connection& db, const std::string& businessId, c
   return rates ? rates->shiftMinutes : 9 * 60;
 }
 
+const char* kProbationRefusal = "Employees on probation cannot apply for leave";
+
+bool onProbation(store::Connection& db, const std::string& userId) {
+  auto s = db.query("SELECT employee_type FROM staff_profiles WHERE user_id = ?", userId);
+  return s.step() && !s.isNull(0) && s.text(0) == "probation";
+}
+
 Reply applyLeave(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const http::Caller& me = ctx.user();
@@ -226,7 +233,7 @@ Reply applyLeave(Ctx& ctx) {
                           " WHERE u.id = ? AND u.business_id = ? AND u.role <> 'admin'",
                           me.userId, businessId);
   if (!who.step()) fail(403, "Only employees apply for leave");
-  if (!who.isNull(0) && who.text(0) == "probation") fail(403, "Employees on probation cannot apply for leave");
+  if (!who.isNull(0) && who.text(0) == "probation") fail(403, kProbationRefusal);
   const double days = leaveDays(l.durationType, l.first, l.last, l.hours.value_or(0),
                                 employeeShiftMinutes(ctx.db, businessId, me.userId));
   if (hasOverlappingLeave(ctx.db, me.userId, l.start, l.end)) fail(409, "You already have leave on these dates");
@@ -373,14 +380,18 @@ Reply myUsage(Ctx& ctx) {
       " WHERE l.quota_id = q.id AND l.user_id = ? AND l.status IN ('Pending', 'Approved') AND substr(l.start_date, 1, 4) = ?)"
       " FROM leave_quotas q WHERE q.business_id = ? ORDER BY q.created_at, q.id",
       ctx.user().userId, year, businessId);
+  // The same rule as applying: nothing is left to take while on probation.
+  const bool probation = onProbation(ctx.db, ctx.user().userId);
   while (s.step()) {
     const double total = static_cast<double>(s.i64(2)), used = std::round(s.dbl(3) * 100) / 100;
-    out.push_back({{"id", s.text(0)},
-                   {"title", s.text(1)},
-                   {"totalDays", s.i64(2)},
-                   {"usedDays", used},
-                   {"remainingDays", std::max(0.0, std::round((total - used) * 100) / 100)},
-                   {"isFull", used >= total}});
+    json q = {{"id", s.text(0)},
+              {"title", s.text(1)},
+              {"totalDays", s.i64(2)},
+              {"usedDays", used},
+              {"remainingDays", probation ? 0.0 : std::max(0.0, std::round((total - used) * 100) / 100)},
+              {"isFull", probation || used >= total}};
+    if (probation) q["unavailableReason"] = kProbationRefusal;
+    out.push_back(std::move(q));
   }
   return http::ok(out);
 }

@@ -138,6 +138,25 @@ describe('LeavePage', () => {
     expect(calls.some((c) => c.method === 'POST')).toBe(false)
   })
 
+  it('tells an employee on probation before the request that no leave can be taken', async () => {
+    const reason = 'Employees on probation cannot apply for leave'
+    const blocked = usage.map((q) => ({ ...q, remainingDays: 0, isFull: true, unavailableReason: reason }))
+    const calls = mockServer(routes({ 'GET /admin/leave-quotas/my-usage': [200, { data: blocked }] }))
+    renderPage(<LeavePage />, manager)
+    const user = userEvent.setup()
+    await user.click(await screen.findByRole('button', { name: 'Apply for Leave' }))
+    expect(await screen.findByRole('note')).toHaveTextContent(reason)
+    await user.click(screen.getByRole('combobox', { name: 'Leave Type *' }))
+    const annual = await screen.findByRole('option', { name: /Annual Leave/ })
+    expect(annual).toHaveAttribute('aria-disabled', 'true')
+    expect(within(annual).getByText('Unavailable')).toBeInTheDocument()
+    expect(screen.queryByText(/days left/)).toBeNull()
+    await user.keyboard('{Escape}')
+    await user.click(screen.getByRole('button', { name: 'Submit Request' }))
+    expect(screen.getAllByText(reason)).toHaveLength(2)
+    expect(calls.some((c) => c.method === 'POST')).toBe(false)
+  })
+
   it('shows the server refusal of a request as a toast and keeps the dialog open', async () => {
     mockServer(routes({ 'POST /admin/leave': [422, { message: 'Not enough "Annual Leave" leave: 10 of 12 days left in 2027, 11 requested' }] }))
     renderPage(<LeavePage />, manager)

@@ -169,6 +169,8 @@ export default function LeavePage() {
   const chosenUsage = leave.myUsage.find((q) => q.id === applyForm.quotaId)
 
   const submitApply = async () => {
+    const unavailable = leave.myUsage[0]?.unavailableReason
+    if (unavailable) return setApplyError(unavailable)
     const problem = !chosenUsage ? 'Please select a leave type.' : leaveFormError(applyForm, 'Enter how many hours you need.')
     if (problem) return setApplyError(problem)
     if (chosenUsage!.isFull)
@@ -353,7 +355,9 @@ export default function LeavePage() {
                       <SelectItem key={q.id} value={q.id} disabled={q.isFull}>
                         <span className="flex w-full items-center justify-between gap-4">
                           <span>{q.title}</span>
-                          {q.isFull ? (
+                          {q.unavailableReason ? (
+                            <span className="text-xs text-red-600">Unavailable</span>
+                          ) : q.isFull ? (
                             <span className="text-xs text-red-600">Full</span>
                           ) : (
                             <span className="text-xs text-green-600">
@@ -365,6 +369,11 @@ export default function LeavePage() {
                     ))}
                   </SelectContent>
                 </Select>
+              )}
+              {leave.myUsage[0]?.unavailableReason && (
+                <p role="note" className="text-xs text-red-600">
+                  {leave.myUsage[0].unavailableReason}
+                </p>
               )}
               {chosenUsage && !chosenUsage.isFull && (
                 <p className="text-xs text-muted-foreground">

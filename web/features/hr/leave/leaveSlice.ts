@@ -32,6 +32,8 @@ export interface QuotaUsage extends LeaveQuota {
   usedDays: number
   remainingDays: number
   isFull: boolean
+  /** Why no leave can be taken at all (set for every quota alike). */
+  unavailableReason?: string
 }
 
 export interface StaffEntry {
