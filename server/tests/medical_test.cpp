@@ -322,6 +322,8 @@ TEST(Medical, BadInputIsRefusedWithAMessageAndStoresNothing) {
        plan({{{"amount", 5}, {"dueDate", "2027-02-01"}}, {{"amount", 5}, {"dueDate", "soon"}}})},
       {"negative row", "POST", "/invoices/" + inv + "/installments",
        plan({{{"amount", -5}, {"dueDate", "2027-02-01"}}, {{"amount", 5}, {"dueDate", "2027-03-01"}}})},
+      {"due dates backwards", "POST", "/invoices/" + inv + "/installments",
+       plan({{{"amount", 5}, {"dueDate", "2027-03-01"}}, {{"amount", 5}, {"dueDate", "2027-02-01"}}})},
       {"one row", "POST", "/invoices/" + inv + "/installments", plan(json::array({two[0]}))},
       {"25 rows", "POST", "/invoices/" + inv + "/installments", plan(rows25)},
       {"repeated number", "POST", "/invoices/" + inv + "/installments",
@@ -337,6 +339,14 @@ TEST(Medical, BadInputIsRefusedWithAMessageAndStoresNothing) {
     EXPECT_FALSE(r.body.value("message", "").empty()) << c.label;
   }
   for (const auto& t : tables) EXPECT_EQ(desk.count(t), before[t]) << t;
+  // The refusals name the line or instalment in the form's words.
+  EXPECT_EQ(desk.post("/invoices", {{"patientId", pid}, {"lineItems", {line("X", 1), line("Y", -5)}}}).body["message"],
+            "Line 2: Amount must not be negative");
+  EXPECT_EQ(desk.post("/invoices/" + inv + "/installments",
+                      plan({{{"installmentNumber", 2}, {"amount", 5}, {"dueDate", "2027-02-01"}},
+                            {{"installmentNumber", 1}, {"amount", 5}, {"dueDate", "2027-03-01"}}}))
+                .body["message"],
+            "Installment 2 is due before installment 1");
   json stored = desk.get("/invoices/" + inv).body["data"];
   EXPECT_DOUBLE_EQ(stored["taxRate"].get<double>(), 0);
   EXPECT_EQ(desk.get("/patients/" + pid).body["data"]["name"], "Base Patient");

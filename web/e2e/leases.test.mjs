@@ -101,6 +101,13 @@ test('the agent leases, the signer signs once by the mailed link, an in-person c
   await form.getByLabel('End Date *').fill('2027-12-31')
   assert.equal(await create.isDisabled(), true)
   await form.getByLabel('Rent Amount *').fill('1200')
+  // An end before the start: the refusal keeps its own text and gives the server's reason below it.
+  await form.getByLabel('End Date *').fill('2026-12-31')
+  await create.click()
+  const refusal = page.locator('[data-sonner-toast]').filter({ hasText: 'Failed to create lease' })
+  await refusal.getByText('End Date must be after Start Date').waitFor()
+  await page.screenshot({ path: `${shotsDir}/leases-refused.png` })
+  await form.getByLabel('End Date *').fill('2027-12-31')
   await page.screenshot({ path: `${shotsDir}/leases-new.png` })
   await create.click()
   await page.getByText(/Lease LSE-\d{5} created/).waitFor()

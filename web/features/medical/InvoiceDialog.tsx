@@ -36,6 +36,9 @@ export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, on
     setError('')
   }, [open, initial])
 
+  // A refusal is about the form as it was sent: any change clears it.
+  React.useEffect(() => setError(''), [form])
+
   const totals = formTotals(form.lineItems, form.applyTax, form.taxRate)
   const setLine = (i: number, key: 'description' | 'amount', value: string) =>
     setForm((f) => ({ ...f, lineItems: f.lineItems.map((l, j) => (j === i ? { ...l, [key]: value } : l)) }))

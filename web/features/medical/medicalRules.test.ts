@@ -175,12 +175,16 @@ describe('invoices', () => {
     expect(planChanged([], undefined)).toBe(false)
   })
 
-  it('refuses a form without a described line or with an undated instalment', () => {
+  it('refuses a form without a described line, with an undated instalment or with due dates backwards', () => {
     const form: InvoiceForm = { ...invoiceFormOf(null, 0, undefined), lineItems: [{ description: '  ', amount: 5 }] }
     expect(invoiceBody(form, 'p1')).toEqual({ ok: false, error: 'Add at least one line item with a description.' })
     const dated = { ...form, lineItems: [{ description: ' Visit ', amount: '12.5' }, { description: '', amount: 3 }] }
     const planned = { ...dated, installmentsEnabled: true, installmentRows: [{ amount: 6, dueDate: '2027-01-01' }, { amount: 6.5, dueDate: '' }] }
     expect(invoiceBody(planned, 'p1')).toEqual({ ok: false, error: 'Please set a due date for all installments.' })
+    const backwards = { ...planned, installmentRows: [{ amount: 6, dueDate: '2027-02-01' }, { amount: 6.5, dueDate: '2027-01-31' }] }
+    expect(invoiceBody(backwards, 'p1')).toEqual({ ok: false, error: 'Installment 2 is due before installment 1' })
+    const sameDay = { ...planned, installmentRows: [{ amount: 6, dueDate: '2027-02-01' }, { amount: 6.5, dueDate: '2027-02-01' }] }
+    expect(invoiceBody(sameDay, 'p1').ok).toBe(true)
     const ok = invoiceBody({ ...dated, applyTax: false, taxRate: 9 }, 'p1')
     expect(ok).toMatchObject({ ok: true, body: { patientId: 'p1', lineItems: [{ description: 'Visit', amount: 12.5 }], taxRate: 0, status: 'Draft' } })
   })

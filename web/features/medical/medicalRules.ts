@@ -268,6 +268,10 @@ export function invoiceBody(form: InvoiceForm, patientId: string): InvoiceCheck 
   if (form.installmentsEnabled && form.installmentRows.some((r) => !r.dueDate)) {
     return { ok: false, error: 'Please set a due date for all installments.' }
   }
+  if (form.installmentsEnabled) {
+    const late = form.installmentRows.findIndex((r, i) => i > 0 && r.dueDate < form.installmentRows[i - 1].dueDate)
+    if (late > 0) return { ok: false, error: `Installment ${late + 1} is due before installment ${late}` }
+  }
   return {
     ok: true,
     lines,

@@ -4,6 +4,7 @@
 import * as React from 'react'
 import { FilterIcon, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
 import { PageHeader } from '@ui/page-header'
@@ -39,8 +40,8 @@ export async function reportOutcome<T>(run: () => Promise<T>, done: string | ((v
   let value: T
   try {
     value = await run()
-  } catch {
-    toast.error(failure)
+  } catch (reason) {
+    toastRefusal(failure, reason)
     return
   }
   toast.success(typeof done === 'string' ? done : done(value))

@@ -1,6 +1,7 @@
 // "Units — {title}": a building's units and the form that adds one.
 import * as React from 'react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { currencySymbol } from '@core/currency/currencyRules'
 import { useAppDispatch } from '@core/store'
@@ -45,7 +46,7 @@ export function UnitsDialog({ property, onClose, onUnitAdded }: UnitsDialogProps
     const result = await dispatch(addPropertyUnit({ propertyId: property.id, body: unitBody(form, currency) }))
     setAdding(false)
     if (!addPropertyUnit.fulfilled.match(result)) {
-      toast.error('Failed to add unit')
+      toastRefusal('Failed to add unit', result.payload)
       return
     }
     await dispatch(fetchPropertyDetail(property.id))

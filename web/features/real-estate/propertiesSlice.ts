@@ -1,7 +1,7 @@
 // The agency's properties: the loaded page of the list, the property whose units are open, and the
 // changes made from the properties page.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { apiFetch } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 import type { Property, PropertyUnit } from './propertyRules'
 
 export interface PropertiesState {
@@ -41,7 +41,7 @@ async function request<T>(path: string, init: RequestInit | undefined, failure: 
   } catch {
     throw new Error(failure)
   }
-  if (!res.ok) throw new Error(failure)
+  if (!res.ok) throw new Error(errorMessage(await res.json().catch(() => null), failure))
   try {
     return ((await res.json()) ?? {}) as { data?: T; total?: number }
   } catch {
@@ -70,16 +70,18 @@ export const fetchProperties = createAsyncThunk<{ items: Property[]; total: numb
   },
 )
 
-/** A thunk that sends one request and resolves with the answer's data, else rejects with the text. */
+/** A thunk that sends one request and resolves with the answer's data, else rejects with the text (a refused write: the reason). */
 function dataThunk<Arg, T>(type: string, failure: string, send: (arg: Arg) => [string, RequestInit?]) {
   return createAsyncThunk<T, Arg, { rejectValue: string }>(type, async (arg, { rejectWithValue }) => {
+    const [path, init] = send(arg)
     try {
-      const [path, init] = send(arg)
       const body = await request<T>(path, init, failure)
       if (body.data === undefined || body.data === null) return rejectWithValue(failure)
       return body.data
-    } catch {
-      return rejectWithValue(failure)
+    } catch (e) {
+      // A refused write rejects with the server's reason; a failed read with the text.
+      const write = !!init?.method && init.method !== 'GET'
+      return rejectWithValue((write && e instanceof Error && e.message) || failure)
     }
   })
 }

@@ -74,7 +74,7 @@ describe('properties slice', () => {
     expect(selectProperties(store.getState()).map((p) => p.id)).toEqual(['a'])
   })
 
-  it('is busy while a create runs and rejects each change with its own text', async () => {
+  it('is busy while a create runs, rejects each refused change with the reason and a failed read with its text', async () => {
     let release: () => void = () => {}
     const gate = new Promise<void>((r) => (release = r))
     vi.spyOn(globalThis, 'fetch').mockImplementation(async () => {
@@ -85,12 +85,12 @@ describe('properties slice', () => {
     const creating = store.dispatch(createProperty({ title: 'X' }))
     expect(selectPropertiesActionLoading(store.getState())).toBe(true)
     release()
-    expect((await creating).payload).toBe('Failed to create property')
+    expect((await creating).payload).toBe('no')
     expect(selectPropertiesActionLoading(store.getState())).toBe(false)
-    expect((await store.dispatch(updateProperty({ id: 'a', body: {} }))).payload).toBe('Failed to update property')
+    expect((await store.dispatch(updateProperty({ id: 'a', body: {} }))).payload).toBe('no')
     expect((await store.dispatch(deleteProperty('a'))).payload).toBe('Failed to delete property')
     expect((await store.dispatch(fetchPropertyDetail('a'))).payload).toBe('Failed to load property')
-    expect((await store.dispatch(addPropertyUnit({ propertyId: 'a', body: {} }))).payload).toBe('Failed to add unit')
+    expect((await store.dispatch(addPropertyUnit({ propertyId: 'a', body: {} }))).payload).toBe('no')
   })
 
   it('posts a unit to its property', async () => {

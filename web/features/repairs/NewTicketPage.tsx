@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { passesCodes } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { apiFetch } from '@core/api'
@@ -199,7 +200,7 @@ function Wizard() {
     })
     const result = await dispatch(createTicket(body))
     if (createTicket.rejected.match(result)) {
-      toast.error(result.payload || 'Failed to create ticket')
+      toastRefusal('Failed to create ticket', result.payload)
       return
     }
     toast.success('Ticket created')

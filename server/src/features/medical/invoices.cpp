@@ -52,13 +52,14 @@ std::vector<InvoiceLine> linesOf(const json& v) {
   if (v.size() > kMaxLines) fail(422, "lineItems may hold at most " + std::to_string(kMaxLines) + " lines");
   std::vector<InvoiceLine> out;
   for (const auto& item : v) {
+    const std::string at = "Line " + std::to_string(out.size() + 1) + ": ";
     if (!item.is_object()) fail(400, "lineItems must be a list of {description, amount}");
     InvoiceLine line;
     auto d = item.find("description");
     if (d != item.end() && !d->is_null()) line.description = http::trim(http::textValue(*d, "description"));
     if (line.description.empty()) fail(422, "Each line item needs a description");
     auto a = item.find("amount");
-    line.amount = a == item.end() || a->is_null() ? 0 : amountOf(*a, "amount");
+    line.amount = a == item.end() || a->is_null() ? 0 : amountOf(*a, at + "Amount");
     out.push_back(std::move(line));
   }
   if (out.empty()) fail(422, "Add at least one line item with a description.");
@@ -300,6 +301,14 @@ std::vector<PlanRow> planOf(const json& b) {
     r.dueDate = *date;
     out.push_back(std::move(r));
   }
+  // Later instalments fall due later (or the same day).
+  std::vector<const PlanRow*> byNumber;
+  for (const auto& r : out) byNumber.push_back(&r);
+  std::sort(byNumber.begin(), byNumber.end(), [](const PlanRow* a, const PlanRow* b) { return a->number < b->number; });
+  for (size_t i = 1; i < byNumber.size(); ++i)
+    if (byNumber[i]->dueDate < byNumber[i - 1]->dueDate)
+      fail(422, "Installment " + std::to_string(byNumber[i]->number) + " is due before installment " +
+                    std::to_string(byNumber[i - 1]->number));
   return out;
 }
 

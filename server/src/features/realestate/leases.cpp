@@ -241,7 +241,7 @@ Reply createLease(Ctx& ctx) {
   l.agentId = optText(b, "agentId");
   l.startDate = dateOf(b, "startDate");
   l.endDate = dateOf(b, "endDate");
-  if (l.endDate <= l.startDate) fail(422, "endDate must be after startDate");
+  if (l.endDate <= l.startDate) fail(422, "End Date must be after Start Date");
   auto rent = optAmount(b, "rentAmount");
   if (!rent) fail(422, "rentAmount is required");
   l.rentAmount = *rent;

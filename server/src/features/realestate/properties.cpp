@@ -89,7 +89,7 @@ UnitFields unitFieldsOf(Ctx& ctx, const json& b, const std::string& businessId, 
   if (withNumber) u.unitNumber = optText(b, "unitNumber");
   u.purpose = optText(b, "purpose");
   u.furnishing = optText(b, "furnishing");
-  u.listPrice = optAmount(b, "listPrice");
+  u.listPrice = optAmount(b, "listPrice", "List Price");
   u.bedrooms = optWhole(b, "bedrooms");
   u.bathrooms = optAmount(b, "bathrooms");
   if (u.bathrooms && std::fmod(*u.bathrooms * 2, 1.0) != 0) fail(422, "bathrooms must be in steps of 0.5");

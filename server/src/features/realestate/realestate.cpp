@@ -27,12 +27,12 @@ std::optional<std::string> optText(const json& b, const char* key, size_t max) {
   return text;
 }
 
-std::optional<double> optAmount(const json& b, const char* key) {
+std::optional<double> optAmount(const json& b, const char* key, const char* label) {
   auto it = b.find(key);
   if (it == b.end() || it->is_null()) return std::nullopt;
   if (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()) return std::nullopt;
   try {
-    return http::amountValue(*it, key, {.negativeAllowed = false, .fromText = true});
+    return http::amountValue(*it, label ? label : key, {.negativeAllowed = false, .fromText = true});
   } catch (const http::ApiError& e) {
     fail(422, e.message);
   }

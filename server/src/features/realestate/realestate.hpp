@@ -68,7 +68,8 @@ std::optional<std::string> optText(const nlohmann::json& b, const char* key, siz
 
 // A non-negative amount (a number or numeric text) at `key` of a body: nullopt when absent, null or blank;
 // 422 when it is anything else.
-std::optional<double> optAmount(const nlohmann::json& b, const char* key);
+// `label` names the field in messages, as the form does (default: the key).
+std::optional<double> optAmount(const nlohmann::json& b, const char* key, const char* label = nullptr);
 
 // 404 unless the id names a customer of the business.
 void requireCustomer(store::Connection& db, const std::string& businessId, const std::string& id);

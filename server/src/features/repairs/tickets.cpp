@@ -195,8 +195,8 @@ json readTicket(Ctx& ctx, resources::Engine& engine, const Owner& owner, const j
   if (std::string v = optText(b, "notes", http::kMaxLongText); !v.empty()) doc["notes"] = v;
 
   double estimate = 0, advance = 0;
-  if (auto it = b.find("estimatedCost"); it != b.end() && !it->is_null()) estimate = cents(amount(*it, "estimatedCost"));
-  if (auto it = b.find("advancePayment"); it != b.end() && !it->is_null()) advance = cents(amount(*it, "advancePayment"));
+  if (auto it = b.find("estimatedCost"); it != b.end() && !it->is_null()) estimate = cents(amount(*it, "Estimated Cost"));
+  if (auto it = b.find("advancePayment"); it != b.end() && !it->is_null()) advance = cents(amount(*it, "Advance Payment"));
   if (advance > estimate + 0.005) {
     fail(422, "The advance (" + money(advance) + ") is more than the estimated cost of " + money(estimate));
   }

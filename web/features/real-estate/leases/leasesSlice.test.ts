@@ -82,15 +82,15 @@ describe('leases slice', () => {
   })
 
   it.each([
-    ['create', () => createLease({ unitId: 'u1' }), 'Failed to create lease'],
-    ['renew', () => renewLease({ id: 'a', body: { endDate: '2028-01-01' } }), 'Failed to renew lease'],
-    ['terminate', () => terminateLease({ id: 'a' }), 'Failed to terminate lease'],
-  ])('a refused %s rejects with its text and changes nothing', async (_, action, text) => {
+    ['create', () => createLease({ unitId: 'u1' })],
+    ['renew', () => renewLease({ id: 'a', body: { endDate: '2028-01-01' } })],
+    ['terminate', () => terminateLease({ id: 'a' })],
+  ])('a refused %s rejects with the server\'s reason and changes nothing', async (_, action) => {
     mockFetch((c) => (c.method === 'GET' ? [200, { data: [lease('a')], total: 1 }] : [409, { message: 'Only an active lease' }]))
     const store = createAppStore()
     await store.dispatch(fetchLeases({}))
     const result = await store.dispatch(action() as never)
-    expect((result as { payload: unknown }).payload).toBe(text)
+    expect((result as { payload: unknown }).payload).toBe('Only an active lease')
     expect(selectLeases(store.getState())).toEqual([lease('a')])
     expect(selectLeasesActionLoading(store.getState())).toBe(false)
   })

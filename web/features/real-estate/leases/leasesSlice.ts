@@ -1,7 +1,7 @@
 // The agency's leases: the loaded page of the list, its renewals and terminations, and the staff the lease
 // form offers as agents (read here, through this slice, from the staff endpoint).
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { apiFetch } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 import type { Lease, LeaseAgent } from './leaseRules'
 
 export interface LeasesState {
@@ -34,7 +34,7 @@ type Body = Record<string, unknown>
 /** The answer's body; throws when the request fails or is refused. */
 async function request<T>(path: string, init?: RequestInit): Promise<{ data?: T; total?: number }> {
   const res = await apiFetch(path, init)
-  if (!res.ok) throw new Error(String(res.status))
+  if (!res.ok) throw new Error(errorMessage(await res.json().catch(() => null), ''))
   try {
     return ((await res.json()) ?? {}) as { data?: T; total?: number }
   } catch {
@@ -71,8 +71,8 @@ function postThunk<Arg>(type: string, failure: string, send: (arg: Arg) => [stri
       const answer = await request<Lease>(path, { method: 'POST', body: JSON.stringify(body) })
       if (!answer.data) return rejectWithValue(failure)
       return answer.data
-    } catch {
-      return rejectWithValue(failure)
+    } catch (e) {
+      return rejectWithValue((e instanceof Error && e.message) || failure)
     }
   })
 }
