@@ -177,6 +177,16 @@ describe('page guards', () => {
   })
 
   it.each([
+    ['doctor', 'Access Denied'],
+    ['staff', 'Access Denied'],
+    ['admin', 'Products page'],
+  ])('PermissionGuard: an empty code list, role %s', async (role, shown) => {
+    signIn({ role, permissionCodes: [] })
+    await renderRoutes(routes, '/admin/products')
+    expect(await screen.findByText(shown)).toBeInTheDocument()
+  })
+
+  it.each([
     ['business holds the module', ['manage_attendance'], [], 'Leave page'],
     ['business lacks it, whatever the own codes', ['access_medical'], ['manage_attendance'], 'Not Available'],
     ['business codes missing', undefined, [], 'Not Available'],
