@@ -176,7 +176,7 @@ describe('page guards', () => {
     if (shown === 'Access Denied') expect(screen.getByText("You don't have permission to view this page.")).toBeInTheDocument()
   })
 
-  it.each([
+  it.each<[UserRole, string]>([
     ['doctor', 'Access Denied'],
     ['staff', 'Access Denied'],
     ['admin', 'Products page'],
