@@ -138,11 +138,13 @@ Reply changeStatus(Ctx& ctx, const PortalDoctor& d) {
 }
 
 Reply listPatients(Ctx& ctx, const PortalDoctor& d) {
+  // Found from the doctor's appointments by id, not by scanning the business's patients ("+" keeps the
+  // business index out of it).
   auto s = ctx.db.query(
-      "SELECT p.id, p.name, p.date_of_birth, p.gender, p.phone FROM medical_patients p WHERE p.business_id = ? AND p.id "
-      "IN (SELECT a.patient_id FROM medical_appointments a WHERE a.business_id = ? AND a.doctor_id = ?) "
-      "ORDER BY p.name COLLATE NOCASE, p.seq",
-      d.businessId, d.businessId, d.doctor.id);
+      "SELECT p.id, p.name, p.date_of_birth, p.gender, p.phone FROM medical_patients p WHERE p.id IN "
+      "(SELECT a.patient_id FROM medical_appointments a WHERE a.business_id = ? AND a.doctor_id = ?) "
+      "AND +p.business_id = ? ORDER BY p.name COLLATE NOCASE, p.seq",
+      d.businessId, d.doctor.id, d.businessId);
   auto orNull = [&](int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); };
   json out = json::array();
   while (s.step()) {
