@@ -148,6 +148,10 @@ TEST(DoctorPortal, EachDoctorSeesAndChangesOnlyTheirOwn) {
       EXPECT_EQ(doctor->del(kDoctor + "/prescriptions/" + t.rx).status, rxStatus);
     }
   }
+  // Bodies are checked as the clinic's are.
+  for (const json& bad : {json{{"prescribedDate", kToday}}, json{{"diagnosis", "Gout"}, {"prescribedDate", "15/01/2027"}}})
+    EXPECT_EQ(c.asInes.post(kDoctor + "/patients/" + c.maya + "/prescriptions", bad).status, 422) << bad;
+  EXPECT_EQ(c.asInes.patch(kDoctor + "/prescriptions/" + c.inesRx, {{"diagnosis", ""}, {"prescribedDate", kToday}}).status, 422);
   // Vera meets Ines's ids from the other clinic.
   EXPECT_EQ(c.asVera.patch(kDoctor + "/appointments/" + c.inesNine + "/status", {{"status", "Completed"}}).status, 404);
   EXPECT_EQ(c.asVera.get(kDoctor + "/patients/" + c.maya + "/prescriptions").status, 404);
