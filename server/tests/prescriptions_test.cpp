@@ -87,7 +87,7 @@ TEST(Prescriptions, AreWrittenListedNewestFirstReplacedAndDeleted) {
             json({med("Salbutamol", "100mcg"), med("", "5ml"), med("Prednisolone", "40mg", "Once daily", "5 days", "With food")}));
   EXPECT_EQ(newer["nextVisitDate"], "2026-12-24");
   EXPECT_TRUE(newer["doctor"].is_null());
-  EXPECT_EQ(rows(srv, "doctor_id IS NOT NULL OR doctor_name != ''"), 0);
+  EXPECT_EQ(rows(srv, "patient_id = '" + pid + "' AND (doctor_id IS NOT NULL OR doctor_name != '')"), 0);
 
   // Written later but prescribed earlier: the list goes by the prescribed date.
   json oldest = desk.prescribe(pid, {{"diagnosis", "Check-up"}, {"prescribedDate", "2026-01-15"}});

@@ -169,7 +169,15 @@ export const appPages: AppPages = {
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/MyTrainingsPage')), module: 'manage_attendance' },
     ],
     '/client': [],
-    '/doctor': [],
+    '/doctor': [
+      { path: 'dashboard', page: page(() => import('@features/medical/doctor/DoctorDashboardPage')) },
+      { path: 'appointments', page: page(() => import('@features/medical/doctor/DoctorAppointmentsPage')) },
+      { path: 'patients', page: page(() => import('@features/medical/doctor/DoctorPatientsPage')) },
+      { path: 'patients/:patientId/prescriptions', page: page(() => import('@features/medical/prescriptions/PatientPrescriptionsPage')) },
+      { path: 'patients/:patientId/prescriptions/new', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')) },
+      { path: 'patients/:patientId/prescriptions/:rxId', page: page(() => import('@features/medical/prescriptions/PrescriptionFormPage')) },
+      { path: 'attendance', page: page(() => import('@features/medical/doctor/DoctorAttendancePage')) },
+    ],
   },
 }
 

@@ -176,6 +176,16 @@ describe('page guards', () => {
     if (shown === 'Access Denied') expect(screen.getByText("You don't have permission to view this page.")).toBeInTheDocument()
   })
 
+  it.each<[UserRole, string]>([
+    ['doctor', 'Access Denied'],
+    ['staff', 'Access Denied'],
+    ['admin', 'Products page'],
+  ])('PermissionGuard: an empty code list, role %s', async (role, shown) => {
+    signIn({ role, permissionCodes: [] })
+    await renderRoutes(routes, '/admin/products')
+    expect(await screen.findByText(shown)).toBeInTheDocument()
+  })
+
   it.each([
     ['business holds the module', ['manage_attendance'], [], 'Leave page'],
     ['business lacks it, whatever the own codes', ['access_medical'], ['manage_attendance'], 'Not Available'],

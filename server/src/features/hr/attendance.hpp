@@ -115,4 +115,9 @@ void seedAttendance(SeedContext& s);     // attendance_seed.cpp
 void registerClock(Registry& reg);       // clock.cpp: /admin/attendance/history, current, clock-in/out, breaks
 void seedClockHistory(SeedContext& s);   // clock_seed.cpp
 
+// The clock's own handlers, for the caller's records; other portals register them under their guards.
+http::Reply clockHistory(http::Ctx& ctx);  // every own record, newest day first (?from=&to= for a range)
+http::Reply clockIn(http::Ctx& ctx);       // {clientDate}
+http::Reply clockOut(http::Ctx& ctx);      // {clientDate}
+
 }  // namespace tolvaro::hr

@@ -97,35 +97,6 @@ std::optional<std::string> runningBreak(store::Connection& db, const std::string
   return s.step() ? std::optional(s.text(0)) : std::nullopt;
 }
 
-Reply clockIn(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
-  const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
-  const std::string date = bodyClientDate(ctx, bt);
-  const std::string& userId = ctx.user().userId;
-  const std::string at = isoTime(ctx.now());
-  store::Transaction tx(ctx.db);
-  if (auto day = recordOf(ctx.db, userId, date)) {
-    if (day->clockedIn) fail(409, "Already clocked in today");
-    // A day an approved leave wrote: the employee came in after all.
-    ctx.db.query("UPDATE attendance_records SET clock_in = ?, updated_at = ? WHERE id = ?", at, at, day->id).run();
-  } else {
-    ctx.db.query("INSERT INTO attendance_records(id, business_id, user_id, date, clock_in, source, created_at, updated_at)"
-                 " VALUES (?, ?, ?, ?, ?, 'clock', ?, ?)",
-                 resources::newId(ctx.now()), businessId, userId, date, at, at, at)
-        .run();
-  }
-  json saved = recordAnswer(ctx, businessId, date);
-  tx.commit();
-  return http::created(saved, "Clocked in");
-}
-
-Reply clockOut(Ctx& ctx) {
-  return onOpenShift(ctx, "Clocked out", [&ctx](const DayRecord& shift, const std::string& at) {
-    ctx.db.query("UPDATE attendance_breaks SET break_end = ? WHERE record_id = ? AND break_end IS NULL", at, shift.id).run();
-    ctx.db.query("UPDATE attendance_records SET clock_out = ?, updated_at = ? WHERE id = ?", at, at, shift.id).run();
-  });
-}
-
 Reply breakStart(Ctx& ctx) {
   const AttendancePolicy policy = loadPolicy(ctx.db, businessOf(ctx));
   return onOpenShift(ctx, "Break started", [&ctx, &policy](const DayRecord& shift, const std::string& at) {
@@ -161,7 +132,38 @@ Reply current(Ctx& ctx) {
   return http::ok(today);
 }
 
-Reply history(Ctx& ctx) {
+}  // namespace
+
+Reply clockIn(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
+  const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
+  const std::string date = bodyClientDate(ctx, bt);
+  const std::string& userId = ctx.user().userId;
+  const std::string at = isoTime(ctx.now());
+  store::Transaction tx(ctx.db);
+  if (auto day = recordOf(ctx.db, userId, date)) {
+    if (day->clockedIn) fail(409, "Already clocked in today");
+    // A day an approved leave wrote: the employee came in after all.
+    ctx.db.query("UPDATE attendance_records SET clock_in = ?, updated_at = ? WHERE id = ?", at, at, day->id).run();
+  } else {
+    ctx.db.query("INSERT INTO attendance_records(id, business_id, user_id, date, clock_in, source, created_at, updated_at)"
+                 " VALUES (?, ?, ?, ?, ?, 'clock', ?, ?)",
+                 resources::newId(ctx.now()), businessId, userId, date, at, at, at)
+        .run();
+  }
+  json saved = recordAnswer(ctx, businessId, date);
+  tx.commit();
+  return http::created(saved, "Clocked in");
+}
+
+Reply clockOut(Ctx& ctx) {
+  return onOpenShift(ctx, "Clocked out", [&ctx](const DayRecord& shift, const std::string& at) {
+    ctx.db.query("UPDATE attendance_breaks SET break_end = ? WHERE record_id = ? AND break_end IS NULL", at, shift.id).run();
+    ctx.db.query("UPDATE attendance_records SET clock_out = ?, updated_at = ? WHERE id = ?", at, at, shift.id).run();
+  });
+}
+
+Reply clockHistory(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   std::string from = http::trim(ctx.query("from")), to = http::trim(ctx.query("to"));
   if (from.empty() || to.empty()) {
@@ -175,11 +177,9 @@ Reply history(Ctx& ctx) {
   return http::ok(employeeRecords(ctx.db, businessId, ctx.user().userId, from, to, ctx.now()));
 }
 
-}  // namespace
-
 void registerClock(Registry& reg) {
   const http::Guard member{http::Access::Business, {}};
-  reg.route("GET", "/admin/attendance/history", member, history);
+  reg.route("GET", "/admin/attendance/history", member, clockHistory);
   reg.route("GET", "/admin/attendance/current", member, current);
   reg.route("POST", "/admin/attendance/clock-in", member, clockIn);
   reg.route("POST", "/admin/attendance/clock-out", member, clockOut);

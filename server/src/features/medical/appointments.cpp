@@ -29,31 +29,10 @@ using nlohmann::json;
 constexpr int64_t kPageSize = 15;
 constexpr int64_t kMaxLimit = 200;
 
-const char* const kSelect =
-    "SELECT a.id, a.patient_id, a.patient_name, a.doctor_id, a.doctor_name, a.appointment_date, a.appointment_time, "
-    "a.duration, a.reason, a.notes, a.status, a.created_at, a.updated_at, t.name, t.color FROM medical_appointments a "
-    "LEFT JOIN medical_appointment_types t ON t.business_id = a.business_id AND t.name = a.reason";
-
-json appointmentOf(const store::Stmt& s) {
-  const bool withDoctor = !s.isNull(3);
-  return {{"id", s.text(0)},
-          {"patientId", s.text(1)},
-          {"patient", {{"id", s.text(1)}, {"name", s.text(2)}}},
-          {"doctorId", withDoctor ? json(s.text(3)) : json(nullptr)},
-          {"doctor", withDoctor ? json{{"id", s.text(3)}, {"name", s.text(4)}} : json(nullptr)},
-          {"appointmentDate", s.text(5)},
-          {"appointmentTime", s.text(6)},
-          {"duration", s.i64(7)},
-          {"reason", s.text(8)},
-          {"appointmentType", s.isNull(13) ? json(nullptr) : json{{"name", s.text(13)}, {"color", s.text(14)}}},
-          {"notes", s.text(9)},
-          {"status", s.text(10)},
-          {"createdAt", s.text(11)},
-          {"updatedAt", s.text(12)}};
-}
+const std::string kSelect = std::string("SELECT ") + kAppointmentColumns + kAppointmentFrom;
 
 json appointmentAnswer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string(kSelect) + " WHERE a.business_id = ? AND a.id = ?", businessId, id);
+  auto s = db.query(kSelect + " WHERE a.business_id = ? AND a.id = ?", businessId, id);
   if (!s.step()) fail(404, "Appointment not found");
   return appointmentOf(s);
 }
@@ -150,7 +129,7 @@ Reply listAppointments(Ctx& ctx) {
   const char* order = date.empty() ? " ORDER BY a.appointment_date DESC, a.appointment_time DESC, a.seq DESC"
                                    : " ORDER BY a.appointment_time, a.seq";
   json items = json::array();
-  auto s = ctx.db.prepare(std::string(kSelect) + where + order + " LIMIT ? OFFSET ?");
+  auto s = ctx.db.prepare(kSelect + where + order + " LIMIT ? OFFSET ?");
   int i = 0;
   for (const auto& b : binds) s.bind(++i, b);
   s.bind(++i, paging.limit);
@@ -253,6 +232,31 @@ Reply updateAppointment(Ctx& ctx) {
 }
 
 }  // namespace
+
+const char* const kAppointmentColumns =
+    "a.id, a.patient_id, a.patient_name, a.doctor_id, a.doctor_name, a.appointment_date, a.appointment_time, "
+    "a.duration, a.reason, a.notes, a.status, a.created_at, a.updated_at, t.name, t.color";
+const char* const kAppointmentFrom =
+    " FROM medical_appointments a LEFT JOIN medical_appointment_types t ON t.business_id = a.business_id AND t.name = "
+    "a.reason";
+
+json appointmentOf(const store::Stmt& s) {
+  const bool withDoctor = !s.isNull(3);
+  return {{"id", s.text(0)},
+          {"patientId", s.text(1)},
+          {"patient", {{"id", s.text(1)}, {"name", s.text(2)}}},
+          {"doctorId", withDoctor ? json(s.text(3)) : json(nullptr)},
+          {"doctor", withDoctor ? json{{"id", s.text(3)}, {"name", s.text(4)}} : json(nullptr)},
+          {"appointmentDate", s.text(5)},
+          {"appointmentTime", s.text(6)},
+          {"duration", s.i64(7)},
+          {"reason", s.text(8)},
+          {"appointmentType", s.isNull(13) ? json(nullptr) : json{{"name", s.text(13)}, {"color", s.text(14)}}},
+          {"notes", s.text(9)},
+          {"status", s.text(10)},
+          {"createdAt", s.text(11)},
+          {"updatedAt", s.text(12)}};
+}
 
 void registerAppointments(Registry& reg) {
   const http::Guard guard{http::Access::Business, {kAccessCode}};

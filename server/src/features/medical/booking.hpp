@@ -56,4 +56,10 @@ nlohmann::json availability(store::Connection& db, const std::string& businessId
                             const Schedule& schedule, const std::optional<std::string>& date, int64_t duration,
                             int64_t nowMs);
 
+// An appointment as the lists answer it: kAppointmentColumns (15 of them) read from kAppointmentFrom,
+// which joins the appointments "a" with the type "t" their reason names.
+extern const char* const kAppointmentColumns;
+extern const char* const kAppointmentFrom;
+nlohmann::json appointmentOf(const store::Stmt& s);
+
 }  // namespace tolvaro::medical

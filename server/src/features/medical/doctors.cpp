@@ -5,7 +5,7 @@
 //   POST/DELETE /admin/medical/doctors/{id}/portal-access ("manage_doctors").
 //
 // Working days are kept once each in Mon…Sun order; the hours are "HH:MM" or null, the end after the
-// start. A rename follows into the appointments' copies and the doctor's sign-in. A doctor with
+// start. A rename follows into the appointments' and prescriptions' copies and the doctor's sign-in. A doctor with
 // "Scheduled" or "Confirmed" appointments from the clinic's today on cannot be deleted; otherwise the
 // appointments keep the name and the sign-in is deactivated. The sign-in is a verified user of role
 // "doctor" with no permission codes in the main branch; revoking it deactivates it and ends its sessions.
@@ -222,8 +222,11 @@ Reply updateDoctor(Ctx& ctx) {
     set("work_end_time", optionalTime(schedule->end));
   }
   if (name && *name != before.name) {
-    // The appointments' copies and the sign-in (which prescriptions and visits read) follow the name.
+    // The appointments' and prescriptions' copies and the sign-in (which visits read) follow the name.
     ctx.db.query("UPDATE medical_appointments SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name,
+                 businessId, id)
+        .run();
+    ctx.db.query("UPDATE medical_prescriptions SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name,
                  businessId, id)
         .run();
     if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ?", *name, *before.userId).run();

@@ -13,6 +13,7 @@ void registerMedical(Registry& reg) {
   medical::registerAppointmentTypes(reg);
   medical::registerAppointments(reg);
   reg.seed(medical::seedBooking);
+  medical::registerDoctorPortal(reg);
 }
 
 }  // namespace tolvaro

@@ -82,6 +82,20 @@ std::string insertPrescription(store::Connection& db, const std::string& busines
                                const PrescriptionFields& f, const std::optional<PrescribingDoctor>& doctor,
                                int64_t nowMs);
 
+// Whom a prescription route serves: the clinic (every patient and prescription of the business), or one
+// doctor (the patients with an appointment with them; only their own prescriptions change; what they
+// write names them).
+struct PrescriptionScope {
+  std::string businessId;
+  std::optional<PrescribingDoctor> doctor;
+};
+// The prescription handlers over a scope; the patient is the route's "id", the prescription its
+// "rxId".
+http::Reply listPrescriptions(http::Ctx& ctx, const PrescriptionScope& scope);
+http::Reply createPrescription(http::Ctx& ctx, const PrescriptionScope& scope);
+http::Reply updatePrescription(http::Ctx& ctx, const PrescriptionScope& scope);
+http::Reply deletePrescription(http::Ctx& ctx, const PrescriptionScope& scope);
+
 // Route groups of the area, each in its own file.
 void registerPatients(Registry& reg);       // patients.cpp: /admin/medical/patients
 void registerPrescriptions(Registry& reg);  // prescriptions.cpp: a patient's prescriptions
@@ -92,5 +106,7 @@ void registerDoctors(Registry& reg);           // doctors.cpp: /admin/medical/do
 void registerAppointmentTypes(Registry& reg);  // appointment_types.cpp: /admin/medical/appointment-types
 void registerAppointments(Registry& reg);      // appointments.cpp: /admin/medical/appointments
 void seedBooking(SeedContext& s);              // booking_seed.cpp: the demo clinic's doctors and appointments
+void registerDoctorPortal(Registry& reg);      // doctor_portal.cpp: /doctor, the signed-in doctor's own
+void seedDoctorPortal(SeedContext& s);         // doctor_portal_seed.cpp: the demo doctor's prescriptions and days
 
 }  // namespace tolvaro::medical

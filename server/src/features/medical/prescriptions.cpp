@@ -1,11 +1,12 @@
 // A patient's prescriptions:
-//   GET/POST /admin/medical/patients/{id}/prescriptions, PATCH/DELETE /admin/medical/prescriptions/{rxId}.
+//   GET/POST /admin/medical/patients/{id}/prescriptions, PATCH/DELETE /admin/medical/prescriptions/{rxId},
+// and the doctor portal's twins over the doctor's scope (doctor_portal.cpp).
 //
 // The list is newest prescribed date first. A save carries the whole record (diagnosis, medications,
 // notes, prescribedDate, nextVisitDate); a PATCH replaces those five and keeps the patient and the
-// doctor. The doctor is never taken from the body: the clinic's routes write none, and a record written
-// by a doctor keeps copies of the doctor's name and specialization so that it still names them once the
-// doctor is gone. Medications keep their five texts only; one without a name is kept as entered.
+// doctor. The doctor is never taken from the body: the clinic's routes write none, the portal's the
+// signed-in doctor, and a record written by a doctor keeps copies of the doctor's name and specialization
+// so that it still names them once the doctor is gone (a rename reaches them). Medications keep their five texts only; one without a name is kept as entered.
 #include "core/clock.hpp"
 #include "features/medical/medical.hpp"
 #include "features/rows.hpp"
@@ -101,71 +102,84 @@ json requirePrescription(store::Connection& db, const std::string& businessId, c
   return prescriptionOf(s);
 }
 
-void requirePatient(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT 1 FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
+// 404 unless the patient is the business's and, for a doctor, has an appointment with them.
+void requirePatient(store::Connection& db, const PrescriptionScope& scope, const std::string& id) {
+  const std::optional<std::string> doctorId = scope.doctor ? std::optional(scope.doctor->id) : std::nullopt;
+  auto s = db.query("SELECT 1 FROM medical_patients p WHERE p.business_id = ? AND p.id = ? AND (? IS NULL OR EXISTS "
+                    "(SELECT 1 FROM medical_appointments a WHERE a.business_id = p.business_id AND a.doctor_id = ? "
+                    "AND a.patient_id = p.id))",
+                    scope.businessId, id, doctorId, doctorId);
   if (!s.step()) fail(404, "Patient not found");
 }
 
+// The prescription of the business; for a doctor, 403 unless they wrote it.
+json requireChangeable(store::Connection& db, const PrescriptionScope& scope, const std::string& id) {
+  json rx = requirePrescription(db, scope.businessId, id);
+  if (scope.doctor && (rx["doctor"].is_null() || rx["doctor"]["id"] != scope.doctor->id)) {
+    fail(403, "Only the prescribing doctor can change this prescription");
+  }
+  return rx;
+}
+
+}  // namespace
+
 // ----------------------------------------------------------------------------------------- handlers
 
-Reply listPrescriptions(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
+Reply listPrescriptions(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& patientId = ctx.param("id");
-  requirePatient(ctx.db, businessId, patientId);
+  requirePatient(ctx.db, scope, patientId);
   auto s = ctx.db.query("SELECT " + kColumns +
                             " FROM medical_prescriptions WHERE business_id = ? AND patient_id = ? "
                             "ORDER BY prescribed_date DESC, seq DESC",
-                        businessId, patientId);
+                        scope.businessId, patientId);
   json out = json::array();
   while (s.step()) out.push_back(prescriptionOf(s));
   return http::ok(out);
 }
 
-Reply createPrescription(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
+Reply createPrescription(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& patientId = ctx.param("id");
   const PrescriptionFields f = fieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
-  requirePatient(ctx.db, businessId, patientId);
-  const std::string id = insertPrescription(ctx.db, businessId, patientId, f, std::nullopt, ctx.now());
-  json saved = requirePrescription(ctx.db, businessId, id);
+  requirePatient(ctx.db, scope, patientId);
+  const std::string id = insertPrescription(ctx.db, scope.businessId, patientId, f, scope.doctor, ctx.now());
+  json saved = requirePrescription(ctx.db, scope.businessId, id);
   tx.commit();
   return http::created(saved, "Prescription added");
 }
 
-Reply updatePrescription(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
+Reply updatePrescription(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& id = ctx.param("rxId");
   const PrescriptionFields f = fieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
-  requirePrescription(ctx.db, businessId, id);
+  requireChangeable(ctx.db, scope, id);
   ctx.db
       .query("UPDATE medical_prescriptions SET diagnosis = ?, medications = ?, notes = ?, prescribed_date = ?, "
              "next_visit_date = ?, updated_at = ? WHERE business_id = ? AND id = ?",
              f.diagnosis, f.medications.dump(), f.notes, f.prescribedDate, f.nextVisitDate, isoTime(ctx.now()),
-             businessId, id)
+             scope.businessId, id)
       .run();
-  json saved = requirePrescription(ctx.db, businessId, id);
+  json saved = requirePrescription(ctx.db, scope.businessId, id);
   tx.commit();
   return http::ok(saved, "Prescription updated");
 }
 
-Reply deletePrescription(Ctx& ctx) {
-  const std::string& businessId = businessOf(ctx);
+Reply deletePrescription(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& id = ctx.param("rxId");
+  store::Transaction tx(ctx.db);
+  requireChangeable(ctx.db, scope, id);
   // Named by the patient it was written for.
   if (!keepRemovedLabels(ctx,
                          ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND id = ? RETURNING "
                                       "(SELECT p.name FROM medical_patients p "
                                       "WHERE p.id = medical_prescriptions.patient_id)",
-                                      businessId, id),
+                                      scope.businessId, id),
                          {"name"})) {
     fail(404, "Prescription not found");
   }
+  tx.commit();
   return http::ok(json{{"id", id}}, "Prescription deleted");
 }
-
-}  // namespace
 
 std::string insertPrescription(store::Connection& db, const std::string& businessId, const std::string& patientId,
                                const PrescriptionFields& f, const std::optional<PrescribingDoctor>& doctor,
@@ -190,10 +204,13 @@ std::string insertPrescription(store::Connection& db, const std::string& busines
 
 void registerPrescriptions(Registry& reg) {
   const http::Guard guard{http::Access::Business, {kAccessCode}};
-  reg.route("GET", "/admin/medical/patients/{id}/prescriptions", guard, listPrescriptions);
-  reg.route("POST", "/admin/medical/patients/{id}/prescriptions", guard, createPrescription);
-  reg.route("PATCH", "/admin/medical/prescriptions/{rxId}", guard, updatePrescription);
-  reg.route("DELETE", "/admin/medical/prescriptions/{rxId}", guard, deletePrescription);
+  auto clinic = [](Reply (*handler)(Ctx&, const PrescriptionScope&)) {
+    return [handler](Ctx& ctx) { return handler(ctx, PrescriptionScope{businessOf(ctx), std::nullopt}); };
+  };
+  reg.route("GET", "/admin/medical/patients/{id}/prescriptions", guard, clinic(listPrescriptions));
+  reg.route("POST", "/admin/medical/patients/{id}/prescriptions", guard, clinic(createPrescription));
+  reg.route("PATCH", "/admin/medical/prescriptions/{rxId}", guard, clinic(updatePrescription));
+  reg.route("DELETE", "/admin/medical/prescriptions/{rxId}", guard, clinic(deletePrescription));
 }
 
 }  // namespace medical

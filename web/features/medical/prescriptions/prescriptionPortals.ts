@@ -2,6 +2,7 @@
 // Back and Cancel carry the patient's name, how the patient's details are found, and its requests; the
 // pages are written once over this description.
 import * as api from '../medicalApi'
+import * as doctorApi from '../doctor/doctorApi'
 import type { Answer } from '../medicalApi'
 import type { PatientDetails, Prescription, PrescriptionForm } from './prescriptionRules'
 
@@ -31,9 +32,24 @@ export const clinicPortal: PrescriptionPortal = {
   remove: api.deletePrescription,
 }
 
+/** The doctor portal's: the patient is found among the doctor's own patients. */
+export const doctorPortal: PrescriptionPortal = {
+  patientsPath: '/doctor/patients',
+  formBackKeepsName: false,
+  patient: async (patientId) => {
+    const r = await doctorApi.listPatients()
+    return (r.ok && r.data?.find((p) => p.id === patientId)) || null
+  },
+  list: doctorApi.listPrescriptions,
+  create: doctorApi.createPrescription,
+  update: doctorApi.updatePrescription,
+  remove: doctorApi.deletePrescription,
+}
+
 // By the first segment of the page's path.
 const portals: Record<string, PrescriptionPortal> = {
   admin: clinicPortal,
+  doctor: doctorPortal,
 }
 
 /** The portal a page path belongs to; the clinic's when none other claims it. */
