@@ -586,17 +586,35 @@ Reply dashboard(Ctx& ctx) {
   const int64_t now = ctx.now();
   auto zone = reports::TimeZone::load(reports::branchTimezone(ctx.db, o));
   const int64_t today = zone->localDay(now);
-  const int64_t from = zone->startOfDay(today), to = zone->startOfDay(today + 1);
-  double revenue = 0;
+  // The paid sessions of the last 30 local days, by the day of payment (read through the payment-time index):
+  // each day of the last seven, and each session type, free play under one name.
+  constexpr int64_t kWeek = 7, kMonth = 30;
+  const int64_t from = zone->startOfDay(today - kMonth + 1), to = zone->startOfDay(today + 1);
+  std::vector<double> byDay(kWeek, 0);
+  std::map<std::string, double> byType;
   {
     auto s = ctx.db.query(
-        "SELECT COALESCE(s.session_fee, 0) + COALESCE((SELECT ROUND(TOTAL(i.total_price), 2) + "
-        "ROUND(TOTAL(i.tax_amount), 2) FROM gaming_session_items i WHERE i.session_seq = s.seq), 0) "
-        "FROM gaming_sessions s WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND s.status = 'Paid' "
-        "AND s.paid_ms >= ? AND s.paid_ms < ?",
+        "SELECT s.paid_ms, s.game_type_name, COALESCE(s.session_fee, 0) + COALESCE((SELECT ROUND(TOTAL(i.total_price), "
+        "2) + ROUND(TOTAL(i.tax_amount), 2) FROM gaming_session_items i WHERE i.session_seq = s.seq), 0) "
+        "FROM gaming_sessions s WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND s.paid_ms >= ? "
+        "AND s.paid_ms < ? AND s.status = 'Paid'",
         o.businessId, o.branchId, kLounge, from, to);
-    while (s.step()) revenue += cents(s.dbl(0));
+    while (s.step()) {
+      const double amount = cents(s.dbl(2));
+      const int64_t back = today - zone->localDay(s.i64(0));
+      if (back >= 0 && back < kWeek) byDay[static_cast<size_t>(kWeek - 1 - back)] += amount;
+      byType[s.isNull(1) ? "Free play" : s.text(1)] += amount;
+    }
   }
+  const double revenue = byDay.back();
+  json revenueByDay = json::array();
+  for (int64_t k = 0; k < kWeek; ++k) {
+    revenueByDay.push_back({{"date", reports::dayText(today - kWeek + 1 + k)}, {"revenue", cents(byDay[static_cast<size_t>(k)])}});
+  }
+  std::vector<std::pair<std::string, double>> types(byType.begin(), byType.end());
+  std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  json revenueBySessionType = json::array();
+  for (const auto& [name, amount] : types) revenueBySessionType.push_back({{"name", name}, {"revenue", cents(amount)}});
   std::map<std::string, json> running;
   for (const auto& x : load(ctx.db, o, {}, "Active")) running.emplace(x.tableId, toJson(x, now));
   json tables = json::array();
@@ -620,7 +638,12 @@ Reply dashboard(Ctx& ctx) {
                 {"availableTables", available},
                 {"occupiedTables", occupied},
                 {"todayRevenue", cents(revenue)}};
-  return answer(200, {{"stats", stats}, {"tables", tables}}, now);
+  return answer(200,
+                {{"stats", stats},
+                 {"tables", tables},
+                 {"revenueByDay", revenueByDay},
+                 {"revenueBySessionType", revenueBySessionType}},
+                now);
 }
 
 }  // namespace
