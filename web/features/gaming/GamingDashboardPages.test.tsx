@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from '@testing-library/react'
+import { act, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
 import { createMemoryRouter, RouterProvider } from 'react-router'
@@ -64,7 +64,7 @@ const table = (id: string, name: string, status: string, tableNumber: number, ac
 
 describe('the snooker dashboard', () => {
   it('quick-starts a table for a typed name without players or game type; a table in maintenance offers no start', async () => {
-    const started = new Date(Date.now() - 65 * 60_000).toISOString()
+    const started = new Date(Date.now() - 65.5 * 60_000).toISOString() // mid-minute: the clock offset moves it by milliseconds
     const calls = mockServer((method, path) => {
       if (method === 'GET' && path === '/admin/snooker/dashboard')
         return {
@@ -141,7 +141,7 @@ describe('the owner dashboard lounge panel', () => {
   const answer = { stats: { activeSessions: 2, availableTables: 3, occupiedTables: 2, todayRevenue: 1500 }, tables: [table('s1', 'Console 1', 'Available', 1)] }
 
   it('shows the arcade with "Available Stations" and a chip per station', async () => {
-    const calls = mockServer((method, path) => (path === '/admin/arcade/dashboard' ? { status: 200, body: { data: answer } } : undefined))
+    const calls = mockServer((_method, path) => (path === '/admin/arcade/dashboard' ? { status: 200, body: { data: answer } } : undefined))
     renderPage(<LoungePanel />, { businessPermissionCodes: ['manage_gaming_sessions'], primaryDashboard: 'arcade' })
     const panel = await screen.findByRole('region', { name: 'Arcade' })
     await within(panel).findByText('Console 1')
@@ -153,7 +153,7 @@ describe('the owner dashboard lounge panel', () => {
   it('shows nothing and asks for nothing without "manage_gaming_sessions"', async () => {
     const calls = mockServer(() => ({ status: 200, body: { data: answer } }))
     renderPage(<LoungePanel />, { businessPermissionCodes: ['pos_sales'], primaryDashboard: 'arcade' })
-    await new Promise((r) => setTimeout(r, 50))
+    await act(async () => {}) // effects and their requests, had there been any
     expect(screen.queryByRole('region', { name: 'Arcade' })).toBeNull()
     expect(screen.queryByText('Open Dashboard →')).toBeNull()
     expect(calls).toEqual([])
