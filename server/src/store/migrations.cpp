@@ -1998,6 +1998,8 @@ CREATE TABLE gaming_tickets (
 CREATE INDEX gaming_tickets_branch ON gaming_tickets(business_id, branch_id, start_ms);
 CREATE INDEX gaming_tickets_running ON gaming_tickets(business_id, status, expires_ms);
 CREATE INDEX gaming_sessions_paid ON gaming_sessions(business_id, branch_id, lounge, paid_ms);
+-- The few sessions running now, without reading the finished ones.
+CREATE INDEX gaming_sessions_running ON gaming_sessions(business_id, branch_id, lounge, start_ms) WHERE status = 'Active';
 )sql"},
   };
   return list;

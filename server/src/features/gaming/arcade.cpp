@@ -133,27 +133,37 @@ Item itemRow(const store::Stmt& s) {
 // their items: two queries whatever the number of sessions.
 std::vector<Session> load(store::Connection& db, const Owner& o, const std::string& id = {},
                           const std::string& status = {}) {
+  // Only the conditions asked for, so that the indexes serve them; the running sessions by their own
+  // (partial) index.
+  std::string where = " WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ?";
+  if (!id.empty()) where += " AND s.id = ?";
+  if (status == "Active") where += " AND s.status = 'Active'";
+  else if (!status.empty()) where += " AND s.status = ?";
+  auto bindAll = [&](store::Stmt& q) {
+    q.bindAll(o.businessId, o.branchId, kLounge);
+    int i = 4;
+    if (!id.empty()) q.bind(i++, id);
+    if (!status.empty() && status != "Active") q.bind(i++, status);
+  };
   std::vector<Session> out;
   std::map<int64_t, size_t> bySeq;
   {
-    auto s = db.query(std::string("SELECT ") + kSessionColumns +
-                          " FROM gaming_sessions WHERE business_id = ? AND branch_id = ? AND lounge = ? AND (? = '' OR "
-                          "id = ?) AND (? = '' OR status = ?) ORDER BY start_ms DESC, seq DESC",
-                      o.businessId, o.branchId, kLounge, id, id, status, status);
-    while (s.step()) {
-      bySeq[s.i64(0)] = out.size();
-      out.push_back(sessionRow(s));
+    auto q = db.query(std::string("SELECT ") + kSessionColumns + " FROM gaming_sessions s" + where +
+                      " ORDER BY s.start_ms DESC, s.seq DESC");
+    bindAll(q);
+    while (q.step()) {
+      bySeq[q.i64(0)] = out.size();
+      out.push_back(sessionRow(q));
     }
   }
   if (out.empty()) return out;
-  auto s = db.query(std::string("SELECT ") + kItemColumns +
-                        " FROM gaming_session_items i JOIN gaming_sessions s ON s.seq = i.session_seq "
-                        "WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND (? = '' OR s.id = ?) "
-                        "AND (? = '' OR s.status = ?) ORDER BY i.seq",
-                    o.businessId, o.branchId, kLounge, id, id, status, status);
-  while (s.step()) {
-    auto it = bySeq.find(s.i64(0));
-    if (it != bySeq.end()) out[it->second].items.push_back(itemRow(s));
+  auto q = db.query(std::string("SELECT ") + kItemColumns +
+                    " FROM gaming_session_items i JOIN gaming_sessions s ON s.seq = i.session_seq" + where +
+                    " ORDER BY i.seq");
+  bindAll(q);
+  while (q.step()) {
+    auto it = bySeq.find(q.i64(0));
+    if (it != bySeq.end()) out[it->second].items.push_back(itemRow(q));
   }
   return out;
 }
