@@ -19,7 +19,7 @@ export const appPages: AppPages = {
   ],
   portals: {
     '/admin': [
-      { page: page(() => import('@features/settings/dashboard/OwnerDashboardPage')) },
+      { page: page(() => import('./OwnerDashboardRoute')) },
       { path: 'profile', page: profilePage },
       { path: 'products', page: page(() => import('@features/products/catalogue/ProductsPage')), permission: 'manage_products' },
       { path: 'settings', page: page(() => import('./BusinessSettingsRoute')) },
@@ -121,6 +121,11 @@ export const appPages: AppPages = {
       { path: 'arcade/sessions', page: page(() => import('@features/gaming/ArcadeSessionsPage')), permission: 'manage_gaming_sessions' },
       { path: 'arcade/stations', page: page(() => import('@features/gaming/ArcadeStationsPage')), permission: 'manage_gaming_stations' },
       { path: 'arcade/session-types', page: page(() => import('@features/gaming/ArcadeSessionTypesPage')), permission: 'manage_gaming_stations' },
+      { path: 'snooker/dashboard', page: page(() => import('@features/gaming/SnookerDashboardPage')), permission: 'manage_gaming_sessions' },
+      { path: 'arcade/dashboard', page: page(() => import('@features/gaming/ArcadeDashboardPage')), permission: 'manage_gaming_sessions' },
+      { path: 'gaming-tickets', page: page(() => import('@features/gaming/tickets/GamingTicketsPage')), permission: 'manage_gaming_tickets' },
+      { path: 'gaming-ticket-rates', page: page(() => import('@features/gaming/tickets/GamingTicketRatesPage')), permission: 'manage_gaming_tickets' },
+      { path: 'gaming-ticket-template', page: page(() => import('@features/gaming/tickets/GamingTicketTemplatePage')), permission: 'manage_gaming_tickets' },
       { path: 'internal-jobs', page: page(() => import('@features/workplace/jobs/InternalJobsPage')), permission: 'manage_internal_jobs' },
       { path: 'tasks', page: page(() => import('@features/workplace/tasks/TasksPage')), permission: 'manage_tasks' },
       { path: 'chat', page: page(() => import('@features/workplace/chat/InternalChatPage')), permission: 'internal_chat' },

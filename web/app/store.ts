@@ -61,6 +61,7 @@ import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
+import { gamingTicketRatesReducer, gamingTicketsReducer, gamingTicketTemplateReducer } from '@features/gaming/tickets/ticketSlices'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
 import supportChatUiReducer from '@features/support/chat/supportChatUiSlice'
 import supportTicketsReducer from '@features/support/tickets/supportTicketsSlice'
@@ -130,6 +131,9 @@ export const featureReducers = {
     snooker: snookerReducer,
     projects: projectsReducer,
     arcade: arcadeReducer,
+    gamingTickets: gamingTicketsReducer,
+    gamingTicketRates: gamingTicketRatesReducer,
+    gamingTicketTemplate: gamingTicketTemplateReducer,
     myBusinesses: myBusinessesReducer,
     announcements: announcementsReducer,
     hrDocuments: hrDocumentsReducer,

@@ -1958,6 +1958,49 @@ ALTER TABLE users ADD COLUMN emergency_contact TEXT;
 DROP INDEX IF EXISTS sale_figure_lines_day;
 CREATE INDEX sale_figure_lines_day ON sale_figure_lines(business_id, branch_id, day, product_id);
 )sql"},
+      {41, "gaming ticket rates and tickets; paid gaming sessions by payment time", R"sql(
+-- Duration presets of a business; a ticket copies what it needs, so a rate may go without touching it.
+CREATE TABLE gaming_ticket_rates (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  label TEXT NOT NULL,
+  duration_minutes INTEGER NOT NULL,
+  price REAL NOT NULL,
+  currency TEXT,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX gaming_ticket_rates_business ON gaming_ticket_rates(business_id, seq);
+-- Play time sold up front in a branch, numbered per business (GT-00001).
+CREATE TABLE gaming_tickets (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  branch_id TEXT NOT NULL,
+  ticket_number TEXT NOT NULL,
+  ticket_name TEXT NOT NULL,
+  customer_id TEXT,
+  customer_name TEXT,
+  number_of_users INTEGER NOT NULL,
+  rate_id TEXT NOT NULL,
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL,
+  amount_usd REAL,
+  duration_minutes INTEGER NOT NULL,
+  start_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Active',
+  created_by TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX gaming_tickets_branch ON gaming_tickets(business_id, branch_id, start_ms);
+CREATE INDEX gaming_tickets_running ON gaming_tickets(business_id, status, expires_ms);
+CREATE INDEX gaming_sessions_paid ON gaming_sessions(business_id, branch_id, lounge, paid_ms);
+-- The few sessions running now, without reading the finished ones.
+CREATE INDEX gaming_sessions_running ON gaming_sessions(business_id, branch_id, lounge, start_ms) WHERE status = 'Active';
+)sql"},
   };
   return list;
 }

@@ -65,8 +65,8 @@ const failure = (payload: unknown, fallback: string) => (typeof payload === 'str
 
 // ------------------------------------------------------------------------------------------- start
 
-/** The start dialog's customer: a pick from the search, or the typed text as a walk-in name. */
-function CustomerField({
+/** A start dialog's customer: a pick from the search, or the typed text as a walk-in name (both lounges). */
+export function CustomerField({
   picked,
   onPick,
   text,

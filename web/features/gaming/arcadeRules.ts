@@ -47,6 +47,8 @@ export interface ArcadeDashboard {
     todayRevenue?: number | string
   }
   tables?: Array<GamingTable & { activeSession?: ArcadeSession | null }>
+  revenueByDay?: Array<{ date: string; revenue: number }>
+  revenueBySessionType?: Array<{ name: string; revenue: number }>
 }
 
 /** From an hour on "1h 1m", from a minute on "1m 1s", else "59s". */

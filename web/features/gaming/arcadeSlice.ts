@@ -62,12 +62,9 @@ export const fetchSessions = createAsyncThunk<Loaded<ArcadeSession[]>, void, Rej
 export const fetchDashboard = createAsyncThunk<Loaded<ArcadeDashboard | null>, void, Reject>(
   'admin/arcade/fetchDashboard',
   async (_, { rejectWithValue }) => {
-    try {
-      const answer = await read('/admin/arcade/dashboard')
-      return { data: (answer.data as ArcadeDashboard | null) ?? null, offset: offsetOf(answer) }
-    } catch {
-      return rejectWithValue('Failed')
-    }
+    const sent = await send('/admin/arcade/dashboard', 'GET', undefined, 'Failed to load dashboard')
+    if (!sent.ok) return rejectWithValue(sent.error)
+    return { data: (sent.answer.data as ArcadeDashboard | null) ?? null, offset: offsetOf(sent.answer) }
   },
 )
 

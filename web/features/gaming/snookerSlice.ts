@@ -3,6 +3,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
 import { addBusyCases } from '@core/busyCases'
 import type { GamingSessionType, GamingTable, PaymentMethod, Side, SnookerSession } from './gamingRules'
+import type { GamingDashboard } from './dashboardRules'
 import { read, send, type Answer } from './gamingRequests'
 import { setupThunks } from './setupThunks'
 
@@ -10,7 +11,7 @@ export interface SnookerState {
   sessionTypes: GamingSessionType[]
   tables: GamingTable[]
   sessions: SnookerSession[]
-  dashboard: unknown
+  dashboard: GamingDashboard | null
   sessionDetail: SnookerSession | null
   sessionTypesLoading: boolean
   tablesLoading: boolean
@@ -71,6 +72,15 @@ export const fetchSessionDetail = createAsyncThunk<Loaded<SnookerSession | null>
   },
 )
 
+export const fetchDashboard = createAsyncThunk<Loaded<GamingDashboard | null>, void, Reject>(
+  'admin/snooker/fetchDashboard',
+  async (_, { rejectWithValue }) => {
+    const sent = await send('/admin/snooker/dashboard', 'GET', undefined, 'Failed to load dashboard')
+    if (!sent.ok) return rejectWithValue(sent.error)
+    return { data: (sent.answer.data as GamingDashboard | null) ?? null, offset: offsetOf(sent.answer) }
+  },
+)
+
 function action<A>(op: string, method: string, path: (arg: A) => string, body: (arg: A) => unknown) {
   return createAsyncThunk<void, A, Reject>(`admin/snooker/${op}`, async (arg, { rejectWithValue }) => {
     const sent = await send(path(arg), method, body(arg))
@@ -79,13 +89,16 @@ function action<A>(op: string, method: string, path: (arg: A) => string, body: (
 }
 const at = (id: string) => `${sessionsPath}/${encodeURIComponent(id)}`
 
-export interface StartSessionArgs {
-  tableId: string
-  sessionTypeId?: string
-  player1Id: string
-  player2Id: string
-  notes: string | null
-}
+export type StartSessionArgs =
+  | {
+      tableId: string
+      sessionTypeId?: string
+      player1Id: string
+      player2Id: string
+      notes: string | null
+    }
+  /** The dashboard's quick start: a name (or nobody), no players and no game type. */
+  | { tableId: string; customerName: string | null; notes: string | null }
 export const startSession = action<StartSessionArgs>('startSession', 'POST', () => `${sessionsPath}/start`, (a) => a)
 
 export interface AddItemArgs {
@@ -160,6 +173,17 @@ const snookerSlice = createSlice({
       .addCase(fetchSessions.rejected, (state) => {
         state.sessionsLoading = false
       })
+      .addCase(fetchDashboard.pending, (state) => {
+        state.dashboardLoading = true
+      })
+      .addCase(fetchDashboard.fulfilled, (state, a) => {
+        state.dashboardLoading = false
+        state.dashboard = a.payload.data
+        if (a.payload.offset !== null) state.clockOffset = a.payload.offset
+      })
+      .addCase(fetchDashboard.rejected, (state) => {
+        state.dashboardLoading = false
+      })
       .addCase(fetchSessionDetail.pending, (state) => {
         state.actionLoading = true
       })
@@ -207,4 +231,6 @@ export const selectSnookerSessionTypes = (state: SnookerRootState) => state.admi
 export const selectSnookerSessions = (state: SnookerRootState) => state.admin.snooker.sessions
 export const selectSessionDetail = (state: SnookerRootState) => state.admin.snooker.sessionDetail
 export const selectSnookerActionLoading = (state: SnookerRootState) => state.admin.snooker.actionLoading
+export const selectSnookerDashboard = (state: SnookerRootState) => state.admin.snooker.dashboard
+export const selectSnookerDashboardLoading = (state: SnookerRootState) => state.admin.snooker.dashboardLoading
 export const selectClockOffset = (state: SnookerRootState) => state.admin.snooker.clockOffset

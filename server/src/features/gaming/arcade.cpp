@@ -133,27 +133,37 @@ Item itemRow(const store::Stmt& s) {
 // their items: two queries whatever the number of sessions.
 std::vector<Session> load(store::Connection& db, const Owner& o, const std::string& id = {},
                           const std::string& status = {}) {
+  // Only the conditions asked for, so that the indexes serve them; the running sessions by their own
+  // (partial) index.
+  std::string where = " WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ?";
+  if (!id.empty()) where += " AND s.id = ?";
+  if (status == "Active") where += " AND s.status = 'Active'";
+  else if (!status.empty()) where += " AND s.status = ?";
+  auto bindAll = [&](store::Stmt& q) {
+    q.bindAll(o.businessId, o.branchId, kLounge);
+    int i = 4;
+    if (!id.empty()) q.bind(i++, id);
+    if (!status.empty() && status != "Active") q.bind(i++, status);
+  };
   std::vector<Session> out;
   std::map<int64_t, size_t> bySeq;
   {
-    auto s = db.query(std::string("SELECT ") + kSessionColumns +
-                          " FROM gaming_sessions WHERE business_id = ? AND branch_id = ? AND lounge = ? AND (? = '' OR "
-                          "id = ?) AND (? = '' OR status = ?) ORDER BY start_ms DESC, seq DESC",
-                      o.businessId, o.branchId, kLounge, id, id, status, status);
-    while (s.step()) {
-      bySeq[s.i64(0)] = out.size();
-      out.push_back(sessionRow(s));
+    auto q = db.query(std::string("SELECT ") + kSessionColumns + " FROM gaming_sessions s" + where +
+                      " ORDER BY s.start_ms DESC, s.seq DESC");
+    bindAll(q);
+    while (q.step()) {
+      bySeq[q.i64(0)] = out.size();
+      out.push_back(sessionRow(q));
     }
   }
   if (out.empty()) return out;
-  auto s = db.query(std::string("SELECT ") + kItemColumns +
-                        " FROM gaming_session_items i JOIN gaming_sessions s ON s.seq = i.session_seq "
-                        "WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND (? = '' OR s.id = ?) "
-                        "AND (? = '' OR s.status = ?) ORDER BY i.seq",
-                    o.businessId, o.branchId, kLounge, id, id, status, status);
-  while (s.step()) {
-    auto it = bySeq.find(s.i64(0));
-    if (it != bySeq.end()) out[it->second].items.push_back(itemRow(s));
+  auto q = db.query(std::string("SELECT ") + kItemColumns +
+                    " FROM gaming_session_items i JOIN gaming_sessions s ON s.seq = i.session_seq" + where +
+                    " ORDER BY i.seq");
+  bindAll(q);
+  while (q.step()) {
+    auto it = bySeq.find(q.i64(0));
+    if (it != bySeq.end()) out[it->second].items.push_back(itemRow(q));
   }
   return out;
 }
@@ -586,17 +596,35 @@ Reply dashboard(Ctx& ctx) {
   const int64_t now = ctx.now();
   auto zone = reports::TimeZone::load(reports::branchTimezone(ctx.db, o));
   const int64_t today = zone->localDay(now);
-  const int64_t from = zone->startOfDay(today), to = zone->startOfDay(today + 1);
-  double revenue = 0;
+  // The paid sessions of the last 30 local days, by the day of payment (read through the payment-time index):
+  // each day of the last seven, and each session type, free play under one name.
+  constexpr int64_t kWeek = 7, kMonth = 30;
+  const int64_t from = zone->startOfDay(today - kMonth + 1), to = zone->startOfDay(today + 1);
+  std::vector<double> byDay(kWeek, 0);
+  std::map<std::string, double> byType;
   {
     auto s = ctx.db.query(
-        "SELECT COALESCE(s.session_fee, 0) + COALESCE((SELECT ROUND(TOTAL(i.total_price), 2) + "
-        "ROUND(TOTAL(i.tax_amount), 2) FROM gaming_session_items i WHERE i.session_seq = s.seq), 0) "
-        "FROM gaming_sessions s WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND s.status = 'Paid' "
-        "AND s.paid_ms >= ? AND s.paid_ms < ?",
+        "SELECT s.paid_ms, s.game_type_name, COALESCE(s.session_fee, 0) + COALESCE((SELECT ROUND(TOTAL(i.total_price), "
+        "2) + ROUND(TOTAL(i.tax_amount), 2) FROM gaming_session_items i WHERE i.session_seq = s.seq), 0) "
+        "FROM gaming_sessions s WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND s.paid_ms >= ? "
+        "AND s.paid_ms < ? AND s.status = 'Paid'",
         o.businessId, o.branchId, kLounge, from, to);
-    while (s.step()) revenue += cents(s.dbl(0));
+    while (s.step()) {
+      const double amount = cents(s.dbl(2));
+      const int64_t back = today - zone->localDay(s.i64(0));
+      if (back >= 0 && back < kWeek) byDay[static_cast<size_t>(kWeek - 1 - back)] += amount;
+      byType[s.isNull(1) ? "Free play" : s.text(1)] += amount;
+    }
   }
+  const double revenue = byDay.back();
+  json revenueByDay = json::array();
+  for (int64_t k = 0; k < kWeek; ++k) {
+    revenueByDay.push_back({{"date", reports::dayText(today - kWeek + 1 + k)}, {"revenue", cents(byDay[static_cast<size_t>(k)])}});
+  }
+  std::vector<std::pair<std::string, double>> types(byType.begin(), byType.end());
+  std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  json revenueBySessionType = json::array();
+  for (const auto& [name, amount] : types) revenueBySessionType.push_back({{"name", name}, {"revenue", cents(amount)}});
   std::map<std::string, json> running;
   for (const auto& x : load(ctx.db, o, {}, "Active")) running.emplace(x.tableId, toJson(x, now));
   json tables = json::array();
@@ -620,7 +648,12 @@ Reply dashboard(Ctx& ctx) {
                 {"availableTables", available},
                 {"occupiedTables", occupied},
                 {"todayRevenue", cents(revenue)}};
-  return answer(200, {{"stats", stats}, {"tables", tables}}, now);
+  return answer(200,
+                {{"stats", stats},
+                 {"tables", tables},
+                 {"revenueByDay", revenueByDay},
+                 {"revenueBySessionType", revenueBySessionType}},
+                now);
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ void seedArcadeDemo(SeedContext& s) {
   // Running since seeding, on the racing sim.
   const std::string running = startAt(racing, std::nullopt, std::string("Walk-in guest"), racingType, now);
   arcade::addProduct(s.db, owner, running, cola, 1, now);
+  seedTickets(s, attendantId, {nadia, leo, sara});
 }
 
 }  // namespace tolvaro::gaming

@@ -8,6 +8,7 @@ void registerGaming(Registry& reg) {
   gaming::registerSetup(reg, gaming::kArcade);
   gaming::registerSessions(reg);
   gaming::registerArcadeSessions(reg);
+  gaming::registerTickets(reg);
   reg.seed(gaming::seedDemo);
   reg.seed(gaming::seedArcadeDemo);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "features/registry.hpp"
 
@@ -30,8 +31,25 @@ double gameFee(const std::optional<std::string>& billingMethod, double rate, int
 void registerSetup(Registry& reg, const Lounge& lounge);  // tables or stations, and session types
 void registerSessions(Registry& reg);                     // snooker sessions
 void registerArcadeSessions(Registry& reg);               // arcade sessions and the arcade dashboard
+void registerTickets(Registry& reg);                      // gaming ticket rates and tickets (tickets.cpp)
 void seedDemo(SeedContext& s);                            // the demo snooker club
 void seedArcadeDemo(SeedContext& s);                      // the demo arcade
+// The lounge's ticket rates (one inactive, one in another currency) and, with the demo's history, tickets:
+// ended ones, a walk-in and one running since seeding, for the given customers.
+void seedTickets(SeedContext& s, const std::string& userId, const std::vector<std::string>& customerIds);
+
+// Sells a ticket in the owner's branch from an active rate of the business, numbered GT-00001 per business:
+// the clock starts at `nowMs` and runs for the rate's minutes. `currency` must be the rate's (else the
+// business's) when given. Answers the ticket as the list shows it.
+nlohmann::json createTicket(store::Connection& db, resources::Engine& engine, const resources::Owner& owner,
+                            const std::string& rateId, const std::string& ticketName,
+                            const std::optional<std::string>& customerId, int64_t users, double amount,
+                            const std::optional<std::string>& currency, std::optional<double> amountUsd,
+                            const std::string& userId, int64_t nowMs);
+// Stores a rate of the business; answers its id.
+std::string insertTicketRate(store::Connection& db, const std::string& businessId, const std::string& label,
+                             int64_t minutes, double price, const std::optional<std::string>& currency, bool active,
+                             int64_t nowMs);
 
 // Whether a table of the business has a session running (any lounge).
 bool tableInPlay(store::Connection& db, const std::string& businessId, const std::string& tableId);

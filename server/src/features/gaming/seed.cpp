@@ -138,7 +138,7 @@ void seedDemo(SeedContext& s) {
   // The floor manager signs in with the demo password: the owner's hash is copied, as the password is not kept.
   const std::string floorId =
       seed::createUser(s.db, s.svc, s.businessId, s.mainBranchId, "Farah Floor", kFloorEmail, "", crypto::randomToken(16),
-                       "staff", {"manage_gaming_sessions", "manage_gaming_stations", "manage_customers"}, true);
+                       "staff", {"manage_gaming_sessions", "manage_gaming_stations", "manage_gaming_tickets", "manage_customers"}, true);
   s.db.query("UPDATE users SET password_hash = (SELECT password_hash FROM users WHERE id = ?) WHERE id = ?",
              s.userIds["admin"], floorId)
       .run();
@@ -182,6 +182,7 @@ void seedDemo(SeedContext& s) {
                     {{&cola, "player2"}, {&cola, "player1"}}},
              taxPct);
   insertGame(s, 4, {t3, "Table 3", &hourly, zain, hamza, now, std::nullopt, "", 0, {{&water, "player1"}}}, taxPct);
+  seedTickets(s, floorId, {ali.id, bilal.id, omar.id});
 }
 
 }  // namespace tolvaro::gaming

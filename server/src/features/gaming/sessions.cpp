@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "features/gaming/gaming.hpp"
+#include "features/reports/period.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
 #include "http/idempotency.hpp"
@@ -187,6 +188,9 @@ json toJson(const Session& x, int64_t nowMs) {
                      {"taxAmount", i.taxAmount}});
   }
   auto time = [](const std::optional<int64_t>& ms) { return ms ? json(isoTime(*ms)) : json(nullptr); };
+  // A quick-started game has no players, only the name typed for it (kept in player1_name).
+  const bool players = !x.player1Id.empty();
+  auto orNull = [&](const std::string& v) { return players ? json(v) : json(nullptr); };
   return {{"id", x.id},
           {"tableId", x.tableId},
           {"table", {{"id", x.tableId}, {"name", x.tableName}}},
@@ -194,10 +198,11 @@ json toJson(const Session& x, int64_t nowMs) {
           {"gameTypeName", textOrNull(x.typeName)},
           {"billingMethod", textOrNull(x.billingMethod)},
           {"rate", x.rate},
-          {"player1Id", x.player1Id},
-          {"player1Name", x.player1Name},
-          {"player2Id", x.player2Id},
-          {"player2Name", x.player2Name},
+          {"player1Id", orNull(x.player1Id)},
+          {"player1Name", orNull(x.player1Name)},
+          {"player2Id", orNull(x.player2Id)},
+          {"player2Name", orNull(x.player2Name)},
+          {"customerName", players || x.player1Name.empty() ? json(nullptr) : json(x.player1Name)},
           {"notes", textOrNull(x.notes)},
           {"startTime", isoTime(x.startMs)},
           {"endTime", time(x.endMs)},
@@ -262,9 +267,19 @@ Reply start(Ctx& ctx, resources::Engine& engine) {
   const json& b = ctx.object();
   const std::string tableId = *idField(b, "tableId", "Table", true);
   const std::optional<std::string> typeId = idField(b, "sessionTypeId", "Game type", false);
-  const std::string p1 = *idField(b, "player1Id", "Player 1", true);
-  const std::string p2 = *idField(b, "player2Id", "Player 2", true);
-  if (p1 == p2) fail(422, "Player 1 and Player 2 must be different");
+  // Without either player the game is a quick start for a name (or nobody); one player alone is refused.
+  const std::optional<std::string> p1 = idField(b, "player1Id", "Player 1", false);
+  const std::optional<std::string> p2 = idField(b, "player2Id", "Player 2", false);
+  if (p1 || p2) {
+    if (!p1) fail(422, "Player 1 is required");
+    if (!p2) fail(422, "Player 2 is required");
+    if (*p1 == *p2) fail(422, "Player 1 and Player 2 must be different");
+  }
+  std::optional<std::string> walkIn;
+  if (auto it = b.find("customerName"); !p1 && it != b.end() && !it->is_null()) {
+    std::string t = http::trim(http::textValue(*it, "customerName"));
+    if (!t.empty()) walkIn = t;
+  }
   std::optional<std::string> notes;
   if (auto it = b.find("notes"); it != b.end() && !it->is_null()) {
     std::string t = http::trim(http::textValue(*it, "notes", http::kMaxLongText));
@@ -283,8 +298,11 @@ Reply start(Ctx& ctx, resources::Engine& engine) {
       while (s.step()) {
       }
     }
-    const std::string name1 = customerName(ctx, engine, sc, p1);
-    const std::string name2 = customerName(ctx, engine, sc, p2);
+    std::optional<std::string> name1 = walkIn, name2;
+    if (p1) {
+      name1 = customerName(ctx, engine, sc, *p1);
+      name2 = customerName(ctx, engine, sc, *p2);
+    }
     std::optional<std::string> typeName, method;
     double rate = 0;
     if (typeId) {
@@ -454,7 +472,11 @@ Reply checkout(Ctx& ctx) {
     Session x = need(ctx.db, sc, ctx.param("id"));
     if (x.status == "Active") fail(409, "Close the session before collecting payment");
     const bool first = which == "player1";
-    if (first ? x.paid1 : x.paid2) fail(409, (first ? x.player1Name : x.player2Name) + " has already paid");
+    if (first ? x.paid1 : x.paid2) {
+      const std::string& name = first ? x.player1Name : x.player2Name;
+      fail(409, (x.player1Id.empty() || name.empty() ? std::string(first ? "Player 1" : "Player 2") : name) +
+                    " has already paid");
+    }
     const bool otherPaid = first ? x.paid2 : x.paid1;
     const std::string sql = first ? "UPDATE gaming_sessions SET player1_paid = 1, player1_method = ?, player1_paid_ms = ?, "
                                     "status = ? WHERE seq = ?"
@@ -481,6 +503,59 @@ Reply remove(Ctx& ctx) {
   return answer(200, json{{"id", x.id}}, now, "Session deleted");
 }
 
+// The floor at a glance: running games, free and busy tables, and today's takings (the paid games that
+// ended today in the branch's time zone).
+Reply dashboard(Ctx& ctx) {
+  Scope sc = scopeOf(ctx);
+  const int64_t now = ctx.now();
+  const resources::Owner owner{sc.businessId, sc.branchId};
+  auto zone = reports::TimeZone::load(reports::branchTimezone(ctx.db, owner));
+  const int64_t today = zone->localDay(now);
+  const int64_t from = zone->startOfDay(today), to = zone->startOfDay(today + 1);
+  double revenue = 0;
+  {
+    auto s = ctx.db.query(
+        "SELECT COALESCE(s.session_fee, 0) + COALESCE((SELECT TOTAL(i.total_price) + TOTAL(i.tax_amount) "
+        "FROM gaming_session_items i WHERE i.session_seq = s.seq), 0) "
+        "FROM gaming_sessions s WHERE s.business_id = ? AND s.branch_id = ? AND s.lounge = ? AND s.status = 'Paid' "
+        "AND s.end_ms >= ? AND s.end_ms < ?",
+        sc.businessId, sc.branchId, kLounge, from, to);
+    while (s.step()) revenue += cents(s.dbl(0));
+  }
+  std::map<std::string, json> running;
+  {
+    auto s = ctx.db.query("SELECT table_id, player1_id, player1_name, player2_name, start_ms FROM gaming_sessions "
+                          "WHERE business_id = ? AND branch_id = ? AND lounge = ? AND status = 'Active'",
+                          sc.businessId, sc.branchId, kLounge);
+    while (s.step()) {
+      json name = s.isNull(1) ? (s.isNull(2) ? json(nullptr) : json(s.text(2))) : json(s.text(2) + " vs " + s.text(3));
+      running[s.text(0)] = {{"customerName", name}, {"startTime", isoTime(s.i64(4))}};
+    }
+  }
+  json tables = json::array();
+  int64_t available = 0, occupied = 0;
+  auto s = ctx.db.query("SELECT id, name, table_number, status, notes FROM gaming_tables WHERE business_id = ? AND "
+                        "branch_id = ? AND lounge = ? ORDER BY table_number IS NULL, table_number, name, created_at",
+                        sc.businessId, sc.branchId, kLounge);
+  while (s.step()) {
+    const std::string id = s.text(0), status = s.text(3);
+    available += status == "Available";
+    occupied += status == "Occupied";
+    auto r = running.find(id);
+    tables.push_back({{"id", id},
+                      {"name", s.text(1)},
+                      {"tableNumber", s.isNull(2) ? json(nullptr) : json(s.i64(2))},
+                      {"status", status},
+                      {"notes", textOrNull(optText(s, 4))},
+                      {"activeSession", r == running.end() ? json(nullptr) : r->second}});
+  }
+  json stats = {{"activeSessions", running.size()},
+                {"availableTables", available},
+                {"occupiedTables", occupied},
+                {"todayRevenue", cents(revenue)}};
+  return answer(200, {{"stats", stats}, {"tables", tables}}, now);
+}
+
 }  // namespace
 
 void registerSessions(Registry& reg) {
@@ -496,6 +571,7 @@ void registerSessions(Registry& reg) {
   reg.route("DELETE", base + "/{id}/items/{itemId}", guard, removeItem);
   reg.route("POST", base + "/{id}/close", guard, close);
   reg.route("POST", base + "/{id}/checkout/{side}", guard, checkout);
+  reg.route("GET", "/admin/snooker/dashboard", guard, dashboard);
 }
 
 }  // namespace tolvaro::gaming

@@ -1,5 +1,5 @@
 // The business portal's index: greeting, period figures, revenue chart, staff, top products, latest orders.
-import { useEffect, useMemo, useState } from 'react'
+import { useEffect, useMemo, useState, type ReactNode } from 'react'
 import { Navigate, useNavigate } from 'react-router'
 import { Bar, BarChart, Cell, ResponsiveContainer, XAxis, YAxis } from 'recharts'
 import { Plus, Store, Ticket, User as UserIcon } from 'lucide-react'
@@ -213,7 +213,8 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
   )
 }
 
-export default function OwnerDashboardPage() {
+/** `loungePanel`: the snooker or arcade lounge at a glance, drawn by the gaming area (it shows itself only for a lounge). */
+export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: ReactNode } = {}) {
   const user = useAppSelector(selectUser)
   const dispatch = useAppDispatch()
   const navigate = useNavigate()
@@ -463,6 +464,7 @@ export default function OwnerDashboardPage() {
         </section>
       </div>
 
+      {loungePanel}
       {wholesaleShown && <WholesalePanel fmt={fmt} />}
     </div>
   )
