@@ -3,6 +3,7 @@
 // module check that keeps every other business type out.
 #include <set>
 
+#include "standins/rates.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -211,6 +212,7 @@ TEST(RestaurantDashboard, TodayIsTheBusinessDayAroundItsMidnight) {
   json d = b.get("/dashboard").body["data"];
   EXPECT_EQ(d["tables"], 4);
   EXPECT_EQ(d["occupiedTables"], 2);
+  EXPECT_EQ(d["availableTables"], 1) << "the reserved table is not available, as the tables page counts";
   EXPECT_EQ(d["menuItems"], 2);
   EXPECT_EQ(d["pendingOrders"], 2);  // yesterday's and the open one
   EXPECT_DOUBLE_EQ(d["todayRevenue"].get<double>(), 18.0);
@@ -221,6 +223,16 @@ TEST(RestaurantDashboard, TodayIsTheBusinessDayAroundItsMidnight) {
   // Under UTC all four are today's.
   ASSERT_EQ(srv.patch("/api/v1/admin/settings", {{"timezone", "UTC"}}, b.owner).status, 200);
   EXPECT_DOUBLE_EQ(b.get("/dashboard").body["data"]["todayRevenue"].get<double>(), 38.0);
+
+  // The operator's figures of the business count its kitchen orders: all four, the revenue of the three
+  // not cancelled (in US dollars).
+  const std::string op = srv.login("operator@demo.tolvaro.test");
+  const std::string id = srv.get("/api/v1/user/profile", b.owner).body["data"]["businessId"];
+  const std::string currency = srv.get("/api/v1/admin/settings", b.owner).body["data"]["currency"];
+  Resp detail = srv.get("/api/v1/super-admin/businesses/" + id, op);
+  ASSERT_EQ(detail.status, 200) << detail.raw;
+  EXPECT_NEAR(detail.body["data"]["revenue"].get<double>(), *rates::toUsd(38.0, currency), 0.01) << currency;
+  EXPECT_EQ(srv.get("/api/v1/super-admin/businesses/" + id + "/stats", op).body["data"]["ordersCount"], 4);
 }
 
 TEST(RestaurantTables, NumbersAndSeatsAreWholeAndUniqueInTheBranch) {

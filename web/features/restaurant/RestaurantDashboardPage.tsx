@@ -57,7 +57,7 @@ export default function RestaurantDashboardPage() {
         <Figure label="Active Orders" value={shown(String(figures?.pendingOrders ?? 0))} caption="in progress" />
         <Figure
           label="Available Tables"
-          value={shown(availableTablesText(figures?.tables ?? 0, figures?.occupiedTables ?? 0))}
+          value={shown(availableTablesText(figures?.availableTables ?? 0, figures?.tables ?? 0))}
           caption="currently"
         />
         <Figure label="Menu Items" value={shown(String(figures?.menuItems ?? 0))} caption="total" />

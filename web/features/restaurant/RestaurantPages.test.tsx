@@ -75,11 +75,11 @@ describe('RestaurantDashboardPage', () => {
   it("shows the server's figures: today's revenue, free tables of all, the open orders", async () => {
     mockServer((_, path) => {
       if (path === '/dashboard')
-        return [200, { data: { tables: 10, occupiedTables: 4, pendingOrders: 1, menuItems: 12, todayRevenue: 87.05, recentOrders: [order('7', 'Ready', 9)] } }]
+        return [200, { data: { tables: 10, occupiedTables: 4, availableTables: 5, pendingOrders: 1, menuItems: 12, todayRevenue: 87.05, recentOrders: [order('7', 'Ready', 9)] } }]
       if (path === '/tables') return [200, { data: tables }]
     })
     renderPage(<RestaurantDashboardPage />)
-    expect(await screen.findByText('6 / 10')).toBeTruthy()
+    expect(await screen.findByText('5 / 10')).toBeTruthy() // one of the six not occupied is reserved
     expect(screen.getByText('$87.05')).toBeTruthy()
     expect(screen.getByText('today')).toBeTruthy()
     const active = screen.getByRole('region', { name: 'Active Orders' })

@@ -85,11 +85,11 @@ describe('orders', () => {
 
 describe('figures and pages', () => {
   it.each([
-    [10, 4, '6 / 10'],
+    [6, 10, '6 / 10'],
     [0, 0, '0 / 0'],
-    [3, 3, '0 / 3'],
-  ])('%i tables, %i occupied: %s', (tables, occupied, text) => {
-    expect(availableTablesText(tables, occupied)).toBe(text)
+    [0, 3, '0 / 3'],
+  ])('%i of %i tables available: %s', (available, tables, text) => {
+    expect(availableTablesText(available, tables)).toBe(text)
   })
 
   it.each([

@@ -46,6 +46,8 @@ export interface RestaurantOrder {
 export interface RestaurantDashboard {
   tables: number
   occupiedTables: number
+  /** Tables whose status is "available" (a reserved one is not). */
+  availableTables: number
   pendingOrders: number
   menuItems: number
   recentOrders: RestaurantOrder[]
@@ -119,8 +121,8 @@ export function orderTime(createdAt: string | null | undefined): string {
 }
 
 /** "{free} / {all}" of the dashboard's tables figure. */
-export function availableTablesText(tables: number, occupied: number): string {
-  return `${tables - occupied} / ${tables}`
+export function availableTablesText(available: number, tables: number): string {
+  return `${available} / ${tables}`
 }
 
 /** The figures of the orders page over the loaded orders. */

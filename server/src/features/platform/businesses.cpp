@@ -68,6 +68,15 @@ double revenueOf(store::Connection& db, const std::string& businessId, const std
                           "GROUP BY currency",
                           businessId, branchId);
   while (s.step()) sums[s.text(0)] += s.dbl(1);
+  // The restaurant's orders (all but the cancelled) are sales too, in the business's currency.
+  auto r = branchId.empty()
+               ? db.query("SELECT b.currency, TOTAL(o.total) FROM restaurant_orders o JOIN businesses b ON b.id = o.business_id"
+                          " WHERE o.business_id = ? AND o.status <> 'Cancelled'",
+                          businessId)
+               : db.query("SELECT b.currency, TOTAL(o.total) FROM restaurant_orders o JOIN businesses b ON b.id = o.business_id"
+                          " WHERE o.business_id = ? AND o.branch_id = ? AND o.status <> 'Cancelled'",
+                          businessId, branchId);
+  if (r.step() && !r.isNull(0)) sums[r.text(0)] += r.dbl(1);
   return usdTotal(sums);
 }
 
@@ -582,7 +591,8 @@ http::Reply businessStats(Ctx& ctx) {
   return http::ok({{"productsCount", count("SELECT COUNT(*) FROM products WHERE business_id = ?")},
                    {"staffCount", count("SELECT COUNT(*) FROM users WHERE business_id = ?")},
                    {"customersCount", count("SELECT COUNT(*) FROM records WHERE collection = 'customers' AND business_id = ?")},
-                   {"ordersCount", count("SELECT COUNT(*) FROM records WHERE collection = 'orders' AND business_id = ?")}});
+                   {"ordersCount", count("SELECT COUNT(*) FROM records WHERE collection = 'orders' AND business_id = ?") +
+                                       count("SELECT COUNT(*) FROM restaurant_orders WHERE business_id = ?")}});
 }
 
 http::Reply businessStaff(Ctx& ctx) {

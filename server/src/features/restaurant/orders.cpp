@@ -215,6 +215,9 @@ Reply dashboard(Ctx& ctx) {
   const int64_t tables = countOf(ctx.db, "SELECT COUNT(*) FROM restaurant_tables WHERE business_id = ? AND branch_id = ?", sc);
   const int64_t occupied = countOf(
       ctx.db, "SELECT COUNT(*) FROM restaurant_tables WHERE business_id = ? AND branch_id = ? AND status = 'occupied'", sc);
+  // Available as the tables page counts them: a reserved table is not.
+  const int64_t available = countOf(
+      ctx.db, "SELECT COUNT(*) FROM restaurant_tables WHERE business_id = ? AND branch_id = ? AND status = 'available'", sc);
   const int64_t menuItems =
       countOf(ctx.db, "SELECT COUNT(*) FROM restaurant_menu_items WHERE business_id = ? AND branch_id = ?", sc);
   const int64_t active = countOf(ctx.db,
@@ -240,6 +243,7 @@ Reply dashboard(Ctx& ctx) {
   }
   return http::ok({{"tables", tables},
                    {"occupiedTables", occupied},
+                   {"availableTables", available},
                    {"pendingOrders", active},
                    {"menuItems", menuItems},
                    {"recentOrders", recent},
