@@ -30,7 +30,7 @@ const business = {
   country: 'Canada',
   type: 'Retail Store',
   status: 'Active',
-  revenue: 120,
+  revenue: 73329.05,
   signupDate: '2026-11-01T10:00:00.000Z',
   branches: [],
   businessTypePermissionCodes: ['pos_sales', 'view_orders', 'manage_staff'],
@@ -63,7 +63,7 @@ describe('BusinessDetailPage', () => {
     const sent = show('super-admin')
     expect(await screen.findByRole('heading', { level: 1, name: /Demo Business/ })).toBeTruthy()
     expect(within(await screen.findByRole('region', { name: 'Total Orders' })).getByText('40')).toBeTruthy()
-    expect(within(screen.getByRole('region', { name: 'Total Revenue' })).getByText('120')).toBeTruthy()
+    expect(within(screen.getByRole('region', { name: 'Total Revenue' })).getByText('$73,329.05')).toBeTruthy()
     const info = screen.getByRole('region', { name: 'Business Information' })
     expect(within(info).getByText('—')).toBeTruthy()
     expect(within(screen.getByRole('region', { name: 'Usage Statistics' })).getByText('1,200')).toBeTruthy()

@@ -25,7 +25,7 @@ import {
   type StaffMember,
 } from './businessesSlice'
 import { ExtraPermissionsPanel } from './ExtraPermissionsPanel'
-import { LockedFigure, StatusPill } from './platformControls'
+import { LockedFigure, revenueText, StatusPill } from './platformControls'
 import { idPath, platformRequest, queryOf } from './platformRequest'
 
 interface ActivityEntry {
@@ -270,7 +270,7 @@ export default function BusinessDetailPage() {
       </div>
 
       <div className="grid gap-4 md:grid-cols-4">
-        <Figure title="Total Revenue" locked={!superAdmin} value={current.revenue === null || current.revenue === undefined ? '—' : String(current.revenue)} />
+        <Figure title="Total Revenue" locked={!superAdmin} value={revenueText(current.revenue)} />
         <Figure title="Total Orders" value={stats ? grouped(stats.ordersCount) : null} />
         <Figure title="Customers" value={stats ? grouped(stats.customersCount) : null} />
         <Figure title="Staff Members" value={stats ? grouped(stats.staffCount) : null} />

@@ -95,7 +95,7 @@ describe('BusinessesPage', () => {
 
   it('shows the super-admin revenue, Portal and the revenue column of the export', async () => {
     show('super-admin')
-    expect(await screen.findByText('185.5')).toBeTruthy()
+    expect(await screen.findByText('$185.50')).toBeTruthy()
     expect(screen.getByText('ST-AB12CD34')).toBeTruthy()
     await userEvent.click(screen.getByRole('button', { name: 'Export CSV' }))
     expect(exported.calls[0]).toEqual([

@@ -28,12 +28,12 @@ import {
   type Business,
 } from './businessesSlice'
 import { fetchDashboardSummary } from './dashboardSlice'
-import { LockedFigure, nativeSelect, StatusPill } from './platformControls'
+import { LockedFigure, nativeSelect, revenueText, StatusPill } from './platformControls'
 
 const FIRST_LIMIT = 10
 
 function Revenue({ business, visible }: { business: Business; visible: boolean }) {
-  const text = business.revenue === null || business.revenue === undefined || business.revenue === '' ? '—' : String(business.revenue)
+  const text = revenueText(business.revenue)
   if (!visible) return <LockedFigure hint="Revenue visible to Super Admin only">$0000</LockedFigure>
   return <span className="font-medium">{text}</span>
 }

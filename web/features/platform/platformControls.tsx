@@ -33,3 +33,11 @@ export function StatusPill({ status }: { status: string | null | undefined }) {
     </span>
   )
 }
+
+/** A business's revenue (US dollars, a number or numeric text) as money: "$73,329.05"; "—" when missing. */
+export function revenueText(revenue: number | string | null | undefined): string {
+  if (revenue === null || revenue === undefined || revenue === '') return '—'
+  const n = typeof revenue === 'number' ? revenue : Number(revenue)
+  if (!Number.isFinite(n)) return String(revenue)
+  return n.toLocaleString('en-US', { style: 'currency', currency: 'USD' })
+}
