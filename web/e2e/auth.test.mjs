@@ -223,8 +223,15 @@ test('returning from a business through the banner brings the operator back', as
   const banner = page.getByText('You are currently managing:')
   await banner.waitFor()
   await page.screenshot({ path: `${shotsDir}/auth-acting-banner.png` })
+  // The business pages' requests end with the business portal: none is refused under the operator's sign-in.
+  const sent = []
+  page.on('request', (q) => sent.push(q))
   await page.getByRole('button', { name: 'Return to Super Admin' }).click()
   await page.waitForURL('**/super-admin/businesses')
+  await page.getByRole('heading', { name: 'Businesses', exact: true }).waitFor()
+  const answers = await Promise.all(sent.map((q) => q.response().catch(() => null)))
+  const refused = answers.filter((r) => r?.status() === 403).map((r) => new URL(r.url()).pathname)
+  assert.deepEqual(refused, [])
   const back = await session(page)
   assert.equal(back.token, operatorToken)
   assert.equal(back.originalToken, null)

@@ -4,6 +4,7 @@ import { useNavigate } from 'react-router'
 import { impersonate, restoreOriginalToken, stopImpersonating } from '@core/auth/authThunks'
 import { rejectionText } from '@core/auth/useAuth'
 import { clearBranch, setActiveBranch } from '@core/branchSlice'
+import { persistBranch } from '@core/session'
 import { landingPathAfterSignIn } from '@core/routing/access'
 import type { AppDispatch } from '@core/store'
 import { useAppDispatch } from '@core/store'
@@ -43,10 +44,13 @@ export async function actAsBusiness(dispatch: AppDispatch, business: ActedBusine
 
 /**
  * Back to the main business and, when the platform user's token was kept, to the platform user. Without
- * a kept token the business sign-in stays. Resolves with the path to open.
+ * a kept token the business sign-in stays. `open` is given the path to go to; the branch is cleared in
+ * the same step, so the business pages leave without being drawn again under the platform's sign-in
+ * (where each of their requests would be refused).
  */
-export async function returnFromBusiness(dispatch: AppDispatch): Promise<string> {
-  dispatch(clearBranch())
+export async function returnFromBusiness(dispatch: AppDispatch, open: (path: string) => void): Promise<void> {
+  // The stored branch goes at once, so that no request from here on names the business's branch.
+  persistBranch(null)
   if (restoreOriginalToken()) {
     try {
       await dispatch(stopImpersonating()).unwrap()
@@ -54,7 +58,8 @@ export async function returnFromBusiness(dispatch: AppDispatch): Promise<string>
       // the rejection is kept as the slice's error; the portal guard decides where the window goes
     }
   }
-  return RETURN_PATH
+  open(RETURN_PATH)
+  dispatch(clearBranch())
 }
 
 /** The two moves, each ending on its page. actAsBusiness rethrows the text to show. */
@@ -67,8 +72,6 @@ export function useActingAsBusiness() {
     },
     [dispatch, navigate],
   )
-  const stop = useCallback(async () => {
-    navigate(await returnFromBusiness(dispatch))
-  }, [dispatch, navigate])
+  const stop = useCallback(() => returnFromBusiness(dispatch, navigate), [dispatch, navigate])
   return { actAsBusiness: start, returnFromBusiness: stop }
 }

@@ -292,7 +292,9 @@ describe('acting as a business and returning', () => {
     const store = createStoreWith()
     await actAsBusiness(store.dispatch, { id: 'b1', name: 'Bistro' })
     const { sent } = fakeServer({ 'GET /user/profile': json(200, { data: operator }) })
-    expect(await returnFromBusiness(store.dispatch)).toBe('/super-admin/businesses')
+    const opened: string[] = []
+    await returnFromBusiness(store.dispatch, (path) => opened.push(path))
+    expect(opened).toEqual(['/super-admin/businesses'])
     expect(sent[0].headers.get('Authorization')).toBe('Bearer operator-token')
     expect(sent[0].headers.get('X-Branch-Id')).toBeNull()
     expect(selectActiveBranch(store.getState())).toBeNull()
@@ -307,7 +309,9 @@ describe('acting as a business and returning', () => {
     localStorage.setItem('pos_access_token', 'biz-token')
     const { sent } = fakeServer({})
     const store = createStoreWith()
-    expect(await returnFromBusiness(store.dispatch)).toBe('/super-admin/businesses')
+    const opened: string[] = []
+    await returnFromBusiness(store.dispatch, (path) => opened.push(path))
+    expect(opened).toEqual(['/super-admin/businesses'])
     expect(sent).toHaveLength(0)
     expect(selectUser(store.getState())).toEqual(businessUser)
     expect(getAccessToken()).toBe('biz-token')

@@ -254,7 +254,7 @@ export function LayoutProvider({ children, businessName = 'Business' }: { childr
   )
   const handleMarkAllRead = useCallback(() => void dispatch(markAllRead()), [dispatch])
   const handleStopImpersonating = useCallback(async () => {
-    navigate(await returnFromBusiness(dispatch))
+    await returnFromBusiness(dispatch, navigate)
   }, [dispatch, navigate])
   const triggerRefresh = useCallback(() => setRefreshKey((k) => k + 1), [])
 
