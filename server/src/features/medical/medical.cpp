@@ -13,6 +13,11 @@ void registerMedical(Registry& reg) {
   medical::registerAppointmentTypes(reg);
   medical::registerAppointments(reg);
   reg.seed(medical::seedBooking);
+  medical::registerReminders(reg);
+  medical::registerVisits(reg);
+  medical::registerInsurance(reg);
+  medical::registerDashboard(reg);
+  reg.seed(medical::seedRecords);
 }
 
 }  // namespace tolvaro

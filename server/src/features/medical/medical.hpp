@@ -92,5 +92,10 @@ void registerDoctors(Registry& reg);           // doctors.cpp: /admin/medical/do
 void registerAppointmentTypes(Registry& reg);  // appointment_types.cpp: /admin/medical/appointment-types
 void registerAppointments(Registry& reg);      // appointments.cpp: /admin/medical/appointments
 void seedBooking(SeedContext& s);              // booking_seed.cpp: the demo clinic's doctors and appointments
+void registerReminders(Registry& reg);         // reminders.cpp: /admin/medical/reminders
+void registerVisits(Registry& reg);            // visits.cpp: a patient's visits
+void registerInsurance(Registry& reg);         // insurance.cpp: /admin/medical/insurance
+void registerDashboard(Registry& reg);         // dashboard.cpp: /admin/medical/dashboard
+void seedRecords(SeedContext& s);              // records_seed.cpp: the demo clinic's reminders, visits and policies
 
 }  // namespace tolvaro::medical
