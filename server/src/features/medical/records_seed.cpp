@@ -40,8 +40,8 @@ void seedRecords(SeedContext& s) {
     const char* status;
   };
   const Reminder reminders[] = {
-      {"Appointment next week", "appointment", day(7) + "T09:00",
-       "Call to confirm the diabetes review with Dr. Raman.", daniel, "pending"},
+      {"Follow-up with Dr. Raman next week", "appointment", day(6) + "T10:00",
+       "Remind Daniel of his follow-up at 14:00 on " + day(7) + ".", daniel, "pending"},
       {"Follow-up after chest infection", "follow-up", day(-3) + "T10:30", "Asked how the inhaler is working.", amina,
        "sent"},
       {"Cetirizine refill", "medication", day(-20) + "T16:00", "Patient said the course is finished.", lena,
