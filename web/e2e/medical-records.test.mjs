@@ -9,6 +9,11 @@ import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled } f
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
 const run = Date.now() % 100000
+// A visit date of this run's own, so that runs side by side never share one.
+const visitDay = new Date(2031 + Math.floor(run / 336) % 60, Math.floor(run / 28) % 12, 1 + (run % 28))
+const pad = (n) => String(n).padStart(2, '0')
+const visitDate = `${visitDay.getFullYear()}-${pad(visitDay.getMonth() + 1)}-${pad(visitDay.getDate())}`
+const visitLongDate = visitDay.toLocaleDateString('en-US', { weekday: 'long', year: 'numeric', month: 'long', day: 'numeric' })
 
 let browser
 before(async () => {
@@ -41,7 +46,7 @@ test('the owner lands on the dashboard, records a visit, marks a reminder sent a
   await page.getByText(/\d+ visits recorded/).waitFor()
   await page.getByRole('button', { name: 'Add Visit' }).click()
   const visitDialog = page.getByRole('dialog', { name: 'Record Visit' })
-  await visitDialog.getByLabel('Visit Date *').fill('2030-01-15')
+  await visitDialog.getByLabel('Visit Date *').fill(visitDate)
   await visitDialog.getByLabel('Doctor').selectOption({ label: 'Priya Raman' })
   await visitDialog.getByLabel('Weight (kg)').fill('82.5')
   await visitDialog.getByLabel('Temp (°C)').fill('37.2')
@@ -50,7 +55,7 @@ test('the owner lands on the dashboard, records a visit, marks a reminder sent a
   await visitDialog.getByRole('button', { name: 'Save Visit' }).click()
   assert.equal((await visitSaved).status(), 201)
   await page.getByText('Visit recorded').waitFor()
-  const visit = page.getByTestId('visit').filter({ hasText: 'January 15, 2030' }).first()
+  const visit = page.getByTestId('visit').filter({ hasText: visitLongDate })
   await visit.getByRole('button', { expanded: false }).click()
   await visit.getByText('⚖️ 82.5 kg').waitFor()
   await visit.getByText('🌡️ 37.2°C').waitFor()
