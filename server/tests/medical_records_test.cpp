@@ -1,6 +1,9 @@
 // The clinic's record pages and figures: reminders kept at the desk's wall time, visits with vitals,
 // insurance policies, a patient's delete taking their records, the pickers open to each page's code,
 // the dashboard counted in the clinic's zone, and refusals that store nothing.
+#include <map>
+#include <set>
+
 #include "features/reports/zone.hpp"
 #include "test_server.hpp"
 
@@ -362,6 +365,54 @@ TEST(MedicalRecords, BadInputAndOtherBusinessesRecordsChangeNothing) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(count(srv, tables[i]), before[i]) << tables[i];
   EXPECT_EQ(other.data("/reminders")[0]["status"], "pending");
   EXPECT_EQ(other.data("/patients/" + theirs + "/visits").size(), 1u);
+}
+
+}  // namespace tolvaro::test
+
+namespace tolvaro::test {
+
+TEST(MedicalRecords, TheDemoClinicHasRemindersVisitsAndPolicies) {
+  TestServer srv;
+  Clinic owner{srv, srv.login("medical@demo.tolvaro.test")};
+  const json reminders = owner.data("/reminders");
+  std::multiset<std::string> statuses;
+  int unlinked = 0;
+  for (const auto& r : reminders) {
+    statuses.insert(r["status"].get<std::string>() + "/" + r["type"].get<std::string>());
+    if (r["patient"].is_null()) ++unlinked;
+  }
+  EXPECT_EQ(statuses, (std::multiset<std::string>{"pending/appointment", "sent/follow-up", "dismissed/medication",
+                                                  "pending/other"}));
+  EXPECT_EQ(unlinked, 1);
+
+  std::map<std::string, std::string> ids;
+  for (const auto& p : owner.data("/patients")) ids[p["name"]] = p["id"];
+  const json daniel = owner.data("/patients/" + ids["Daniel Okafor"] + "/visits");
+  ASSERT_EQ(daniel.size(), 3u);
+  int withPriya = 0;
+  for (const auto& v : daniel) {
+    EXPECT_TRUE(v["weight"].is_number());
+    EXPECT_FALSE(v["bloodPressure"].get<std::string>().empty());
+    if (!v["doctor"].is_null() && v["doctor"]["name"] == "Priya Raman") ++withPriya;
+  }
+  EXPECT_EQ(withPriya, 1);
+  const json amina = owner.data("/patients/" + ids["Amina Qureshi"] + "/visits");
+  ASSERT_EQ(amina.size(), 1u);
+  EXPECT_EQ(amina[0]["weight"], nullptr);
+  EXPECT_EQ(amina[0]["bloodPressure"], "");
+  EXPECT_TRUE(amina[0]["temperature"].is_number());
+
+  int active = 0, inactive = 0, family = 0, lapsed = 0;
+  for (const auto& p : owner.data("/insurance")) {
+    (p["isActive"] == true ? active : inactive) += 1;
+    if (p["coverageType"] == "family") ++family;
+    if (p["isActive"] == true && p["expirationDate"].get<std::string>() < p["createdAt"].get<std::string>().substr(0, 10))
+      ++lapsed;
+  }
+  EXPECT_EQ(active, 2);
+  EXPECT_EQ(inactive, 1);
+  EXPECT_EQ(family, 1);
+  EXPECT_EQ(lapsed, 1);
 }
 
 }  // namespace tolvaro::test
