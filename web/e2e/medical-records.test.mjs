@@ -4,7 +4,7 @@
 // insurance page.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled } from './lib.mjs'
+import { launch, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -22,6 +22,14 @@ before(async () => {
 after(async () => {
   await browser?.close()
 })
+
+// The clinic's desk sits in the clinic's zone, so that its "today" is the clinic's.
+async function newPage(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, timezoneId: 'America/Chicago' })
+  const page = await context.newPage()
+  page.setDefaultTimeout(scaled(10_000))
+  return page
+}
 
 const isCall = (method, path) => (r) => r.request().method() === method && new URL(r.url()).pathname.startsWith(`/api/v1${path}`)
 
