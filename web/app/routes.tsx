@@ -59,6 +59,10 @@ export const appPages: AppPages = {
       { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
       { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
       { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
+      { path: 'medical/dashboard', page: page(() => import('@features/medical/records/MedicalDashboardPage')), permission: 'access_medical' },
+      { path: 'medical/reminders', page: page(() => import('@features/medical/records/RemindersPage')), permission: 'access_medical_reminders' },
+      { path: 'medical/patient-tracking', page: page(() => import('@features/medical/records/PatientTrackingPage')), permission: 'access_medical_patient_tracking' },
+      { path: 'medical/insurance', page: page(() => import('@features/medical/records/InsurancePage')), permission: 'access_medical_insurance' },
       {
         path: 'medical/staff-checkin',
         page: page(() => import('@features/hr/attendance/StaffCheckinPage')),
@@ -161,6 +165,7 @@ export const appPages: AppPages = {
       { path: 'medical/doctors', page: page(() => import('@features/medical/booking/DoctorsPage')), permission: 'access_medical' },
       { path: 'medical/appointment-types', page: page(() => import('@features/medical/booking/AppointmentTypesPage')), permission: 'access_medical' },
       { path: 'medical/appointments', page: page(() => import('@features/medical/booking/AppointmentsPage')), permission: 'access_medical' },
+      { path: 'medical/dashboard', page: page(() => import('@features/medical/records/MedicalDashboardPage')), permission: 'access_medical' },
       { page: page(() => import('@features/workplace/StaffIndexRedirect')) },
       { path: 'leave', page: page(() => import('@features/hr/leave/LeavePage')), module: 'manage_attendance' },
       { path: 'claims', page: page(() => import('@features/hr/money/ClaimsPage')), module: 'manage_attendance' },

@@ -1,5 +1,5 @@
-// Where a signed-in user lands: an owner whose business type has a dashboard of its own still lands on a
-// working page and stays there, every menu entry opens a page, and an employee lands inside the shell.
+// Where a signed-in user lands: an owner whose business type has a dashboard of its own lands on it and
+// stays there, every menu entry opens a page, and an employee lands inside the shell.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { launch, newPage, baseUrl, shotsDir, demo, pathOf, signIn, signUpBusiness, uniqueEmail } from './lib.mjs'
@@ -29,20 +29,13 @@ async function menuLinks(page) {
   return menu(page).locator('a').evaluateAll((links) => [...new Set(links.map((a) => a.getAttribute('href')))])
 }
 
-test('a clinic owner signed up through the sign-up page lands on a working page and stays there', async () => {
+test('a clinic owner signed up through the sign-up page lands on the clinic dashboard and stays there', async () => {
   const page = await newPage(browser)
   const email = uniqueEmail('clinic')
   await signUpBusiness(page, { email, password: 'Sunrise2026', businessName: 'Harbour Clinic', type: 'Medical Clinic' })
-  await page.getByRole('heading', { name: /^Welcome back/ }).waitFor()
-  assert.equal(pathOf(page), '/admin')
+  await page.getByRole('heading', { name: 'Medical Dashboard' }).waitFor()
+  assert.equal(pathOf(page), '/admin/medical/dashboard')
   await page.screenshot({ path: `${shotsDir}/landing-clinic-owner.png` })
-
-  // The page the business type would have as its home is not there yet: "Go to Dashboard" comes back here.
-  await openPage(page, '/admin/medical/dashboard')
-  await page.getByText('Page Not Found').waitFor()
-  await page.getByRole('link', { name: 'Go to Dashboard' }).click()
-  await page.getByRole('heading', { name: /^Welcome back/ }).waitFor()
-  assert.equal(pathOf(page), '/admin')
 
   const links = await menuLinks(page)
   assert.ok(links.length >= 5, `menu links: ${links}`)

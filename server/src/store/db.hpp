@@ -45,6 +45,7 @@ public:
   Stmt& bind(int index, const std::optional<std::string>& v) {
     return v ? bind(index, *v) : bind(index, nullptr);
   }
+  Stmt& bind(int index, const std::optional<double>& v) { return v ? bind(index, *v) : bind(index, nullptr); }
 
   template <typename... Args>
   Stmt& bindAll(Args&&... args) {

@@ -1958,6 +1958,67 @@ ALTER TABLE users ADD COLUMN emergency_contact TEXT;
 DROP INDEX IF EXISTS sale_figure_lines_day;
 CREATE INDEX sale_figure_lines_day ON sale_figure_lines(business_id, branch_id, day, product_id);
 )sql"},
+      {39, "clinic reminders, patient visits and insurance policies", R"sql(
+-- reminder_date is the local wall time "YYYY-MM-DDTHH:MM" the desk chose, kept as that text.
+-- patient_id is cleared when the patient is deleted.
+CREATE TABLE medical_reminders (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  type TEXT NOT NULL,
+  reminder_date TEXT NOT NULL,
+  message TEXT NOT NULL DEFAULT '',
+  patient_id TEXT,
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_reminders_date ON medical_reminders(business_id, reminder_date);
+-- doctor_name is a copy that follows a rename and outlives a deleted doctor; weight in kilograms,
+-- temperature in degrees Celsius.
+CREATE TABLE medical_visits (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  patient_id TEXT NOT NULL,
+  visit_date TEXT NOT NULL,
+  doctor_id TEXT,
+  doctor_name TEXT NOT NULL DEFAULT '',
+  weight REAL,
+  blood_pressure TEXT NOT NULL DEFAULT '',
+  temperature REAL,
+  diagnosis TEXT NOT NULL DEFAULT '',
+  treatment TEXT NOT NULL DEFAULT '',
+  prescription TEXT NOT NULL DEFAULT '',
+  notes TEXT NOT NULL DEFAULT '',
+  next_visit_date TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_visits_patient ON medical_visits(business_id, patient_id, visit_date);
+CREATE TABLE medical_insurance (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  patient_id TEXT NOT NULL,
+  provider_name TEXT NOT NULL,
+  policy_number TEXT NOT NULL,
+  group_number TEXT,
+  policy_holder_name TEXT NOT NULL,
+  relationship TEXT NOT NULL,
+  coverage_type TEXT,
+  effective_date TEXT,
+  expiration_date TEXT,
+  copay_amount REAL,
+  deductible_amount REAL,
+  notes TEXT,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX medical_insurance_patient ON medical_insurance(business_id, patient_id);
+)sql"},
       {41, "gaming ticket rates and tickets; paid gaming sessions by payment time", R"sql(
 -- Duration presets of a business; a ticket copies what it needs, so a rate may go without touching it.
 CREATE TABLE gaming_ticket_rates (

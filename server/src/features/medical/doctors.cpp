@@ -1,12 +1,13 @@
 // A clinic's doctors with their weekly hours and their sign-in to the doctor portal:
-//   GET/POST /admin/medical/doctors, PATCH/DELETE /admin/medical/doctors/{id},
+//   GET/POST /admin/medical/doctors (the list also for the pickers of the clinic's record pages),
+//   PATCH/DELETE /admin/medical/doctors/{id},
 //   GET /admin/medical/doctors/{id}/availability[?date=YYYY-MM-DD[&duration=N]],
 //   GET /admin/medical/doctors/{id}/portal-status,
 //   POST/DELETE /admin/medical/doctors/{id}/portal-access ("manage_doctors").
 //
 // Working days are kept once each in Mon…Sun order; the hours are "HH:MM" or null, the end after the
-// start. A rename follows into the appointments' and prescriptions' copies and the doctor's sign-in. A doctor with
-// "Scheduled" or "Confirmed" appointments from the clinic's today on cannot be deleted; otherwise the
+// start. A rename follows into the appointments', prescriptions' and visits' copies and the doctor's sign-in.
+// A doctor with "Scheduled" or "Confirmed" appointments from the clinic's today on cannot be deleted; otherwise the
 // appointments keep the name and the sign-in is deactivated. The sign-in is a verified user of role
 // "doctor" with no permission codes in the main branch; revoking it deactivates it and ends its sessions.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "core/crypto.hpp"
 #include "features/hr/attendance.hpp"
 #include "features/medical/booking.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "features/rows.hpp"
 #include "http/validate.hpp"
@@ -229,6 +231,8 @@ Reply updateDoctor(Ctx& ctx) {
     ctx.db.query("UPDATE medical_prescriptions SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name,
                  businessId, id)
         .run();
+    ctx.db.query("UPDATE medical_visits SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name, businessId, id)
+        .run();
     if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ?", *name, *before.userId).run();
   }
   json saved = doctorAnswer(ctx.db, businessId, id);
@@ -383,7 +387,7 @@ Reply revokePortal(Ctx& ctx) {
 void registerDoctors(Registry& reg) {
   const http::Guard guard{http::Access::Business, {kAccessCode}};
   const http::Guard portal{http::Access::Business, {"manage_doctors"}};
-  reg.route("GET", "/admin/medical/doctors", guard, listDoctors);
+  reg.route("GET", "/admin/medical/doctors", pickerGuard(), listDoctors);
   reg.route("POST", "/admin/medical/doctors", guard, createDoctor);
   reg.route("PATCH", "/admin/medical/doctors/{id}", guard, updateDoctor);
   reg.route("DELETE", "/admin/medical/doctors/{id}", guard, deleteDoctor);

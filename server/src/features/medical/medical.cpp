@@ -14,6 +14,11 @@ void registerMedical(Registry& reg) {
   medical::registerAppointments(reg);
   reg.seed(medical::seedBooking);
   medical::registerDoctorPortal(reg);
+  medical::registerReminders(reg);
+  medical::registerVisits(reg);
+  medical::registerInsurance(reg);
+  medical::registerDashboard(reg);
+  reg.seed(medical::seedRecords);
 }
 
 }  // namespace tolvaro

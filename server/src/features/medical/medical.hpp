@@ -108,5 +108,10 @@ void registerAppointments(Registry& reg);      // appointments.cpp: /admin/medic
 void seedBooking(SeedContext& s);              // booking_seed.cpp: the demo clinic's doctors and appointments
 void registerDoctorPortal(Registry& reg);      // doctor_portal.cpp: /doctor, the signed-in doctor's own
 void seedDoctorPortal(SeedContext& s);         // doctor_portal_seed.cpp: the demo doctor's prescriptions and days
+void registerReminders(Registry& reg);         // reminders.cpp: /admin/medical/reminders
+void registerVisits(Registry& reg);            // visits.cpp: a patient's visits
+void registerInsurance(Registry& reg);         // insurance.cpp: /admin/medical/insurance
+void registerDashboard(Registry& reg);         // dashboard.cpp: /admin/medical/dashboard
+void seedRecords(SeedContext& s);              // records_seed.cpp: the demo clinic's reminders, visits and policies
 
 }  // namespace tolvaro::medical

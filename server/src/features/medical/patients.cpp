@@ -6,7 +6,8 @@
 // business, links to its uploads (stored as their keys) or other http(s) links (stored as they are); they
 // are answered as documents [{url, name}] and images [{url, name}], an upload with the name it was
 // uploaded under. PATCH changes the keys it carries; null or blank clears an optional field. Deleting a
-// patient takes its prescriptions and leaves its invoices.
+// patient takes its prescriptions, visits and insurance policies, unlinks its reminders and leaves its
+// invoices. The list (the pickers) also opens to the codes of the reminder, visit and insurance pages.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "features/rows.hpp"
 #include "http/validate.hpp"
@@ -284,6 +286,10 @@ Reply deletePatient(Ctx& ctx) {
     fail(404, "Patient not found");
   }
   ctx.db.query("DELETE FROM medical_prescriptions WHERE business_id = ? AND patient_id = ?", businessId, id).run();
+  ctx.db.query("DELETE FROM medical_visits WHERE business_id = ? AND patient_id = ?", businessId, id).run();
+  ctx.db.query("DELETE FROM medical_insurance WHERE business_id = ? AND patient_id = ?", businessId, id).run();
+  ctx.db.query("UPDATE medical_reminders SET patient_id = NULL WHERE business_id = ? AND patient_id = ?", businessId, id)
+      .run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Patient deleted");
 }
@@ -309,7 +315,7 @@ std::string insertPatient(store::Connection& db, const std::string& businessId, 
 
 void registerPatients(Registry& reg) {
   const http::Guard guard{http::Access::Business, {kAccessCode}};
-  reg.route("GET", "/admin/medical/patients", guard, listPatients);
+  reg.route("GET", "/admin/medical/patients", pickerGuard(), listPatients);
   reg.route("POST", "/admin/medical/patients", guard, createPatient);
   reg.route("GET", "/admin/medical/patients/{id}", guard, getPatient);
   reg.route("PATCH", "/admin/medical/patients/{id}", guard, updatePatient);
