@@ -4,6 +4,7 @@ import { ChevronDown, ChevronUp } from 'lucide-react'
 import { toast } from 'sonner'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
+import { hasPermissionCode } from '@core/routing/access'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { deliveryChipClass, paymentLabel, statusLabel } from '@core/wholesale/wholesaleStatus'
@@ -148,7 +149,7 @@ export default function IncomingOrdersPage() {
   const dispatch = useAppDispatch()
   const user = useAppSelector(selectUser)
   const { items, loading } = useAppSelector(selectIncomingOrders)
-  const handlesDeliveries = (user?.permissionCodes ?? []).includes('handle_deliveries')
+  const handlesDeliveries = hasPermissionCode(user, 'handle_deliveries')
   const [chip, setChip] = useState<string>('all')
   const [riders, setRiders] = useState<Rider[]>([])
 

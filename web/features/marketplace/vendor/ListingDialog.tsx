@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react'
 import { Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { selectUser } from '@core/auth/authSlice'
+import { hasPermissionCode } from '@core/routing/access'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { createCategoryTree, fetchCategories, selectCategories } from '@features/products/reference/categoriesSlice'
@@ -11,7 +12,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { Input, inputClasses } from '@ui/input'
 import { Textarea } from '@ui/textarea'
 import type { VendorListing } from '@ui/vendor-listing'
-import { complianceFor } from './compliance'
+import { complianceFor, heldCodes } from './compliance'
 import { listingBody, listingForm, newTier, type ListingForm } from './listingForm'
 import { uploadReference } from './request'
 import { tierUnitText } from './vendorRules'
@@ -59,9 +60,8 @@ export function ListingDialog({ open, listing, onClose }: { open: boolean; listi
   const user = useAppSelector(selectUser)
   const categories = useAppSelector(selectCategories)
   const { currency } = useCurrency()
-  const codes = user?.permissionCodes ?? []
-  const compliance = complianceFor(codes)
-  const delivers = codes.includes('handle_deliveries')
+  const compliance = complianceFor(heldCodes(user))
+  const delivers = hasPermissionCode(user, 'handle_deliveries')
   const [form, setForm] = useState<ListingForm>(listingForm(listing))
   const [preview, setPreview] = useState('')
   const [uploading, setUploading] = useState(false)

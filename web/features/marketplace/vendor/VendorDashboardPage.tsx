@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react'
 import { Link } from 'react-router'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
+import { hasPermissionCode } from '@core/routing/access'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppSelector } from '@core/store'
 import { deliveryChipClass, statusLabel } from '@core/wholesale/wholesaleStatus'
@@ -39,7 +40,7 @@ function Card({ label, value }: { label: string; value: string | number }) {
 export default function VendorDashboardPage() {
   const { fmt } = useCurrency()
   const user = useAppSelector(selectUser)
-  const buys = (user?.permissionCodes ?? []).includes('access_vendor_buyer')
+  const buys = hasPermissionCode(user, 'access_vendor_buyer')
   const [data, setData] = useState<VendorDashboard | null>(null)
   const [loading, setLoading] = useState(true)
   useEffect(() => {

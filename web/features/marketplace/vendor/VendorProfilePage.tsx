@@ -13,7 +13,7 @@ import { PhoneInput } from '@ui/phone-input'
 import { isValidPhone } from '@ui/phone'
 import { Skeletons } from '@ui/skeletons'
 import { Textarea } from '@ui/textarea'
-import { complianceFor } from './compliance'
+import { complianceFor, heldCodes } from './compliance'
 import { uploadReference } from './request'
 import { fetchVendorProfile, selectVendorProfile, submitVendorProfile } from './vendorSlices'
 import { legalMissing, profileForm, type ProfileForm } from './profileForm'
@@ -49,7 +49,7 @@ export default function VendorProfilePage() {
   const user = useAppSelector(selectUser)
   const settings = useAppSelector(selectBusinessSettings)
   const { profile, loading, saving } = useAppSelector(selectVendorProfile)
-  const compliance = complianceFor(user?.permissionCodes)
+  const compliance = complianceFor(heldCodes(user))
   const [form, setForm] = useState<ProfileForm | null>(null)
 
   useEffect(() => {

@@ -204,22 +204,21 @@ const vendorListingsSlice = createSlice({
         s.error = a.payload ?? 'Failed to load listings'
       })
       .addCase(createVendorListing.fulfilled, (s, a) => {
+        s.actionLoading = false
         s.items.push(a.payload)
       })
       .addCase(updateVendorListing.fulfilled, (s, a) => {
+        s.actionLoading = false
         s.items = s.items.map((l) => (l.id === a.payload.id ? a.payload : l))
       })
       .addCase(deleteVendorListing.fulfilled, (s, a) => {
+        s.actionLoading = false
         s.items = s.items.filter((l) => l.id !== a.payload)
       })
     for (const t of [createVendorListing, updateVendorListing, deleteVendorListing]) {
       b.addCase(t.pending, (s) => {
         s.actionLoading = true
-      })
-        .addCase(t.fulfilled, (s) => {
-          s.actionLoading = false
-        })
-        .addCase(t.rejected, (s, a) => {
+      }).addCase(t.rejected, (s, a) => {
           s.actionLoading = false
           s.error = a.payload ?? ''
         })
