@@ -266,33 +266,33 @@ std::optional<json> vendorListing(store::Connection& db, const std::string& id) 
 
 json readOrders(store::Connection& db, const OrderFilter& f) {
   json out = json::array();
-  std::map<std::string, size_t> at;
   {
     auto s = filtered(db, "SELECT " + kOrderColumns + kOrderFrom + " WHERE " + f.where + " ORDER BY o.seq DESC", f);
-    while (s.step()) {
-      at[s.text(0)] = out.size();
-      out.push_back(orderJson(s));
-    }
+    while (s.step()) out.push_back(orderJson(s));
   }
   if (out.empty()) return out;
   {
+    // The lines come in the orders' own order, so each one joins the order being filled; CROSS JOIN keeps
+    // the orders' index as the outer loop.
     auto l = filtered(db,
                       "SELECT l.order_id, l.id, l.listing_id, l.product_name, l.qty, l.unit_price_cents, "
-                      "l.subtotal_cents, l.discount_pct, l.unit FROM wholesale_order_lines l "
-                      "JOIN wholesale_orders o ON o.id = l.order_id WHERE " +
-                          f.where + " ORDER BY l.order_id, l.position",
+                      "l.subtotal_cents, l.discount_pct, l.unit FROM wholesale_orders o "
+                      "CROSS JOIN wholesale_order_lines l ON l.order_id = o.id WHERE " +
+                          f.where + " ORDER BY o.seq DESC, l.position",
                       f);
+    size_t at = 0;
     while (l.step()) {
-      auto it = at.find(l.text(0));
-      if (it == at.end()) continue;
-      out[it->second]["lines"].push_back({{"id", l.text(1)},
-                                          {"listingId", l.text(2)},
-                                          {"productName", l.text(3)},
-                                          {"qty", l.i64(4)},
-                                          {"unitPrice", money(l.i64(5))},
-                                          {"subtotal", money(l.i64(6))},
-                                          {"discountPct", l.dbl(7)},
-                                          {"unit", l.text(8)}});
+      const std::string orderId = l.text(0);
+      while (at < out.size() && out[at]["id"].get_ref<const std::string&>() != orderId) ++at;
+      if (at == out.size()) break;
+      out[at]["lines"].push_back({{"id", l.text(1)},
+                                  {"listingId", l.text(2)},
+                                  {"productName", l.text(3)},
+                                  {"qty", l.i64(4)},
+                                  {"unitPrice", money(l.i64(5))},
+                                  {"subtotal", money(l.i64(6))},
+                                  {"discountPct", l.dbl(7)},
+                                  {"unit", l.text(8)}});
     }
   }
   // Each business's first owner account, for both sides of every order.
