@@ -88,3 +88,19 @@ test('the vendor confirms and assigns, the rider delivers with proof, both sides
   await shop.getByRole('heading', { name: 'My Wholesale Orders' }).waitFor()
   await shop.getByRole('listitem', { name: number }).getByText('Order delivered').waitFor()
 })
+
+test("the factory's owner meets the empty profile with the factory's fields and its settings' legal numbers", async () => {
+  const page = await newPage(browser)
+  // The owner of months is asked for a rating once; they put it off.
+  const rating = page.getByRole('dialog', { name: "How's Tolvaro working for you?" })
+  await page.addLocatorHandler(rating, () => rating.getByRole('button', { name: 'Maybe later' }).click())
+  await signIn(page, 'factory@demo.tolvaro.test')
+  await page.goto(baseUrl + '/admin/vendor-profile')
+  await page.getByRole('heading', { name: 'Vendor Profile' }).waitFor()
+  await page.getByRole('button', { name: 'Go Live on Marketplace' }).waitFor()
+  await page.getByText('Legal details were pre-filled from your Business Settings — review and confirm before going live.').waitFor()
+  await page.getByText('Required documentation for Medicine Factory vendors').waitFor()
+  await page.getByPlaceholder('e.g. ISO 9001:2015').waitFor()
+  assert.equal(await page.getByLabel('Business Registration Number').inputValue(), 'CR-1010457821')
+  await page.screenshot({ path: `${shotsDir}/vendor-profile-factory.png`, fullPage: true })
+})
