@@ -17,6 +17,8 @@ import { cn } from '@ui/utils'
 import { assignRiderToOrder, fetchIncomingOrders, selectIncomingOrders, updateIncomingOrderStatus } from './vendorSlices'
 import { chipText, emptyOrdersText, incomingChips, mayAssignRider, pendingCount, statusActions } from './vendorRules'
 
+const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
+
 interface Rider {
   id: string
   fullName: string
@@ -176,8 +178,8 @@ export default function IncomingOrdersPage() {
       />
       <div className="flex flex-wrap gap-2" role="group" aria-label="Status">
         {incomingChips.map((c) => (
-          <Button key={c} size="sm" variant={chip === c ? 'default' : 'outline'} aria-pressed={chip === c} className="capitalize" onClick={() => setChip(c)}>
-            {chipText(c)}
+          <Button key={c} size="sm" variant={chip === c ? 'default' : 'outline'} aria-pressed={chip === c} onClick={() => setChip(c)}>
+            {capitalised(chipText(c))}
           </Button>
         ))}
       </div>
