@@ -136,7 +136,7 @@ TEST(Marketplace, AnOrderIsPricedByTierTakesTheStockAndListsNewestFirst) {
   ASSERT_EQ(r.status, 201) << r.raw;
   const json o = r.body["data"];
   EXPECT_EQ(o["status"], "pending");
-  EXPECT_EQ(o["orderNumber"], "WO-00007") << "one platform sequence after the six seeded orders";
+  EXPECT_EQ(o["orderNumber"], "WO-00008") << "one platform sequence after the seven seeded orders";
   ASSERT_EQ(o["lines"].size(), 2u);
   EXPECT_EQ(o["lines"][0]["unitPrice"], 39.90);  // 42.00 less 5 %
   EXPECT_EQ(o["lines"][0]["discountPct"], 5);
@@ -159,8 +159,8 @@ TEST(Marketplace, AnOrderIsPricedByTierTakesTheStockAndListsNewestFirst) {
   ASSERT_EQ(mine.status, 200) << mine.raw;
   const json list = mine.body["data"];
   ASSERT_EQ(list.size(), 8u);
-  EXPECT_EQ(list[0]["orderNumber"], "WO-00008");
-  EXPECT_EQ(list[1]["orderNumber"], "WO-00007");
+  EXPECT_EQ(list[0]["orderNumber"], "WO-00009");
+  EXPECT_EQ(list[1]["orderNumber"], "WO-00008");
   EXPECT_EQ(list[1]["vendorBusiness"], (json{{"name", "ScreenCo Supply"}, {"email", "screens@demo.tolvaro.test"}}));
   EXPECT_EQ(list[1]["lines"][1]["productName"], "Charging Port Flex Cable");
   std::set<std::string> statuses;

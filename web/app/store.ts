@@ -58,6 +58,8 @@ import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoic
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import marketplaceReducer from '@features/marketplace/marketplaceSlice'
 import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
+import { vendorIncomingOrdersReducer, vendorListingsReducer, vendorProfileReducer } from '@features/marketplace/vendor/vendorSlices'
+import riderReducer from '@features/marketplace/rider/riderSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
@@ -128,6 +130,10 @@ export const featureReducers = {
     paymentAccounts: paymentAccountsReducer,
     marketplace: marketplaceReducer,
     wholesaleOrders: wholesaleOrdersReducer,
+    vendorProfile: vendorProfileReducer,
+    vendorListings: vendorListingsReducer,
+    vendorIncomingOrders: vendorIncomingOrdersReducer,
+    rider: riderReducer,
     snooker: snookerReducer,
     projects: projectsReducer,
     arcade: arcadeReducer,

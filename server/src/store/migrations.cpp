@@ -2062,6 +2062,27 @@ CREATE INDEX gaming_sessions_paid ON gaming_sessions(business_id, branch_id, lou
 -- The few sessions running now, without reading the finished ones.
 CREATE INDEX gaming_sessions_running ON gaming_sessions(business_id, branch_id, lounge, start_ms) WHERE status = 'Active';
 )sql"},
+      {42, "vendor profiles' legal and compliance fields; riders, payment and proof on wholesale orders", R"sql(
+-- meta: an object of short texts (the compliance values keyed by their labels).
+ALTER TABLE vendor_profiles ADD COLUMN website TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN phone TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN address TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN registration_number TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN tax_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN owner_national_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN meta TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE vendor_profiles ADD COLUMN suspension_reason TEXT NOT NULL DEFAULT '';
+ALTER TABLE vendor_profiles ADD COLUMN updated_at TEXT;
+-- The rider (a user of the vendor business) and what the rider recorded on delivery; the photos are links.
+ALTER TABLE wholesale_orders ADD COLUMN assigned_user_id TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN payment_method TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN payment_note TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN proof_image_url TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN payment_proof_url TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN picked_up_at TEXT;
+ALTER TABLE wholesale_orders ADD COLUMN cancelled_at TEXT;
+CREATE INDEX wholesale_orders_rider ON wholesale_orders(assigned_user_id, seq) WHERE assigned_user_id IS NOT NULL;
+)sql"},
   };
   return list;
 }

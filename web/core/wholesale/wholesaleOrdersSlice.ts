@@ -27,6 +27,12 @@ export interface WholesaleOrder {
   createdAt: string
   buyerBusiness?: { name?: string; email?: string } | null
   vendorBusiness?: { name?: string; email?: string } | null
+  assignedUserId?: string | null
+  assignedUser?: { fullName?: string } | null
+  paymentMethod?: 'cod' | 'bank_transfer' | string | null
+  paymentNote?: string | null
+  proofImageUrl?: string | null
+  paymentProofUrl?: string | null
   lines: WholesaleOrderLine[]
 }
 

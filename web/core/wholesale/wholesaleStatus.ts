@@ -1,5 +1,5 @@
-// How a wholesale order's status shows, and the buyer's figures over its orders; shared by the orders
-// page and the owner dashboard's wholesale panel.
+// How a wholesale order's status shows, and the buyer's figures over its orders; shared by the buyer's
+// orders page, the owner dashboard's wholesale panel, the vendor's incoming orders and the rider's pages.
 import type { WholesaleOrder } from './wholesaleOrdersSlice'
 
 const chipClasses: Record<string, string> = {
@@ -32,4 +32,28 @@ export function wholesaleFigures(orders: WholesaleOrder[]): WholesaleFigures {
     totalSpend: Math.round(delivered.reduce((sum, o) => sum + (Number(o.total) || 0) * 100, 0)) / 100,
     newest: [...orders].sort((a, b) => Date.parse(b.createdAt) - Date.parse(a.createdAt)).slice(0, 5),
   }
+}
+
+const labels: Record<string, string> = {
+  pending: 'Pending',
+  confirmed: 'Confirmed',
+  shipped: 'Shipped',
+  out_for_delivery: 'Out for Delivery',
+  delivered: 'Delivered',
+  cancelled: 'Cancelled',
+}
+
+/** The status as the vendor's and rider's pages name it; an unknown one as it came. */
+export function statusLabel(status: string): string {
+  return labels[status] ?? status
+}
+
+/** The vendor's and rider's chip colours, which also colour an order out for delivery (orange). */
+export function deliveryChipClass(status: string): string {
+  return status === 'out_for_delivery' ? 'bg-orange-100 text-orange-700' : statusChipClass(status)
+}
+
+/** "Cash on Delivery" for "cod", "Bank Transfer" otherwise. */
+export function paymentLabel(method: string | null | undefined): string {
+  return method === 'cod' ? 'Cash on Delivery' : 'Bank Transfer'
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -206,33 +207,20 @@ std::vector<Priced> priceOrder(store::Connection& db, const Buyer& buyer, const 
 const std::string kOrderColumns =
     "o.id, o.order_number, o.status, o.total_cents, o.notes, o.contact_name, o.contact_phone, o.delivery_address, "
     "o.created_at, o.delivery_charge, o.delivery_payment_methods, o.buyer_business_id, bb.name, o.vendor_business_id, "
-    "vb.name";
+    "vb.name, o.assigned_user_id, ru.name, o.payment_method, o.payment_note, o.proof_image_url, o.payment_proof_url";
+const std::string kOrderFrom =
+    " FROM wholesale_orders o JOIN businesses bb ON bb.id = o.buyer_business_id "
+    "JOIN businesses vb ON vb.id = o.vendor_business_id LEFT JOIN users ru ON ru.id = o.assigned_user_id";
 
-std::string ownerEmail(store::Connection& db, const std::string& businessId) {
-  auto s = db.query("SELECT email FROM users WHERE business_id = ? AND role = 'admin' ORDER BY created_at, id LIMIT 1",
-                    businessId);
-  return s.step() ? s.text(0) : std::string();
+store::Stmt filtered(store::Connection& db, const std::string& sql, const OrderFilter& f) {
+  store::Stmt s = db.prepare(sql);
+  int i = 0;
+  for (const auto& a : f.args) s.bind(++i, a);
+  return s;
 }
 
-json orderJson(store::Connection& db, store::Stmt& s) {
-  const std::string id = s.text(0);
-  json lines = json::array();
-  {
-    auto l = db.query("SELECT id, listing_id, product_name, qty, unit_price_cents, subtotal_cents, discount_pct, unit "
-                      "FROM wholesale_order_lines WHERE order_id = ? ORDER BY position",
-                      id);
-    while (l.step()) {
-      lines.push_back({{"id", l.text(0)},
-                       {"listingId", l.text(1)},
-                       {"productName", l.text(2)},
-                       {"qty", l.i64(3)},
-                       {"unitPrice", money(l.i64(4))},
-                       {"subtotal", money(l.i64(5))},
-                       {"discountPct", l.dbl(6)},
-                       {"unit", l.text(7)}});
-    }
-  }
-  return {{"id", id},
+json orderJson(const store::Stmt& s) {
+  return {{"id", s.text(0)},
           {"orderNumber", s.text(1)},
           {"status", s.text(2)},
           {"total", money(s.i64(3))},
@@ -243,22 +231,104 @@ json orderJson(store::Connection& db, store::Stmt& s) {
           {"createdAt", s.text(8)},
           {"deliveryCharge", nullableNumber(s, 9)},
           {"deliveryPaymentMethods", nullableText(s, 10)},
-          {"buyerBusiness", {{"name", s.text(12)}, {"email", ownerEmail(db, s.text(11))}}},
+          {"buyerBusinessId", s.text(11)},
+          {"buyerBusiness", {{"name", s.text(12)}, {"email", ""}}},
           {"vendorBusinessId", s.text(13)},
-          {"vendorBusiness", {{"name", s.text(14)}, {"email", ownerEmail(db, s.text(13))}}},
-          {"assignedUserId", nullptr},
-          {"assignedUser", nullptr},
-          {"lines", std::move(lines)}};
+          {"vendorBusiness", {{"name", s.text(14)}, {"email", ""}}},
+          {"assignedUserId", nullableText(s, 15)},
+          {"assignedUser", s.isNull(15) ? json(nullptr) : json{{"fullName", s.isNull(16) ? "" : s.text(16)}}},
+          {"paymentMethod", nullableText(s, 17)},
+          {"paymentNote", nullableText(s, 18)},
+          {"proofImageUrl", nullableText(s, 19)},
+          {"paymentProofUrl", nullableText(s, 20)},
+          {"lines", json::array()}};
 }
 
-std::optional<json> findOrder(store::Connection& db, const std::string& id) {
-  auto s = db.query("SELECT " + kOrderColumns +
-                        " FROM wholesale_orders o JOIN businesses bb ON bb.id = o.buyer_business_id "
-                        "JOIN businesses vb ON vb.id = o.vendor_business_id WHERE o.id = ?",
+}  // namespace
+
+json vendorListings(store::Connection& db, const std::string& vendorId) {
+  auto s = db.query("SELECT " + kListingColumns +
+                        " FROM vendor_listings l JOIN businesses b ON b.id = l.vendor_business_id "
+                        "WHERE l.vendor_business_id = ? ORDER BY l.seq",
+                    vendorId);
+  json out = json::array();
+  while (s.step()) out.push_back(listingJson(s));
+  return out;
+}
+
+std::optional<json> vendorListing(store::Connection& db, const std::string& id) {
+  auto s = db.query("SELECT " + kListingColumns +
+                        " FROM vendor_listings l JOIN businesses b ON b.id = l.vendor_business_id WHERE l.id = ?",
                     id);
   if (!s.step()) return std::nullopt;
-  return orderJson(db, s);
+  return listingJson(s);
 }
+
+json readOrders(store::Connection& db, const OrderFilter& f) {
+  json out = json::array();
+  {
+    auto s = filtered(db, "SELECT " + kOrderColumns + kOrderFrom + " WHERE " + f.where + " ORDER BY o.seq DESC", f);
+    while (s.step()) out.push_back(orderJson(s));
+  }
+  if (out.empty()) return out;
+  {
+    // The lines come in the orders' own order, so each one joins the order being filled; CROSS JOIN keeps
+    // the orders' index as the outer loop.
+    auto l = filtered(db,
+                      "SELECT l.order_id, l.id, l.listing_id, l.product_name, l.qty, l.unit_price_cents, "
+                      "l.subtotal_cents, l.discount_pct, l.unit FROM wholesale_orders o "
+                      "CROSS JOIN wholesale_order_lines l ON l.order_id = o.id WHERE " +
+                          f.where + " ORDER BY o.seq DESC, l.position",
+                      f);
+    size_t at = 0;
+    while (l.step()) {
+      const std::string orderId = l.text(0);
+      while (at < out.size() && out[at]["id"].get_ref<const std::string&>() != orderId) ++at;
+      if (at == out.size()) break;
+      out[at]["lines"].push_back({{"id", l.text(1)},
+                                  {"listingId", l.text(2)},
+                                  {"productName", l.text(3)},
+                                  {"qty", l.i64(4)},
+                                  {"unitPrice", money(l.i64(5))},
+                                  {"subtotal", money(l.i64(6))},
+                                  {"discountPct", l.dbl(7)},
+                                  {"unit", l.text(8)}});
+    }
+  }
+  // Each business's first owner account, for both sides of every order.
+  std::map<std::string, std::string> emails;
+  {
+    auto e = filtered(db,
+                      "SELECT business_id, email FROM users WHERE role = 'admin' AND business_id IN ("
+                      "SELECT o.buyer_business_id FROM wholesale_orders o WHERE " +
+                          f.where + ") ORDER BY created_at DESC, id DESC",
+                      f);
+    while (e.step()) emails[e.text(0)] = e.text(1);
+  }
+  {
+    auto e = filtered(db,
+                      "SELECT business_id, email FROM users WHERE role = 'admin' AND business_id IN ("
+                      "SELECT o.vendor_business_id FROM wholesale_orders o WHERE " +
+                          f.where + ") ORDER BY created_at DESC, id DESC",
+                      f);
+    while (e.step()) emails[e.text(0)] = e.text(1);
+  }
+  for (auto& o : out) {
+    auto b = emails.find(o["buyerBusinessId"].get<std::string>());
+    if (b != emails.end()) o["buyerBusiness"]["email"] = b->second;
+    auto v = emails.find(o["vendorBusinessId"].get<std::string>());
+    if (v != emails.end()) o["vendorBusiness"]["email"] = v->second;
+  }
+  return out;
+}
+
+std::optional<json> readOrder(store::Connection& db, const std::string& id) {
+  json list = readOrders(db, {"o.id = ?", {id}});
+  if (list.empty()) return std::nullopt;
+  return list[0];
+}
+
+namespace {
 
 }  // namespace
 
@@ -302,7 +372,7 @@ json placeOrder(store::Connection& db, const Buyer& buyer, const OrderRequest& r
       db.query("UPDATE vendor_listings SET stock = stock - ? WHERE id = ?", l.qty, l.listingId).run();
     }
   }
-  return *findOrder(db, id);
+  return *readOrder(db, id);
 }
 
 namespace {
@@ -348,14 +418,7 @@ Reply postQuickOrder(Ctx& ctx) {
 // The caller's business and branch's orders, newest first.
 Reply myOrders(Ctx& ctx) {
   const Here h = here(ctx);
-  auto s = ctx.db.query("SELECT " + kOrderColumns +
-                            " FROM wholesale_orders o JOIN businesses bb ON bb.id = o.buyer_business_id "
-                            "JOIN businesses vb ON vb.id = o.vendor_business_id "
-                            "WHERE o.buyer_business_id = ? AND o.buyer_branch_id = ? ORDER BY o.seq DESC",
-                        h.businessId, h.branchId);
-  json out = json::array();
-  while (s.step()) out.push_back(orderJson(ctx.db, s));
-  return http::ok(out);
+  return http::ok(readOrders(ctx.db, {"o.buyer_business_id = ? AND o.buyer_branch_id = ?", {h.businessId, h.branchId}}));
 }
 
 }  // namespace
@@ -397,6 +460,7 @@ bool markDelivered(store::Connection& db, const std::string& orderId, int64_t no
 }  // namespace marketplace
 
 void registerMarketplaceSeed(Registry& reg);
+void registerVendorSelling(Registry& reg);
 
 void registerMarketplace(Registry& reg) {
   using http::Access;
@@ -405,6 +469,7 @@ void registerMarketplace(Registry& reg) {
   reg.route("POST", "/admin/vendor/orders", buyer, marketplace::postOrder);
   reg.route("POST", "/admin/vendor/wholesale-orders", buyer, marketplace::postQuickOrder);
   reg.route("GET", "/admin/vendor/orders/mine", buyer, marketplace::myOrders);
+  registerVendorSelling(reg);
   registerMarketplaceSeed(reg);
 }
 

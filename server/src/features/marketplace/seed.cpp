@@ -1,6 +1,8 @@
 // Demo seed of the marketplace: vendors selling what the retail demo lacks (repair parts and tools), one
-// healthcare vendor, a suspended vendor and an inactive listing that the buyer never sees, and the retail
-// demo's past wholesale orders in every status, the delivered one stocking its pending products.
+// healthcare vendor, a suspended vendor and an inactive listing that the buyer never sees, two vendors'
+// riders, and the retail demo's past wholesale orders in every status, moved there by the status machine
+// (the cancelled one's stock is back, the delivered one stocked its pending products and has its proof).
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "core/clock.hpp"
 #include "features/marketplace/marketplace.hpp"
 #include "features/registry.hpp"
+#include "seed/demo_files.hpp"
 #include "seed/seed.hpp"
 
 namespace tolvaro {
@@ -35,6 +38,16 @@ struct Listing {
   const char* paymentMethods = "both";
 };
 
+struct Profile {
+  const char* description;
+  const char* phone;
+  const char* address;
+  const char* website;
+  const char* registration;
+  const char* taxId;
+  const char* ownerId;
+};
+
 struct Vendor {
   const char* specialisation;  // the category the platform assigned it; the buyers' drawer matches on it
   const char* name;
@@ -43,6 +56,9 @@ struct Vendor {
   const char* country;
   const char* profileStatus;
   std::vector<Listing> listings;
+  Profile profile = {"", "", "", "", "", "", ""};
+  const char* riderName = nullptr;  // the vendor's own rider, when it delivers itself
+  const char* riderEmail = nullptr;
 };
 
 std::vector<Vendor> vendors() {
@@ -63,7 +79,11 @@ std::vector<Vendor> vendors() {
             tiers({{10, 8}}), {{"Bits", "32"}}, std::nullopt},
            {"Battery Adhesive Strips", "Pull tabs for battery fitting.", 0.40, 50, "strip", "Batteries", json::array(),
             json::object(), 2000, false},
-       }},
+       },
+       {"Phone and laptop batteries and repair tools in bulk. Orders ship within two working days.", "+12025550401",
+        "48 Industrial Way, Newark, NJ 07105, United States", "https://voltparts.example.com", "VPW-2019-004512",
+        "84-2290417", "P-55120984"},
+       "Ravi Rider", "rider@demo.tolvaro.test"},
       {"Retail", "ScreenCo Supply", "Sean Screen", "screens@demo.tolvaro.test", "Canada", "active",
        {
            {"6.1-inch OLED Screen Assembly", "Display with digitiser and frame.", 42.00, 5, "piece", "Screens",
@@ -74,14 +94,21 @@ std::vector<Vendor> vendors() {
             json::object(), 600},
            {"Heat Gun Station", "Adjustable 100-500 °C, for screen and battery removal.", 65.00, 1, "piece", "Tools",
             tiers({{1, 3}, {5, 8}}), {{"Power", "858 W"}}, 25},
-       }},
+       },
+       {"Screens, flex cables and repair stations for phone shops, tested before dispatch.", "+14165550402",
+        "300 Front Street West, Toronto, ON M5V 3A2, Canada", "https://screenco.example.com", "ON-1029384",
+        "812345678RT0001", "CA-HG102938"},
+       "Cora Courier", "courier@demo.tolvaro.test"},
       {"Healthcare", "MediSupply Traders", "Mina Medi", "medsupply@demo.tolvaro.test", "United States", "active",
        {
            {"Nitrile Gloves (box of 100)", "Powder-free examination gloves, size M.", 6.80, 10, "box", "Consumables",
             tiers({{50, 10}}), {{"Size", "M"}, {"Powder", "Free"}}, 400},
            {"CR2032 Coin Battery for meters", "Lithium coin cell for glucose meters and thermometers.", 0.90, 50,
             "piece", "Batteries", tiers({{200, 15}}), {{"Voltage", "3 V"}}, 5000},
-       }},
+       },
+       {"Clinic and pharmacy consumables: gloves, meter batteries and more, delivered by courier.", "+12025550403",
+        "9 Harbor Road, Baltimore, MD 21230, United States", "https://medisupply.example.com", "MST-2021-118",
+        "52-7781203", "P-77120431"}},
       {"Retail", "Shady Spares", "Sid Shade", "spares@demo.tolvaro.test", "United States", "suspended",
        {
            {"Cheap Phone Battery", "Unbranded cells.", 2.00, 10, "piece", "Batteries", json::array(), json::object(),
@@ -100,6 +127,7 @@ void seedMarketplace(SeedContext& s) {
   }
   std::vector<std::vector<std::string>> listingIds;
   std::vector<std::string> vendorIds;
+  std::vector<std::string> riders;  // per vendor; "" without one
   int64_t at = s.now - 200 * kDay;
   for (const Vendor& v : vendors()) {
     seed::BusinessSeed seed{"Wholesale Vendor", v.name, v.owner, v.email, "demo-owner-password", v.country, "+12025550400", "", ""};
@@ -108,10 +136,19 @@ void seedMarketplace(SeedContext& s) {
     if (!made.error.empty()) return;
     s.db.query("UPDATE users SET password_hash = ? WHERE id = ?", passwordHash, made.ownerId).run();
     s.db.query("UPDATE businesses SET business_category = ? WHERE id = ?", v.specialisation, made.businessId).run();
-    s.db.query("INSERT INTO vendor_profiles(business_id, status, created_at) VALUES (?, ?, ?)", made.businessId,
-               v.profileStatus, isoTime(at))
+    const Profile& p = v.profile;
+    s.db.query("INSERT INTO vendor_profiles(business_id, status, description, phone, address, website, "
+               "registration_number, tax_id, owner_national_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               made.businessId, v.profileStatus, p.description, p.phone, p.address, p.website, p.registration, p.taxId,
+               p.ownerId, isoTime(at))
         .run();
     vendorIds.push_back(made.businessId);
+    std::string& rider = riders.emplace_back();
+    if (v.riderEmail) {
+      rider = seed::createUser(s.db, s.svc, made.businessId, made.mainBranchId, v.riderName, v.riderEmail, "",
+                               "demo-rider-password", "staff", {"rider_access"}, true);
+      s.db.query("UPDATE users SET password_hash = ? WHERE id = ?", passwordHash, rider).run();
+    }
     auto& ids = listingIds.emplace_back();
     for (const Listing& l : v.listings) {
       const std::string id = resources::newId(at++);
@@ -132,7 +169,8 @@ void seedMarketplace(SeedContext& s) {
     }
   }
 
-  // The retail demo's past orders, oldest first, one in each status.
+  // The retail demo's past orders, oldest first, one in each status, each moved there as its vendor and
+  // rider would.
   struct Past {
     int daysAgo;
     size_t vendor;
@@ -155,6 +193,7 @@ void seedMarketplace(SeedContext& s) {
                         s.businessId, s.businessId);
     if (q.step() && !q.isNull(0)) address = q.text(0);
   }
+  const std::vector<std::string> path = {"confirmed", "shipped", "out_for_delivery", "delivered"};
   for (const Past& p : past) {
     OrderRequest r;
     r.vendorId = vendorIds[p.vendor];
@@ -165,10 +204,55 @@ void seedMarketplace(SeedContext& s) {
     const int64_t when = s.now - p.daysAgo * kDay;
     json order = placeOrder(s.db, {s.businessId, s.mainBranchId, ownerId}, r, when);
     const std::string id = order["id"];
-    if (std::string(p.status) == "delivered") markDelivered(s.db, id, when + 3 * kDay);
-    else s.db.query("UPDATE wholesale_orders SET status = ? WHERE id = ?", p.status, id).run();
+    const std::string status = p.status;
+    const std::string& rider = riders[p.vendor];
+    const Mover vendor{r.vendorId, "", false};
+    const Mover riding{r.vendorId, rider, true};
+    int64_t t = when;
+    if (status == "cancelled") {
+      moveOrder(s.db, vendor, id, "cancelled", {}, t + kDay);
+      continue;
+    }
+    for (const std::string& step : path) {
+      if (status == "pending") break;
+      t += kDay / 2;
+      if (step == "shipped" && status != "shipped") continue;  // riders pick confirmed orders up directly
+      if (step == "out_for_delivery" || step == "delivered") {
+        Delivery d;
+        if (step == "delivered") {
+          SeedContext own{s.db, s.svc, s.engine, t, r.vendorId, r.vendorId, "", s.platformUserId, {{"admin", rider}},
+                          "Wholesale Vendor"};
+          const std::string key = seed::storeDemoUpload(own, "delivery-proof.png", "png", "image/png",
+                                                        seed::greyPng(120, 90, [](int x, int y) { return 120 + (x * y) % 100; }));
+          char amount[32];
+          std::snprintf(amount, sizeof amount, "%.2f", order["total"].get<double>());
+          d = {"cod", amount, s.svc.publicUrl + "/api/v1/uploads/" + key, ""};
+        }
+        moveOrder(s.db, riding, id, step, d, t);
+      } else {
+        moveOrder(s.db, vendor, id, step, {}, t);
+      }
+      // The vendor hands the order to its rider once it is confirmed.
+      if (step == "confirmed" && !rider.empty())
+        s.db.query("UPDATE wholesale_orders SET assigned_user_id = ? WHERE id = ?", rider, id).run();
+      if (step == status) break;
+    }
   }
-  s.svc.log("marketplace: vendors parts@, screens@, medsupply@ and the suspended spares@ (demo password)");
+  // The clinic's first order from the healthcare vendor, still waiting for it.
+  {
+    auto q = s.db.query("SELECT u.business_id, u.id, u.name FROM users u WHERE u.email = 'medical@demo.tolvaro.test'");
+    if (q.step()) {
+      const std::string clinic = q.text(0), clinicOwner = q.text(1), name = q.text(2);
+      OrderRequest r;
+      r.vendorId = vendorIds[2];
+      r.lines = {{listingIds[2][0], 20}};
+      r.contactName = name;
+      r.notes = "Size M only, please.";
+      placeOrder(s.db, {clinic, clinic, clinicOwner}, r, s.now - kDay);
+    }
+  }
+  s.svc.log("marketplace: vendors parts@, screens@, medsupply@ and the suspended spares@, riders rider@ (parts@) and "
+            "courier@ (screens@) (demo password)");
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ void registerDemoBusinesses(Registry& reg) {
       s.db.query("UPDATE branches SET created_at = ? WHERE business_id = ?", at, made.businessId).run();
       // The owner signs in with the demo password (the operator's hash is copied).
       s.db.query("UPDATE users SET created_at = ?, password_hash = ? WHERE id = ?", at, passwordHash, made.ownerId).run();
+      // The factory has not gone live on the marketplace yet; its legal numbers wait in its settings.
+      if (std::string(t.type) == "Factory") {
+        json settings = {{"registrationNumber", "CR-1010457821"}, {"taxId", "300512874600003"}, {"nationalId", "1087345291"}};
+        s.engine.insert(s.db, "businessSettings", {made.businessId, made.mainBranchId}, std::move(settings), joined);
+      }
       std::vector<std::string> branches = {made.mainBranchId};
       for (int i = 1; i <= t.branches; ++i) {
         const std::string id = resources::newId(joined + i);
