@@ -1958,6 +1958,25 @@ ALTER TABLE users ADD COLUMN emergency_contact TEXT;
 DROP INDEX IF EXISTS sale_figure_lines_day;
 CREATE INDEX sale_figure_lines_day ON sale_figure_lines(business_id, branch_id, day, product_id);
 )sql"},
+      {43, "learn guides kept on the server, one per guide key", R"sql(
+CREATE TABLE learn_guides (
+  key TEXT PRIMARY KEY,
+  label TEXT NOT NULL DEFAULT '',
+  guide_group TEXT NOT NULL DEFAULT '',
+  title TEXT NOT NULL DEFAULT '',
+  subtitle TEXT NOT NULL DEFAULT '',
+  overview TEXT NOT NULL DEFAULT '',
+  video_url TEXT NOT NULL DEFAULT '',
+  tutorial_url TEXT NOT NULL DEFAULT '',
+  screenshots TEXT NOT NULL DEFAULT '[]',
+  cards TEXT NOT NULL DEFAULT '[]',
+  steps TEXT NOT NULL DEFAULT '[]',
+  required_permissions TEXT NOT NULL DEFAULT '[]',
+  updated_by TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+)sql"},
   };
   return list;
 }
