@@ -145,6 +145,7 @@ TEST(Learn, WhoReadsAndWrites) {
   EXPECT_EQ(l.srv.put(kGuides + "/orders", content(), without).status, 403);
   EXPECT_EQ(l.srv.post(kGuides, {{"key", "x"}, {"label", "X"}, {"guideGroup", "G"}}, without).status, 403);
   EXPECT_EQ(l.srv.get(kGuides + "/pos", without).status, 200);  // any platform user reads one guide
+  EXPECT_EQ(l.srv.get(kGuides + "/pos", l.member("none@platform.test", json::array())).status, 403);
 
   EXPECT_EQ(l.srv.get(kGuides, with).status, 200);
   EXPECT_EQ(l.srv.put(kGuides + "/orders", content(), with).status, 200);

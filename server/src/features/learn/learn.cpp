@@ -97,6 +97,13 @@ json guideOr404(Ctx& ctx, const std::string& key) {
 Reply list(Ctx& ctx) { return http::ok(allGuides(ctx)); }
 Reply one(Ctx& ctx) { return http::ok(guideOr404(ctx, ctx.param("key"))); }
 
+// Any platform user reads a guide, except a team member without any code, whom every operator request refuses.
+Reply platformOne(Ctx& ctx) {
+  const http::Caller& c = ctx.user();
+  if (c.role != "super-admin" && c.codes.empty()) fail(403, "You do not have permission to do this");
+  return one(ctx);
+}
+
 // ------------------------------------------------------------------------------------------- content
 
 // A text member that may be left out or null ("").
@@ -291,7 +298,7 @@ void registerLearn(Registry& reg) {
   const http::Guard manage{Access::Platform, {"sa_manage_guides"}};
   reg.route("GET", "/super-admin/learn-guides", manage, list);
   reg.route("POST", "/super-admin/learn-guides", manage, create);
-  reg.route("GET", "/super-admin/learn-guides/{key}", {Access::Platform, {}}, one);
+  reg.route("GET", "/super-admin/learn-guides/{key}", {Access::Platform, {}}, platformOne);
   reg.route("PUT", "/super-admin/learn-guides/{key}", manage, put);
   reg.route("GET", "/admin/learn-guides", {Access::Signed, {}}, list);
   reg.route("GET", "/admin/learn-guides/{key}", {Access::Signed, {}}, one);
