@@ -17,6 +17,8 @@ export default function LearnHubPage() {
   // The platform's hub asks nothing of the server; it lists the guides the manager has loaded already.
   const loaded = useAppSelector(selectLearnGuides).guides
   const [stored, setStored] = useState<LearnGuide[]>([])
+  // Under "/admin" the cards wait for the stored restrictions, so that none shows and then goes.
+  const [answered, setAnswered] = useState(false)
   const startTour = useStartTour()
 
   useEffect(() => {
@@ -28,6 +30,9 @@ export default function LearnHubPage() {
         if (live && Array.isArray(body?.data)) setStored(body.data as LearnGuide[])
       })
       .catch(() => undefined)
+      .finally(() => {
+        if (live) setAnswered(true)
+      })
     return () => {
       live = false
     }
@@ -56,7 +61,7 @@ export default function LearnHubPage() {
           <Compass className="size-4" /> Take the Tour
         </button>
       </div>
-      {groups.map(({ group, cards }) => (
+      {(portal !== '/admin' || answered) && groups.map(({ group, cards }) => (
         <section key={group} aria-label={group} className="space-y-3">
           <h2 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">{group}</h2>
           <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
