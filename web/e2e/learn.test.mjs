@@ -47,7 +47,7 @@ test('the operator edits the POS guide and tours the platform menu', async () =>
 
   await page.getByRole('button', { name: 'Tour' }).click()
   await page.getByText('1 / 12').waitFor()
-  await page.getByRole('heading', { name: 'Platform Dashboard' }).waitFor()
+  await page.getByRole('dialog', { name: 'Platform Dashboard' }).getByRole('heading', { name: 'Platform Dashboard' }).waitFor()
   await page.screenshot({ path: `${shotsDir}/learn-platform-tour.png` })
   await page.context().close()
 })
@@ -59,7 +59,7 @@ test('the owner tours the menu into the staff guide and reads the edited POS gui
   await page.getByText('1 / 7').waitFor()
   for (let i = 0; i < 4; i++) await page.getByRole('button', { name: 'Next' }).click()
   await page.getByText('5 / 7').waitFor()
-  await page.getByRole('heading', { name: 'Staff', exact: true }).waitFor()
+  await page.getByRole('dialog', { name: 'Staff' }).getByRole('heading', { name: 'Staff' }).waitFor()
   await page.screenshot({ path: `${shotsDir}/learn-owner-tour.png` })
   await page.getByRole('button', { name: 'Learn More' }).click()
   await page.waitForURL((url) => url.pathname === '/admin/learn/staff')
