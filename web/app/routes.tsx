@@ -12,6 +12,8 @@ function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>)
 }
 
 const profilePage = page(() => import('@features/profile/ProfilePage'))
+const learnHubPage = page(() => import('@features/learn/LearnHubPage'))
+const guidePage = page(() => import('@features/learn/GuidePage'))
 
 export const appPages: AppPages = {
   standalone: [
@@ -141,6 +143,8 @@ export const appPages: AppPages = {
       { path: 'hr-documents', page: page(() => import('@features/hr/noticeboards/DocumentLibraryPage')), permission: 'manage_documents' },
       { path: 'trainings', page: page(() => import('@features/hr/noticeboards/TrainingsPage')), permission: 'manage_trainings' },
       { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')) },
+      { path: 'learn', page: learnHubPage },
+      { path: 'learn/:key', page: guidePage },
     ],
     '/super-admin': [
       { path: 'profile', page: profilePage },
@@ -157,6 +161,9 @@ export const appPages: AppPages = {
       { path: 'legal-pages', page: page(() => import('@features/platform/LegalPagesPage')), permission: 'sa_manage_legal_pages' },
       { path: 'activity-logs', page: page(() => import('@features/platform/ActivityLogsPage')), permission: 'sa_view_activity_logs' },
       { path: 'error-logs', page: page(() => import('@features/platform/ErrorLogsPage')), permission: 'monitor_error_logs' },
+      { path: 'learn', page: learnHubPage },
+      { path: 'learn/:key', page: guidePage },
+      { path: 'learn-guides', page: page(() => import('@features/learn/GuideManagerPage')), permission: 'sa_manage_guides' },
     ],
     '/affiliate': [],
     '/support-staff': [

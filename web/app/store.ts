@@ -49,6 +49,7 @@ import operatorDashboardReducer from '@features/platform/dashboardSlice'
 import businessesReducer from '@features/platform/businessesSlice'
 import platformSettingsReducer from '@features/platform/platformSettingsSlice'
 import legalPagesReducer from '@features/platform/legalPagesSlice'
+import learnGuidesReducer from '@features/learn/learnGuidesSlice'
 import activityReducer from '@features/platform/activitySlice'
 import errorLogsReducer from '@features/platform/errorLogsSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
@@ -158,6 +159,7 @@ export const featureReducers = {
     supportTickets: supportTicketsReducer,
     platformSettings: platformSettingsReducer,
     legalPages: legalPagesReducer,
+    learnGuides: learnGuidesReducer,
     activity: activityReducer,
     errorLogs: errorLogsReducer,
   },

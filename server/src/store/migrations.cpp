@@ -2083,6 +2083,25 @@ ALTER TABLE wholesale_orders ADD COLUMN picked_up_at TEXT;
 ALTER TABLE wholesale_orders ADD COLUMN cancelled_at TEXT;
 CREATE INDEX wholesale_orders_rider ON wholesale_orders(assigned_user_id, seq) WHERE assigned_user_id IS NOT NULL;
 )sql"},
+      {43, "learn guides kept on the server, one per guide key", R"sql(
+CREATE TABLE learn_guides (
+  key TEXT PRIMARY KEY,
+  label TEXT NOT NULL DEFAULT '',
+  guide_group TEXT NOT NULL DEFAULT '',
+  title TEXT NOT NULL DEFAULT '',
+  subtitle TEXT NOT NULL DEFAULT '',
+  overview TEXT NOT NULL DEFAULT '',
+  video_url TEXT NOT NULL DEFAULT '',
+  tutorial_url TEXT NOT NULL DEFAULT '',
+  screenshots TEXT NOT NULL DEFAULT '[]',
+  cards TEXT NOT NULL DEFAULT '[]',
+  steps TEXT NOT NULL DEFAULT '[]',
+  required_permissions TEXT NOT NULL DEFAULT '[]',
+  updated_by TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+) WITHOUT ROWID;
+)sql"},
   };
   return list;
 }

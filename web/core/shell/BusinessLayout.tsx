@@ -3,13 +3,15 @@ import type { ReactNode } from 'react'
 import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import { AppShell } from './AppShell'
 import { LayoutProvider } from './LayoutProvider'
+import { ShellTourProvider } from './ProductTour'
 
 export default function BusinessLayout({ children, businessName }: { children: ReactNode; businessName?: string }) {
   return (
     <CurrencyProvider>
       <LayoutProvider businessName={businessName}>
-        {/* The product tour's provider wraps the frame here. */}
-        <AppShell>{children}</AppShell>
+        <ShellTourProvider>
+          <AppShell>{children}</AppShell>
+        </ShellTourProvider>
       </LayoutProvider>
     </CurrencyProvider>
   )

@@ -25,6 +25,7 @@ import { cn } from '@ui/utils'
 import { notificationAge } from '@core/notifications/notificationAge'
 import { useLayoutContext } from './LayoutProvider'
 import { countBadge, showsSettingsEntry } from './shellRules'
+import { TourButton } from './ProductTour'
 
 /** How long the refresh button spins. */
 export const REFRESH_SPIN_MS = 600
@@ -311,7 +312,7 @@ export function TopBar() {
           {sidebarCollapsed ? <PanelLeftOpen className="size-4" /> : <PanelLeftClose className="size-4" />}
         </button>
         <div className="ml-auto flex items-center gap-1">
-          {/* The product tour's "Tour" button joins here with the tours. */}
+          <TourButton />
           <RefreshButton />
           <ThemeButton />
           <NotificationBell />
