@@ -38,6 +38,7 @@ void registerFeatures(Registry& reg) {
   registerTeamChat(reg);  // team chat documents, /admin/internal-chat/directory and notify
   registerSupportChat(reg);  // /support/guest-session, guest-notify, notify and the chats' document rules
   registerSupportTickets(reg);  // /support/tickets (after the chats its demo tickets come from)
+  registerOutreach(reg);  // /admin/email-accounts, email-templates, email-inbox, bulk-email
 }
 
 }  // namespace tolvaro

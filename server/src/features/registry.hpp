@@ -104,6 +104,7 @@ void registerRestaurant(Registry& reg);     // restaurant area: tables, menu, ki
 void registerWorkplace(Registry& reg);      // workplace area: internal jobs, applications, staff tasks
 void registerSupportChat(Registry& reg);    // support chats: visitor sessions, announcements, document rules
 void registerSupportTickets(Registry& reg); // support area: /support/tickets and the demo tickets
+void registerOutreach(Registry& reg);       // outreach area: e-mail accounts, templates, inbox, bulk e-mail
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);
