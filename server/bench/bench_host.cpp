@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   s.outboxPath = dir + "/outbox.jsonl";
   s.devicesDir = dir + "/devices";
   s.sheetsDir = dir + "/sheets";
+  s.mailboxesDir = dir + "/mailboxes";
+  s.secretKeyPath = dir + "/secret.key";
   s.seed = "demo";
   if (const char* pw = std::getenv("TOLVARO_DEMO_PASSWORD")) s.demoPassword = pw;
   s.quiet = true;

@@ -9,6 +9,9 @@
 //   --demo-password PW   password of the demo accounts (else TOLVARO_DEMO_PASSWORD, else generated)
 //   --apk-url URL        download link of the Android app (else TOLVARO_APK_URL, else none)
 //   --sheets DIR         default data/sheets (local spreadsheets, features/imports/sheet_provider.hpp)
+//   --mailboxes DIR      default data/mailboxes (local mailboxes, standins/mailbox.hpp)
+//   --secret-key FILE    default data/secret.key (the key of sealed secrets, made owner-only on first use)
+//   --public-site URL    the platform's public site address (default this server's own address)
 #include <pthread.h>
 #include <signal.h>
 
@@ -28,7 +31,8 @@ namespace {
 int usage(const char* msg) {
   std::fprintf(stderr,
                "tolvaro-server: %s\nusage: tolvaro-server [--listen HOST:PORT] [--db FILE] [--uploads DIR] "
-               "[--outbox FILE] [--devices DIR] [--sheets DIR] [--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
+               "[--outbox FILE] [--devices DIR] [--sheets DIR] [--mailboxes DIR] [--secret-key FILE] [--public-site URL] "
+               "[--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
                msg);
   return 2;
 }
@@ -63,6 +67,12 @@ int main(int argc, char** argv) {
       s.devicesDir = value;
     } else if (flag == "--sheets") {
       s.sheetsDir = value;
+    } else if (flag == "--mailboxes") {
+      s.mailboxesDir = value;
+    } else if (flag == "--secret-key") {
+      s.secretKeyPath = value;
+    } else if (flag == "--public-site") {
+      s.publicSite = value;
     } else if (flag == "--web") {
       s.webDir = value;
     } else if (flag == "--seed") {

@@ -47,6 +47,8 @@ public:
     s.outboxPath = (dir / "outbox.jsonl").string();
     s.devicesDir = (dir / "devices").string();
     s.sheetsDir = (dir / "sheets").string();
+    s.mailboxesDir = (dir / "mailboxes").string();
+    s.secretKeyPath = (dir / "secret.key").string();
     s.seed = "demo";
     s.demoPassword = kPassword;
     s.passwordCost = crypto::PasswordCost::minimal();

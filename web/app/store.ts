@@ -57,6 +57,9 @@ import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOpti
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
+import emailAccountsReducer from '@core/email/emailAccountsSlice'
+import emailTemplatesReducer from '@core/email/emailTemplatesSlice'
+import emailInboxReducer from '@features/outreach/emailInboxSlice'
 import marketplaceReducer from '@features/marketplace/marketplaceSlice'
 import wholesaleOrdersReducer from '@core/wholesale/wholesaleOrdersSlice'
 import { vendorIncomingOrdersReducer, vendorListingsReducer, vendorProfileReducer } from '@features/marketplace/vendor/vendorSlices'
@@ -124,6 +127,9 @@ export const featureReducers = {
     realEstateLeases: realEstateLeasesReducer,
     realEstateRentInvoices: realEstateRentInvoicesReducer,
     realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
+    emailAccounts: emailAccountsReducer,
+    emailTemplates: emailTemplatesReducer,
+    emailInbox: emailInboxReducer,
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,

@@ -7,6 +7,7 @@
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "core/secrets.hpp"
 #include "features/support/push_hub.hpp"
 #include "standins/outbox.hpp"
 #include "store/db.hpp"
@@ -21,6 +22,9 @@ struct Settings {
   std::string outboxPath = "data/outbox.jsonl";
   std::string devicesDir = "data/devices";  // simulated fingerprint machines, one JSON file each
   std::string sheetsDir = "data/sheets";    // local spreadsheets: <account e-mail>/<spreadsheet>/<tab>.csv
+  std::string mailboxesDir = "data/mailboxes";   // local mailboxes: <address>/inbox/*.json (standins/mailbox.hpp)
+  std::string secretKeyPath = "data/secret.key";  // the key sealed secrets are kept under (core/secrets.hpp)
+  std::string publicSite;    // the platform's public site address; empty: this server's own address
   std::string webDir;        // empty: no web app served
   std::string seed;          // "demo" seeds an empty database
   std::string demoPassword;  // empty: generated at seeding
@@ -40,12 +44,15 @@ struct Services {
       : settings(std::move(s)),
         clock(c),
         db(settings.dbPath),
-        outbox(settings.outboxPath, [this](const std::string& line) { log(line); }) {}
+        outbox(settings.outboxPath, [this](const std::string& line) { log(line); }),
+        secrets(settings.secretKeyPath) {}
 
   Settings settings;
   const Clock& clock;
   store::Database db;
   Outbox outbox;
+  // Passwords and tokens of connected mailboxes are sealed under this before they are stored.
+  SecretBox secrets;
   // Open push streams of signed-in users (the local stand-in for Cloud Messaging).
   support::PushHub push;
   // Base of absolute links to this server ("http://127.0.0.1:8080"), known once it listens.

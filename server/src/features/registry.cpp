@@ -39,6 +39,7 @@ void registerFeatures(Registry& reg) {
   registerSupportChat(reg);  // /support/guest-session, guest-notify, notify and the chats' document rules
   registerSupportTickets(reg);  // /support/tickets (after the chats its demo tickets come from)
   registerLearn(reg);  // /super-admin/learn-guides, /admin/learn-guides: the stored learn guides
+  registerOutreach(reg);  // /admin/email-accounts, email-templates, email-inbox, bulk-email
 }
 
 }  // namespace tolvaro

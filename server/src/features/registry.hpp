@@ -105,6 +105,7 @@ void registerWorkplace(Registry& reg);      // workplace area: internal jobs, ap
 void registerSupportChat(Registry& reg);    // support chats: visitor sessions, announcements, document rules
 void registerSupportTickets(Registry& reg); // support area: /support/tickets and the demo tickets
 void registerLearn(Registry& reg);          // learn area: stored learn guides, the demo guides
+void registerOutreach(Registry& reg);       // outreach area: e-mail accounts, templates, inbox, bulk e-mail
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -2102,6 +2102,80 @@ CREATE TABLE learn_guides (
   updated_at TEXT NOT NULL
 ) WITHOUT ROWID;
 )sql"},
+      {44, "mailboxes, e-mail templates, the inbox, and consent states of every purpose", R"sql(
+-- Single-use consent states: who asked, in which business, for what, and where the window goes back to.
+-- They replace the sheet link's own states (short-lived, so none is carried over).
+CREATE TABLE consent_states (
+  state_hash TEXT PRIMARY KEY,
+  purpose TEXT NOT NULL,
+  business_id TEXT NOT NULL,
+  user_id TEXT NOT NULL,
+  return_to TEXT NOT NULL,
+  origin TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+DROP TABLE IF EXISTS sheet_link_states;
+-- A business's connected mailboxes, one per address. secret_sealed holds the password or token sealed
+-- under the server's key; NULL once the mailbox is disconnected.
+CREATE TABLE email_accounts (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  email_address TEXT NOT NULL COLLATE NOCASE,
+  display_name TEXT NOT NULL DEFAULT '',
+  provider TEXT NOT NULL,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  is_default INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT,
+  signature_html TEXT,
+  smtp_host TEXT NOT NULL DEFAULT '',
+  smtp_port INTEGER NOT NULL DEFAULT 0,
+  smtp_secure INTEGER NOT NULL DEFAULT 0,
+  smtp_username TEXT NOT NULL DEFAULT '',
+  imap_host TEXT NOT NULL DEFAULT '',
+  imap_port INTEGER NOT NULL DEFAULT 0,
+  secret_sealed TEXT,
+  created_at TEXT NOT NULL,
+  UNIQUE (business_id, email_address)
+);
+CREATE TABLE email_templates (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX email_templates_business ON email_templates(business_id);
+-- Messages sent and received, each in the thread of its counterpart's address (thread_key, lower case).
+CREATE TABLE email_messages (
+  id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  account_id TEXT NOT NULL,
+  thread_key TEXT NOT NULL,
+  direction TEXT NOT NULL,
+  counterpart_name TEXT NOT NULL DEFAULT '',
+  counterpart_email TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body_html TEXT NOT NULL,
+  occurred_at TEXT NOT NULL,
+  is_read INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX email_messages_thread ON email_messages(business_id, thread_key, occurred_at);
+-- Each thread's summary, kept as its messages are stored.
+CREATE TABLE email_threads (
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  thread_key TEXT NOT NULL,
+  counterpart_name TEXT NOT NULL DEFAULT '',
+  counterpart_email TEXT NOT NULL,
+  last_subject TEXT NOT NULL,
+  last_snippet TEXT NOT NULL,
+  occurred_at TEXT NOT NULL,
+  unread_count INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (business_id, thread_key)
+) WITHOUT ROWID;
+CREATE INDEX email_threads_recent ON email_threads(business_id, occurred_at DESC);
+)sql"},
   };
   return list;
 }

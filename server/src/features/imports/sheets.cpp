@@ -17,6 +17,7 @@
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 #include "features/rows.hpp"
+#include "http/consent.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -31,7 +32,6 @@ namespace imports {
 
 namespace {
 
-constexpr int64_t kStateTtlMs = 10 * 60 * 1000;
 constexpr size_t kPreviewRows = 20;
 const char* kManage = "manage_google_sheet_connections";
 const char* kCustomers = "customers";
@@ -406,102 +406,25 @@ LocalSheetProvider providerOf(const Ctx& ctx) { return LocalSheetProvider(ctx.sv
 
 // ------------------------------------------------------------------------------------------ the link
 
-std::string escapeHtml(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
+using http::askingOrigin;
+using http::escapeHtml;
+using http::invalidStatePage;
+using http::isAppPath;
+using http::redirectBack;
 
-// A path of the app: "/admin/products", "/admin/projects/12"; never another site.
-bool isAppPath(const std::string& p) {
-  static const std::regex path(R"(^/[A-Za-z0-9._~\-/]{0,199}$)");
-  return std::regex_match(p, path) && p.rfind("//", 0) != 0 && p.find("/../") == std::string::npos;
-}
-
-// "http(s)://host[:port]" of the asking page, from its Origin (else Referer) header; "" when neither holds one.
-std::string askingOrigin(const Ctx& ctx) {
-  static const std::regex origin(R"(^(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?)(/.*)?$)");
-  for (const char* header : {"Origin", "Referer"}) {
-    std::smatch m;
-    std::string v = ctx.req.get_header_value(header);
-    if (std::regex_match(v, m, origin)) return m[1];
-  }
-  return {};
-}
-
-Reply page(int status, const std::string& title, const std::string& body, const std::string& returnOrigin = {}) {
-  Reply r;
-  r.status = status;
-  r.contentType = "text/html; charset=utf-8";
-  r.headers = {{"X-Frame-Options", "DENY"},
-               {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'" +
-                                               (returnOrigin.empty() ? std::string() : " " + returnOrigin) +
-                                               "; frame-ancestors 'none'"},
-               {"Cache-Control", "no-store"},
-               {"Referrer-Policy", "no-referrer"}};
-  r.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
-           "</title><style>body{font-family:system-ui,sans-serif;max-width:28rem;margin:3rem auto;color:#111}"
-           "label{display:block;padding:.5rem;border:1px solid #ddd;border-radius:.4rem;margin:.4rem 0}"
-           "button{padding:.5rem 1.2rem;margin-right:.5rem}</style></head><body>" +
-           body + "</body></html>";
-  return r;
-}
-
-Reply invalidStatePage() {
-  return page(400, "Link expired", "<h1>This link is no longer valid</h1><p>Start the connection again from the app.</p>");
-}
-
-Reply redirectBack(const std::string& origin, const std::string& returnTo, const std::string& query) {
-  Reply r;
-  r.status = 303;
-  r.contentType = "text/plain";
-  r.headers = {{"Location", origin + returnTo + (returnTo.find('?') == std::string::npos ? "?" : "&") + query},
-               {"Cache-Control", "no-store"}};
-  return r;
-}
+const char* const kPurpose = "sheets";
 
 Reply authUrl(Ctx& ctx) {
   const std::string businessId = businessOf(ctx);
   std::string returnTo = ctx.query("returnTo");
   if (!isAppPath(returnTo)) fail(422, "returnTo must be a path of the app");
-  std::string state = crypto::randomToken(32);
-  ctx.db
-      .query("INSERT INTO sheet_link_states(state_hash, business_id, user_id, return_to, origin, expires_at) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             crypto::sha256Hex(state), businessId, ctx.user().userId, returnTo, askingOrigin(ctx),
-             ctx.now() + kStateTtlMs)
-      .run();
-  ctx.db.query("DELETE FROM sheet_link_states WHERE expires_at < ?", ctx.now() - kStateTtlMs).run();
+  std::string state = http::issueConsentState(ctx, kPurpose, businessId, returnTo);
   return http::ok(json{{"url", ctx.svc.publicUrl + "/api/v1/google-sheets/consent?state=" + state}});
-}
-
-struct StateRow {
-  std::string businessId, userId, returnTo, origin;
-  int64_t expiresAt = 0;
-  bool used = false;
-};
-
-std::optional<StateRow> findState(store::Connection& db, const std::string& state) {
-  if (state.empty() || state.size() > 200) return std::nullopt;
-  auto s = db.query("SELECT business_id, user_id, return_to, origin, expires_at, used FROM sheet_link_states "
-                    "WHERE state_hash = ?",
-                    crypto::sha256Hex(state));
-  if (!s.step()) return std::nullopt;
-  return StateRow{s.text(0), s.text(1), s.text(2), s.text(3), s.i64(4), s.i64(5) != 0};
 }
 
 Reply consentPage(Ctx& ctx) {
   const std::string state = ctx.query("state");
-  auto row = findState(ctx.db, state);
+  auto row = http::findConsentState(ctx.db, state, kPurpose);
   if (!row || row->used || row->expiresAt < ctx.now()) return invalidStatePage();
   auto accounts = providerOf(ctx).accounts();
   std::string body = "<h1>Connect a sheet account</h1><p>Tolvaro POS asks to read your spreadsheets.</p>"
@@ -514,17 +437,15 @@ Reply consentPage(Ctx& ctx) {
   }
   body += "<p><button type=\"submit\" name=\"decision\" value=\"allow\">Allow</button>"
           "<button type=\"submit\" name=\"decision\" value=\"deny\">Deny</button></p></form>";
-  return page(200, "Connect a sheet account", body, row->origin);
+  return http::consentPage(200, "Connect a sheet account", body, row->origin);
 }
 
 Reply consentAnswer(Ctx& ctx) {
   const std::string state = ctx.req.get_param_value("state");
-  auto row = findState(ctx.db, state);
+  auto row = http::findConsentState(ctx.db, state, kPurpose);
   if (!row) return invalidStatePage();
   // Single use: whatever the answer, the state is spent.
-  bool fresh = ctx.db.query("UPDATE sheet_link_states SET used = 1 WHERE state_hash = ? AND used = 0",
-                            crypto::sha256Hex(state))
-                   .run() > 0;
+  bool fresh = http::spendConsentState(ctx.db, state);
   if (!fresh) return redirectBack(row->origin, row->returnTo, "googleError=invalid_state");
   if (row->expiresAt < ctx.now()) return redirectBack(row->origin, row->returnTo, "googleError=expired_state");
   if (ctx.req.get_param_value("decision") != "allow") {
