@@ -2,10 +2,8 @@
 // (with the offset of the server's clock, which the countdown runs on), the business's rates and the
 // printed ticket's template.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { apiFetch } from '@core/api'
-import { withDocumentDefaults, type DocumentTemplateConfig } from '@ui/print/documentTemplate'
+import { createDocumentTemplateSlice, type DocumentTemplateState } from '@ui/print/documentTemplateSlice'
 import { read, send } from '../gamingRequests'
-import { defaultGamingTicketTemplate } from './gamingTicketHtml'
 import { ticketQuery, type GamingTicket, type GamingTicketRate, type TicketFilters } from './ticketRules'
 
 type Reject = { rejectValue: string }
@@ -24,11 +22,7 @@ export interface GamingTicketRatesState {
   actionLoading: boolean
   error: string | null
 }
-export interface GamingTicketTemplateState {
-  config: DocumentTemplateConfig
-  loading: boolean
-  saving: boolean
-}
+export type GamingTicketTemplateState = DocumentTemplateState
 
 const offsetOf = (serverTime: number | null) => (serverTime === null ? null : serverTime - Date.now())
 
@@ -115,44 +109,11 @@ export const deleteGamingTicketRate = createAsyncThunk<void, string, Reject>(
   },
 )
 
-const TEMPLATE_PATH = '/admin/gaming-ticket-template'
-
-async function storedConfig(res: Response): Promise<Partial<DocumentTemplateConfig> | null> {
-  try {
-    const config = ((await res.json()) as { data?: { config?: unknown } } | null)?.data?.config
-    return config && typeof config === 'object' ? (config as Partial<DocumentTemplateConfig>) : null
-  } catch {
-    return null
-  }
-}
+const template = createDocumentTemplateSlice('gamingTicket')
 
 /** The default overlaid with the stored config; a failed load gives null, which keeps the current one. */
-export const fetchGamingTicketTemplate = createAsyncThunk<DocumentTemplateConfig | null>('gamingTicketTemplate/fetch', async () => {
-  try {
-    const res = await apiFetch(TEMPLATE_PATH)
-    if (!res.ok) return null
-    return withDocumentDefaults('gamingTicket', await storedConfig(res))
-  } catch {
-    return null
-  }
-})
-
-export const saveGamingTicketTemplate = createAsyncThunk<DocumentTemplateConfig, DocumentTemplateConfig, Reject>(
-  'gamingTicketTemplate/save',
-  async (config, { rejectWithValue }) => {
-    try {
-      const res = await apiFetch(TEMPLATE_PATH, {
-        method: 'PUT',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(config),
-      })
-      if (!res.ok) return rejectWithValue('Failed to save template')
-      return withDocumentDefaults('gamingTicket', (await storedConfig(res)) ?? config)
-    } catch {
-      return rejectWithValue('Failed to save template')
-    }
-  },
-)
+export const fetchGamingTicketTemplate = template.fetchTemplate
+export const saveGamingTicketTemplate = template.saveTemplate
 
 const ticketsSlice = createSlice({
   name: 'adminGamingTickets',
@@ -218,37 +179,9 @@ const ratesSlice = createSlice({
   },
 })
 
-const templateSlice = createSlice({
-  name: 'gamingTicketTemplate',
-  initialState: { config: { ...defaultGamingTicketTemplate }, loading: false, saving: false } as GamingTicketTemplateState,
-  reducers: {},
-  extraReducers: (b) => {
-    b.addCase(fetchGamingTicketTemplate.pending, (s) => {
-      s.loading = true
-    })
-      .addCase(fetchGamingTicketTemplate.fulfilled, (s, a) => {
-        s.loading = false
-        if (a.payload) s.config = a.payload
-      })
-      .addCase(fetchGamingTicketTemplate.rejected, (s) => {
-        s.loading = false
-      })
-      .addCase(saveGamingTicketTemplate.pending, (s) => {
-        s.saving = true
-      })
-      .addCase(saveGamingTicketTemplate.fulfilled, (s, a) => {
-        s.saving = false
-        s.config = a.payload
-      })
-      .addCase(saveGamingTicketTemplate.rejected, (s) => {
-        s.saving = false
-      })
-  },
-})
-
 export const gamingTicketsReducer = ticketsSlice.reducer
 export const gamingTicketRatesReducer = ratesSlice.reducer
-export const gamingTicketTemplateReducer = templateSlice.reducer
+export const gamingTicketTemplateReducer = template.reducer
 
 declare module '@core/store' {
   interface AdminSlices {
