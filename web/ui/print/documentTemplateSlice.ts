@@ -89,3 +89,5 @@ export function createDocumentTemplateSlice(kind: DocumentTemplateKind) {
 
   return { initialState, fetchTemplate, saveTemplate, reducer: slice.reducer }
 }
+
+export type DocumentTemplateSlice = ReturnType<typeof createDocumentTemplateSlice>

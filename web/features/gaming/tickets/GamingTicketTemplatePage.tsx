@@ -1,10 +1,5 @@
 // "/admin/gaming-ticket-template": the printed ticket's template with a live preview on a sample ticket.
-import * as React from 'react'
-import { useCurrency } from '@core/currency/CurrencyProvider'
-import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
-import { useAppDispatch, useAppSelector } from '@core/store'
-import { DocumentTemplateEditor } from '@ui/print/DocumentTemplateEditor'
-import type { DocumentTemplateConfig } from '@ui/print/documentTemplate'
+import { DocumentTemplatePage } from '@ui/print/DocumentTemplatePage'
 import { buildGamingTicketHtml, type PrintableGamingTicket } from './gamingTicketHtml'
 import { fetchGamingTicketTemplate, saveGamingTicketTemplate, selectGamingTicketTemplate } from './ticketSlices'
 
@@ -24,35 +19,15 @@ export function sampleGamingTicket(symbol: string, now = new Date()): PrintableG
 }
 
 export default function GamingTicketTemplatePage() {
-  const dispatch = useAppDispatch()
-  const settings = useAppSelector(selectBusinessSettings)
-  const { config, loading, saving } = useAppSelector(selectGamingTicketTemplate)
-  const { symbol } = useCurrency()
-
-  React.useEffect(() => {
-    void dispatch(fetchGamingTicketTemplate())
-    if (!settings) void dispatch(fetchSettings())
-    // Once on opening: the settings are loaded only when the store has none.
-  }, [dispatch])
-
-  const renderPreview = (working: DocumentTemplateConfig) =>
-    buildGamingTicketHtml(sampleGamingTicket(symbol), settings?.name || 'My Business', working, {
-      logoUrl: settings?.logoUrl ?? null,
-      phone: settings?.phone ?? null,
-      email: settings?.email ?? null,
-      address: settings?.address ?? null,
-    })
-
   return (
-    <div className="p-6">
-      <DocumentTemplateEditor
-        kind="gamingTicket"
-        config={config}
-        loading={loading}
-        saving={saving}
-        onSave={(c) => dispatch(saveGamingTicketTemplate(c)).unwrap()}
-        renderPreview={renderPreview}
-      />
-    </div>
+    <DocumentTemplatePage
+      kind="gamingTicket"
+      selectTemplate={selectGamingTicketTemplate}
+      fetchTemplate={fetchGamingTicketTemplate}
+      saveTemplate={saveGamingTicketTemplate}
+      renderPreview={(working, { businessName, business, symbol }) =>
+        buildGamingTicketHtml(sampleGamingTicket(symbol), businessName, working, business)
+      }
+    />
   )
 }

@@ -1,13 +1,9 @@
 // "/admin/payslip-template": the business's payslip template with a live preview on a sample slip. The
 // route has no code; the page itself refuses employees without payroll access.
-import * as React from 'react'
 import { LockIcon } from 'lucide-react'
 import { selectUser } from '@core/auth/authSlice'
-import { useCurrency } from '@core/currency/CurrencyProvider'
-import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
-import { useAppDispatch, useAppSelector } from '@core/store'
-import { DocumentTemplateEditor } from '@ui/print/DocumentTemplateEditor'
-import type { DocumentTemplateConfig } from '@ui/print/documentTemplate'
+import { useAppSelector } from '@core/store'
+import { DocumentTemplatePage } from '@ui/print/DocumentTemplatePage'
 import { buildPayslipHtml, MONTH_NAMES, type PrintableSlip } from './payslipHtml'
 import { fetchPayslipTemplate, savePayslipTemplate, selectPayslipTemplate } from './payslipTemplateSlice'
 
@@ -45,37 +41,17 @@ export default function PayslipTemplatePage() {
 }
 
 function PayslipTemplateEditor() {
-  const dispatch = useAppDispatch()
-  const settings = useAppSelector(selectBusinessSettings)
-  const { config, loading, saving } = useAppSelector(selectPayslipTemplate)
-  const { symbol } = useCurrency()
-
-  React.useEffect(() => {
-    void dispatch(fetchPayslipTemplate())
-    if (!settings) void dispatch(fetchSettings())
-    // Once on opening: the settings are loaded only when the store has none.
-  }, [dispatch])
-
   const now = new Date()
   const label = `${MONTH_NAMES[now.getMonth()]} ${now.getFullYear()}`
-  const renderPreview = (working: DocumentTemplateConfig) =>
-    buildPayslipHtml(SAMPLE_PAYSLIP, label, settings?.name || 'My Business', symbol, working, {
-      logoUrl: settings?.logoUrl ?? null,
-      phone: settings?.phone ?? null,
-      email: settings?.email ?? null,
-      address: settings?.address ?? null,
-    })
-
   return (
-    <div className="p-6">
-      <DocumentTemplateEditor
-        kind="payslip"
-        config={config}
-        loading={loading}
-        saving={saving}
-        onSave={(c) => dispatch(savePayslipTemplate(c)).unwrap()}
-        renderPreview={renderPreview}
-      />
-    </div>
+    <DocumentTemplatePage
+      kind="payslip"
+      selectTemplate={selectPayslipTemplate}
+      fetchTemplate={fetchPayslipTemplate}
+      saveTemplate={savePayslipTemplate}
+      renderPreview={(working, { businessName, business, symbol }) =>
+        buildPayslipHtml(SAMPLE_PAYSLIP, label, businessName, symbol, working, business)
+      }
+    />
   )
 }
