@@ -55,7 +55,11 @@ export async function sendMail(
 
 const accountPath = (id: string) => `/admin/email-accounts/${encodeURIComponent(id)}`
 
-function accountThunk<Arg, Result = EmailAccount>(
+/**
+ * A thunk over sendMail: `request` gives the path and init, `read` the result from the answer's body (by
+ * default its data object). No result rejects with the failure; a failed exchange with sendMail's text.
+ */
+export function mailThunk<Arg, Result>(
   type: string,
   failure: string,
   request: (arg: Arg) => [string, RequestInit | undefined],
@@ -73,7 +77,7 @@ function accountThunk<Arg, Result = EmailAccount>(
   })
 }
 
-export const fetchEmailAccounts = accountThunk<void, EmailAccount[]>(
+export const fetchEmailAccounts = mailThunk<void, EmailAccount[]>(
   'admin/emailAccounts/fetch',
   'Failed to load email accounts',
   () => ['/admin/email-accounts', undefined],
@@ -84,20 +88,20 @@ const urlOf = (body: { data?: unknown }) => {
   const url = (body.data as { url?: unknown } | undefined)?.url
   return typeof url === 'string' && url ? url : undefined
 }
-export const fetchGmailAuthUrl = accountThunk<void, string>(
+export const fetchGmailAuthUrl = mailThunk<void, string>(
   'admin/emailAccounts/gmailAuthUrl',
   'Failed to get Gmail auth URL',
   () => ['/admin/email-accounts/gmail/auth-url', undefined],
   urlOf,
 )
-export const fetchOutlookAuthUrl = accountThunk<void, string>(
+export const fetchOutlookAuthUrl = mailThunk<void, string>(
   'admin/emailAccounts/outlookAuthUrl',
   'Failed to get Outlook auth URL',
   () => ['/admin/email-accounts/outlook/auth-url', undefined],
   urlOf,
 )
 
-export const connectSmtpAccount = accountThunk<SmtpConnection>(
+export const connectSmtpAccount = mailThunk<SmtpConnection, EmailAccount>(
   'admin/emailAccounts/connectSmtp',
   'Failed to connect account',
   (body) => ['/admin/email-accounts/smtp', { method: 'POST', body: JSON.stringify(body) }],
@@ -105,20 +109,20 @@ export const connectSmtpAccount = accountThunk<SmtpConnection>(
   true,
 )
 
-export const updateEmailAccount = accountThunk<{ id: string; isActive?: boolean; signatureHtml?: string | null }>(
+export const updateEmailAccount = mailThunk<{ id: string; isActive?: boolean; signatureHtml?: string | null }, EmailAccount>(
   'admin/emailAccounts/update',
   'Failed to update account',
   ({ id, ...fields }) => [accountPath(id), { method: 'PATCH', body: JSON.stringify(fields) }],
 )
 
-export const disconnectEmailAccount = accountThunk<string, string>(
+export const disconnectEmailAccount = mailThunk<string, string>(
   'admin/emailAccounts/disconnect',
   'Failed to disconnect account',
   (id) => [accountPath(id), { method: 'DELETE' }],
   (_body, id) => id,
 )
 
-export const setDefaultEmailAccount = accountThunk<string>(
+export const setDefaultEmailAccount = mailThunk<string, EmailAccount>(
   'admin/emailAccounts/setDefault',
   'Failed to set default account',
   (id) => [`${accountPath(id)}/set-default`, { method: 'POST' }],

@@ -8,7 +8,13 @@ import emailAccountsReducer, {
   setDefaultEmailAccount,
   type EmailAccount,
 } from './emailAccountsSlice'
-import emailTemplatesReducer, { createEmailTemplate, fetchEmailTemplates, selectEmailTemplates } from './emailTemplatesSlice'
+import emailTemplatesReducer, {
+  createEmailTemplate,
+  deleteEmailTemplate,
+  fetchEmailTemplates,
+  selectEmailTemplates,
+  updateEmailTemplate,
+} from './emailTemplatesSlice'
 
 afterEach(() => vi.restoreAllMocks())
 
@@ -79,5 +85,30 @@ describe('email templates slice', () => {
     await s.dispatch(fetchEmailTemplates())
     await s.dispatch(createEmailTemplate({ name: 'New', subject: 'Hi {{leadName}}', body: 'B' }))
     expect(selectEmailTemplates(s.getState()).map((t) => t.id)).toEqual(['new', 'old'])
+  })
+
+  it('replaces an edited template, drops a deleted one, and rejects with its own text, not the server message', async () => {
+    let refuse = false
+    const calls = mockFetch((method, path, body) => {
+      if (refuse) return [422, { message: 'server words' }]
+      if (method === 'GET') return [200, { data: [{ id: 'a', name: 'A', subject: 's', body: 'b' }, { id: 'b', name: 'B', subject: 's', body: 'b' }] }]
+      if (method === 'PATCH') return [200, { data: { id: path.split('/').pop(), ...(body as object) } }]
+      if (method === 'POST') return [201, {}]
+      return [200, {}]
+    })
+    const s = store()
+    await s.dispatch(fetchEmailTemplates())
+    await s.dispatch(updateEmailTemplate({ id: 'a', name: 'A2', subject: 'S2', body: 'B2' }))
+    expect(calls.at(-1)).toMatchObject({ method: 'PATCH', path: '/admin/email-templates/a', body: { name: 'A2', subject: 'S2', body: 'B2' } })
+    await s.dispatch(deleteEmailTemplate('b'))
+    expect(selectEmailTemplates(s.getState())).toEqual([{ id: 'a', name: 'A2', subject: 'S2', body: 'B2' }])
+
+    // An answer without the template counts as a failure.
+    expect((await s.dispatch(createEmailTemplate({ name: 'N', subject: 's', body: 'b' }))).payload).toBe('Failed to create template')
+    refuse = true
+    expect((await s.dispatch(updateEmailTemplate({ id: 'a', name: 'x', subject: 's', body: 'b' }))).payload).toBe('Failed to update template')
+    expect((await s.dispatch(deleteEmailTemplate('a'))).payload).toBe('Failed to delete template')
+    expect((await s.dispatch(fetchEmailTemplates())).payload).toBe('Failed to load templates')
+    expect(selectEmailTemplates(s.getState()).map((t) => t.id)).toEqual(['a'])
   })
 })

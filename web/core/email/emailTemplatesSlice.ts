@@ -1,6 +1,6 @@
 // The business's e-mail templates (subject and body with {{leadName}}), newest first.
-import { createAsyncThunk, createSlice, isFulfilled, isPending, isRejected } from '@reduxjs/toolkit'
-import { sendMail } from './emailAccountsSlice'
+import { createSlice, isFulfilled, isPending, isRejected } from '@reduxjs/toolkit'
+import { mailThunk } from './emailAccountsSlice'
 
 export interface EmailTemplate {
   id: string
@@ -20,43 +20,26 @@ export const initialState: EmailTemplatesState = { templates: [], loading: false
 
 const templatePath = (id: string) => `/admin/email-templates/${encodeURIComponent(id)}`
 
-function templateThunk<Arg, Result = EmailTemplate>(
-  type: string,
-  failure: string,
-  request: (arg: Arg) => [string, RequestInit | undefined],
-  read: (body: { data?: unknown }, arg: Arg) => Result | undefined = (body) =>
-    body.data && typeof body.data === 'object' ? (body.data as Result) : undefined,
-) {
-  return createAsyncThunk<Result, Arg, { rejectValue: string }>(type, async (arg, { rejectWithValue }) => {
-    try {
-      const result = read(await sendMail(...request(arg), failure), arg)
-      return result === undefined ? rejectWithValue(failure) : result
-    } catch {
-      return rejectWithValue(failure)
-    }
-  })
-}
-
-export const fetchEmailTemplates = templateThunk<void, EmailTemplate[]>(
+export const fetchEmailTemplates = mailThunk<void, EmailTemplate[]>(
   'admin/emailTemplates/fetch',
   'Failed to load templates',
   () => ['/admin/email-templates', undefined],
   (body) => (Array.isArray(body.data) ? (body.data as EmailTemplate[]) : []),
 )
 
-export const createEmailTemplate = templateThunk<Omit<EmailTemplate, 'id'>>(
+export const createEmailTemplate = mailThunk<Omit<EmailTemplate, 'id'>, EmailTemplate>(
   'admin/emailTemplates/create',
   'Failed to create template',
   (body) => ['/admin/email-templates', { method: 'POST', body: JSON.stringify(body) }],
 )
 
-export const updateEmailTemplate = templateThunk<EmailTemplate>(
+export const updateEmailTemplate = mailThunk<EmailTemplate, EmailTemplate>(
   'admin/emailTemplates/update',
   'Failed to update template',
   ({ id, name, subject, body }) => [templatePath(id), { method: 'PATCH', body: JSON.stringify({ name, subject, body }) }],
 )
 
-export const deleteEmailTemplate = templateThunk<string, string>(
+export const deleteEmailTemplate = mailThunk<string, string>(
   'admin/emailTemplates/delete',
   'Failed to delete template',
   (id) => [templatePath(id), { method: 'DELETE' }],
