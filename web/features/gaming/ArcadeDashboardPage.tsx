@@ -2,14 +2,14 @@
 // over thirty, and a tile per station with its running session (elapsed on the server's clock).
 import * as React from 'react'
 import { ListIcon, MonitorIcon } from 'lucide-react'
-import { Link, useNavigate } from 'react-router'
+import { useNavigate } from 'react-router'
 import { fetchInvoiceTemplate } from '@core/invoiceTemplate/invoiceTemplateSlice'
 import { fetchSettings } from '@core/settings/settingsSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { elapsedText } from './arcadeRules'
 import { arcadeSetup, fetchDashboard, selectArcade, selectArcadeClockOffset } from './arcadeSlice'
-import { Figure, StatusBadge, TilePlaceholders, useServerClock } from './DashboardParts'
+import { LoungeFigures, TileSection, TileSummary, useServerClock } from './DashboardParts'
 import { barHeights, monthDay, ringGradient, ringSlices, type GamingDashboard } from './dashboardRules'
 import { elapsedSeconds, rs } from './gamingRules'
 
@@ -105,12 +105,7 @@ export default function ArcadeDashboardPage() {
           </Button>
         </div>
       </div>
-      <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
-        <Figure label="Active Sessions" value={stats.activeSessions ?? 0} />
-        <Figure label="Available Stations" value={stats.availableTables ?? 0} />
-        <Figure label="Occupied" value={stats.occupiedTables ?? 0} />
-        <Figure label="Today's Revenue" value={rs(stats.todayRevenue)} />
-      </div>
+      <LoungeFigures stats={stats} availableLabel="Available Stations" />
       <div className="grid gap-4 lg:grid-cols-2">
         <section className="rounded-lg border border-border bg-card p-4" aria-label="Revenue — Last 7 Days">
           <h2 className="mb-2 font-semibold text-foreground">Revenue — Last 7 Days</h2>
@@ -121,45 +116,19 @@ export default function ArcadeDashboardPage() {
           <TypeRing types={data?.revenueBySessionType ?? []} />
         </section>
       </div>
-      <section className="space-y-3" aria-label="Station Status">
-        <h2 className="text-lg font-semibold text-foreground">Station Status</h2>
-        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
-          {dashboardLoading && !data ? (
-            <TilePlaceholders />
-          ) : stations.length === 0 ? (
-            <p className="text-sm text-muted-foreground">
-              No stations yet.{' '}
-              <Link className="text-primary hover:underline" to="/admin/arcade/stations">
-                Add stations
-              </Link>
-            </p>
-          ) : (
-            stations.map((t) => (
-              <button
-                key={t.id}
-                type="button"
-                aria-label={t.name}
-                className="space-y-2 rounded-lg border border-border bg-card p-4 text-left hover:bg-accent"
-                onClick={() => navigate('/admin/arcade/sessions')}
-              >
-                <div className="flex items-start justify-between gap-2">
-                  <div>
-                    <p className="font-medium text-foreground">{t.name}</p>
-                    {t.tableNumber ? <p className="text-xs text-muted-foreground">#{t.tableNumber}</p> : null}
-                  </div>
-                  <StatusBadge status={t.status} />
-                </div>
-                {t.activeSession && (
-                  <div className="text-sm">
-                    <p className="font-medium">{t.activeSession.customerName || 'Walk-in'}</p>
-                    <p className="text-muted-foreground">{elapsedText(elapsedSeconds(t.activeSession.startTime, now))}</p>
-                  </div>
-                )}
-              </button>
-            ))
-          )}
-        </div>
-      </section>
+      <TileSection title="Station Status" noun="stations" setupPath="/admin/arcade/stations" loading={dashboardLoading && !data} empty={stations.length === 0}>
+        {stations.map((t) => (
+          <button
+            key={t.id}
+            type="button"
+            aria-label={t.name}
+            className="space-y-2 rounded-lg border border-border bg-card p-4 text-left hover:bg-accent"
+            onClick={() => navigate('/admin/arcade/sessions')}
+          >
+            <TileSummary tile={t} elapsed={(start) => elapsedText(elapsedSeconds(start, now))} />
+          </button>
+        ))}
+      </TileSection>
     </div>
   )
 }

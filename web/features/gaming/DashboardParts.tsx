@@ -1,7 +1,11 @@
 // Pieces both lounge dashboards and the owner dashboard's lounge panel draw with.
 import * as React from 'react'
+import { Link } from 'react-router'
 import { cn } from '@ui/utils'
-import { tileColour } from './dashboardRules'
+import { tileColour, type GamingDashboard, type GamingDashboardStats } from './dashboardRules'
+import { rs } from './gamingRules'
+
+type Tile = NonNullable<GamingDashboard['tables']>[number]
 
 export function Figure({ label, value, loading }: { label: string; value: React.ReactNode; loading?: boolean }) {
   return (
@@ -22,6 +26,79 @@ export function TilePlaceholders({ count = 4 }: { count?: number }) {
       {Array.from({ length: count }, (_, i) => (
         <div key={i} className="h-32 animate-pulse rounded-lg border border-border bg-muted" aria-hidden />
       ))}
+    </>
+  )
+}
+
+/** A lounge dashboard's four figures; `availableLabel` names its free tables or stations. */
+export function LoungeFigures({ stats, availableLabel }: { stats: GamingDashboardStats; availableLabel: string }) {
+  return (
+    <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
+      <Figure label="Active Sessions" value={stats.activeSessions ?? 0} />
+      <Figure label={availableLabel} value={stats.availableTables ?? 0} />
+      <Figure label="Occupied" value={stats.occupiedTables ?? 0} />
+      <Figure label="Today's Revenue" value={rs(stats.todayRevenue)} />
+    </div>
+  )
+}
+
+/**
+ * The status section of a lounge dashboard: placeholders while the first answer is awaited, a link to
+ * `setupPath` when there are no tiles (`noun` names them, "tables"), else the tiles in `children`.
+ */
+export function TileSection({
+  title,
+  noun,
+  setupPath,
+  loading,
+  empty,
+  children,
+}: {
+  title: string
+  noun: string
+  setupPath: string
+  loading: boolean
+  empty: boolean
+  children: React.ReactNode
+}) {
+  return (
+    <section className="space-y-3" aria-label={title}>
+      <h2 className="text-lg font-semibold text-foreground">{title}</h2>
+      <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
+        {loading ? (
+          <TilePlaceholders />
+        ) : empty ? (
+          <p className="text-sm text-muted-foreground">
+            {`No ${noun} yet.`}{' '}
+            <Link className="text-primary hover:underline" to={setupPath}>
+              {`Add ${noun}`}
+            </Link>
+          </p>
+        ) : (
+          children
+        )}
+      </div>
+    </section>
+  )
+}
+
+/** A tile's name, number and status, and who plays its running session for how long. */
+export function TileSummary({ tile, elapsed }: { tile: Tile; elapsed: (startTime: string) => string }) {
+  return (
+    <>
+      <div className="flex items-start justify-between gap-2">
+        <div>
+          <p className="font-medium text-foreground">{tile.name}</p>
+          {tile.tableNumber ? <p className="text-xs text-muted-foreground">#{tile.tableNumber}</p> : null}
+        </div>
+        <StatusBadge status={tile.status} />
+      </div>
+      {tile.activeSession && (
+        <div className="text-sm">
+          <p className="font-medium">{tile.activeSession.customerName || 'Walk-in'}</p>
+          <p className="text-muted-foreground">{elapsed(tile.activeSession.startTime)}</p>
+        </div>
+      )}
     </>
   )
 }

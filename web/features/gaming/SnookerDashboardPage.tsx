@@ -2,7 +2,7 @@
 // game, the active games and a quick start for a name. Elapsed times run on the server's clock.
 import * as React from 'react'
 import { LayoutGridIcon, ListIcon, PlayIcon, RefreshCwIcon } from 'lucide-react'
-import { Link, useNavigate } from 'react-router'
+import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -11,9 +11,9 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { CustomerField } from './ArcadeSessionsPage'
-import { Figure, StatusBadge, TilePlaceholders, useServerClock } from './DashboardParts'
+import { LoungeFigures, TileSection, TileSummary, useServerClock } from './DashboardParts'
 import { snookerElapsedText, type GamingDashboard } from './dashboardRules'
-import { elapsedSeconds, playerName, rs, startTimeText, type GamingTable } from './gamingRules'
+import { elapsedSeconds, playerName, startTimeText, type GamingTable } from './gamingRules'
 import {
   fetchDashboard,
   fetchSessions,
@@ -130,57 +130,26 @@ export default function SnookerDashboardPage() {
           </Button>
         </div>
       </div>
-      <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
-        <Figure label="Active Sessions" value={stats.activeSessions ?? 0} />
-        <Figure label="Available Tables" value={stats.availableTables ?? 0} />
-        <Figure label="Occupied" value={stats.occupiedTables ?? 0} />
-        <Figure label="Today's Revenue" value={rs(stats.todayRevenue)} />
-      </div>
-      <section className="space-y-3" aria-label="Table Status">
-        <h2 className="text-lg font-semibold text-foreground">Table Status</h2>
-        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
-          {loading && !dashboard ? (
-            <TilePlaceholders />
-          ) : tables.length === 0 ? (
-            <p className="text-sm text-muted-foreground">
-              No tables yet.{' '}
-              <Link className="text-primary hover:underline" to="/admin/snooker/tables">
-                Add tables
-              </Link>
-            </p>
-          ) : (
-            tables.map((t) => (
-              <article key={t.id} className="space-y-2 rounded-lg border border-border bg-card p-4" aria-label={t.name}>
-                <div className="flex items-start justify-between gap-2">
-                  <div>
-                    <p className="font-medium text-foreground">{t.name}</p>
-                    {t.tableNumber ? <p className="text-xs text-muted-foreground">#{t.tableNumber}</p> : null}
-                  </div>
-                  <StatusBadge status={t.status} />
-                </div>
-                {t.activeSession && (
-                  <div className="text-sm">
-                    <p className="font-medium">{t.activeSession.customerName || 'Walk-in'}</p>
-                    <p className="text-muted-foreground">{`${elapsed(t.activeSession.startTime)} elapsed`}</p>
-                  </div>
-                )}
-                {t.status === 'Available' && (
-                  <Button size="sm" className="w-full" onClick={() => setStarting(t)}>
-                    <PlayIcon />
-                    Start Session
-                  </Button>
-                )}
-                {t.status === 'Occupied' && (
-                  <Button size="sm" variant="outline" className="w-full" onClick={() => navigate('/admin/snooker/sessions')}>
-                    Manage Session
-                  </Button>
-                )}
-                {t.status === 'Maintenance' && <p className="text-sm text-amber-700 dark:text-amber-400">Under maintenance</p>}
-              </article>
-            ))
-          )}
-        </div>
-      </section>
+      <LoungeFigures stats={stats} availableLabel="Available Tables" />
+      <TileSection title="Table Status" noun="tables" setupPath="/admin/snooker/tables" loading={loading && !dashboard} empty={tables.length === 0}>
+        {tables.map((t) => (
+          <article key={t.id} className="space-y-2 rounded-lg border border-border bg-card p-4" aria-label={t.name}>
+            <TileSummary tile={t} elapsed={(start) => `${elapsed(start)} elapsed`} />
+            {t.status === 'Available' && (
+              <Button size="sm" className="w-full" onClick={() => setStarting(t)}>
+                <PlayIcon />
+                Start Session
+              </Button>
+            )}
+            {t.status === 'Occupied' && (
+              <Button size="sm" variant="outline" className="w-full" onClick={() => navigate('/admin/snooker/sessions')}>
+                Manage Session
+              </Button>
+            )}
+            {t.status === 'Maintenance' && <p className="text-sm text-amber-700 dark:text-amber-400">Under maintenance</p>}
+          </article>
+        ))}
+      </TileSection>
       {active.length > 0 && (
         <section className="space-y-3" aria-label="Active Sessions">
           <h2 className="text-lg font-semibold text-foreground">Active Sessions</h2>

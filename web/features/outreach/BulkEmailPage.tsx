@@ -3,13 +3,13 @@ import * as React from 'react'
 import { Link } from 'react-router'
 import { toast } from 'sonner'
 import { apiFetch } from '@core/api'
-import { useAppDispatch, useAppSelector } from '@core/store'
-import { activeAccountsOf, fetchEmailAccounts, selectEmailAccounts } from '@core/email/emailAccountsSlice'
+import { useAppDispatch } from '@core/store'
+import { fetchEmailAccounts } from '@core/email/emailAccountsSlice'
 import { Button } from '@ui/button'
 import { Field } from '@ui/field'
 import { Input } from '@ui/input'
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { Textarea } from '@ui/textarea'
+import { AccountSelect, useSenderAccount } from './SenderAccount'
 import { bulkTemplateCsv, capMessage, readRecipients, type BulkRecipient } from './outreachRules'
 
 interface BulkResult {
@@ -29,8 +29,7 @@ function downloadTemplate() {
 
 export default function BulkEmailPage() {
   const dispatch = useAppDispatch()
-  const active = activeAccountsOf(useAppSelector(selectEmailAccounts))
-  const [accountId, setAccountId] = React.useState('')
+  const { active, accountId, setAccountId } = useSenderAccount()
   const [subject, setSubject] = React.useState('')
   const [message, setMessage] = React.useState('')
   const [link, setLink] = React.useState('')
@@ -43,10 +42,6 @@ export default function BulkEmailPage() {
   React.useEffect(() => {
     void dispatch(fetchEmailAccounts())
   }, [dispatch])
-  const firstActive = active[0]?.id ?? ''
-  React.useEffect(() => {
-    if (!accountId && firstActive) setAccountId(firstActive)
-  }, [accountId, firstActive])
 
   const readFile = async (file: File | undefined) => {
     if (!file) return
@@ -104,18 +99,7 @@ export default function BulkEmailPage() {
       )}
       <div className="grid gap-3 rounded-lg border border-border bg-card p-4">
         <Field id="bulk-from" label="From">
-          <Select value={accountId} onValueChange={setAccountId}>
-            <SelectTrigger id="bulk-from" aria-label="From" className="w-full">
-              <SelectValue placeholder="Select account" />
-            </SelectTrigger>
-            <SelectContent>
-              {active.map((a) => (
-                <SelectItem key={a.id} value={a.id}>
-                  {a.emailAddress}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <AccountSelect id="bulk-from" label="From" placeholder="Select account" accounts={active} value={accountId} onChange={setAccountId} />
         </Field>
         <Field id="bulk-subject" label="Subject">
           <Input id="bulk-subject" placeholder="Same subject for every recipient" value={subject} onChange={(e) => setSubject(e.target.value)} />

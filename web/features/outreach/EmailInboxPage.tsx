@@ -3,7 +3,7 @@ import * as React from 'react'
 import { Link } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { activeAccountsOf, fetchEmailAccounts, selectEmailAccounts } from '@core/email/emailAccountsSlice'
+import { fetchEmailAccounts } from '@core/email/emailAccountsSlice'
 import { fetchEmailTemplates, selectEmailTemplates } from '@core/email/emailTemplatesSlice'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
@@ -13,13 +13,13 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@
 import { Textarea } from '@ui/textarea'
 import { fetchThreadMessages, fetchThreads, selectInbox, sendReply, type EmailThread } from './emailInboxSlice'
 import { relativeTime, replySubject } from './outreachRules'
+import { AccountSelect, useSenderAccount } from './SenderAccount'
 
 export default function EmailInboxPage() {
   const dispatch = useAppDispatch()
   const inbox = useAppSelector(selectInbox)
-  const active = activeAccountsOf(useAppSelector(selectEmailAccounts))
   const templates = useAppSelector(selectEmailTemplates)
-  const [accountId, setAccountId] = React.useState('')
+  const { active, accountId, setAccountId } = useSenderAccount()
   const [templateId, setTemplateId] = React.useState('')
   const [subject, setSubject] = React.useState('')
   const [body, setBody] = React.useState('')
@@ -32,11 +32,6 @@ export default function EmailInboxPage() {
     void dispatch(fetchEmailAccounts())
     void dispatch(fetchEmailTemplates())
   }, [dispatch])
-
-  const firstActive = active[0]?.id ?? ''
-  React.useEffect(() => {
-    if (!accountId && firstActive) setAccountId(firstActive)
-  }, [accountId, firstActive])
 
   const open = (t: EmailThread) => {
     void dispatch(fetchThreadMessages(t.threadKey))
@@ -144,18 +139,7 @@ export default function EmailInboxPage() {
                 ))}
               </div>
               <div className="mt-4 grid gap-2 border-t border-border pt-4" aria-label={`Reply to ${thread?.counterpartEmail ?? ''}`}>
-                <Select value={accountId} onValueChange={setAccountId}>
-                  <SelectTrigger aria-label="From account" className="w-full">
-                    <SelectValue placeholder="From account" />
-                  </SelectTrigger>
-                  <SelectContent>
-                    {active.map((a) => (
-                      <SelectItem key={a.id} value={a.id}>
-                        {a.emailAddress}
-                      </SelectItem>
-                    ))}
-                  </SelectContent>
-                </Select>
+                <AccountSelect label="From account" placeholder="From account" accounts={active} value={accountId} onChange={setAccountId} />
                 {templates.length > 0 && (
                   <Select value={templateId} onValueChange={pickTemplate}>
                     <SelectTrigger aria-label="Use a template" className="w-full">

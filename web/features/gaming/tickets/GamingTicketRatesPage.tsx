@@ -9,11 +9,10 @@ import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
-import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { EditDeleteButtons } from '@ui/row-actions'
 import { Switch } from '@ui/switch'
-import { CurrencySelect } from './GamingTicketsPage'
+import { RateFields } from './RateFields'
 import {
   createGamingTicketRate,
   deleteGamingTicketRate,
@@ -22,7 +21,7 @@ import {
   updateGamingTicketRate,
   type RateBody,
 } from './ticketSlices'
-import { moneyIn, symbolOf, type GamingTicketRate } from './ticketRules'
+import { moneyIn, rateBodyOf, rateDraftOf, rateReady, type GamingTicketRate, type RateDraft } from './ticketRules'
 
 function RateDialog({
   open,
@@ -38,30 +37,17 @@ function RateDialog({
   onSave: (body: RateBody) => Promise<boolean>
 }) {
   const { currency: businessCurrency } = useCurrency()
-  const [label, setLabel] = React.useState('')
-  const [minutes, setMinutes] = React.useState('')
-  const [price, setPrice] = React.useState('')
-  const [currency, setCurrency] = React.useState('')
+  const [draft, setDraft] = React.useState<RateDraft>(() => rateDraftOf(null))
   const [active, setActive] = React.useState(true)
   React.useEffect(() => {
     if (!open) return
-    setLabel(editing?.label ?? '')
-    setMinutes(editing ? String(editing.durationMinutes) : '')
-    setPrice(editing ? String(editing.price) : '')
-    setCurrency(editing?.currency ?? '')
+    setDraft(rateDraftOf(editing))
     setActive(editing?.isActive ?? true)
   }, [open, editing])
-  const ready = label.trim() !== '' && minutes !== '' && price !== ''
+  const ready = rateReady(draft)
   const submit = async () => {
     if (!ready || saving) return
-    const body: RateBody = {
-      label: label.trim(),
-      durationMinutes: Math.trunc(Number(minutes)),
-      price: Number(price),
-      currency: currency || null,
-      isActive: active,
-    }
-    if (await onSave(body)) onOpenChange(false)
+    if (await onSave(rateBodyOf(draft, active))) onOpenChange(false)
   }
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -71,25 +57,7 @@ function RateDialog({
           <DialogDescription className="sr-only">A duration preset and its price</DialogDescription>
         </DialogHeader>
         <div className="grid gap-4">
-          <div className="grid gap-2">
-            <Label htmlFor="rate-label">Label *</Label>
-            <Input id="rate-label" placeholder="e.g. 1 Hour" value={label} onChange={(e) => setLabel(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="rate-minutes">Duration (minutes) *</Label>
-            <Input id="rate-minutes" type="number" min={1} placeholder="e.g. 60" value={minutes} onChange={(e) => setMinutes(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="rate-price">Price *</Label>
-            <div className="flex items-center gap-2">
-              <span className="text-sm text-muted-foreground">{symbolOf(currency || businessCurrency).trim()}</span>
-              <Input id="rate-price" type="number" min={0} step="0.01" placeholder="e.g. 10" value={price} onChange={(e) => setPrice(e.target.value)} />
-            </div>
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="rate-currency">Currency</Label>
-            <CurrencySelect id="rate-currency" value={currency} onChange={setCurrency} businessCurrency={businessCurrency} />
-          </div>
+          <RateFields idPrefix="rate" draft={draft} onChange={setDraft} businessCurrency={businessCurrency} priceSymbol />
           <div className="flex items-center justify-between gap-4">
             <div>
               <Label htmlFor="rate-active">Active</Label>

@@ -5,7 +5,6 @@ import { FilterIcon, PlusIcon, PrinterIcon, UserPlusIcon, XIcon } from 'lucide-r
 import { toast } from 'sonner'
 import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
-import { currencySymbols } from '@core/currency/currencyRules'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -17,6 +16,7 @@ import { Label } from '@ui/label'
 import { useSingleFlight } from '@ui/use-single-flight'
 import { AddCustomerDialog } from '@features/real-estate/AddCustomerDialog'
 import { printGamingTicket, type PrintableGamingTicket } from './gamingTicketHtml'
+import { RateFields } from './RateFields'
 import {
   createGamingTicket,
   createGamingTicketRate,
@@ -31,10 +31,14 @@ import {
   amountInUsd,
   durationShort,
   moneyIn,
+  rateBodyOf,
+  rateDraftOf,
+  rateReady,
   symbolOf,
   timeLeftText,
   type GamingTicket,
   type GamingTicketRate,
+  type RateDraft,
   type TicketFilters,
 } from './ticketRules'
 
@@ -71,29 +75,15 @@ function AddRateDialog({
   onCreated: (rate: GamingTicketRate) => void
 }) {
   const dispatch = useAppDispatch()
-  const [label, setLabel] = React.useState('')
-  const [minutes, setMinutes] = React.useState('')
-  const [price, setPrice] = React.useState('')
-  const [currency, setCurrency] = React.useState('')
+  const [draft, setDraft] = React.useState<RateDraft>(() => rateDraftOf(null))
   const [adding, setAdding] = React.useState(false)
   React.useEffect(() => {
     if (!open) return
-    setLabel('')
-    setMinutes('')
-    setPrice('')
-    setCurrency('')
+    setDraft(rateDraftOf(null))
   }, [open])
   const add = async () => {
     setAdding(true)
-    const result = await dispatch(
-      createGamingTicketRate({
-        label: label.trim(),
-        durationMinutes: Math.trunc(Number(minutes)),
-        price: Number(price),
-        currency: currency || null,
-        isActive: true,
-      }),
-    )
+    const result = await dispatch(createGamingTicketRate(rateBodyOf(draft, true)))
     setAdding(false)
     if (!createGamingTicketRate.fulfilled.match(result)) {
       toast.error('Failed to add rate')
@@ -112,56 +102,18 @@ function AddRateDialog({
           <DialogDescription className="sr-only">A duration preset and its price</DialogDescription>
         </DialogHeader>
         <div className="grid gap-4">
-          <div className="grid gap-2">
-            <Label htmlFor="inline-rate-label">Label *</Label>
-            <Input id="inline-rate-label" placeholder="e.g. 1 Hour" value={label} onChange={(e) => setLabel(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="inline-rate-minutes">Duration (minutes) *</Label>
-            <Input id="inline-rate-minutes" type="number" min={1} placeholder="e.g. 60" value={minutes} onChange={(e) => setMinutes(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="inline-rate-price">Price *</Label>
-            <Input id="inline-rate-price" type="number" min={0} step="0.01" placeholder="e.g. 10" value={price} onChange={(e) => setPrice(e.target.value)} />
-          </div>
-          <div className="grid gap-2">
-            <Label htmlFor="inline-rate-currency">Currency</Label>
-            <CurrencySelect id="inline-rate-currency" value={currency} onChange={setCurrency} businessCurrency={businessCurrency} />
-          </div>
+          <RateFields idPrefix="inline-rate" draft={draft} onChange={setDraft} businessCurrency={businessCurrency} />
         </div>
         <DialogFooter>
           <Button variant="outline" disabled={adding} onClick={() => onOpenChange(false)}>
             Cancel
           </Button>
-          <Button disabled={adding || !label.trim() || !minutes || !price} onClick={() => void add()}>
+          <Button disabled={adding || !rateReady(draft)} onClick={() => void add()}>
             {adding ? 'Adding...' : 'Add Rate'}
           </Button>
         </DialogFooter>
       </DialogContent>
     </Dialog>
-  )
-}
-
-export function CurrencySelect({
-  id,
-  value,
-  onChange,
-  businessCurrency,
-}: {
-  id: string
-  value: string
-  onChange: (v: string) => void
-  businessCurrency: string
-}) {
-  return (
-    <select id={id} className={inputClasses} value={value} onChange={(e) => onChange(e.target.value)}>
-      <option value="">{`${businessCurrency} (default)`}</option>
-      {Object.keys(currencySymbols).map((code) => (
-        <option key={code} value={code}>
-          {code}
-        </option>
-      ))}
-    </select>
   )
 }
 

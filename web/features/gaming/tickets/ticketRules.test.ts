@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountInUsd, durationLong, durationShort, moneyIn, ticketQuery, timeLeftText } from './ticketRules'
+import { amountInUsd, durationLong, durationShort, moneyIn, rateBodyOf, rateDraftOf, rateReady, ticketQuery, timeLeftText } from './ticketRules'
 
 describe('ticket durations', () => {
   it.each([
@@ -47,5 +47,42 @@ describe('amounts', () => {
   it('asks only for the filters that are set', () => {
     expect(ticketQuery({ status: 'all', search: '  ' })).toBe('')
     expect(ticketQuery({ status: 'Active', dateFrom: '2027-01-15', search: 'GT-1 & co' })).toBe('?status=Active&dateFrom=2027-01-15&search=GT-1+%26+co')
+  })
+})
+
+describe('rate fields', () => {
+  it('starts blank for a new rate and from the rate being edited', () => {
+    expect(rateDraftOf(null)).toEqual({ label: '', minutes: '', price: '', currency: '' })
+    expect(rateDraftOf({ id: 'r', label: '1 Hour', durationMinutes: 60, price: 10.5, currency: null, isActive: false })).toEqual({
+      label: '1 Hour',
+      minutes: '60',
+      price: '10.5',
+      currency: '',
+    })
+  })
+
+  it('is ready only with a label that is not blank, a duration and a price', () => {
+    const full = { label: '1 Hour', minutes: '60', price: '0', currency: '' }
+    expect(rateReady(full)).toBe(true)
+    expect(rateReady({ ...full, label: '   ' })).toBe(false)
+    expect(rateReady({ ...full, minutes: '' })).toBe(false)
+    expect(rateReady({ ...full, price: '' })).toBe(false)
+  })
+
+  it('saves the label trimmed, whole minutes, a numeric price and no currency for the default', () => {
+    expect(rateBodyOf({ label: ' 90 min ', minutes: '90.7', price: '12.50', currency: '' }, true)).toEqual({
+      label: '90 min',
+      durationMinutes: 90,
+      price: 12.5,
+      currency: null,
+      isActive: true,
+    })
+    expect(rateBodyOf({ label: 'Day', minutes: '600', price: '5', currency: 'USD' }, false)).toEqual({
+      label: 'Day',
+      durationMinutes: 600,
+      price: 5,
+      currency: 'USD',
+      isActive: false,
+    })
   })
 })

@@ -30,6 +30,40 @@ export interface GamingTicketRate {
   isActive: boolean
 }
 
+/** A rate dialog's fields as typed. */
+export interface RateDraft {
+  label: string
+  minutes: string
+  price: string
+  currency: string
+}
+
+/** The fields of a rate being edited, blank for a new one. */
+export function rateDraftOf(rate: GamingTicketRate | null): RateDraft {
+  return {
+    label: rate?.label ?? '',
+    minutes: rate ? String(rate.durationMinutes) : '',
+    price: rate ? String(rate.price) : '',
+    currency: rate?.currency ?? '',
+  }
+}
+
+/** A rate can be saved once it has a label, a duration and a price. */
+export function rateReady(d: RateDraft): boolean {
+  return d.label.trim() !== '' && d.minutes !== '' && d.price !== ''
+}
+
+/** The saved rate: the label trimmed, whole minutes, and no currency for the business's own. */
+export function rateBodyOf(d: RateDraft, isActive: boolean) {
+  return {
+    label: d.label.trim(),
+    durationMinutes: Math.trunc(Number(d.minutes)),
+    price: Number(d.price),
+    currency: d.currency || null,
+    isActive,
+  }
+}
+
 export interface TicketFilters {
   status?: string
   dateFrom?: string

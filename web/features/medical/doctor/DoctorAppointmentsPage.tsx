@@ -10,6 +10,7 @@ import { Label } from '@ui/label'
 import { PageHeader } from '@ui/page-header'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { cn } from '@ui/utils'
+import { useListing } from '../useListing'
 import * as api from './doctorApi'
 import {
   APPOINTMENT_STATUSES,
@@ -25,27 +26,12 @@ import {
 const ALL = 'all'
 
 export default function DoctorAppointmentsPage() {
-  const [list, setList] = React.useState<DoctorAppointment[]>([])
-  const [loading, setLoading] = React.useState(true)
   const [search, setSearch] = React.useState('')
   const [from, setFrom] = React.useState('')
   const [to, setTo] = React.useState('')
   const [status, setStatus] = React.useState(ALL)
-  const [reloads, setReloads] = React.useState(0)
   const [changing, setChanging] = React.useState('')
-
-  React.useEffect(() => {
-    let live = true
-    setLoading(true)
-    void api.listAppointments({ from, to, status: status === ALL ? '' : status }).then((r) => {
-      if (!live) return
-      setLoading(false)
-      setList(r.ok ? (r.data ?? []) : [])
-    })
-    return () => {
-      live = false
-    }
-  }, [from, to, status, reloads])
+  const { list, loading, reload } = useListing(() => api.listAppointments({ from, to, status: status === ALL ? '' : status }), [from, to, status])
 
   const change = async (a: DoctorAppointment, action: MenuAction) => {
     setChanging(a.id)
@@ -56,7 +42,7 @@ export default function DoctorAppointmentsPage() {
       return
     }
     toast.success(`Marked as ${action.status}`)
-    setReloads((n) => n + 1)
+    reload()
   }
 
   const shown = searchAppointments(list, search)

@@ -11,6 +11,7 @@ import { Label } from '@ui/label'
 import { PageHeader } from '@ui/page-header'
 import { Textarea } from '@ui/textarea'
 import type { Patient } from '../medicalRules'
+import { useListing } from '../useListing'
 import * as api from './recordsApi'
 import { isExpired, policyBody, policyForm, relationships, shownDate, type Policy, type PolicyForm } from './recordsRules'
 
@@ -18,11 +19,8 @@ const coverageLabel = (c: string) => (c === 'family' ? 'Family' : c === 'individ
 
 export default function InsurancePage() {
   const { fmt } = useCurrency()
-  const [policies, setPolicies] = React.useState<Policy[]>([])
   const [patients, setPatients] = React.useState<Patient[]>([])
   const [patientFilter, setPatientFilter] = React.useState('')
-  const [loading, setLoading] = React.useState(true)
-  const [reloads, setReloads] = React.useState(0)
   const [open, setOpen] = React.useState(false)
   const [editing, setEditing] = React.useState<Policy | null>(null)
   const [form, setForm] = React.useState<PolicyForm>(policyForm(null))
@@ -32,18 +30,7 @@ export default function InsurancePage() {
     void api.allPatients().then((r) => r.ok && setPatients(r.data ?? []))
   }, [])
 
-  React.useEffect(() => {
-    let live = true
-    setLoading(true)
-    void api.listPolicies(patientFilter).then((r) => {
-      if (!live) return
-      setLoading(false)
-      setPolicies(r.ok ? (r.data ?? []) : [])
-    })
-    return () => {
-      live = false
-    }
-  }, [patientFilter, reloads])
+  const { list: policies, setList: setPolicies, loading, reload } = useListing(() => api.listPolicies(patientFilter), [patientFilter])
 
   const set = <K extends keyof PolicyForm>(key: K, value: PolicyForm[K]) => setForm((f) => ({ ...f, [key]: value }))
 
@@ -67,7 +54,7 @@ export default function InsurancePage() {
     }
     toast.success(editing ? 'Insurance record updated' : 'Insurance record added')
     setOpen(false)
-    setReloads((n) => n + 1)
+    reload()
   }
 
   const remove = async (p: Policy) => {

@@ -11,6 +11,7 @@ import { PageHeader } from '@ui/page-header'
 import { Textarea } from '@ui/textarea'
 import { cn } from '@ui/utils'
 import type { Patient } from '../medicalRules'
+import { useListing } from '../useListing'
 import * as api from './recordsApi'
 import {
   dateTimeField,
@@ -43,28 +44,13 @@ const Tag = ({ className, children }: { className?: string; children: React.Reac
 )
 
 export default function RemindersPage() {
-  const [reminders, setReminders] = React.useState<Reminder[]>([])
   const [patients, setPatients] = React.useState<Patient[]>([])
   const [filter, setFilter] = React.useState<ReminderFilter>('all')
-  const [loading, setLoading] = React.useState(true)
-  const [reloads, setReloads] = React.useState(0)
   const [open, setOpen] = React.useState(false)
   const [editing, setEditing] = React.useState<Reminder | null>(null)
   const [form, setForm] = React.useState<ReminderForm>(emptyForm)
   const [saving, setSaving] = React.useState(false)
-
-  React.useEffect(() => {
-    let live = true
-    setLoading(true)
-    void api.listReminders(filter).then((r) => {
-      if (!live) return
-      setLoading(false)
-      setReminders(r.ok ? (r.data ?? []) : [])
-    })
-    return () => {
-      live = false
-    }
-  }, [filter, reloads])
+  const { list: reminders, setList: setReminders, loading, reload } = useListing(() => api.listReminders(filter), [filter])
 
   React.useEffect(() => {
     void api.allPatients().then((r) => r.ok && setPatients(r.data ?? []))
@@ -103,7 +89,7 @@ export default function RemindersPage() {
     }
     toast.success(editing ? 'Reminder updated' : 'Reminder created')
     setOpen(false)
-    setReloads((n) => n + 1)
+    reload()
   }
 
   const mark = async (reminder: Reminder, status: ReminderStatus) => {
