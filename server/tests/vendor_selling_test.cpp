@@ -114,7 +114,9 @@ TEST(VendorOrders, TheStatusMachineMovesOnlyWhatItsCallerMayMove) {
         const std::string what = c.name + " " + from + " -> " + to;
         EXPECT_EQ(r.status, allowed ? 200 : (own ? 409 : c.refused)) << what << ": " << r.raw;
         EXPECT_EQ(s.statusOf(id), allowed ? to : from) << what;
-        if (allowed) EXPECT_EQ(r.body["data"]["status"], to) << what;
+        if (allowed) {
+          EXPECT_EQ(r.body["data"]["status"], to) << what;
+        }
       }
     }
   }

@@ -34,13 +34,6 @@ constexpr const char* kLounge = "arcade";
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
-std::optional<std::string> optText(const store::Stmt& s, int col) {
-  if (s.isNull(col)) return std::nullopt;
-  return s.text(col);
-}
-
-json textOrNull(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
-
 struct Item {
   std::string id;
   std::optional<std::string> productId;
@@ -627,26 +620,11 @@ Reply dashboard(Ctx& ctx) {
   for (const auto& [name, amount] : types) revenueBySessionType.push_back({{"name", name}, {"revenue", cents(amount)}});
   std::map<std::string, json> running;
   for (const auto& x : load(ctx.db, o, {}, "Active")) running.emplace(x.tableId, toJson(x, now));
-  json tables = json::array();
-  int64_t available = 0, occupied = 0;
-  auto s = ctx.db.query("SELECT id, name, table_number, status, notes FROM gaming_tables WHERE business_id = ? AND "
-                        "branch_id = ? AND lounge = ? ORDER BY table_number IS NULL, table_number, name, created_at",
-                        o.businessId, o.branchId, kLounge);
-  while (s.step()) {
-    const std::string id = s.text(0), status = s.text(3);
-    available += status == "Available";
-    occupied += status == "Occupied";
-    auto r = running.find(id);
-    tables.push_back({{"id", id},
-                      {"name", s.text(1)},
-                      {"tableNumber", s.isNull(2) ? json(nullptr) : json(s.i64(2))},
-                      {"status", status},
-                      {"notes", textOrNull(optText(s, 4))},
-                      {"activeSession", r == running.end() ? json(nullptr) : r->second}});
-  }
+  Floor floor = loungeFloor(ctx.db, o.businessId, o.branchId, kLounge, running);
+  json& tables = floor.tables;
   json stats = {{"activeSessions", running.size()},
-                {"availableTables", available},
-                {"occupiedTables", occupied},
+                {"availableTables", floor.available},
+                {"occupiedTables", floor.occupied},
                 {"todayRevenue", cents(revenue)}};
   return answer(200,
                 {{"stats", stats},

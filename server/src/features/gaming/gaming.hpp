@@ -3,11 +3,15 @@
 // told apart by `lounge`; the routes of each live under its own path.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "features/registry.hpp"
+#include "store/db.hpp"
 
 namespace tolvaro::gaming {
 
@@ -27,6 +31,20 @@ int64_t billedMinutes(int64_t startMs, int64_t endMs);
 // The fee of a game under a billing method ("per_hour", "per_minute", "per_game") at a rate, rounded to
 // cents; 0 for a game without a method.
 double gameFee(const std::optional<std::string>& billingMethod, double rate, int64_t minutes);
+
+// A text column, nullopt for NULL; and an optional text as JSON, null for none.
+std::optional<std::string> optText(const store::Stmt& s, int col);
+nlohmann::json textOrNull(const std::optional<std::string>& v);
+
+// A lounge's floor as its dashboard shows it: every table or station of the branch by number, then name,
+// with the running session `running` holds for it (by table id) or null, and how many are "Available"
+// and "Occupied".
+struct Floor {
+  nlohmann::json tables = nlohmann::json::array();
+  int64_t available = 0, occupied = 0;
+};
+Floor loungeFloor(store::Connection& db, const std::string& businessId, const std::string& branchId, const char* lounge,
+                  const std::map<std::string, nlohmann::json>& running);
 
 void registerSetup(Registry& reg, const Lounge& lounge);  // tables or stations, and session types
 void registerSessions(Registry& reg);                     // snooker sessions

@@ -32,6 +32,35 @@ double gameFee(const std::optional<std::string>& billingMethod, double rate, int
   return std::round(fee * 100) / 100;
 }
 
+std::optional<std::string> optText(const store::Stmt& s, int col) {
+  if (s.isNull(col)) return std::nullopt;
+  return s.text(col);
+}
+
+nlohmann::json textOrNull(const std::optional<std::string>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+
+Floor loungeFloor(store::Connection& db, const std::string& businessId, const std::string& branchId, const char* lounge,
+                  const std::map<std::string, nlohmann::json>& running) {
+  using nlohmann::json;
+  Floor floor;
+  auto s = db.query("SELECT id, name, table_number, status, notes FROM gaming_tables WHERE business_id = ? AND "
+                    "branch_id = ? AND lounge = ? ORDER BY table_number IS NULL, table_number, name, created_at",
+                    businessId, branchId, lounge);
+  while (s.step()) {
+    const std::string id = s.text(0), status = s.text(3);
+    floor.available += status == "Available";
+    floor.occupied += status == "Occupied";
+    auto r = running.find(id);
+    floor.tables.push_back({{"id", id},
+                            {"name", s.text(1)},
+                            {"tableNumber", s.isNull(2) ? json(nullptr) : json(s.i64(2))},
+                            {"status", status},
+                            {"notes", textOrNull(optText(s, 4))},
+                            {"activeSession", r == running.end() ? json(nullptr) : r->second}});
+  }
+  return floor;
+}
+
 namespace {
 
 using http::Ctx;
@@ -52,13 +81,6 @@ Scope scopeOf(const Ctx& ctx) {
   if (u.businessId.empty()) fail(403, "A business account is required");
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
 }
-
-std::optional<std::string> optText(const store::Stmt& s, int col) {
-  if (s.isNull(col)) return std::nullopt;
-  return s.text(col);
-}
-
-json textOrNull(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 
 struct Item {
   std::string id, productId, productName, side;
@@ -532,28 +554,12 @@ Reply dashboard(Ctx& ctx) {
       running[s.text(0)] = {{"customerName", name}, {"startTime", isoTime(s.i64(4))}};
     }
   }
-  json tables = json::array();
-  int64_t available = 0, occupied = 0;
-  auto s = ctx.db.query("SELECT id, name, table_number, status, notes FROM gaming_tables WHERE business_id = ? AND "
-                        "branch_id = ? AND lounge = ? ORDER BY table_number IS NULL, table_number, name, created_at",
-                        sc.businessId, sc.branchId, kLounge);
-  while (s.step()) {
-    const std::string id = s.text(0), status = s.text(3);
-    available += status == "Available";
-    occupied += status == "Occupied";
-    auto r = running.find(id);
-    tables.push_back({{"id", id},
-                      {"name", s.text(1)},
-                      {"tableNumber", s.isNull(2) ? json(nullptr) : json(s.i64(2))},
-                      {"status", status},
-                      {"notes", textOrNull(optText(s, 4))},
-                      {"activeSession", r == running.end() ? json(nullptr) : r->second}});
-  }
+  Floor floor = loungeFloor(ctx.db, sc.businessId, sc.branchId, kLounge, running);
   json stats = {{"activeSessions", running.size()},
-                {"availableTables", available},
-                {"occupiedTables", occupied},
+                {"availableTables", floor.available},
+                {"occupiedTables", floor.occupied},
                 {"todayRevenue", cents(revenue)}};
-  return answer(200, {{"stats", stats}, {"tables", tables}}, now);
+  return answer(200, {{"stats", stats}, {"tables", std::move(floor.tables)}}, now);
 }
 
 }  // namespace

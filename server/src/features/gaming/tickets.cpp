@@ -31,12 +31,6 @@ using nlohmann::json;
 constexpr const char* kCounter = "gaming_tickets";
 constexpr int64_t kMinuteMs = 60'000;
 
-json textOrNull(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
-
-std::optional<std::string> optText(const store::Stmt& s, int col) {
-  if (s.isNull(col)) return std::nullopt;
-  return s.text(col);
-}
 
 resources::Owner ownerOf(const Ctx& ctx) {
   const auto& u = ctx.user();
