@@ -23,8 +23,7 @@ export function AppShell({ children }: { children: ReactNode }) {
       <TopBar />
       <div className="flex flex-1">
         <Sidebar />
-        {/* Room at the foot for the floating chat button, so the page's last row is never under it. */}
-        <main className="min-w-0 flex-1" style={{ padding: ShellWidget ? '1.5rem 1.5rem 5.5rem' : '1.5rem' }} data-main-key={key}>
+        <main className="min-w-0 flex-1" style={{ padding: '1.5rem' }} data-main-key={key}>
           <ErrorBoundary key={key}>{children}</ErrorBoundary>
         </main>
       </div>
