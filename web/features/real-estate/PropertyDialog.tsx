@@ -10,7 +10,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
-import { AddCustomerDialog } from './AddCustomerDialog'
+import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
 import { OptionSelect } from './OptionSelect'
 import { canSaveProperty, emptyPropertyForm, formOf, kindOf, type Property, type PropertyForm } from './propertyRules'
 

@@ -14,7 +14,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
 import { useSingleFlight } from '@ui/use-single-flight'
-import { AddCustomerDialog } from '@features/real-estate/AddCustomerDialog'
+import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
 import { printGamingTicket, type PrintableGamingTicket } from './gamingTicketHtml'
 import { RateFields } from './RateFields'
 import {

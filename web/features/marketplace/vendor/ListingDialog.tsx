@@ -6,7 +6,6 @@ import { selectUser } from '@core/auth/authSlice'
 import { hasPermissionCode } from '@core/routing/access'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { createCategoryTree, fetchCategories, selectCategories } from '@features/products/reference/categoriesSlice'
 import { Button } from '@ui/button'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input, inputClasses } from '@ui/input'
@@ -18,17 +17,34 @@ import { uploadReference } from './request'
 import { tierUnitText } from './vendorRules'
 import { createVendorListing, updateVendorListing } from './vendorSlices'
 
-function AddCategoryDialog({ open, onClose, onAdded }: { open: boolean; onClose: () => void; onAdded: (name: string) => void }) {
-  const dispatch = useAppDispatch()
+/** The business's product categories as the dialog uses them; the app hands them over from the products area. */
+export interface ListingCategories {
+  names: string[]
+  /** Loads the list. */
+  load: () => void
+  /** Adds a category of that name (the list reloaded); false when refused. */
+  add: (name: string) => Promise<boolean>
+}
+
+function AddCategoryDialog({
+  open,
+  categories,
+  onClose,
+  onAdded,
+}: {
+  open: boolean
+  categories: ListingCategories
+  onClose: () => void
+  onAdded: (name: string) => void
+}) {
   const [name, setName] = useState('')
   const [busy, setBusy] = useState(false)
   const add = async () => {
     if (!name.trim()) return
     setBusy(true)
-    const r = await dispatch(createCategoryTree({ name: name.trim(), description: '', subNames: [] }))
+    const added = await categories.add(name.trim())
     setBusy(false)
-    if (createCategoryTree.fulfilled.match(r)) {
-      await dispatch(fetchCategories())
+    if (added) {
       toast.success('Category added')
       onAdded(name.trim())
       setName('')
@@ -55,10 +71,19 @@ function AddCategoryDialog({ open, onClose, onAdded }: { open: boolean; onClose:
   )
 }
 
-export function ListingDialog({ open, listing, onClose }: { open: boolean; listing: VendorListing | null; onClose: () => void }) {
+export function ListingDialog({
+  open,
+  listing,
+  categories,
+  onClose,
+}: {
+  open: boolean
+  listing: VendorListing | null
+  categories: ListingCategories
+  onClose: () => void
+}) {
   const dispatch = useAppDispatch()
   const user = useAppSelector(selectUser)
-  const categories = useAppSelector(selectCategories)
   const { currency } = useCurrency()
   const compliance = complianceFor(heldCodes(user))
   const delivers = hasPermissionCode(user, 'handle_deliveries')
@@ -74,7 +99,7 @@ export function ListingDialog({ open, listing, onClose }: { open: boolean; listi
     setForm(listingForm(listing))
     setPreview(listing?.imageUrl ?? '')
     setError('')
-    if (categories.items.length === 0) dispatch(fetchCategories())
+    if (categories.names.length === 0) categories.load()
     // The categories are loaded once per opening when none are held.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open, listing])
@@ -109,7 +134,7 @@ export function ListingDialog({ open, listing, onClose }: { open: boolean; listi
   }
   const setTier = (i: number, changes: Partial<{ minQty: number; discountPct: number }>) =>
     set({ priceTiers: form.priceTiers.map((t, j) => (j === i ? { ...t, ...changes } : t)) })
-  const names = categories.items.map((c) => c.name)
+  const names = categories.names
   const field = (label: string, input: React.ReactNode, help?: string) => (
     <label className="block space-y-1 text-sm">
       <span className="font-medium">{label}</span>
@@ -260,7 +285,7 @@ export function ListingDialog({ open, listing, onClose }: { open: boolean; listi
             {saving ? 'Saving...' : listing ? 'Save Changes' : 'Create Listing'}
           </Button>
         </DialogFooter>
-        <AddCategoryDialog open={adding} onClose={() => setAdding(false)} onAdded={(name) => set({ category: name })} />
+        <AddCategoryDialog open={adding} categories={categories} onClose={() => setAdding(false)} onAdded={(name) => set({ category: name })} />
       </DialogContent>
     </Dialog>
   )

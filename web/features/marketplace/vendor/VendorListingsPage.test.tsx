@@ -5,7 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
-import VendorListingsPage from './VendorListingsPage'
+import VendorListingsRoute from '@app/VendorListingsRoute'
 
 vi.setConfig({ testTimeout: 20000 })
 
@@ -38,7 +38,7 @@ function renderPage() {
   localStorage.setItem('pos_user', JSON.stringify({ id: 'me', name: 'Vera', role: 'admin', permissionCodes: [], businessPermissionCodes: ['access_vendor_seller'] }))
   render(
     <Provider store={createAppStore()}>
-      <RouterProvider router={createMemoryRouter([{ path: '/', element: <VendorListingsPage /> }])} />
+      <RouterProvider router={createMemoryRouter([{ path: '/', element: <VendorListingsRoute /> }])} />
       <Toaster />
     </Provider>,
   )

@@ -9,7 +9,7 @@ import { DeleteDialog } from '@ui/delete-dialog'
 import { PageHeader } from '@ui/page-header'
 import { Skeletons } from '@ui/skeletons'
 import { sortedTiers, tierPrice, type VendorListing } from '@ui/vendor-listing'
-import { ListingDialog } from './ListingDialog'
+import { ListingDialog, type ListingCategories } from './ListingDialog'
 import { deleteVendorListing, fetchVendorListings, selectVendorListings, updateVendorListing } from './vendorSlices'
 
 function ListingRow({ listing, onEdit, onDelete }: { listing: VendorListing; onEdit: () => void; onDelete: () => void }) {
@@ -66,7 +66,7 @@ function ListingRow({ listing, onEdit, onDelete }: { listing: VendorListing; onE
   )
 }
 
-export default function VendorListingsPage() {
+export default function VendorListingsPage({ categories }: { categories: ListingCategories }) {
   const dispatch = useAppDispatch()
   const { items, isApproved, loading } = useAppSelector(selectVendorListings)
   const [editing, setEditing] = useState<VendorListing | null>(null)
@@ -128,7 +128,7 @@ export default function VendorListingsPage() {
           ))}
         </ul>
       )}
-      <ListingDialog open={dialog} listing={editing} onClose={() => setDialog(false)} />
+      <ListingDialog open={dialog} listing={editing} categories={categories} onClose={() => setDialog(false)} />
       <DeleteDialog
         open={!!removing}
         onOpenChange={(o) => !o && setRemoving(null)}

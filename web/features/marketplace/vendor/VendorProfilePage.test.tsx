@@ -5,7 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
-import VendorProfilePage from './VendorProfilePage'
+import VendorProfileRoute from '@app/VendorProfileRoute'
 
 vi.setConfig({ testTimeout: 20000 })
 
@@ -36,7 +36,7 @@ function renderPage() {
   )
   render(
     <Provider store={createAppStore()}>
-      <RouterProvider router={createMemoryRouter([{ path: '/', element: <VendorProfilePage /> }])} />
+      <RouterProvider router={createMemoryRouter([{ path: '/', element: <VendorProfileRoute /> }])} />
       <Toaster />
     </Provider>,
   )

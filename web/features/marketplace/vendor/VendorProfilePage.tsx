@@ -5,7 +5,6 @@ import { toast } from 'sonner'
 import { selectUser } from '@core/auth/authSlice'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { fetchPublicBusinessCategories } from '@features/platform/businessCategoriesSlice'
 import { Button } from '@ui/button'
 import { Input } from '@ui/input'
 import { PageHeader } from '@ui/page-header'
@@ -44,7 +43,8 @@ function UploadButton({ onUploaded }: { onUploaded: (ref: string) => void }) {
   )
 }
 
-export default function VendorProfilePage() {
+/** `loadBusinessCategories` loads the platform's business categories (the app hands it over). */
+export default function VendorProfilePage({ loadBusinessCategories }: { loadBusinessCategories: () => void }) {
   const dispatch = useAppDispatch()
   const user = useAppSelector(selectUser)
   const settings = useAppSelector(selectBusinessSettings)
@@ -55,8 +55,8 @@ export default function VendorProfilePage() {
   useEffect(() => {
     dispatch(fetchVendorProfile())
     dispatch(fetchSettings())
-    dispatch(fetchPublicBusinessCategories())
-  }, [dispatch])
+    loadBusinessCategories()
+  }, [dispatch, loadBusinessCategories])
   useEffect(() => {
     setForm(profileForm(profile, settings))
   }, [profile, settings])

@@ -10,7 +10,7 @@ import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { Textarea } from '@ui/textarea'
-import { AddCustomerDialog } from '../AddCustomerDialog'
+import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
 import { ownerMatches } from '../PropertyDialog'
 import { billingCycles, canCreateLease, emptyLeaseForm, type BillingCycle, type LeaseAgent, type LeaseForm, type UnitMatch } from './leaseRules'
 

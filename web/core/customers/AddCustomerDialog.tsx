@@ -1,4 +1,4 @@
-// "Add New Customer": a name and a phone, from the property and lease forms. The customer the server made
+// "Add New Customer": a name and a phone, from the property, lease and ticket forms. The customer the server made
 // is handed back, so that exactly that one is picked (not a namesake found by name afterwards).
 import * as React from 'react'
 import { toast } from 'sonner'
