@@ -12,7 +12,7 @@ import { isValidPhone } from '@ui/phone'
 import { Textarea } from '@ui/textarea'
 import { MedicalFileViewer, type ViewerFile } from './MedicalFileViewer'
 import { storeFile } from './medicalApi'
-import { BLOOD_TYPES, GENDERS, fileNameOf, patientBody, patientFormOf, type Patient, type PatientForm } from './medicalRules'
+import { BLOOD_TYPES, GENDERS, fileNameOf, patientBody, patientFormError, patientFormOf, type Patient, type PatientForm } from './medicalRules'
 
 export interface PatientDialogProps {
   open: boolean
@@ -87,6 +87,11 @@ export function PatientDialog({ open, editing, onOpenChange, onSave }: PatientDi
     if (!form.name.trim()) return
     if (!phoneValid) {
       toast.error('Please enter a valid phone number')
+      return
+    }
+    const problem = patientFormError(form)
+    if (problem) {
+      toast.error(problem)
       return
     }
     setSaving(true)

@@ -24,7 +24,7 @@ const ivy: Patient = {
   dateOfBirth: `${birthYear}-06-15`,
   gender: 'Female',
   bloodType: 'AB-',
-  phone: '',
+  phone: '+12025550188',
   email: 'ivy@example.com',
   medicalHistory: 'Asthma',
   documents: [{ url: 'http://127.0.0.1:8080/api/v1/uploads/aa.pdf', name: 'scan.pdf' }],
@@ -160,6 +160,20 @@ describe('PatientsPage', () => {
       expect(screen.getByRole('status', { name: 'Location' }).textContent).toBe('/admin/medical/patients/p1aaaaaaaaaa/prescriptions?name=Ivy%20Chen')
     },
   )
+
+  it('refuses a save with a negative age, as the form marks the age required', async () => {
+    const user = userEvent.setup()
+    const calls = mockServer()
+    renderPage()
+    const dialog = await openEdit(user)
+    const age = within(dialog).getByLabelText('Age *')
+    await user.clear(age)
+    await user.type(age, '-3')
+    await user.click(within(dialog).getByRole('button', { name: 'Update Patient' }))
+    await screen.findByText('Age must be a whole number from 0 to 150')
+    expect(writes(calls, /patients/)).toEqual([])
+    expect(screen.getByRole('dialog', { name: 'Edit Patient' })).toBeTruthy()
+  })
 
   it('shows the server message of a refused patient save and keeps the dialog', async () => {
     const user = userEvent.setup()

@@ -3,6 +3,7 @@ import {
   ageOf,
   ageText,
   birthDateToSend,
+  patientFormError,
   fileNameOf,
   formTotals,
   invoiceBody,
@@ -55,6 +56,21 @@ describe('ages and birth dates', () => {
     const body = patientBody(form, { documentUrls: [], imageUrls: [] }, stored, now)
     expect(body.dateOfBirth).toBe('1990-06-15')
     expect(ageOf(body.dateOfBirth as string, now)).toBe(36)
+  })
+})
+
+describe('patientFormError', () => {
+  it.each([
+    ['+12025550100', '34', null],
+    ['+12025550100', '0', null],
+    ['', '34', 'Phone is required'],
+    ['  ', '34', 'Phone is required'],
+    ['+12025550100', '', 'Age must be a whole number from 0 to 150'],
+    ['+12025550100', '-3', 'Age must be a whole number from 0 to 150'],
+    ['+12025550100', '2.5', 'Age must be a whole number from 0 to 150'],
+    ['+12025550100', '151', 'Age must be a whole number from 0 to 150'],
+  ])('phone %j, age %j: %s', (phone, age, error) => {
+    expect(patientFormError({ phone, age })).toBe(error)
   })
 })
 

@@ -121,6 +121,14 @@ export function birthDateToSend(ageTyped: string, editing: Pick<Patient, 'dateOf
   return `${now.getFullYear() - age}-01-01`
 }
 
+/** What the form marks required and lacks: the phone, or an age that is a whole number from 0 to 150. */
+export function patientFormError(form: Pick<PatientForm, 'phone' | 'age'>): string | null {
+  if (!form.phone.trim()) return 'Phone is required'
+  const age = form.age.trim()
+  if (!/^\d+$/.test(age) || Number(age) > 150) return 'Age must be a whole number from 0 to 150'
+  return null
+}
+
 /** The form of a patient being edited, or the empty form. */
 export function patientFormOf(patient: Patient | null, now = new Date()): PatientForm {
   if (!patient) return { ...emptyPatientForm, documentUrls: [], imageUrls: [] }
