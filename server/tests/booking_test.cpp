@@ -56,7 +56,7 @@ json weekdays(const std::string& start, const std::string& end) {
 struct Fixture {
   TestServer& srv;
   Desk desk{srv, srv.login(kReception)};
-  std::string patient = desk.create("/patients", {{"name", "Maya Ortiz"}});
+  std::string patient = desk.create("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
   std::string doctor = desk.create("/doctors", {{"name", "Ines Faro"}, {"schedule", weekdays("09:00", "12:00")}});
   std::string nine, ten, cancelled;
 
@@ -308,7 +308,7 @@ TEST(Booking, ADoctorsSignInOpensOnlyTheDoctorsOwnDoorAndIsManagedOnlyHere) {
 TEST(Booking, ThePatientPickerGetsEveryPatientWithoutALimit) {
   TestServer srv;
   Desk other{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  for (int i = 0; i < 25; ++i) other.create("/patients", {{"name", "Patient " + std::to_string(i)}});
+  for (int i = 0; i < 25; ++i) other.create("/patients", {{"name", "Patient " + std::to_string(i)}, {"phone", "+12025550100"}});
   Resp all = other.get("/patients");
   EXPECT_EQ(all.body["data"].size(), 25u);
   EXPECT_EQ(all.body["total"], 25);

@@ -79,7 +79,7 @@ struct Clinics {
   std::pair<std::string, std::string> omar = signedInDoctor(owner, "Omar Reyes", "omar@clinic.test");
   Caller asInes{srv, ines.second}, asOmar{srv, omar.second};
   std::string maya = desk.create(kAdmin + "/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550111"}});
-  std::string noah = desk.create(kAdmin + "/patients", {{"name", "Noah Berg"}});
+  std::string noah = desk.create(kAdmin + "/patients", {{"name", "Noah Berg"}, {"phone", "+12025550112"}});
   std::string inesNine = book(desk, maya, ines.first, kToday, "09:00");
   std::string inesEarlier = book(desk, maya, ines.first, "2027-01-10", "14:00");
   std::string omarNine = book(desk, noah, omar.first, kToday, "09:00");
@@ -89,7 +89,7 @@ struct Clinics {
   Caller lakeOwner{srv, registerClinic(srv, "Lakeside Clinic", "owner@lakeside.test")};
   std::pair<std::string, std::string> vera = signedInDoctor(lakeOwner, "Vera Lind", "vera@lakeside.test");
   Caller asVera{srv, vera.second};
-  std::string lakePatient = lakeOwner.create(kAdmin + "/patients", {{"name", "Lake Patient"}});
+  std::string lakePatient = lakeOwner.create(kAdmin + "/patients", {{"name", "Lake Patient"}, {"phone", "+12025550113"}});
   std::string veraAppointment = book(lakeOwner, lakePatient, vera.first, kToday, "09:00");
   std::string veraRx = prescribe(asVera, lakePatient);
 

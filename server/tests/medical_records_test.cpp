@@ -69,7 +69,7 @@ TEST(MedicalRecords, TheDashboardCountsTheClinicsOwnDay) {
   setClock(srv, "2026-03-10T04:30:00.000Z");  // 23:30 on 9 March in Chicago
 
   std::vector<std::string> patients;
-  for (const char* name : {"Maya Ortiz", "Jon Berg", "Ada Vos"}) patients.push_back(owner.id("/patients", {{"name", name}}));
+  for (const char* name : {"Maya Ortiz", "Jon Berg", "Ada Vos"}) patients.push_back(owner.id("/patients", {{"name", name}, {"phone", "+12025550100"}}));
   const std::string ines = owner.id("/doctors", {{"name", "Ines Faro"}, {"email", "ines@lakeside.test"}});
   owner.id("/doctors", {{"name", "Omar Reyes"}});
   const std::string gone = owner.id("/doctors", {{"name", "Hana Sato"}});
@@ -118,7 +118,7 @@ TEST(MedicalRecords, TheDashboardCountsTheClinicsOwnDay) {
 TEST(MedicalRecords, RemindersKeepTheDeskWallTimeAndTheirPatient) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
 
   const json saved = owner.create("/reminders", {{"title", "  Call Maya "},
                                                  {"reminderDate", "2026-03-09T14:30"},
@@ -164,7 +164,7 @@ TEST(MedicalRecords, RemindersKeepTheDeskWallTimeAndTheirPatient) {
 TEST(MedicalRecords, VisitsKeepVitalsAndTheirDoctorsName) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
   const std::string ines = owner.id("/doctors", {{"name", "Ines Faro"}});
 
   const json full = owner.create("/patients/" + maya + "/visits",
@@ -202,8 +202,8 @@ TEST(MedicalRecords, VisitsKeepVitalsAndTheirDoctorsName) {
 TEST(MedicalRecords, PoliciesDefaultSensiblyAndFilterByPatient) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
-  const std::string jon = owner.id("/patients", {{"name", "Jon Berg"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
+  const std::string jon = owner.id("/patients", {{"name", "Jon Berg"}, {"phone", "+12025550100"}});
   const json basic = {{"patientId", maya}, {"providerName", "Blue Harbor"}, {"policyNumber", "BH-1"},
                       {"policyHolderName", "Maya Ortiz"}};
   const json first = owner.create("/insurance", basic);
@@ -237,8 +237,8 @@ TEST(MedicalRecords, PoliciesDefaultSensiblyAndFilterByPatient) {
 TEST(MedicalRecords, DeletingAPatientTakesVisitsAndPoliciesAndUnlinksReminders) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
-  const std::string jon = owner.id("/patients", {{"name", "Jon Berg"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
+  const std::string jon = owner.id("/patients", {{"name", "Jon Berg"}, {"phone", "+12025550100"}});
   for (const auto& p : {maya, jon}) {
     owner.create("/patients/" + p + "/visits", {{"visitDate", "2026-01-10"}});
     owner.create("/insurance", {{"patientId", p}, {"providerName", "Blue Harbor"}, {"policyNumber", "BH-" + p},
@@ -262,7 +262,7 @@ TEST(MedicalRecords, DeletingAPatientTakesVisitsAndPoliciesAndUnlinksReminders) 
 TEST(MedicalRecords, EachPageOpensToItsCodeAndThePickers) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
   struct Case {
     const char* code;
     const char* page;
@@ -294,8 +294,8 @@ TEST(MedicalRecords, BadInputAndOtherBusinessesRecordsChangeNothing) {
   TestServer srv;
   Clinic owner{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
   Clinic other{srv, srv.registerBusiness("Other Clinic", "owner@other.test")};
-  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}});
-  const std::string theirs = other.id("/patients", {{"name", "Their Patient"}});
+  const std::string maya = owner.id("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
+  const std::string theirs = other.id("/patients", {{"name", "Their Patient"}, {"phone", "+12025550100"}});
   const std::string theirDoctor = other.id("/doctors", {{"name", "Their Doctor"}});
   const std::string theirReminder = other.id("/reminders", {{"title", "Theirs"}, {"reminderDate", "2026-03-09T14:30"}});
   const std::string theirVisit = other.id("/patients/" + theirs + "/visits", {{"visitDate", "2026-01-10"}});

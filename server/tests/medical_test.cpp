@@ -25,6 +25,7 @@ struct Clinic {
   Resp del(const std::string& path) { return srv.del(kApi + path, token); }
 
   json patient(json body) {
+    if (!body.contains("phone")) body["phone"] = "+12025550100";
     Resp r = post("/patients", body);
     EXPECT_EQ(r.status, 201) << r.raw;
     return r.body["data"];
@@ -298,15 +299,17 @@ TEST(Medical, BadInputIsRefusedWithAMessageAndStoresNothing) {
     rows25.push_back(row);
   }
   const Case cases[] = {
-      {"blank name", "POST", "/patients", {{"name", "  "}}},
-      {"unknown gender", "POST", "/patients", {{"name", "A"}, {"gender", "male"}}},
-      {"unknown blood type", "POST", "/patients", {{"name", "A"}, {"bloodType", "C+"}}},
+      {"blank name", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "  "}}},
+      {"unknown gender", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"gender", "male"}}},
+      {"unknown blood type", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"bloodType", "C+"}}},
       {"invalid phone", "POST", "/patients", {{"name", "A"}, {"phone", "0300 1234567"}}},
-      {"invalid e-mail", "POST", "/patients", {{"name", "A"}, {"email", "not-an-email"}}},
-      {"birth date not a date", "POST", "/patients", {{"name", "A"}, {"dateOfBirth", "15/06/1990"}}},
-      {"birth date with a time", "POST", "/patients", {{"name", "A"}, {"dateOfBirth", "1990-06-15T10:00:00Z"}}},
-      {"birth date in the future", "POST", "/patients", {{"name", "A"}, {"dateOfBirth", "2031-01-01"}}},
+      {"invalid e-mail", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"email", "not-an-email"}}},
+      {"birth date not a date", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"dateOfBirth", "15/06/1990"}}},
+      {"birth date with a time", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"dateOfBirth", "1990-06-15T10:00:00Z"}}},
+      {"birth date in the future", "POST", "/patients", {{"phone", "+12025550100"}, {"name", "A"}, {"dateOfBirth", "2031-01-01"}}},
       {"blank name on edit", "PATCH", "/patients/" + pid, {{"name", ""}}},
+      {"no phone", "POST", "/patients", {{"name", "A"}}},
+      {"phone cleared on edit", "PATCH", "/patients/" + pid, {{"phone", ""}}},
       {"tax above 100", "POST", "/invoices", {{"patientId", pid}, {"lineItems", {line("X", 1)}}, {"taxRate", 100.5}}},
       {"negative tax", "POST", "/invoices", {{"patientId", pid}, {"lineItems", {line("X", 1)}}, {"taxRate", -1}}},
       {"negative amount", "POST", "/invoices", {{"patientId", pid}, {"lineItems", {line("X", -5)}}}},
@@ -354,7 +357,7 @@ TEST(Medical, BadInputIsRefusedWithAMessageAndStoresNothing) {
   // The limits themselves pass.
   EXPECT_EQ(desk.post("/invoices/" + inv + "/installments", plan(rows24)).status, 201);
   EXPECT_EQ(desk.post("/invoices", {{"patientId", pid}, {"lineItems", {line("X", 1)}}, {"taxRate", 100}}).status, 201);
-  EXPECT_EQ(desk.post("/patients", {{"name", "Born Today"}, {"dateOfBirth", isoDate(srv.clock.nowMs())}}).status, 201);
+  EXPECT_EQ(desk.post("/patients", {{"name", "Born Today"}, {"phone", "+12025550100"}, {"dateOfBirth", isoDate(srv.clock.nowMs())}}).status, 201);
 }
 
 TEST(Medical, TheUnifiedListShowsMedicalRowsWithWhatWasPaidAndOnlyToItsBusinessAndBranch) {

@@ -124,7 +124,7 @@ TEST(PlatformLogs, ADeleteEntryNamesTheRecordThatWent) {
       {kOwner, "/admin/tickets",
        {{"customerName", "Rita Repair"}, {"issue", "Cracked screen"}, {"priority", "Normal"}, {"isTaxExcluded", false}},
        json::object(), "ticketNumber"},
-      {clinic, "/admin/medical/patients", {{"name", "Gone Patient"}, {"email", "gone.patient@example.com"}},
+      {clinic, "/admin/medical/patients", {{"name", "Gone Patient"}, {"phone", "+12025550114"}, {"email", "gone.patient@example.com"}},
        {{"name", "Gone Patient"}, {"email", "gone.patient@example.com"}}},
       {clinic, "/admin/medical/doctors", {{"name", "Gone Doctor"}, {"email", "gone.doctor@clinic.test"}},
        {{"name", "Gone Doctor"}, {"email", "gone.doctor@clinic.test"}}},

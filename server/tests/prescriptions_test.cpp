@@ -30,7 +30,7 @@ struct Desk {
   Resp del(const std::string& path) { return srv.del(kApi + path, token); }
 
   std::string patient(const std::string& name) {
-    Resp r = post("/patients", {{"name", name}});
+    Resp r = post("/patients", {{"name", name}, {"phone", "+12025550100"}});
     EXPECT_EQ(r.status, 201) << r.raw;
     return r.body["data"].value("id", "");
   }

@@ -40,7 +40,7 @@ async function openPage(page, path, heading) {
 test('the receptionist books against the hours, is refused a held slot and completes without losing it', async () => {
   const page = await newPage(browser)
   await signIn(page, reception)
-  const made = await pageApi(page, 'POST', '/admin/medical/patients', { name: patientName })
+  const made = await pageApi(page, 'POST', '/admin/medical/patients', { name: patientName, phone: '+12025550115' })
   assert.equal(made.status, 201)
 
   await openPage(page, '/staff/medical/appointment-types', 'Appointment Types')

@@ -71,6 +71,12 @@ std::string checkedPhone(const std::string& v) {
   return v;
 }
 
+// The form marks the phone required: a patient is always reachable.
+std::string requiredPhone(const std::string& v) {
+  if (http::trim(v).empty()) fail(422, "Phone is required");
+  return checkedPhone(v);
+}
+
 std::string checkedEmail(const std::string& v) {
   if (!v.empty() && !http::isEmail(v)) fail(422, "email must be an e-mail address");
   return v;
@@ -218,7 +224,7 @@ Reply createPatient(Ctx& ctx) {
   p.name = checkedName(textOf(b, "name"));
   p.gender = checkedChoice(textOf(b, "gender").value_or(""), kGenders, "gender");
   p.bloodType = checkedChoice(textOf(b, "bloodType").value_or(""), kBloodTypes, "bloodType");
-  p.phone = checkedPhone(textOf(b, "phone").value_or(""));
+  p.phone = requiredPhone(textOf(b, "phone").value_or(""));
   p.email = checkedEmail(textOf(b, "email").value_or(""));
   p.medicalHistory = textOf(b, "medicalHistory", http::kMaxLongText).value_or("");
   p.dateOfBirth = checkedBirthDate(textOf(b, "dateOfBirth").value_or(""), ctx.now());
@@ -242,7 +248,7 @@ Reply updatePatient(Ctx& ctx) {
   if (auto v = textOf(b, "name")) sets.emplace_back("name", checkedName(v));
   if (auto v = textOf(b, "gender")) sets.emplace_back("gender", checkedChoice(*v, kGenders, "gender"));
   if (auto v = textOf(b, "bloodType")) sets.emplace_back("blood_type", checkedChoice(*v, kBloodTypes, "bloodType"));
-  if (auto v = textOf(b, "phone")) sets.emplace_back("phone", checkedPhone(*v));
+  if (auto v = textOf(b, "phone")) sets.emplace_back("phone", requiredPhone(*v));
   if (auto v = textOf(b, "email")) sets.emplace_back("email", checkedEmail(*v));
   if (auto v = textOf(b, "medicalHistory", http::kMaxLongText)) sets.emplace_back("medical_history", *v);
   if (auto v = textOf(b, "dateOfBirth")) sets.emplace_back("date_of_birth", checkedBirthDate(*v, ctx.now()));
