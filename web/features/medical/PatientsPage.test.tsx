@@ -161,6 +161,15 @@ describe('PatientsPage', () => {
     },
   )
 
+  it('shows the loading text, not the empty one, until the first answer', async () => {
+    mockServer()
+    renderPage()
+    expect(screen.getByText('Loading patients...')).toBeTruthy()
+    expect(screen.queryByText('No patients found')).toBeNull()
+    await screen.findByRole('button', { name: 'Ivy Chen' })
+    expect(screen.queryByText('Loading patients...')).toBeNull()
+  })
+
   it('refuses a save with a negative age, as the form marks the age required', async () => {
     const user = userEvent.setup()
     const calls = mockServer()

@@ -45,7 +45,8 @@ export default function PatientsPage() {
   const [page, setPage] = React.useState(1)
   const [limit, setLimit] = React.useState(20)
   const [search, setSearch] = React.useState('')
-  const [loading, setLoading] = React.useState(false)
+  // Loading from the start: the first request waits for the search delay, and the list is not empty yet.
+  const [loading, setLoading] = React.useState(true)
   const [reloads, setReloads] = React.useState(0)
 
   const [clinic, setClinic] = React.useState({ name: 'Medical Clinic', taxRate: 0, logoUrl: '' })
