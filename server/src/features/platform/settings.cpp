@@ -9,6 +9,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "http/consent.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro::platform {
@@ -261,22 +262,6 @@ http::Reply putLegal(Ctx& ctx) {
   return http::ok(legalDoc(ctx.db, type), std::string(legalTitle(type)) + " saved");
 }
 
-std::string escapeHtml(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
-
 // The landing site's page of a legal text: the stored text as it stands, escaped, without any script.
 http::Reply legalPage(Ctx& ctx, const std::string& type) {
   const json doc = legalDoc(ctx.db, type);
@@ -291,7 +276,7 @@ http::Reply legalPage(Ctx& ctx, const std::string& type) {
               "padding:0 1rem;line-height:1.6;color:#1f2937}pre{white-space:pre-wrap;font-family:inherit}"
               "small{color:#6b7280}</style></head><body><h1>" +
       title + "</h1>" + (updated.empty() ? "" : "<p><small>Last updated: " + updated + "</small></p>") +
-      (content.empty() ? "<p>This page has not been published yet.</p>" : "<pre>" + escapeHtml(content) + "</pre>") +
+      (content.empty() ? "<p>This page has not been published yet.</p>" : "<pre>" + http::escapeHtml(content) + "</pre>") +
       "</body></html>";
   http::Reply r{200, std::move(body), "text/html; charset=utf-8"};
   r.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
