@@ -361,9 +361,16 @@ TEST(Leads, AnotherBusinessSeesAndTouchesNoneOfThem) {
                 .body["imported"],
             1);
   EXPECT_EQ(me.data(kLeads + "?search=Private")[0]["name"], "Private Lead");
-  // A caller without the code is refused.
+  // A caller without the code is refused; one with only the code reads the staff it assigns leads to.
   SignedIn cashier{srv, srv.login("cashier@demo.tolvaro.test")};
   EXPECT_EQ(cashier.get(kLeads).status, 403);
+  ASSERT_EQ(me.post("/admin/staff", {{"fullName", "Lee Leads"}, {"email", "lee@realty.test"}, {"password", kPassword},
+                                     {"permissionCodes", json::array({"manage_re_leads"})}})
+                .status,
+            201);
+  SignedIn lee{srv, srv.login("lee@realty.test")};
+  EXPECT_EQ(lee.get("/admin/staff").status, 200);
+  EXPECT_EQ(lee.get(kLeads).status, 200);
 }
 
 }  // namespace tolvaro::test
