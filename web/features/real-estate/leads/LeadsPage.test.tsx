@@ -134,19 +134,24 @@ describe('LeadsPage', () => {
     expect(within(dialog).getByRole('link', { name: 'Connect an email account first' })).toHaveAttribute('href', '/admin/email-accounts')
   })
 
-  it('imports the named rows of a file and reports the nameless one', async () => {
+  it.each([
+    ['the named rows of a file, reporting the nameless one', 'Name,Email\nAna,ana@example.com\n,x@example.com\nBo,\n', 2, true],
+    ['a single row with the singular texts', 'Full Name\nAna\n', 1, false],
+  ])('imports %s', async (_what, csv, count, nameless) => {
     const calls = mockServer()
     const user = userEvent.setup()
     renderPage(plain)
     await screen.findByText('Rae Renter')
     await user.click(screen.getByRole('button', { name: 'Import' }))
-    const file = new File(['Name,Email\nAna,ana@example.com\n,x@example.com\nBo,\n'], 'leads.csv', { type: 'text/csv' })
-    await user.upload(screen.getByTestId('lead-import-file'), file)
-    expect(await screen.findByText('1 issue found')).toBeInTheDocument()
-    expect(screen.getByText('Row 3: "name" is required but missing')).toBeInTheDocument()
-    expect(screen.getByText('2 leads ready to import')).toBeInTheDocument()
-    await user.click(screen.getByRole('button', { name: 'Import 2 Leads' }))
-    expect(await screen.findByText('2 leads imported')).toBeInTheDocument()
-    expect(calls.find((c) => c.path.endsWith('/import'))?.body).toEqual({ rows: [{ name: 'Ana', email: 'ana@example.com' }, { name: 'Bo' }] })
+    await user.upload(screen.getByTestId('lead-import-file'), new File([csv], 'leads.csv', { type: 'text/csv' }))
+    const leads = count === 1 ? 'lead' : 'leads'
+    expect(await screen.findByText(`${count} ${leads} ready to import`)).toBeInTheDocument()
+    expect(screen.queryByText('1 issue found') !== null).toBe(nameless)
+    expect(screen.queryByText('Row 3: "name" is required but missing') !== null).toBe(nameless)
+    expect(screen.queryByText('Drop your file here or click to browse')).toBeNull()
+    await user.click(screen.getByRole('button', { name: `Import ${count} ${count === 1 ? 'Lead' : 'Leads'}` }))
+    expect(await screen.findByText(`${count} ${leads} imported`)).toBeInTheDocument()
+    const sent = (calls.find((c) => c.path.endsWith('/import'))?.body as { rows: unknown[] }).rows
+    expect(sent).toEqual(nameless ? [{ name: 'Ana', email: 'ana@example.com' }, { name: 'Bo' }] : [{ name: 'Ana' }])
   })
 })
