@@ -121,7 +121,7 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
   EXPECT_EQ(second["name"], "Second Branch");
   EXPECT_EQ(second["phone"], "+12025550101");
 
-  ASSERT_EQ(seen.size(), 7u);  // one a line of the demo businesses
+  ASSERT_EQ(seen.size(), 8u);  // one a line of the demo businesses
   EXPECT_EQ(seen[0].businessId, u["businessId"]);
   EXPECT_EQ(seen[0].type, "Retail Store");
   EXPECT_EQ(seen[0].second, second["id"]);
@@ -169,6 +169,13 @@ TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) 
   EXPECT_EQ(arcade["businessName"], "Demo Arcade");
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                           [&](const Seen& s) { return s.businessId == arcade["businessId"] && s.type == "Gaming Arcade"; }),
+            1);
+
+  // The demo outreach business, its hook told its type.
+  json outreach = srv.get("/api/v1/user/profile", srv.login("outreach@demo.tolvaro.test")).body["data"];
+  EXPECT_EQ(outreach["businessName"], "Demo Outreach");
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                          [&](const Seen& s) { return s.businessId == outreach["businessId"] && s.type == "Lead Management"; }),
             1);
 }
 

@@ -57,6 +57,7 @@ import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOpti
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
+import realEstateLeadsReducer from '@features/real-estate/leads/leadsSlice'
 import emailAccountsReducer from '@core/email/emailAccountsSlice'
 import emailTemplatesReducer from '@core/email/emailTemplatesSlice'
 import emailInboxReducer from '@features/outreach/emailInboxSlice'
@@ -127,6 +128,7 @@ export const featureReducers = {
     realEstateLeases: realEstateLeasesReducer,
     realEstateRentInvoices: realEstateRentInvoicesReducer,
     realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
+    realEstateLeads: realEstateLeadsReducer,
     emailAccounts: emailAccountsReducer,
     emailTemplates: emailTemplatesReducer,
     emailInbox: emailInboxReducer,

@@ -188,6 +188,7 @@ const DemoBusiness kDemoBusinesses[] = {
     {"Finance & Projects", "Demo Projects Studio", "Stella Studio", "studio@demo.tolvaro.test"},
     {"Medical Clinic", "Demo Clinic", "Morgan Medic", "medical@demo.tolvaro.test"},
     {"Gaming Arcade", "Demo Arcade", "Parker Play", "play@demo.tolvaro.test"},
+    {"Lead Management", "Demo Outreach", "Olive Outreach", "outreach@demo.tolvaro.test"},
 };
 
 // "+12025550100" for the first demo business, "+12025550110" for the next, ...; `offset` 1 for its second

@@ -2176,6 +2176,36 @@ CREATE TABLE email_threads (
 ) WITHOUT ROWID;
 CREATE INDEX email_threads_recent ON email_threads(business_id, occurred_at DESC);
 )sql"},
+      {47, "leads of a business, followed from first contact to customer", R"sql(
+-- A prospect in the business's pipeline. email_key is the address in lower case (the inbox's thread key)
+-- and phone_key the phone's digits with its leading "+", both NULL when there is none.
+CREATE TABLE re_leads (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  reference_number TEXT NOT NULL,
+  name TEXT NOT NULL,
+  phone TEXT,
+  email TEXT,
+  email_key TEXT,
+  phone_key TEXT,
+  source TEXT NOT NULL,
+  interest_type TEXT,
+  budget_min REAL,
+  budget_max REAL,
+  assigned_agent_id TEXT,
+  notes TEXT,
+  stage TEXT NOT NULL DEFAULT 'New',
+  customer_id TEXT,
+  last_contacted_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, reference_number)
+);
+CREATE INDEX re_leads_business ON re_leads(business_id, seq);
+CREATE INDEX re_leads_email ON re_leads(business_id, email_key);
+CREATE INDEX re_leads_phone ON re_leads(business_id, phone_key);
+)sql"},
   };
   return list;
 }

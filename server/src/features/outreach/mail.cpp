@@ -215,6 +215,7 @@ json storeMessage(store::Connection& db, const std::string& businessId, const st
            "unread_count = unread_count + excluded.unread_count",
            businessId, key, name, email, subject, snippetOf(text), occurredAt, incoming ? 1 : 0)
       .run();
+  if (!incoming) tellMailSent(db, businessId, key, occurredAt);
   return rowOr404(db.query("SELECT id, direction, counterpart_name, counterpart_email, occurred_at, subject, body_html "
                            "FROM email_messages WHERE id = ?",
                            id),

@@ -13,6 +13,8 @@ namespace {
 
 std::mutex leadNamesMutex;
 LeadNameFn leadNames;
+std::mutex mailSentMutex;
+MailSentFn mailSent;
 
 }  // namespace
 
@@ -39,6 +41,21 @@ std::optional<std::string> leadNameOf(store::Connection& db, const std::string& 
     fn = leadNames;
   }
   return fn ? fn(db, businessId, email) : std::nullopt;
+}
+
+void setMailSentHook(MailSentFn fn) {
+  std::lock_guard lock(mailSentMutex);
+  mailSent = std::move(fn);
+}
+
+void tellMailSent(store::Connection& db, const std::string& businessId, const std::string& threadKey,
+                  const std::string& occurredAt) {
+  MailSentFn fn;
+  {
+    std::lock_guard lock(mailSentMutex);
+    fn = mailSent;
+  }
+  if (fn) fn(db, businessId, threadKey, occurredAt);
 }
 
 }  // namespace outreach

@@ -57,6 +57,14 @@ using LeadNameFn = std::function<std::optional<std::string>(store::Connection&, 
 void setLeadNames(LeadNameFn fn);
 std::optional<std::string> leadNameOf(store::Connection& db, const std::string& businessId, const std::string& email);
 
+// Called with each outbound message as it is stored (inside its transaction), when a leads area has asked:
+// a mail to a lead's address is a contact.
+using MailSentFn = std::function<void(store::Connection&, const std::string& businessId, const std::string& threadKey,
+                                      const std::string& occurredAt)>;
+void setMailSentHook(MailSentFn fn);
+void tellMailSent(store::Connection& db, const std::string& businessId, const std::string& threadKey,
+                  const std::string& occurredAt);
+
 // Bulk e-mail from one account: per recipient ({to, cc?} with its name) {{name}} and {{websiteLink}} are
 // replaced in subject and body. Answers [{to, status "sent"|"failed", error}] in the recipients' order: a
 // bad or refused address fails alone, an account failure fails the rest. 404/409 as sendMail, before
@@ -89,5 +97,10 @@ void registerAccounts(Registry& reg);   // accounts.cpp: /admin/email-accounts a
 void registerTemplates(Registry& reg);  // templates.cpp: /admin/email-templates
 void registerInbox(Registry& reg);      // inbox.cpp: /admin/email-inbox, /admin/bulk-email
 void seedDemo(SeedContext& s);          // seed.cpp: the demo agency's mailboxes, templates and a conversation
+
+// A demo mailbox of the business being seeded, its secret a random sealed token (seed.cpp); returns its id.
+// An empty smtpHost or imapHost leaves that server unset.
+std::string seedAccount(SeedContext& s, const char* address, const char* name, const char* provider, bool active,
+                        bool isDefault, const char* smtpHost, const char* imapHost, const char* signature);
 
 }  // namespace tolvaro::outreach

@@ -20,8 +20,16 @@ using nlohmann::json;
 const char* const kLettings = "lettings@demo-realty.example.com";
 const char* const kBuyer = "buyer.prospect@example.com";
 
-std::string account(SeedContext& s, const char* address, const char* name, const char* provider, bool active,
-                    bool isDefault, const char* smtpHost, const char* imapHost, const char* signature) {
+void templateRow(SeedContext& s, const char* name, const char* subject, const char* body) {
+  s.db.query("INSERT INTO email_templates(id, business_id, name, subject, body, created_at) VALUES (?, ?, ?, ?, ?, ?)",
+             resources::newId(s.now), s.businessId, name, subject, body, isoTime(s.now))
+      .run();
+}
+
+}  // namespace
+
+std::string seedAccount(SeedContext& s, const char* address, const char* name, const char* provider, bool active,
+                        bool isDefault, const char* smtpHost, const char* imapHost, const char* signature) {
   const std::string id = resources::newId(s.now);
   s.db.query("INSERT INTO email_accounts(id, business_id, email_address, display_name, provider, is_active, is_default, "
              "signature_html, smtp_host, smtp_port, imap_host, imap_port, secret_sealed, created_at) "
@@ -33,20 +41,12 @@ std::string account(SeedContext& s, const char* address, const char* name, const
   return id;
 }
 
-void templateRow(SeedContext& s, const char* name, const char* subject, const char* body) {
-  s.db.query("INSERT INTO email_templates(id, business_id, name, subject, body, created_at) VALUES (?, ?, ?, ?, ?, ?)",
-             resources::newId(s.now), s.businessId, name, subject, body, isoTime(s.now))
-      .run();
-}
-
-}  // namespace
-
 void seedDemo(SeedContext& s) {
   if (s.businessType != realestate::kAgencyType) return;
   const std::string lettings =
-      account(s, kLettings, "Demo Realty Lettings", "smtp", true, true, "smtp.demo-realty.example.com",
-              "imap.demo-realty.example.com", "<p>Kind regards,<br><strong>Demo Realty Lettings</strong></p>");
-  account(s, "demorealty.listings@gmail.com", "Demo Realty Listings", "gmail", false, false, "", "", nullptr);
+      seedAccount(s, kLettings, "Demo Realty Lettings", "smtp", true, true, "smtp.demo-realty.example.com",
+                  "imap.demo-realty.example.com", "<p>Kind regards,<br><strong>Demo Realty Lettings</strong></p>");
+  seedAccount(s, "demorealty.listings@gmail.com", "Demo Realty Listings", "gmail", false, false, "", "", nullptr);
   templateRow(s, "New listing alert", "A new home that fits your search",
               "Hello,\n\nA new listing has just come in that matches what you are looking for. Reply to this e-mail "
               "to book a viewing.");

@@ -164,9 +164,7 @@ http::Reply getCustomer(Ctx& ctx, resources::Engine& engine) {
 }
 
 http::Reply createCustomer(Ctx& ctx, resources::Engine& engine) {
-  resources::Owner owner = ownerOf(ctx);
-  json doc = freshCustomer(editableFields(ctx.object(), true), ctx.now());
-  json saved = engine.insert(ctx.db, kCustomersCollection, owner, std::move(doc), ctx.now());
+  json saved = pos::insertCustomer(ctx.db, engine, ownerOf(ctx), ctx.object(), ctx.now());
   return http::created(saved, "Customer created");
 }
 
@@ -317,6 +315,11 @@ http::Reply importCustomers(Ctx& ctx, resources::Engine& engine) {
 }  // namespace
 
 namespace pos {
+
+json insertCustomer(store::Connection& db, resources::Engine& engine, const resources::Owner& owner,
+                    const json& fields, int64_t nowMs) {
+  return engine.insert(db, kCustomersCollection, owner, freshCustomer(editableFields(fields, true), nowMs), nowMs);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // exist there (or was removed) is left alone and the call answers false.
 #pragma once
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "resources/engine.hpp"
@@ -14,6 +15,11 @@ namespace tolvaro::pos {
 
 // Storage key of the customer records.
 inline constexpr const char* kCustomersCollection = "customers";
+
+// Stores a customer as POST /admin/customers does: the text fields of `fields` (name required, 422 when
+// blank) and the figures at zero; answers the stored record.
+nlohmann::json insertCustomer(store::Connection& db, resources::Engine& engine, const resources::Owner& owner,
+                              const nlohmann::json& fields, int64_t nowMs);
 
 // One sale to the customer: totalOrders + 1, the amount (rounded to cents) added to totalSpent, or to
 // totalSpentUSD when the sale was taken in US dollars outside a US-dollar business; lastVisit = now.

@@ -1,5 +1,6 @@
 // The real-estate area: properties and units, property options, leases and their signatures, rent invoices,
-// and the demo agency's data.
+// leads, and the demo agency's data.
+#include "features/realestate/leads.hpp"
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
 #include "features/realestate/rent_invoices.hpp"
@@ -58,7 +59,9 @@ void registerRealEstate(Registry& reg) {
   realestate::registerOptions(reg);
   realestate::registerLeases(reg);
   realestate::registerRentInvoices(reg);
+  realestate::registerLeads(reg);
   reg.seed(realestate::seedDemo);
+  reg.seed(realestate::seedLeads);
 }
 
 }  // namespace tolvaro

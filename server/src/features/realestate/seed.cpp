@@ -22,7 +22,9 @@ const char* const kAgentEmail = "agent@demo.tolvaro.test";
 void seedAgent(SeedContext& s) {
   const std::string id = seed::createUser(s.db, s.svc, s.businessId, s.mainBranchId, "Avery Agent", kAgentEmail, "",
                                           crypto::randomToken(16), "staff",
-                                          {"manage_re_properties", "manage_re_leases", "manage_re_rent"}, true);
+                                          {"manage_re_properties", "manage_re_leases", "manage_re_rent",
+                                           "manage_re_leads"},
+                                          true);
   s.db.query("UPDATE users SET password_hash = (SELECT password_hash FROM users WHERE id = ?) WHERE id = ?",
              s.userIds["admin"], id)
       .run();
