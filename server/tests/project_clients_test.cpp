@@ -213,6 +213,20 @@ TEST(ProjectClients, ThePortalSignInIsAClientRoleThatNoBusinessRouteAdmits) {
   EXPECT_EQ(s.owner.del(portal).status, 409);
 }
 
+TEST(ProjectClients, TheClientsSignInCarriesItsClientId) {
+  TestServer srv({}, [](Registry& reg) {
+    reg.route("GET", "/test/caller-client", {http::Access::Signed, {}},
+              [](http::Ctx& ctx) { return http::ok(json{{"clientId", ctx.user().clientId}}); });
+  });
+  SignedIn owner{srv, srv.login("studio@demo.tolvaro.test")};
+  json northwind;
+  for (const auto& c : owner.data(kClients))
+    if (c["email"] == "client@demo.tolvaro.test") northwind = c;
+  ASSERT_FALSE(northwind.is_null());
+  EXPECT_EQ(srv.get(kApi + "/test/caller-client", srv.login("client@demo.tolvaro.test")).body["data"]["clientId"], northwind["id"]);
+  EXPECT_EQ(owner.data("/test/caller-client")["clientId"], "");
+}
+
 }  // namespace
 
 }  // namespace tolvaro::test
