@@ -103,6 +103,7 @@ export const appPages: AppPages = {
       { path: 'reviews', page: page(() => import('@features/hr/overview/ReviewsPage')), permission: 'manage_reviews' },
       { path: 'real-estate/properties', page: page(() => import('@features/real-estate/PropertiesPage')), permission: 'manage_re_properties' },
       { path: 'projects/:id', page: page(() => import('@features/projects/ProjectDetailPage')), permission: 'manage_projects' },
+      { path: 'project-clients', page: page(() => import('@features/projects/clients/ProjectClientsPage')), permission: 'manage_clients' },
       { path: 'real-estate/property-options', page: page(() => import('@features/real-estate/PropertyOptionsPage')), permission: 'manage_re_properties' },
       { path: 'restaurant/dashboard', page: page(() => import('@features/restaurant/RestaurantDashboardPage')), module: 'access_restaurant' },
       { path: 'restaurant/menu', page: page(() => import('@features/restaurant/MenuPage')), module: 'access_restaurant' },

@@ -59,7 +59,7 @@ test('the owner reads the store in euros over three periods and downloads the PD
   const id = await projectId(page, 'Northwind Online Store')
   await page.goto(`${baseUrl}/admin/projects/${id}`)
   await page.getByRole('heading', { name: 'Northwind Online Store' }).waitFor()
-  await page.getByText('E-commerce · #ACC-001 · Own web shop · No client').waitFor()
+  await page.getByText('E-commerce · #ACC-001 · Own web shop · Northwind Home Goods').waitFor()
 
   await page.getByLabel('Display in').selectOption('EUR')
   await page.getByRole('button', { name: 'Show exact amounts' }).click()

@@ -1,5 +1,6 @@
 // Projects of a business ("manage_projects"), P = /admin/projects/{id}:
-//   GET /admin/projects                the business's projects, oldest first
+//   GET /admin/projects                the business's projects, oldest first; every answer joins
+//        projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it)
 //   POST /admin/projects, PATCH P      {name, description, status, startDate, endDate, estimatedBudget,
 //        projectClientId, marketplace, accountCode, monthlyRevenuePlan, monthlyProfitPlan, serviceCharge,
 //        category, incomeMode, assigneeIds}; isMilestone is the server's: true exactly when the effective
@@ -15,6 +16,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/projects/clients.hpp"
 #include "features/projects/projects.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -75,7 +77,11 @@ void applyBody(store::Connection& db, const std::string& businessId, const json&
     if (!given(key)) continue;
     if (auto t = finance::optionalText(b, key, http::kMaxLongText)) doc[key] = *t; else doc.erase(key);
   }
-  for (const char* key : {"projectClientId", "marketplace", "accountCode"}) {
+  if (given("projectClientId")) {
+    if (auto id = checkedClientId(db, businessId, b["projectClientId"])) doc["projectClientId"] = *id;
+    else doc.erase("projectClientId");
+  }
+  for (const char* key : {"marketplace", "accountCode"}) {
     if (!given(key)) continue;
     if (auto t = finance::optionalText(b, key, http::kMaxText)) doc[key] = *t; else doc.erase(key);
   }
@@ -156,6 +162,7 @@ Reply list(Ctx& ctx) {
   }
   json out = json::array();
   for (const auto& [id, doc] : rows) out.push_back(projectJson(ctx.db, businessId, id, doc));
+  joinClients(ctx.db, businessId, out);
   return http::ok(out);
 }
 
@@ -170,7 +177,7 @@ Reply create(Ctx& ctx) {
     ctx.db.query("INSERT INTO projects(id, business_id, doc, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", id,
                  businessId, http::dumpJson(doc), at, at)
         .run();
-    return http::created(projectJson(ctx.db, businessId, id, doc), "Project created");
+    return http::created(projectWithClient(ctx.db, businessId, id, doc), "Project created");
   });
 }
 
@@ -182,7 +189,7 @@ Reply update(Ctx& ctx) {
   json doc = loadProject(ctx.db, businessId, id);
   applyBody(ctx.db, businessId, b, doc, false);
   save(ctx.db, businessId, id, doc, ctx.now());
-  json out = projectJson(ctx.db, businessId, id, doc);
+  json out = projectWithClient(ctx.db, businessId, id, doc);
   tx.commit();
   return http::ok(out, "Project updated");
 }
@@ -233,7 +240,7 @@ Reply profitLoss(Ctx& ctx) {
       (e.value("status", "") == "Completed" ? milestoneIncome : milestonePending) += entryUsd(e, currency);
     }
   }
-  return http::ok(json{{"project", projectJson(ctx.db, businessId, id, doc)},
+  return http::ok(json{{"project", projectWithClient(ctx.db, businessId, id, doc)},
                        {"incomes", std::move(incomes)},
                        {"expenses", std::move(expenses)},
                        {"callCenterEntries", std::move(calls)},
@@ -265,6 +272,12 @@ json loadProject(store::Connection& db, const std::string& businessId, const std
   auto s = db.query("SELECT doc FROM projects WHERE id = ? AND business_id = ?", id, businessId);
   if (!s.step()) fail(404, "Project not found");
   return json::parse(s.text(0));
+}
+
+json projectWithClient(store::Connection& db, const std::string& businessId, const std::string& id, const json& doc) {
+  json rows = json::array({projectJson(db, businessId, id, doc)});
+  joinClients(db, businessId, rows);
+  return std::move(rows[0]);
 }
 
 json projectJson(store::Connection& db, const std::string& businessId, const std::string& id, const json& doc) {
@@ -326,7 +339,10 @@ namespace tolvaro {
 void registerProjects(Registry& reg) {
   projects::registerProjectRoutes(reg);
   projects::registerEntries(reg);
+  projects::registerClients(reg);
+  projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);
+  reg.seed(projects::seedClients);
 }
 
 }  // namespace tolvaro
