@@ -2176,6 +2176,9 @@ CREATE TABLE email_threads (
 ) WITHOUT ROWID;
 CREATE INDEX email_threads_recent ON email_threads(business_id, occurred_at DESC);
 )sql"},
+      {46, "project entries by business, for the project list's totals", R"sql(
+CREATE INDEX project_entries_business ON project_entries(business_id, kind);
+)sql"},
   };
   return list;
 }

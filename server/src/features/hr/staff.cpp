@@ -298,7 +298,8 @@ void registerStaff(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_staff"}};
   // Pages that pick employees from the list add their codes here as they are built.
   const http::Guard readers{http::Access::Business,
-                            {"manage_staff", "manage_re_leases", "manage_payroll", "manage_reviews", "handle_deliveries"}};
+                            {"manage_staff", "manage_re_leases", "manage_payroll", "manage_reviews", "handle_deliveries",
+                             "manage_projects"}};
   reg.route("GET", "/admin/staff", readers, listStaff);
   reg.route("POST", "/admin/staff", manage, createStaff);
   reg.route("PATCH", "/admin/staff/{id}", manage, updateStaff);
