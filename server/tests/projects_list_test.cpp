@@ -139,10 +139,26 @@ TEST(ProjectList, MilestoneIncomeNeedsTheMilestoneCodeAndBadDatesAreRefused) {
   }
 }
 
-TEST(ProjectList, TheSeededBrandingJobCountsItsAmountAndItsExpense) {
+TEST(ProjectList, TheStudioSeedsItsChannelsAPlannedStoreOnAFormerChannelAndAClosedVideoJob) {
   TestServer srv;
   Agency studio{{srv, srv.login("studio@demo.tolvaro.test")}};
-  expectTotals(studio.projects("?startDate=1970-01-01&endDate=2100-01-01")["Harbour Cafe Branding"], 1000, 120, 880, 0);
+  auto projects = studio.projects("?startDate=1970-01-01&endDate=2100-01-01");
+  expectTotals(projects["Harbour Cafe Branding"], 1000, 120, 880, 0);
+  expectTotals(projects["Riverside Gym Promo Video"], 2400, 350, 2050, 0);
+  EXPECT_EQ(projects["Riverside Gym Promo Video"]["status"], "Completed");
+  const json& planned = projects["Lumen Candles Store"];
+  EXPECT_EQ(planned["status"], "Planning");
+  expectTotals(planned, 0, 0, 0, 0);
+
+  json channels = studio.data("/admin/project-marketplaces");
+  ASSERT_EQ(channels.size(), 3u);
+  EXPECT_EQ(channels[0]["name"], "Own web shop");
+  EXPECT_EQ(channels[0]["color"], "#3b82f6");
+  for (const auto& c : channels) EXPECT_NE(c["name"], planned["marketplace"]);
+  EXPECT_EQ(projects["Northwind Online Store"]["marketplace"], "Own web shop");
+
+  Agency retail{{srv, srv.login("owner@demo.tolvaro.test")}};
+  EXPECT_EQ(retail.data("/admin/project-marketplaces").size(), 0u);
 }
 
 TEST(ProjectMarketplaces, AreKeptInOrderWithTheirRulesAndProjectsKeepTheirChannelName) {

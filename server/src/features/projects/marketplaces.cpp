@@ -17,7 +17,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kCollection = "projectMarketplaces";
+const std::string& kCollection = kMarketplacesCollection;
 constexpr size_t kMaxName = 100;
 
 const std::string kDoc =

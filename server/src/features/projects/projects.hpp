@@ -90,5 +90,9 @@ void registerProjectRoutes(Registry& reg);  // projects.cpp: /admin/projects, P,
 void registerEntries(Registry& reg);        // entries.cpp: P/incomes, expenses, call-center, category, milestones
 void registerMarketplaces(Registry& reg);   // marketplaces.cpp: /admin/project-marketplaces
 void seedDemo(SeedContext& s);              // seed.cpp: the demo studio
+void seedListDemo(SeedContext& s);          // list_seed.cpp: its marketplaces and two more projects
+
+// Storage of the project marketplaces (records of the resource engine).
+inline const std::string kMarketplacesCollection = "projectMarketplaces";
 
 }  // namespace tolvaro::projects
