@@ -70,8 +70,9 @@ export interface ProjectClientsSource {
 }
 
 /** The project clients the form picks from and adds to. */
+const noClients: ProjectClientsSource = { clients: [], adding: false, load: () => {}, add: async () => null }
 function useProjectClients(): ProjectClientsSource {
-  return { clients: [], adding: false, load: () => {}, add: async () => null }
+  return noClients
 }
 
 export default function ProjectsPage() {
