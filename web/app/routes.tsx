@@ -105,6 +105,7 @@ export const appPages: AppPages = {
       { path: 'projects', page: page(() => import('@features/projects/ProjectsPage')), permission: 'manage_projects' },
       { path: 'projects/:id', page: page(() => import('@features/projects/ProjectDetailPage')), permission: 'manage_projects' },
       { path: 'project-marketplaces', page: page(() => import('@features/projects/ProjectMarketplacesPage')), permission: 'manage_marketplaces' },
+      { path: 'project-clients', page: page(() => import('@features/projects/clients/ProjectClientsPage')), permission: 'manage_clients' },
       { path: 'real-estate/property-options', page: page(() => import('@features/real-estate/PropertyOptionsPage')), permission: 'manage_re_properties' },
       { path: 'restaurant/dashboard', page: page(() => import('@features/restaurant/RestaurantDashboardPage')), module: 'access_restaurant' },
       { path: 'restaurant/menu', page: page(() => import('@features/restaurant/MenuPage')), module: 'access_restaurant' },

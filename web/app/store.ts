@@ -67,6 +67,7 @@ import riderReducer from '@features/marketplace/rider/riderSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
 import projectMarketplacesReducer from '@features/projects/projectMarketplacesSlice'
+import projectClientsReducer from '@features/projects/clients/projectClientsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import { gamingTicketRatesReducer, gamingTicketsReducer, gamingTicketTemplateReducer } from '@features/gaming/tickets/ticketSlices'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
@@ -145,6 +146,7 @@ export const featureReducers = {
     snooker: snookerReducer,
     projects: projectsReducer,
     projectMarketplaces: projectMarketplacesReducer,
+    projectClients: projectClientsReducer,
     arcade: arcadeReducer,
     gamingTickets: gamingTicketsReducer,
     gamingTicketRates: gamingTicketRatesReducer,

@@ -18,6 +18,12 @@ after(async () => {
 })
 
 const menu = (page) => page.getByRole('navigation', { name: 'Main menu' })
+// Opens every group of the menu once it is drawn.
+async function openMenu(page) {
+  await menu(page).locator('a').first().waitFor()
+  const groups = menu(page).locator('button[aria-expanded="false"]')
+  while ((await groups.count()) > 0) await groups.first().click()
+}
 const row = (page, name) => page.getByRole('row').filter({ has: page.getByRole('link', { name: new RegExp(name) }) })
 
 async function listed(page, name) {
@@ -29,9 +35,8 @@ async function listed(page, name) {
 test('the owner lists, creates, opens, edits and deletes a project', async () => {
   const page = await newPage(browser)
   await signIn(page, owner)
-  const entry = menu(page).getByRole('link', { name: 'Projects' })
-  if (!(await entry.isVisible())) await menu(page).getByRole('button', { name: 'Finance & Projects' }).click()
-  await entry.click()
+  await openMenu(page)
+  await menu(page).getByRole('link', { name: 'Projects', exact: true }).click()
   await page.waitForURL((url) => url.pathname === '/admin/projects')
   await page.getByRole('heading', { name: 'Projects' }).waitFor()
   await row(page, 'Harbour Cafe Branding').getByText('733.3%').waitFor() // 880 ÷ 120
@@ -144,8 +149,8 @@ test('an employee without manage_projects has no menu entry and is refused the l
   assert.equal(made.status, 201)
   const staff = await newPage(browser)
   await signIn(staff, email)
-  await menu(staff).waitFor()
-  assert.equal(await menu(staff).getByRole('link', { name: 'Projects' }).count(), 0)
+  await openMenu(staff)
+  assert.equal(await menu(staff).getByRole('link', { name: 'Projects', exact: true }).count(), 0)
   const list = await pageApi(staff, 'GET', '/admin/projects')
   assert.equal(list.status, 403)
 })

@@ -37,7 +37,9 @@ Resolved resolveToken(store::Connection& db, int64_t nowMs, const std::string& t
   Resolved r;
   auto s = db.query(
       "SELECT u.id, u.name, u.email, u.role, COALESCE(u.business_id, ''), u.permission_codes, u.active, "
-      "t.expires_at, COALESCE(t.impersonator_id, ''), t.created_at FROM tokens t JOIN users u ON u.id = t.user_id "
+      "t.expires_at, COALESCE(t.impersonator_id, ''), t.created_at, "
+      "COALESCE((SELECT c.id FROM project_clients c WHERE c.user_id = u.id AND u.role = 'project-client'), '') "
+      "FROM tokens t JOIN users u ON u.id = t.user_id "
       "WHERE t.hash = ?",
       crypto::sha256Hex(token));
   if (!s.step()) return r;
@@ -58,6 +60,7 @@ Resolved resolveToken(store::Connection& db, int64_t nowMs, const std::string& t
   r.caller.businessId = s.text(4);
   r.caller.codes = parseCodes(s.text(5));
   r.caller.impersonatorId = s.text(8);
+  r.caller.clientId = s.text(10);
   r.caller.branchId = r.caller.businessId;
   return r;
 }

@@ -175,6 +175,7 @@ void App::authenticate(Ctx& ctx, const http::Guard& guard) {
   switch (guard.access) {
     case http::Access::Business:
       if (caller.businessId.empty()) http::fail(403, "This needs a business account");
+      if (caller.isProjectClient()) http::fail(403, "This is not part of the client portal");
       break;
     case http::Access::Platform:
       if (!caller.isPlatform()) http::fail(403, "This is for platform staff only");

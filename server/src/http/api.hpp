@@ -55,7 +55,8 @@ Reply jsonReply(int status, const json& body);
 enum class Access {
   Public,    // no token needed
   Signed,    // any signed-in user
-  Business,  // a user working inside a business (its owner, its employees, or a platform user acting as it)
+  Business,  // a user working inside a business (its owner, its employees, or a platform user acting as it);
+             // never a project client's portal sign-in
   Platform,  // the platform's own staff ("super-admin", "support-staff")
 };
 struct Guard {
@@ -77,10 +78,12 @@ struct Caller {
   std::string businessId;      // empty for platform users
   std::string branchId;        // branch the request works in; the main business when no X-Branch-Id came
   std::string impersonatorId;  // platform user acting as this business, when set
+  std::string clientId;        // role "project-client": the business's client record the sign-in belongs to
   std::vector<std::string> codes;
 
   bool isPlatform() const { return role == "super-admin" || role == "support-staff"; }
   bool isOwner() const { return role == "admin"; }
+  bool isProjectClient() const { return role == "project-client"; }
   // Owners hold every business code and the super-admin every platform code; everyone else holds
   // exactly the codes in their list.
   bool holds(std::string_view code) const;

@@ -70,7 +70,7 @@ std::vector<TypeSeed> businessTypes() {
       {"HR Services", "People, attendance and payroll", "hrms", "Services", hr},
       {"Finance & Projects", "Projects, clients and finance reports", "finance", "Services",
        plus(hr, {"manage_projects", "manage_kanban", "manage_project_sales", "manage_milestones",
-                 "manage_clients", "manage_marketplaces", "view_team_overview", "view_ar_aging",
+                 "manage_clients", "client_invoice", "manage_marketplaces", "view_team_overview", "view_ar_aging",
                  "view_tax_summary", "view_finance_reports", "manage_budgets"})},
   };
 }

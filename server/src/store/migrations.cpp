@@ -2176,6 +2176,83 @@ CREATE TABLE email_threads (
 ) WITHOUT ROWID;
 CREATE INDEX email_threads_recent ON email_threads(business_id, occurred_at DESC);
 )sql"},
+      {45, "project clients, their invoices, instalments and payments; the client invoice code", R"sql(
+-- The clients a business runs projects for; user_id is the client's portal sign-in, when given.
+CREATE TABLE project_clients (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  contact_person TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  company TEXT NOT NULL DEFAULT '',
+  notes TEXT NOT NULL DEFAULT '',
+  user_id TEXT UNIQUE REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX project_clients_business ON project_clients(business_id, seq);
+-- A client's invoices. Money is kept in whole cents; currency NULL means the business currency.
+CREATE TABLE project_client_invoices (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  client_id TEXT NOT NULL REFERENCES project_clients(id) ON DELETE CASCADE,
+  line_items TEXT NOT NULL DEFAULT '[]',
+  notes TEXT NOT NULL DEFAULT '',
+  tax_rate REAL NOT NULL DEFAULT 0,
+  currency TEXT,
+  subtotal_cents INTEGER NOT NULL DEFAULT 0,
+  tax_cents INTEGER NOT NULL DEFAULT 0,
+  total_cents INTEGER NOT NULL DEFAULT 0,
+  paid_cents INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'Draft',
+  installments_enabled INTEGER NOT NULL DEFAULT 0,
+  third_party_enabled INTEGER NOT NULL DEFAULT 0,
+  third_party_percentage REAL NOT NULL DEFAULT 0,
+  third_party_cents INTEGER NOT NULL DEFAULT 0,
+  show_third_party INTEGER NOT NULL DEFAULT 0,
+  sent_at TEXT,
+  proof_url TEXT,
+  proof_submitted_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX project_client_invoices_client ON project_client_invoices(business_id, client_id, seq);
+CREATE INDEX project_client_invoices_business ON project_client_invoices(business_id, currency);
+CREATE TABLE project_client_installments (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  invoice_id TEXT NOT NULL REFERENCES project_client_invoices(id) ON DELETE CASCADE,
+  installment_number INTEGER NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  due_date TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Pending',
+  paid_at TEXT,
+  UNIQUE (invoice_id, installment_number)
+);
+-- Every payment recorded on an invoice, by hand or by paying an instalment.
+CREATE TABLE project_client_payments (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  invoice_id TEXT NOT NULL REFERENCES project_client_invoices(id) ON DELETE CASCADE,
+  installment_id TEXT,
+  amount_cents INTEGER NOT NULL,
+  note TEXT NOT NULL DEFAULT '',
+  recorded_by TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX project_client_payments_invoice ON project_client_payments(invoice_id, seq);
+-- The client invoice code joins the projects type and the businesses holding it.
+UPDATE business_types SET permission_codes = json_insert(permission_codes, '$[#]', 'client_invoice')
+  WHERE name = 'Finance & Projects'
+    AND NOT EXISTS (SELECT 1 FROM json_each(business_types.permission_codes) WHERE value = 'client_invoice');
+UPDATE businesses SET permission_codes = json_insert(permission_codes, '$[#]', 'client_invoice')
+  WHERE NOT EXISTS (SELECT 1 FROM json_each(businesses.permission_codes) WHERE value = 'client_invoice')
+    AND EXISTS (SELECT 1 FROM business_types bt WHERE bt.name = 'Finance & Projects'
+      AND (bt.id = businesses.business_type_id OR bt.id IN (SELECT value FROM json_each(businesses.addon_type_ids))));
+)sql"},
       {46, "project entries by business, for the project list's totals", R"sql(
 CREATE INDEX project_entries_business ON project_entries(business_id, kind);
 )sql"},

@@ -48,6 +48,7 @@ export const permissionCatalogue: readonly PermissionEntry[] = [
   { code: 'manage_project_sales', name: 'Project Sales Entries', category: 'Finance & Projects' },
   { code: 'manage_milestones', name: 'Project Milestones', category: 'Finance & Projects' },
   { code: 'manage_clients', name: 'Manage Clients', category: 'Finance & Projects' },
+  { code: 'client_invoice', name: 'Client Invoices', category: 'Finance & Projects' },
   { code: 'manage_marketplaces', name: 'Manage Marketplaces', category: 'Finance & Projects' },
   { code: 'manage_supplier_bills', name: 'Supplier Bills', category: 'Finance & Projects' },
   { code: 'manage_payment_accounts', name: 'Payment Accounts', category: 'Finance & Projects' },

@@ -144,8 +144,8 @@ describe('HR profile form', () => {
 
 describe('role editor', () => {
   it.each([
-    ['admin', [], 98],
-    ['super-admin', [], 98],
+    ['admin', [], 99],
+    ['super-admin', [], 99],
     ['manager', [], 0],
     ['manager', ['pos_sales', 'manage_staff', 'not_a_catalogue_code'], 2],
   ])('%s with %j is offered %i codes', (role, effective, count) => {

@@ -1,9 +1,9 @@
 // The printed medical invoice and instalment receipt: self-contained pages for a print window. Every
 // record value is escaped, the colour checked and the logo limited to our uploads and http(s) links.
 import { escapeHtml, escapeMultiline, safeColor, safeImageUrl } from '@ui/print/html'
-import { formatDocumentAmount } from '@ui/print/money'
+import { formatDocumentAmount, invoiceSymbol } from '@ui/print/money'
 import { openPrintWindow, PRINT_BUTTON_CSS, printButtonHtml } from '@ui/print/printWindow'
-import { invoiceSymbol, type Installment, type MedicalInvoice } from './medicalRules'
+import type { Installment, MedicalInvoice } from './medicalRules'
 
 export const DEFAULT_MEDICAL_COLOR = '#059669'
 export const DEFAULT_RECEIPT_FOOTER = 'Thank you for your payment. Please make remaining payments on time.'

@@ -1,7 +1,6 @@
 // The clinic's rules: ages and birth dates, the patient and invoice bodies, form totals, money on the
 // cards, which links the file viewer may show, and whether an instalment plan changed.
-import { currencySymbols } from '@core/currency/currencyRules'
-import { formatDocumentAmount } from '@ui/print/money'
+import { formatDocumentAmount, invoiceSymbol } from '@ui/print/money'
 import type { InstallmentRow } from '@ui/split-installments'
 
 export const GENDERS = ['Male', 'Female', 'Other'] as const
@@ -223,11 +222,6 @@ export function formTotals(lines: readonly LineItem[], applyTax: boolean, taxRat
   return { subtotal, tax, total: subtotal + tax }
 }
 
-/** The symbol of the invoice's own currency (its code and a blank when unknown), else the business's. */
-export function invoiceSymbol(currency: string | null | undefined, businessSymbol: string): string {
-  if (!currency) return businessSymbol
-  return Object.prototype.hasOwnProperty.call(currencySymbols, currency) ? currencySymbols[currency] : `${currency} `
-}
 
 /** An invoice amount: the prefix and en-US grouping with exactly two decimals. */
 export function invoiceMoney(invoice: Pick<MedicalInvoice, 'currency'>, businessSymbol: string, value: unknown): string {

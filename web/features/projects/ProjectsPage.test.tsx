@@ -45,6 +45,8 @@ interface Call {
   body: unknown
 }
 
+let clients = [{ id: 'c1', name: 'Harbour Traders', company: 'Harbour Co' }]
+
 function mockServer(projects: Project[]) {
   const calls: Call[] = []
   vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
@@ -56,7 +58,9 @@ function mockServer(projects: Project[]) {
     }
     calls.push(call)
     const json = (body: unknown) => new Response(JSON.stringify(body), { status: 200 })
+    if (call.path === '/admin/project-clients' && call.method === 'POST') return json({ data: { id: 'c9', ...(call.body as object) } })
     if (call.method !== 'GET') return json({ data: {} })
+    if (call.path === '/admin/project-clients') return json({ data: clients })
     if (call.path.startsWith('/admin/projects')) return json({ data: projects })
     if (call.path === '/admin/project-marketplaces') return json({ data: [{ id: 'm1', name: 'Own web shop' }] })
     if (call.path === '/admin/staff') return json({ data: [{ id: 'u1', fullName: 'Ada' }, { id: 'u2', fullName: 'Bo' }] })
@@ -206,6 +210,34 @@ describe('ProjectsPage', () => {
     await user.click(within(row('Cafe Logo')).getByRole('button', { name: 'Actions for Cafe Logo' }))
     await user.click(await screen.findByRole('menuitem', { name: 'Open' }))
     await waitFor(() => expect(router.state.location.pathname).toBe('/admin/projects/p2'))
+  })
+
+  it('adds a client inline and selects it in the form', async () => {
+    clients = [{ id: 'c1', name: 'Harbour Traders', company: 'Harbour Co' }]
+    const calls = mockServer([])
+    renderPage()
+    const user = userEvent.setup()
+    await user.click(await screen.findByRole('button', { name: 'New Project' }))
+    const form = within(await screen.findByRole('dialog', { name: 'New Project' }))
+    await waitFor(() =>
+      expect(within(form.getByLabelText('Client')).getAllByRole('option').map((o) => o.textContent)).toEqual([
+        'No client',
+        'Harbour Traders — Harbour Co',
+      ]),
+    )
+    await user.click(form.getByRole('button', { name: 'Add new' }))
+    const add = within(await screen.findByRole('dialog', { name: 'Add New Client' }))
+    await user.type(add.getByLabelText('Client Name *'), 'Pine Co')
+    const phone = document.querySelector<HTMLInputElement>('[role="dialog"] [data-slot="phone-input"] input[type="tel"]')!
+    await user.type(phone, '300123')
+    expect(add.getByRole('button', { name: 'Add Client' })).toBeDisabled()
+    await user.type(phone, '4567')
+    clients = [...clients, { id: 'c9', name: 'Pine Co', company: '' }]
+    await user.click(add.getByRole('button', { name: 'Add Client' }))
+    expect(await screen.findByText('Client added')).toBeInTheDocument()
+    expect(calls.find((c) => c.method === 'POST')).toMatchObject({ path: '/admin/project-clients', body: { name: 'Pine Co', phone: '+923001234567' } })
+    await waitFor(() => expect(form.getByLabelText('Client')).toHaveValue('c9'))
+    expect(calls.filter((c) => c.path === '/admin/project-clients' && c.method === 'GET').length).toBeGreaterThanOrEqual(2)
   })
 
   it('deletes after asking', async () => {

@@ -21,6 +21,12 @@ import { SearchInput } from '@ui/search-input'
 import { TablePagination } from '@ui/table-pagination'
 import { cn } from '@ui/utils'
 import { getProjectCategory } from './projectCategories'
+import {
+  createProjectClient,
+  fetchProjectClients,
+  selectProjectClients,
+  selectProjectClientsActionLoading,
+} from './clients/projectClientsSlice'
 import { AddClientDialog, ProjectFormDialog, type ClientChoice } from './ProjectFormDialog'
 import {
   categoryKeyOf,
@@ -70,9 +76,19 @@ export interface ProjectClientsSource {
 }
 
 /** The project clients the form picks from and adds to. */
-const noClients: ProjectClientsSource = { clients: [], adding: false, load: () => {}, add: async () => null }
 function useProjectClients(): ProjectClientsSource {
-  return noClients
+  const dispatch = useAppDispatch()
+  const clients = useAppSelector(selectProjectClients)
+  const adding = useAppSelector(selectProjectClientsActionLoading)
+  const load = React.useCallback(() => void dispatch(fetchProjectClients()), [dispatch])
+  const add = React.useCallback(
+    async (body: { name: string; phone: string }) => {
+      const result = await dispatch(createProjectClient(body))
+      return createProjectClient.fulfilled.match(result) && result.payload?.id ? result.payload.id : null
+    },
+    [dispatch],
+  )
+  return { clients, adding, load, add }
 }
 
 export default function ProjectsPage() {

@@ -47,24 +47,7 @@ double amountOf(const json& v, const std::string& key) {
   }
 }
 
-std::vector<InvoiceLine> linesOf(const json& v) {
-  if (!v.is_array()) fail(400, "lineItems must be a list");
-  if (v.size() > kMaxLines) fail(422, "lineItems may hold at most " + std::to_string(kMaxLines) + " lines");
-  std::vector<InvoiceLine> out;
-  for (const auto& item : v) {
-    const std::string at = "Line " + std::to_string(out.size() + 1) + ": ";
-    if (!item.is_object()) fail(400, "lineItems must be a list of {description, amount}");
-    InvoiceLine line;
-    auto d = item.find("description");
-    if (d != item.end() && !d->is_null()) line.description = http::trim(http::textValue(*d, "description"));
-    if (line.description.empty()) fail(422, "Each line item needs a description");
-    auto a = item.find("amount");
-    line.amount = a == item.end() || a->is_null() ? 0 : amountOf(*a, at + "Amount");
-    out.push_back(std::move(line));
-  }
-  if (out.empty()) fail(422, "Add at least one line item with a description.");
-  return out;
-}
+std::vector<InvoiceLine> linesOf(const json& v) { return money::readLines(v, kMaxLines); }
 
 double taxRateOf(const json& v) {
   if (v.is_null()) return 0;
@@ -349,15 +332,6 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
 }
 
 }  // namespace
-
-InvoiceTotals totalsOf(const std::vector<InvoiceLine>& lines, double taxRate) {
-  double sum = 0;
-  for (const auto& l : lines) sum += l.amount;
-  // In whole cents, so that 150.50 at 7.5 % is 1128.75 cents and rounds up, as on paper.
-  const double subtotalCents = std::round(sum * 100);
-  const double taxCents = std::round(subtotalCents * taxRate / 100 + 1e-9);
-  return {subtotalCents / 100, taxCents / 100, (subtotalCents + taxCents) / 100};
-}
 
 std::string insertInvoice(store::Connection& db, const std::string& businessId, const std::string& branchId,
                           const InvoiceFields& f, int64_t nowMs) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/money.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
 
@@ -24,16 +25,9 @@ struct PatientFields {
   std::vector<std::string> documents, images;  // upload keys or http(s) links
 };
 
-struct InvoiceLine {
-  std::string description;
-  double amount = 0;
-};
-
-// Subtotal, tax and total of lines at a percent rate, each rounded to cents.
-struct InvoiceTotals {
-  double subtotal = 0, taxAmount = 0, total = 0;
-};
-InvoiceTotals totalsOf(const std::vector<InvoiceLine>& lines, double taxRate);
+using money::InvoiceLine;
+using money::InvoiceTotals;
+using money::totalsOf;
 
 // The caller's business, or 403 for a caller without one.
 const std::string& businessOf(const http::Ctx& ctx);

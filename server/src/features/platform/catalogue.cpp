@@ -46,6 +46,7 @@ const PermissionRecord kBusinessCodes[] = {
     {"manage_project_sales", "Project Sales Entries", "projects", "Record project sales entries"},
     {"manage_milestones", "Project Milestones", "projects", "Keep project milestones"},
     {"manage_clients", "Manage Clients", "projects", "Keep project clients"},
+    {"client_invoice", "Client Invoices", "projects", "Invoice project clients and record their payments"},
     {"manage_marketplaces", "Manage Marketplaces", "projects", "Keep the project marketplaces"},
     {"manage_supplier_bills", "Supplier Bills", "finance", "Record and pay supplier bills"},
     {"manage_payment_accounts", "Payment Accounts", "finance", "Keep the payment accounts"},

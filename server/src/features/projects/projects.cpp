@@ -1,6 +1,7 @@
 // Projects of a business ("manage_projects"), P = /admin/projects/{id}:
 //   GET /admin/projects?startDate=&endDate=   the business's projects, oldest first, each with its
-//        totalIncome, totalExpense, profit and companyEarning over the period (totals.hpp)
+//        totalIncome, totalExpense, profit and companyEarning over the period (totals.hpp); every answer
+//        joins projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it)
 //   POST /admin/projects, PATCH P      {name, description, status, startDate, endDate, estimatedBudget,
 //        projectClientId, marketplace, accountCode, monthlyRevenuePlan, monthlyProfitPlan, serviceCharge,
 //        category, incomeMode, assigneeIds}; isMilestone is the server's: true exactly when the effective
@@ -16,6 +17,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/projects/clients.hpp"
 #include "features/projects/projects.hpp"
 #include "features/projects/totals.hpp"
 #include "http/idempotency.hpp"
@@ -69,7 +71,11 @@ void applyBody(store::Connection& db, const std::string& businessId, const json&
     if (!given(key)) continue;
     if (auto t = finance::optionalText(b, key, http::kMaxLongText)) doc[key] = *t; else doc.erase(key);
   }
-  for (const char* key : {"projectClientId", "marketplace", "accountCode"}) {
+  if (given("projectClientId")) {
+    if (auto id = checkedClientId(db, businessId, b["projectClientId"])) doc["projectClientId"] = *id;
+    else doc.erase("projectClientId");
+  }
+  for (const char* key : {"marketplace", "accountCode"}) {
     if (!given(key)) continue;
     if (auto t = finance::optionalText(b, key, http::kMaxText)) doc[key] = *t; else doc.erase(key);
   }
@@ -164,6 +170,7 @@ Reply list(Ctx& ctx) {
     p["companyEarning"] = t.companyEarning;
     out.push_back(std::move(p));
   }
+  joinClients(ctx.db, businessId, out);
   return http::ok(out);
 }
 
@@ -178,7 +185,7 @@ Reply create(Ctx& ctx) {
     ctx.db.query("INSERT INTO projects(id, business_id, doc, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", id,
                  businessId, http::dumpJson(doc), at, at)
         .run();
-    return http::created(projectJson(ctx.db, businessId, id, doc), "Project created");
+    return http::created(projectWithClient(ctx.db, businessId, id, doc), "Project created");
   });
 }
 
@@ -190,7 +197,7 @@ Reply update(Ctx& ctx) {
   json doc = loadProject(ctx.db, businessId, id);
   applyBody(ctx.db, businessId, b, doc, false);
   save(ctx.db, businessId, id, doc, ctx.now());
-  json out = projectJson(ctx.db, businessId, id, doc);
+  json out = projectWithClient(ctx.db, businessId, id, doc);
   tx.commit();
   return http::ok(out, "Project updated");
 }
@@ -241,7 +248,7 @@ Reply profitLoss(Ctx& ctx) {
       (milestoneCollected(e.value("status", "")) ? milestoneIncome : milestonePending) += entryUsd(e, currency);
     }
   }
-  return http::ok(json{{"project", projectJson(ctx.db, businessId, id, doc)},
+  return http::ok(json{{"project", projectWithClient(ctx.db, businessId, id, doc)},
                        {"incomes", std::move(incomes)},
                        {"expenses", std::move(expenses)},
                        {"callCenterEntries", std::move(calls)},
@@ -273,6 +280,12 @@ json loadProject(store::Connection& db, const std::string& businessId, const std
   auto s = db.query("SELECT doc FROM projects WHERE id = ? AND business_id = ?", id, businessId);
   if (!s.step()) fail(404, "Project not found");
   return json::parse(s.text(0));
+}
+
+json projectWithClient(store::Connection& db, const std::string& businessId, const std::string& id, const json& doc) {
+  json rows = json::array({projectJson(db, businessId, id, doc)});
+  joinClients(db, businessId, rows);
+  return std::move(rows[0]);
 }
 
 json projectJson(const ProjectRow& row, const StaffById& staff) {
@@ -384,7 +397,10 @@ void registerProjects(Registry& reg) {
   projects::registerProjectRoutes(reg);
   projects::registerEntries(reg);
   projects::registerMarketplaces(reg);
+  projects::registerClients(reg);
+  projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);
+  reg.seed(projects::seedClients);
 }
 
 }  // namespace tolvaro

@@ -45,6 +45,10 @@ nlohmann::json projectJson(const ProjectRow& row, const StaffById& staff);
 nlohmann::json projectJson(store::Connection& db, const std::string& businessId, const std::string& id,
                            const nlohmann::json& doc);
 
+// projectJson with its projectClient joined.
+nlohmann::json projectWithClient(store::Connection& db, const std::string& businessId, const std::string& id,
+                                 const nlohmann::json& doc);
+
 // A project whose status is "Completed" or "Cancelled" takes no entry writes.
 bool isClosed(const nlohmann::json& doc);
 
