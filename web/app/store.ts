@@ -67,6 +67,7 @@ import { vendorIncomingOrdersReducer, vendorListingsReducer, vendorProfileReduce
 import riderReducer from '@features/marketplace/rider/riderSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
+import projectMarketplacesReducer from '@features/projects/projectMarketplacesSlice'
 import projectClientsReducer from '@features/projects/clients/projectClientsSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import { gamingTicketRatesReducer, gamingTicketsReducer, gamingTicketTemplateReducer } from '@features/gaming/tickets/ticketSlices'
@@ -146,6 +147,7 @@ export const featureReducers = {
     rider: riderReducer,
     snooker: snookerReducer,
     projects: projectsReducer,
+    projectMarketplaces: projectMarketplacesReducer,
     projectClients: projectClientsReducer,
     arcade: arcadeReducer,
     gamingTickets: gamingTicketsReducer,

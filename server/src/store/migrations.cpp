@@ -2253,6 +2253,9 @@ UPDATE businesses SET permission_codes = json_insert(permission_codes, '$[#]', '
     AND EXISTS (SELECT 1 FROM business_types bt WHERE bt.name = 'Finance & Projects'
       AND (bt.id = businesses.business_type_id OR bt.id IN (SELECT value FROM json_each(businesses.addon_type_ids))));
 )sql"},
+      {46, "project entries by business, for the project list's totals", R"sql(
+CREATE INDEX project_entries_business ON project_entries(business_id, kind);
+)sql"},
       {47, "leads of a business, followed from first contact to customer", R"sql(
 -- A prospect in the business's pipeline. email_key is the address in lower case (the inbox's thread key)
 -- and phone_key the phone's digits with its leading "+", both NULL when there is none.

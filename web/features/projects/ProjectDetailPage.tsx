@@ -30,16 +30,9 @@ import {
   type EntryPeriod,
 } from './projectPl'
 import { fetchPL, selectPLLoading, selectProjectPL, type Project } from './projectsSlice'
+import { statusChipClasses } from './projectStatus'
 
 const tabNames = ['overview'] as const
-
-const statusClasses: Record<string, string> = {
-  Active: 'bg-green-100 text-green-800 dark:bg-green-900/40 dark:text-green-300',
-  Completed: 'bg-gray-200 text-gray-800 dark:bg-gray-800 dark:text-gray-200',
-  'On Hold': 'bg-yellow-100 text-yellow-800 dark:bg-yellow-900/40 dark:text-yellow-300',
-  Cancelled: 'bg-red-100 text-red-800 dark:bg-red-900/40 dark:text-red-300',
-}
-const otherStatus = 'bg-blue-100 text-blue-800 dark:bg-blue-900/40 dark:text-blue-300'
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 const signed = (value: number, text: (v: number) => string) => (value >= 0 ? '+' + text(value) : text(Math.abs(value)))
@@ -163,7 +156,7 @@ export default function ProjectDetailPage() {
             {project.startDate ? ' · ' + project.startDate + ' → ' + (project.endDate || 'ongoing') : ''}
           </p>
         </div>
-        <Badge className={statusClasses[project.status] ?? otherStatus}>{project.status}</Badge>
+        <Badge className={statusChipClasses(project.status)}>{project.status}</Badge>
       </div>
 
       <div className="flex flex-wrap items-center gap-3">

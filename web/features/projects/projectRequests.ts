@@ -22,3 +22,26 @@ export const fetchExpenseCategoriesForProjects = createAsyncThunk<ProjectExpense
     }
   },
 )
+
+export interface ProjectStaffMember {
+  id: string
+  fullName?: string
+  name?: string
+  email?: string
+}
+
+// The staff the project form assigns; the payroll slice keeps them (as {id, name}), loaded under its
+// action type for the same reason as the expense categories above.
+export const fetchStaffForProjects = createAsyncThunk<ProjectStaffMember[], void, { rejectValue: string }>(
+  'admin/payroll/fetchStaff',
+  async (_, { rejectWithValue }) => {
+    try {
+      const res = await apiFetch('/admin/staff')
+      if (!res.ok) return rejectWithValue('Failed to load staff')
+      const data = ((await res.json()) as { data?: unknown } | null)?.data
+      return Array.isArray(data) ? (data as ProjectStaffMember[]) : []
+    } catch {
+      return rejectWithValue('Failed to load staff')
+    }
+  },
+)

@@ -1,6 +1,7 @@
 // Projects of a business ("manage_projects"), P = /admin/projects/{id}:
-//   GET /admin/projects                the business's projects, oldest first; every answer joins
-//        projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it)
+//   GET /admin/projects?startDate=&endDate=   the business's projects, oldest first, each with its
+//        totalIncome, totalExpense, profit and companyEarning over the period (totals.hpp); every answer
+//        joins projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it)
 //   POST /admin/projects, PATCH P      {name, description, status, startDate, endDate, estimatedBudget,
 //        projectClientId, marketplace, accountCode, monthlyRevenuePlan, monthlyProfitPlan, serviceCharge,
 //        category, incomeMode, assigneeIds}; isMilestone is the server's: true exactly when the effective
@@ -18,6 +19,7 @@
 #include "features/finance/finance.hpp"
 #include "features/projects/clients.hpp"
 #include "features/projects/projects.hpp"
+#include "features/projects/totals.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
 #include "standins/rates.hpp"
@@ -60,14 +62,6 @@ std::string joined(const std::vector<std::string>& list) {
 }
 
 bool blank(const json& v) { return v.is_null() || (v.is_string() && http::trim(v.get<std::string>()).empty()); }
-
-// The effective income mode of a stored project.
-std::string incomeModeOf(const json& doc) {
-  const std::string own = doc.value("incomeMode", "");
-  if (!own.empty()) return own;
-  const Category* c = findCategory(doc.value("category", "ecommerce"));
-  return std::string(c ? c->incomeMode : "recurring");
-}
 
 // The body over `doc` (a new project starts empty), every rule checked.
 void applyBody(store::Connection& db, const std::string& businessId, const json& b, json& doc, bool creating) {
@@ -153,15 +147,29 @@ void save(store::Connection& db, const std::string& businessId, const std::strin
       .run();
 }
 
+// The projects, oldest first, each with its totals over ?startDate=&endDate= (both optional).
 Reply list(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
-  std::vector<std::pair<std::string, json>> rows;
+  const Period period = readPeriod(ctx.query("startDate"), ctx.query("endDate"));
+  std::vector<ProjectRow> rows;
   {
-    auto s = ctx.db.query("SELECT id, doc FROM projects WHERE business_id = ? ORDER BY created_at, rowid", businessId);
-    while (s.step()) rows.emplace_back(s.text(0), json::parse(s.text(1)));
+    auto s = ctx.db.query("SELECT id, doc, created_at, updated_at FROM projects WHERE business_id = ? "
+                          "ORDER BY created_at, rowid",
+                          businessId);
+    while (s.step()) rows.push_back({s.text(0), json::parse(s.text(1)), s.text(2), s.text(3)});
   }
+  const auto totals = projectTotals(ctx.db, businessId, rows, period, ctx.user().holds("manage_milestones"));
+  const StaffById staff = staffById(ctx.db, businessId);
   json out = json::array();
-  for (const auto& [id, doc] : rows) out.push_back(projectJson(ctx.db, businessId, id, doc));
+  for (const auto& row : rows) {
+    json p = projectJson(row, staff);
+    const Totals& t = totals.at(row.id);
+    p["totalIncome"] = t.totalIncome;
+    p["totalExpense"] = t.totalExpense;
+    p["profit"] = t.profit;
+    p["companyEarning"] = t.companyEarning;
+    out.push_back(std::move(p));
+  }
   joinClients(ctx.db, businessId, out);
   return http::ok(out);
 }
@@ -237,7 +245,7 @@ Reply profitLoss(Ctx& ctx) {
     } else if (kind == kindName(EntryKind::CategoryEntry)) {
       categoryEntries.push_back(std::move(e));
     } else if (kind == kindName(EntryKind::Milestone) && e.contains("amount")) {
-      (e.value("status", "") == "Completed" ? milestoneIncome : milestonePending) += entryUsd(e, currency);
+      (milestoneCollected(e.value("status", "")) ? milestoneIncome : milestonePending) += entryUsd(e, currency);
     }
   }
   return http::ok(json{{"project", projectWithClient(ctx.db, businessId, id, doc)},
@@ -280,24 +288,40 @@ json projectWithClient(store::Connection& db, const std::string& businessId, con
   return std::move(rows[0]);
 }
 
-json projectJson(store::Connection& db, const std::string& businessId, const std::string& id, const json& doc) {
+json projectJson(const ProjectRow& row, const StaffById& staff) {
   json out = {{"description", ""}, {"startDate", ""},   {"endDate", ""},     {"marketplace", ""},
               {"accountCode", ""}, {"incomeMode", ""},  {"serviceCharge", 0}, {"projectClientId", nullptr},
               {"projectClient", nullptr}, {"customer", nullptr}};
-  for (const auto& [key, value] : doc.items()) out[key] = value;
-  out["id"] = id;
+  for (const auto& [key, value] : row.doc.items()) out[key] = value;
+  out["id"] = row.id;
   json assignees = json::array();
+  for (const auto& uid : row.doc.value("assigneeIds", json::array()))
+    if (auto it = staff.find(uid.get<std::string>()); it != staff.end()) assignees.push_back(it->second);
+  out["assignees"] = std::move(assignees);
+  out["createdAt"] = row.createdAt;
+  out["updatedAt"] = row.updatedAt;
+  return out;
+}
+
+json projectJson(store::Connection& db, const std::string& businessId, const std::string& id, const json& doc) {
+  ProjectRow row{id, doc, "", ""};
+  if (auto s = db.query("SELECT created_at, updated_at FROM projects WHERE id = ?", id); s.step()) {
+    row.createdAt = s.text(0);
+    row.updatedAt = s.text(1);
+  }
+  StaffById staff;
   for (const auto& uid : doc.value("assigneeIds", json::array())) {
     auto s = db.query("SELECT id, name, email FROM users WHERE id = ? AND business_id = ?", uid.get<std::string>(),
                       businessId);
-    if (s.step()) assignees.push_back({{"id", s.text(0)}, {"name", s.text(1)}, {"email", s.text(2)}});
+    if (s.step()) staff[s.text(0)] = {{"id", s.text(0)}, {"name", s.text(1)}, {"email", s.text(2)}};
   }
-  out["assignees"] = std::move(assignees);
-  auto s = db.query("SELECT created_at, updated_at FROM projects WHERE id = ?", id);
-  if (s.step()) {
-    out["createdAt"] = s.text(0);
-    out["updatedAt"] = s.text(1);
-  }
+  return projectJson(row, staff);
+}
+
+StaffById staffById(store::Connection& db, const std::string& businessId) {
+  StaffById out;
+  auto s = db.query("SELECT id, name, email FROM users WHERE business_id = ?", businessId);
+  while (s.step()) out[s.text(0)] = {{"id", s.text(0)}, {"name", s.text(1)}, {"email", s.text(2)}};
   return out;
 }
 
@@ -315,12 +339,45 @@ double readNumber(const json& v, const std::string& key, bool negativeAllowed) {
   }
 }
 
+double usdOf(const EntryAmount& entry, double rate) {
+  if (entry.amountInUsd) return *entry.amountInUsd;
+  return rate > 0 ? entry.amount / rate : entry.amount;
+}
+
+double rateOf(const std::string& currency, const std::string& businessCurrency) {
+  return rates::perUsd(currency.empty() ? businessCurrency : currency).value_or(1);
+}
+
 double entryUsd(const json& entry, const std::string& businessCurrency) {
-  if (auto it = entry.find("amountInUSD"); it != entry.end() && it->is_number()) return it->get<double>();
-  const double amount = entry.value("amount", 0.0);
-  const std::string code = entry.value("currency", businessCurrency);
-  const double rate = rates::perUsd(code).value_or(1);
-  return rate > 0 ? amount / rate : amount;
+  EntryAmount e;
+  if (auto it = entry.find("amountInUSD"); it != entry.end() && it->is_number()) e.amountInUsd = it->get<double>();
+  e.amount = entry.value("amount", 0.0);
+  e.currency = entry.value("currency", "");
+  return usdOf(e, rateOf(e.currency, businessCurrency));
+}
+
+double lineCostTotal(const LineCost& line) {
+  const double quantity = line.quantity && *line.quantity != 0 ? *line.quantity : 1;
+  auto part = [&](const std::optional<double>& amount, const std::string& type) {
+    if (!amount) return 0.0;
+    return type.empty() || type == "per_unit" ? *amount * quantity : *amount;
+  };
+  return part(line.itemCost, line.itemCostType) + part(line.taxAmount, line.taxAmountType);
+}
+
+bool milestoneCollected(std::string_view status) { return status == "Completed"; }
+
+std::string incomeModeOf(const json& doc) {
+  const std::string own = doc.value("incomeMode", "");
+  if (!own.empty()) return own;
+  const Category* c = findCategory(doc.value("category", "ecommerce"));
+  return std::string(c ? c->incomeMode : "recurring");
+}
+
+double fixedIncome(const json& doc) {
+  if (incomeModeOf(doc) != "fixed") return 0;
+  auto it = doc.find("estimatedBudget");
+  return it != doc.end() && it->is_number() ? it->get<double>() : 0;
 }
 
 void registerProjectRoutes(Registry& reg) {
@@ -339,6 +396,7 @@ namespace tolvaro {
 void registerProjects(Registry& reg) {
   projects::registerProjectRoutes(reg);
   projects::registerEntries(reg);
+  projects::registerMarketplaces(reg);
   projects::registerClients(reg);
   projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);

@@ -189,6 +189,7 @@ void seedDemo(SeedContext& s) {
              {{"title", "Hosting"}, {"amount", 45}, {"currency", "USD"}, {"expenseDate", seed.daysAgo(8)},
               {"categoryId", software}});
 
+  seedListDemo(s);
   s.svc.log("demo projects of " + std::string(kBusinessType) + ":\n  /admin/projects/" + store +
             "  Northwind Online Store\n  /admin/projects/" + branding + "  Harbour Cafe Branding\n  /admin/projects/" +
             website + "  Clinic Booking Website");
