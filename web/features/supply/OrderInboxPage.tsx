@@ -76,6 +76,7 @@ export default function OrderInboxPage() {
         loading={rejecting !== null && running === rejecting.id}
         title="Reject Order"
         confirmLabel="Reject"
+        loadingLabel="Rejecting..."
         description={
           <>
             Are you sure you want to reject order <strong>#{rejecting?.orderNumber}</strong>? This action cannot be undone.

@@ -188,6 +188,24 @@ describe('OrderInboxPage', () => {
     await user.selectOptions(screen.getByLabelText('Status'), 'Pending')
     await waitFor(() => expect(calls.at(-1)?.query).toBe('?status=PENDING'))
   })
+
+  it('rejects a pending order after asking, then reads the list again', async () => {
+    const user = userEvent.setup()
+    const calls = mockServer((c) => {
+      if (c.path === '/admin/factory/orders') return ok([{ ...order, status: 'PENDING' }])
+      if (c.path === '/admin/factory/orders/o1/status') return ok({ ...order, status: 'REJECTED' })
+    })
+    renderPage(<OrderInboxPage />, { role: 'admin', permissionCodes: [], businessPermissionCodes: ['access_factory'] })
+    const card = await screen.findByRole('listitem', { name: 'SO-00001' })
+    expect(within(card).getByRole('button', { name: 'Approve' })).toBeTruthy()
+    await user.click(within(card).getByRole('button', { name: 'Reject' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Reject Order' })
+    expect(dialog.textContent).toContain('Are you sure you want to reject order #SO-00001? This action cannot be undone.')
+    await user.click(within(dialog).getByRole('button', { name: 'Reject' }))
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Reject Order' })).toBeNull())
+    expect(writes(calls)).toEqual([expect.objectContaining({ body: { status: 'REJECTED' } })])
+    expect(calls.filter((c) => c.path === '/admin/factory/orders')).toHaveLength(2)
+  })
 })
 
 describe('ConnectionsPage', () => {
