@@ -8,6 +8,16 @@ const pharmacy = 'pharmacy@demo.tolvaro.test'
 const factory = 'factory@demo.tolvaro.test'
 
 let browser
+
+// Owners of some weeks are asked for a rating once; they put it off.
+async function owner(email) {
+  const page = await newPage(browser)
+  const rating = page.getByRole('dialog', { name: "How's Tolvaro working for you?" })
+  await page.addLocatorHandler(rating, () => rating.getByRole('button', { name: 'Maybe later' }).click())
+  await signIn(page, email)
+  return page
+}
+
 before(async () => {
   browser = await launch()
 })
@@ -16,8 +26,7 @@ after(async () => {
 })
 
 test('Green Cross orders from Northwind, whose owner approves and dispatches', async () => {
-  const shop = await newPage(browser)
-  await signIn(shop, pharmacy)
+  const shop = await owner(pharmacy)
   await shop.goto(baseUrl + '/admin/pharmacy/factories')
   await shop.getByRole('heading', { name: 'Browse Factories' }).waitFor()
   await shop.getByRole('button', { name: 'Northwind Factory' }).click()
@@ -34,8 +43,7 @@ test('Green Cross orders from Northwind, whose owner approves and dispatches', a
   const number = (await banner.innerText()).match(/SO-\d{5}/)[0]
   await shop.screenshot({ path: `${shotsDir}/supply-browse-factories.png` })
 
-  const desk = await newPage(browser)
-  await signIn(desk, factory)
+  const desk = await owner(factory)
   const stockOf = async () =>
     (await pageApi(desk, 'GET', '/admin/factory/medicines')).body.data.find((m) => m.name === 'Omeprazole Capsules').stock
   const before = await stockOf()
