@@ -14,6 +14,7 @@ function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>)
 const profilePage = page(() => import('@features/profile/ProfilePage'))
 const learnHubPage = page(() => import('@features/learn/LearnHubPage'))
 const guidePage = page(() => import('@features/learn/GuidePage'))
+const supplyConnectionsPage = page(() => import('@features/supply/ConnectionsPage'))
 
 export const appPages: AppPages = {
   standalone: [
@@ -134,6 +135,12 @@ export const appPages: AppPages = {
       { path: 'vendor/dashboard', page: page(() => import('@features/marketplace/vendor/VendorDashboardPage')), permission: 'access_vendor_seller' },
       { path: 'vendor/listings', page: page(() => import('./VendorListingsRoute')), permission: 'access_vendor_seller' },
       { path: 'vendor/orders', page: page(() => import('@features/marketplace/vendor/IncomingOrdersPage')), permission: 'access_vendor_seller' },
+      { path: 'factory/medicines', page: page(() => import('@features/supply/MedicinesPage')), permission: 'access_factory', module: 'access_factory' },
+      { path: 'factory/orders', page: page(() => import('@features/supply/OrderInboxPage')), permission: 'access_factory', module: 'access_factory' },
+      { path: 'factory/connections', page: supplyConnectionsPage, permission: 'access_factory', module: 'access_factory' },
+      { path: 'pharmacy/factories', page: page(() => import('@features/supply/BrowseFactoriesPage')), permission: 'access_pharmacy', module: 'access_pharmacy' },
+      { path: 'pharmacy/orders', page: page(() => import('@features/supply/MyOrdersPage')), permission: 'access_pharmacy', module: 'access_pharmacy' },
+      { path: 'pharmacy/connections', page: supplyConnectionsPage, permission: 'access_pharmacy', module: 'access_pharmacy' },
       { path: 'snooker/sessions', page: page(() => import('@features/gaming/SessionsPage')), permission: 'manage_gaming_sessions' },
       { path: 'snooker/tables', page: page(() => import('@features/gaming/SnookerTablesPage')), permission: 'manage_gaming_stations' },
       { path: 'snooker/session-types', page: page(() => import('@features/gaming/SnookerSessionTypesPage')), permission: 'manage_gaming_stations' },

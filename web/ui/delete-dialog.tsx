@@ -20,9 +20,11 @@ export interface DeleteDialogProps {
   title?: string
   /** Text, or text with emphasised parts. */
   description?: ReactNode
-  /** Disables both buttons and shows "Deleting..." on the confirm button. */
+  /** Disables both buttons and shows `loadingLabel` on the confirm button. */
   loading?: boolean
   confirmLabel?: string
+  /** The confirm button's text while `loading`. */
+  loadingLabel?: string
 }
 
 export function DeleteDialog({
@@ -33,6 +35,7 @@ export function DeleteDialog({
   description = 'This action cannot be undone.',
   loading = false,
   confirmLabel = 'Delete',
+  loadingLabel = 'Deleting...',
 }: DeleteDialogProps) {
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -51,7 +54,7 @@ export function DeleteDialog({
             Cancel
           </Button>
           <Button variant="destructive" disabled={loading} onClick={onConfirm}>
-            {loading ? 'Deleting...' : confirmLabel}
+            {loading ? loadingLabel : confirmLabel}
           </Button>
         </DialogFooter>
       </DialogContent>

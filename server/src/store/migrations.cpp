@@ -2286,6 +2286,75 @@ CREATE INDEX re_leads_business ON re_leads(business_id, seq);
 CREATE INDEX re_leads_email ON re_leads(business_id, email_key);
 CREATE INDEX re_leads_phone ON re_leads(business_id, phone_key);
 )sql"},
+      {48, "factory medicines, batches, pharmacy connections and supply orders", R"sql(
+-- A factory's medicine catalogue; money in cents.
+CREATE TABLE supply_medicines (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  composition TEXT NOT NULL DEFAULT '',
+  manufacturer TEXT NOT NULL DEFAULT '',
+  price_cents INTEGER NOT NULL,
+  stock INTEGER NOT NULL DEFAULT 0,
+  low_stock_threshold INTEGER,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX supply_medicines_business ON supply_medicines(business_id, seq);
+CREATE TABLE supply_batches (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  medicine_id TEXT NOT NULL REFERENCES supply_medicines(id) ON DELETE CASCADE,
+  business_id TEXT NOT NULL,
+  batch_number TEXT NOT NULL,
+  manufacturing_date TEXT NOT NULL DEFAULT '',
+  expiry_date TEXT NOT NULL,
+  quantity INTEGER NOT NULL,
+  remaining_qty INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX supply_batches_medicine ON supply_batches(medicine_id, expiry_date, seq);
+-- A pharmacy and a factory, whichever asked (requester_business_id); the other side answers.
+CREATE TABLE supply_connections (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  pharmacy_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  factory_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  requester_business_id TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'PENDING',
+  created_at TEXT NOT NULL,
+  answered_at TEXT
+);
+CREATE INDEX supply_connections_pharmacy ON supply_connections(pharmacy_business_id, factory_business_id);
+CREATE INDEX supply_connections_factory ON supply_connections(factory_business_id, pharmacy_business_id);
+-- Orders keep copies of their lines' names and prices: a deleted medicine leaves them as they were.
+CREATE TABLE supply_orders (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  order_number TEXT NOT NULL UNIQUE,
+  pharmacy_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  factory_business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  placed_by TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'PENDING',
+  notes TEXT NOT NULL DEFAULT '',
+  total_cents INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX supply_orders_factory ON supply_orders(factory_business_id, seq);
+CREATE INDEX supply_orders_pharmacy ON supply_orders(pharmacy_business_id, seq);
+CREATE TABLE supply_order_lines (
+  id TEXT PRIMARY KEY,
+  order_id TEXT NOT NULL REFERENCES supply_orders(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  medicine_id TEXT NOT NULL,
+  medicine_name TEXT NOT NULL,
+  quantity INTEGER NOT NULL,
+  unit_price_cents INTEGER NOT NULL,
+  subtotal_cents INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX supply_order_lines_order ON supply_order_lines(order_id, position);
+)sql"},
   };
   return list;
 }

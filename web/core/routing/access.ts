@@ -120,6 +120,15 @@ export function passesCodes(
   return wanted.some((code) => codes.includes(code))
 }
 
+/** The codes a user holds by name: their own list, or for an owner (whose list is empty) the business's. */
+export function heldCodes(
+  user: { role?: string; permissionCodes?: readonly string[] | null; businessPermissionCodes?: readonly string[] | null } | null | undefined,
+): readonly string[] {
+  const own = user?.permissionCodes ?? []
+  if (own.length > 0 || user?.role !== 'admin') return own
+  return user?.businessPermissionCodes ?? []
+}
+
 /** Whether the user may use what the code guards. */
 export function hasPermissionCode(user: Pick<User, 'role' | 'permissionCodes'> | null | undefined, code: PermissionCode): boolean {
   if (!user) return false

@@ -89,12 +89,3 @@ export function complianceFor(codes: readonly string[] | null | undefined): Comp
   const held = codes ?? []
   return table.find((row) => held.includes(row.code))?.compliance ?? none
 }
-
-/** The codes a user holds for this choice: their own list, or for an owner (whose list is empty) the business's. */
-export function heldCodes(
-  user: { role?: string; permissionCodes?: readonly string[] | null; businessPermissionCodes?: readonly string[] | null } | null | undefined,
-): readonly string[] {
-  const own = user?.permissionCodes ?? []
-  if (own.length > 0 || user?.role !== 'admin') return own
-  return user?.businessPermissionCodes ?? []
-}

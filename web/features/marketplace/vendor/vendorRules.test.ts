@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { complianceFor, heldCodes } from './compliance'
+import { heldCodes } from '@core/routing/access'
+import { complianceFor } from './compliance'
 import { listingBody, listingForm } from './listingForm'
 import { emptyOrdersText, mayAssignRider, statusActions, tierUnitText } from './vendorRules'
 
