@@ -180,8 +180,17 @@ export const appPages: AppPages = {
       { path: 'learn', page: learnHubPage },
       { path: 'learn/:key', page: guidePage },
       { path: 'learn-guides', page: page(() => import('@features/learn/GuideManagerPage')), permission: 'sa_manage_guides' },
+      { path: 'vendors', page: page(() => import('@features/platform/VendorsPage')), permission: 'sa_manage_vendors' },
+      { path: 'demo-requests', page: page(() => import('@features/platform/DemoRequestsPage')), permission: ['sa_dashboard', 'sa_manage_demo_requests'] },
+      { path: 'documents', page: page(() => import('@features/platform/DocumentsPage')), permission: 'sa_manage_documents' },
+      { path: 'affiliate', page: page(() => import('@features/platform/AffiliateAdminPage')), roles: ['super-admin'] },
     ],
-    '/affiliate': [],
+    '/affiliate': [
+      { page: page(() => import('@features/affiliate/AffiliateDashboardPage')) },
+      { path: 'businesses', page: page(() => import('@features/affiliate/AffiliateBusinessesPage')) },
+      { path: 'payouts', page: page(() => import('@features/affiliate/AffiliatePayoutsPage')) },
+      { path: 'profile', page: page(() => import('@features/affiliate/AffiliateProfilePage')) },
+    ],
     '/support-staff': [
       { page: page(() => import('@features/support/consoles/AgentConsolePage')) },
       { path: 'profile', page: profilePage },

@@ -52,6 +52,11 @@ import legalPagesReducer from '@features/platform/legalPagesSlice'
 import learnGuidesReducer from '@features/learn/learnGuidesSlice'
 import activityReducer from '@features/platform/activitySlice'
 import errorLogsReducer from '@features/platform/errorLogsSlice'
+import vendorsReducer from '@features/platform/vendorsSlice'
+import demoRequestsReducer from '@features/platform/demoRequestsSlice'
+import documentsReducer from '@features/platform/documentsSlice'
+import affiliateAdminReducer from '@features/platform/affiliateAdminSlice'
+import affiliateReducer from '@features/affiliate/affiliateSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
@@ -174,6 +179,10 @@ export const featureReducers = {
     learnGuides: learnGuidesReducer,
     activity: activityReducer,
     errorLogs: errorLogsReducer,
+    vendors: vendorsReducer,
+    demoRequests: demoRequestsReducer,
+    documents: documentsReducer,
+    affiliateAdmin: affiliateAdminReducer,
   },
   employee: {
     attendance: employeeAttendanceReducer,
@@ -187,6 +196,7 @@ export const featureReducers = {
   },
   root: {
     profile: profileReducer,
+    affiliate: affiliateReducer,
   },
 } satisfies FeatureReducers
 

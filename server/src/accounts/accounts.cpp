@@ -142,6 +142,8 @@ std::optional<std::string> signInRefusal(store::Connection& db, const std::strin
   if (!s.step()) return std::nullopt;
   if (s.text(0) == "Blocked") return "This business has been blocked. Please contact support.";
   if (s.text(1) == "Blocked") return "This branch has been blocked. Please contact support.";
+  auto a = db.query("SELECT 1 FROM affiliates WHERE user_id = ? AND status = 'suspended'", userId);
+  if (a.step()) return "This affiliate account is suspended";
   return std::nullopt;
 }
 

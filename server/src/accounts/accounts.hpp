@@ -39,8 +39,8 @@ std::vector<std::string> parseCodes(const std::string& jsonText);
 // The default currency of a business in the country (as at sign-up): "USD" for a country without one.
 std::string currencyForCountry(const std::string& country);
 
-// Why the user may not sign in to a business now, when that is so: the business is blocked, or the
-// branch an employee works in is.
+// Why the user may not sign in now, when that is so: the business is blocked, or the branch an employee
+// works in is, or the user is a suspended affiliate.
 std::optional<std::string> signInRefusal(store::Connection& db, const std::string& userId);
 
 // Password-reset links: a random token for the user, valid for `lifetimeMs`, only its SHA-256 stored.

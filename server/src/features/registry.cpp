@@ -41,6 +41,7 @@ void registerFeatures(Registry& reg) {
   registerLearn(reg);  // /super-admin/learn-guides, /admin/learn-guides: the stored learn guides
   registerOutreach(reg);  // /admin/email-accounts, email-templates, email-inbox, bulk-email
   registerSupply(reg);  // /admin/factory/*, /admin/pharmacy/*, /admin/connections (after the demo tenants)
+  registerAffiliate(reg);  // /super-admin/affiliate/*, /affiliate/*, /billing/payments (after the demo tenants)
 }
 
 }  // namespace tolvaro

@@ -107,6 +107,7 @@ void registerSupportTickets(Registry& reg); // support area: /support/tickets an
 void registerLearn(Registry& reg);          // learn area: stored learn guides, the demo guides
 void registerOutreach(Registry& reg);       // outreach area: e-mail accounts, templates, inbox, bulk e-mail
 void registerSupply(Registry& reg);         // supply area: factory medicines and orders, pharmacy orders, connections
+void registerAffiliate(Registry& reg);      // affiliate area: applications, affiliates, payouts, billing, portal
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

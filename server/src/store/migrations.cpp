@@ -2355,6 +2355,94 @@ CREATE TABLE supply_order_lines (
 ) WITHOUT ROWID;
 CREATE INDEX supply_order_lines_order ON supply_order_lines(order_id, position);
 )sql"},
+      {50, "demo requests, platform documents, affiliates, subscription payments and commissions", R"sql(
+-- Requests for a product demonstration from the landing site; business_types: a list of type names.
+CREATE TABLE demo_requests (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL,
+  phone TEXT NOT NULL DEFAULT '',
+  company_name TEXT NOT NULL DEFAULT '',
+  company_size TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT '',
+  preferred_time TEXT NOT NULL DEFAULT '',
+  business_types TEXT NOT NULL DEFAULT '[]',
+  message TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'Pending',
+  created_at TEXT NOT NULL
+);
+CREATE INDEX demo_requests_status ON demo_requests(status, seq);
+-- Platform-wide PDFs; url is the link of the upload named by upload_key.
+CREATE TABLE platform_documents (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  url TEXT NOT NULL,
+  upload_key TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE affiliate_applications (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL COLLATE NOCASE,
+  phone TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'Pending',
+  admin_notes TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  decided_at TEXT
+);
+-- One per account of the role "affiliate". rate_bp: the commission rate in hundredths of a percent.
+CREATE TABLE affiliates (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  status TEXT NOT NULL DEFAULT 'active',
+  rate_bp INTEGER NOT NULL,
+  referral_code TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  application_id TEXT,
+  created_at TEXT NOT NULL
+) WITHOUT ROWID;
+-- The affiliate a business is attributed to, and since when (payments before that earn nothing).
+ALTER TABLE businesses ADD COLUMN affiliate_id TEXT;
+ALTER TABLE businesses ADD COLUMN attributed_at TEXT;
+CREATE INDEX businesses_affiliate ON businesses(affiliate_id) WHERE affiliate_id IS NOT NULL;
+-- Subscription payments as the billing provider reports them; the reference is the provider's, once.
+CREATE TABLE subscription_payments (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  amount_cents INTEGER NOT NULL,
+  reference TEXT NOT NULL UNIQUE,
+  paid_at TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE affiliate_payouts (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  affiliate_id TEXT NOT NULL REFERENCES affiliates(user_id) ON DELETE CASCADE,
+  amount_cents INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending',
+  admin_notes TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  decided_at TEXT
+);
+-- At most one pending request per affiliate.
+CREATE UNIQUE INDEX affiliate_payouts_pending ON affiliate_payouts(affiliate_id) WHERE status = 'pending';
+-- One per payment of an attributed business; payout_id: the pending or paid payout holding it.
+CREATE TABLE affiliate_commissions (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  affiliate_id TEXT NOT NULL REFERENCES affiliates(user_id) ON DELETE CASCADE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  payment_id TEXT NOT NULL UNIQUE,
+  subscription_cents INTEGER NOT NULL,
+  commission_cents INTEGER NOT NULL,
+  payout_id TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX affiliate_commissions_affiliate ON affiliate_commissions(affiliate_id, created_at);
+CREATE INDEX affiliate_commissions_payout ON affiliate_commissions(payout_id) WHERE payout_id IS NOT NULL;
+)sql"},
   };
   return list;
 }

@@ -26,7 +26,7 @@ export function serve(routes: Record<string, Handler>): Sent[] {
     const url = new URL(String(input))
     const method = init?.method ?? 'GET'
     const path = url.pathname.replace('/api/v1', '')
-    const request = { method, path, query: url.searchParams, body: typeof init?.body === 'string' ? JSON.parse(init.body) : undefined }
+    const request = { method, path, query: url.searchParams, body: typeof init?.body === 'string' && init.body !== '' ? JSON.parse(init.body) : undefined }
     sent.push(request)
     const handler = routes[`${method} ${path}`]
     if (!handler) return answer(404, { message: `no answer for ${method} ${path}` })

@@ -5,6 +5,7 @@
 // A checked "login" or "signup" code is spent; a checked "forgot-password" code stays good for the one
 // password reset that follows, which spends it.
 #include "accounts/accounts.hpp"
+#include "features/affiliate/affiliate.hpp"
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/platform/settings.hpp"
@@ -224,6 +225,7 @@ http::Reply registerBusiness(Ctx& ctx) {
              businessId, businessId, businessName, phone, country, at)
       .run();
   seed::createUser(ctx.db, ctx.svc, businessId, businessId, ownerName, email, phone, password, "admin", {}, false);
+  affiliate::attributeSignup(ctx.db, businessId, refCode, at);
   // The welcome text first, so that the newest mail is the one with the code.
   platform::sendWelcomeMail(ctx, email);
   issueCode(ctx, email, "signup", true);

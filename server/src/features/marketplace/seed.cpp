@@ -142,6 +142,11 @@ void seedMarketplace(SeedContext& s) {
                made.businessId, v.profileStatus, p.description, p.phone, p.address, p.website, p.registration, p.taxId,
                p.ownerId, isoTime(at))
         .run();
+    if (std::string_view(v.profileStatus) == "suspended") {
+      s.db.query("UPDATE vendor_profiles SET suspension_reason = ? WHERE business_id = ?",
+                 "Counterfeit batteries reported by three buyers; listings under review.", made.businessId)
+          .run();
+    }
     vendorIds.push_back(made.businessId);
     std::string& rider = riders.emplace_back();
     if (v.riderEmail) {

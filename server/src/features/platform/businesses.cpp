@@ -333,6 +333,39 @@ void endSessions(store::Connection& db, const Target& t) {
   }
 }
 
+}  // namespace
+
+std::string insertBusiness(Ctx& ctx, NewBusiness nb, bool activeTypesOnly) {
+  checkType(ctx.db, nb.typeId);
+  if (activeTypesOnly) {
+    auto s = ctx.db.query("SELECT 1 FROM business_types WHERE id = ? AND active = 1", nb.typeId);
+    if (!s.step()) fail(422, "Business type is not active: " + nb.typeId);
+  }
+  for (const auto& addon : nb.addonTypeIds) checkType(ctx.db, addon);
+  auto& addons = nb.addonTypeIds;
+  addons.erase(std::remove(addons.begin(), addons.end(), nb.typeId), addons.end());
+  checkEmailFree(ctx.db, nb.email, "");
+  const TypeInfo info = typeInfo(ctx.db, nb.typeId);
+  const std::string at = isoTime(ctx.now());
+  const std::string id = resources::newId(ctx.now());
+  ctx.db
+      .query("INSERT INTO businesses(id, name, business_type_id, business_type, business_category, primary_dashboard, "
+             "permission_codes, addon_type_ids, currency, country, phone, status, created_at) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             id, nb.name, nb.typeId, info.name, info.category, info.dashboard,
+             json(typeCodes(ctx.db, nb.typeId, addons)).dump(), json(addons).dump(),
+             accounts::currencyForCountry(nb.country), nb.country, nb.phone, nb.status, at)
+      .run();
+  ctx.db
+      .query("INSERT INTO branches(id, business_id, name, is_main, phone, country, created_at) VALUES (?, ?, ?, 1, ?, ?, ?)",
+             id, id, nb.name, nb.phone, nb.country, at)
+      .run();
+  seed::createUser(ctx.db, ctx.svc, id, id, nb.ownerName, nb.email, nb.phone, nb.password, "admin", {}, true);
+  return id;
+}
+
+namespace {
+
 // ----------------------------------------------------------------------------------------- handlers
 
 http::Reply listBranches(Ctx& ctx, const std::string& parentId) {
@@ -405,25 +438,7 @@ http::Reply createBusiness(Ctx& ctx) {
   const std::string status = readStatus(b).value_or("Active");
 
   store::Transaction tx(ctx.db);
-  checkType(ctx.db, typeId);
-  for (const auto& id : addons) checkType(ctx.db, id);
-  addons.erase(std::remove(addons.begin(), addons.end(), typeId), addons.end());
-  checkEmailFree(ctx.db, email, "");
-  const TypeInfo info = typeInfo(ctx.db, typeId);
-  const std::string at = isoTime(ctx.now());
-  const std::string id = resources::newId(ctx.now());
-  ctx.db
-      .query("INSERT INTO businesses(id, name, business_type_id, business_type, business_category, primary_dashboard, "
-             "permission_codes, addon_type_ids, currency, country, phone, status, created_at) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             id, name, typeId, info.name, info.category, info.dashboard, json(typeCodes(ctx.db, typeId, addons)).dump(),
-             json(addons).dump(), accounts::currencyForCountry(country), country, phone, status, at)
-      .run();
-  ctx.db
-      .query("INSERT INTO branches(id, business_id, name, is_main, phone, country, created_at) VALUES (?, ?, ?, 1, ?, ?, ?)",
-             id, id, name, phone, country, at)
-      .run();
-  seed::createUser(ctx.db, ctx.svc, id, id, ownerName, email, phone, password, "admin", {}, true);
+  const std::string id = insertBusiness(ctx, {name, ownerName, email, phone, password, typeId, country, status, addons}, false);
   json saved = detailJson(ctx.db, {id, ""}, seesRevenue(ctx.user()));
   tx.commit();
   sendWelcomeMail(ctx, email);

@@ -28,6 +28,16 @@ double revenueOf(store::Connection& db, const std::string& businessId, const std
 // Whether the caller is sent revenue figures.
 bool seesRevenue(const http::Caller& caller);
 
+// A new tenant: the business, its main branch and its verified owner.
+struct NewBusiness {
+  std::string name, ownerName, email, phone, password, typeId, country, status = "Active";
+  std::vector<std::string> addonTypeIds;
+};
+// Stores a checked NewBusiness in the caller's transaction and answers its id: 422 for an unknown type
+// (or an inactive main type when activeTypesOnly), 409 for an e-mail in use. The caller sends the welcome
+// mail once the transaction is committed.
+std::string insertBusiness(http::Ctx& ctx, NewBusiness nb, bool activeTypesOnly);
+
 void registerBusinesses(Registry& reg);
 void registerOperatorDashboard(Registry& reg);
 void registerDemoBusinesses(Registry& reg);

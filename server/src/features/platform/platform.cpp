@@ -122,6 +122,10 @@ void registerPlatform(Registry& reg) {
   platform::registerActivity(reg);
   platform::registerPlatformSettings(reg);
   platform::registerDemoLogs(reg);
+  platform::registerVendors(reg);
+  platform::registerDemoRequests(reg);
+  platform::registerPlatformDocuments(reg);
+  platform::registerOperatorDemo(reg);
 }
 
 }  // namespace tolvaro

@@ -6,6 +6,9 @@
 //   operator_dashboard.cpp  /super-admin/dashboard, /user/send-reset-link
 //   activity.cpp        /activity-log, /super-admin/error-logs: the logs the server writes
 //   settings.cpp        /super-admin/platform-settings, the legal texts and the landing site's pages
+//   vendors.cpp         /super-admin/vendors: vendor profiles and their suspension
+//   demo_requests.cpp   /public/demo-requests, /super-admin/demo-requests
+//   platform_documents.cpp  /super-admin/documents: platform-wide PDFs
 #pragma once
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,6 +28,10 @@ void seedReference(store::Connection& db, int64_t nowMs,
 void registerRoles(Registry& reg);
 void registerTeam(Registry& reg);
 void registerBusinessTypes(Registry& reg);
+void registerVendors(Registry& reg);
+void registerDemoRequests(Registry& reg);
+void registerPlatformDocuments(Registry& reg);
+void registerOperatorDemo(Registry& reg);  // demo requests and platform PDFs
 
 // Helpers shared by the area's handlers.
 // A trimmed, required name: 422 "Name is required" when blank.
