@@ -1,5 +1,5 @@
 // The menu of each demo account over the app's own route table: an entry is offered exactly where its page
-// opens (role, codes, the business's lines of trade), and the pages an account's codes open have entries.
+// opens (role, codes, the business's modules), and the pages an account's codes open have entries.
 import { describe, expect, it } from 'vitest'
 import '@app/routes'
 import { pageOpensFor } from '@core/routing/pageAccess'
@@ -65,14 +65,15 @@ const RESTAURANT_PAGES = ['/admin/restaurant/dashboard', '/admin/restaurant/menu
 const cases: Array<[string, string[], string[]]> = [
   [
     'retail owner',
-    ['/admin/pos', '/admin/orders', '/admin/leave', '/admin/payroll', '/admin/my-businesses', '/admin/marketplace', '/admin/chat'],
-    [...RESTAURANT_PAGES, '/admin/medical/patients', '/admin/real-estate/properties', '/admin/real-estate/leases', '/admin/gaming-tickets', '/admin/vendor/dashboard', '/admin/email-inbox'],
+    // an owner's empty code list opens every page behind a code, whatever the line of trade
+    ['/admin/pos', '/admin/orders', '/admin/leave', '/admin/payroll', '/admin/my-businesses', '/admin/marketplace', '/admin/chat', '/admin/medical/patients', '/admin/real-estate/leases'],
+    [...RESTAURANT_PAGES, '/admin/snooker/sessions', '/admin/arcade/sessions'],
   ],
-  ['realty owner', ['/admin/real-estate/properties', '/admin/real-estate/leases', '/admin/real-estate/rent-invoices'], [...RESTAURANT_PAGES, '/admin/medical/patients']],
-  ['clinic owner', ['/admin/medical/dashboard', '/admin/medical/patients', '/admin/medical/appointments', '/admin/medical/reminders'], [...RESTAURANT_PAGES, '/admin/real-estate/properties']],
-  ['restaurant owner', RESTAURANT_PAGES, ['/admin/medical/patients', '/admin/real-estate/leases']],
+  ['realty owner', ['/admin/real-estate/properties', '/admin/real-estate/leases', '/admin/real-estate/rent-invoices'], RESTAURANT_PAGES],
+  ['clinic owner', ['/admin/medical/dashboard', '/admin/medical/patients', '/admin/medical/appointments', '/admin/medical/reminders'], RESTAURANT_PAGES],
+  ['restaurant owner', RESTAURANT_PAGES, ['/admin/snooker/dashboard']],
   ['snooker owner', ['/admin/snooker/dashboard', '/admin/snooker/sessions', '/admin/snooker/tables', '/admin/gaming-tickets'], [...RESTAURANT_PAGES, '/admin/arcade/sessions']],
-  ['studio owner', ['/admin/hrms', '/admin/budgets'], [...RESTAURANT_PAGES, '/admin/medical/patients', '/admin/real-estate/properties']],
+  ['studio owner', ['/admin/hrms', '/admin/budgets'], RESTAURANT_PAGES],
   ['retail manager', ['/admin/pos', '/admin/leave', '/admin/staff', '/admin/hrms', '/staff/leave'], ['/admin/payroll', '/admin/medical/patients', ...RESTAURANT_PAGES]],
   ['retail cashier', ['/admin/pos', '/admin/customers', '/admin/orders'], ['/admin/leave', '/admin/hrms', '/admin/products']],
   ['floor manager', ['/admin/snooker/dashboard', '/admin/snooker/sessions', '/admin/snooker/tables', '/admin/gaming-tickets', '/admin/customers'], ['/admin/pos', ...RESTAURANT_PAGES]],
@@ -131,11 +132,11 @@ describe('the pages the guards open', () => {
     // path, role, own codes, business codes, opens
     ['/admin/restaurant/tables', 'admin', [], RETAIL, false],
     ['/admin/restaurant/tables', 'staff', ['access_restaurant'], RESTAURANT, true],
-    ['/admin/medical/patients', 'admin', [], RETAIL, false],
+    ['/admin/medical/patients', 'admin', [], RETAIL, true],
     ['/admin/medical/patients', 'admin', [], CLINIC, true],
-    ['/admin/medical/patients', 'staff', ['access_medical'], RETAIL, false],
-    ['/admin/real-estate/leases', 'admin', [], RETAIL, false],
+    ['/admin/real-estate/leases', 'admin', [], RETAIL, true],
     ['/admin/real-estate/leases', 'staff', ['manage_re_leases'], REALTY, true],
+    ['/admin/real-estate/leases', 'staff', ['manage_re_rent'], REALTY, false],
     ['/admin/products', 'admin', [], STUDIO, true],
     ['/admin/products', 'cashier', ['pos_sales'], RETAIL, false],
     ['/admin/my-businesses', 'admin', [], RETAIL, true],

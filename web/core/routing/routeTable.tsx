@@ -6,7 +6,6 @@ import { Navigate, type RouteObject } from 'react-router'
 import { PageLoader } from '@core/PageLoader'
 import { setBuiltRoutes, type BuiltRoute } from '@core/routing/builtRoutes'
 import { BusinessModuleGuard, PermissionGuard, RoleGuard } from '@core/routing/guards'
-import { moduleCodesOf } from '@core/routing/pageAccess'
 import { OutletWrapper, PublicLayout, RouteErrorElement, StandalonePage } from '@core/routing/layouts'
 import type { PermissionCode, UserRole } from '@core/types'
 
@@ -75,11 +74,9 @@ function PortalShell() {
   )
 }
 
-// A page of a line of trade (its permission codes all belong to one) also needs the business to hold it.
 function guarded({ page: Page, permission, module, roles }: PageRoute) {
   let element = <Page />
-  const modules = moduleCodesOf({ permission, module })
-  if (modules.length > 0) element = <BusinessModuleGuard requiredCode={modules}>{element}</BusinessModuleGuard>
+  if (module) element = <BusinessModuleGuard requiredCode={module}>{element}</BusinessModuleGuard>
   if (permission) element = <PermissionGuard permissionCode={permission}>{element}</PermissionGuard>
   if (roles) element = <RoleGuard allowedRoles={roles}>{element}</RoleGuard>
   return element
@@ -134,7 +131,6 @@ export function builtRoutes(pages: AppPages): BuiltRoute[] {
 function pageGuards({ permission, module, roles }: PageRoute): Omit<BuiltRoute, 'path'> {
   return { permission, module, roles }
 }
-
 
 /** The whole table over the areas' pages; also registers which paths are built. */
 export function buildAppRoutes(pages: AppPages): RouteObject[] {
