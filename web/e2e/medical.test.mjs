@@ -4,7 +4,7 @@
 // refused by the page and by the server.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, demo, scaled } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, demo, scaled, pageApi } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -38,6 +38,13 @@ async function api(page, path) {
 const rowOf = (page, text) => page.getByRole('row').filter({ hasText: text })
 
 test('a patient with a PDF and an X-ray, an invoice with tax paid by instalments, its print and the owner’s list', async () => {
+  // The clinic's owner gives it a postal address, which its printed invoices carry.
+  const clinicAddress = '8 Harbour Road\nPort Elm'
+  const settings = await newPage(browser)
+  await signIn(settings, clinicOwner)
+  assert.equal((await pageApi(settings, 'PATCH', '/admin/settings', { address: clinicAddress })).status, 200)
+  await settings.context().close()
+
   const page = await newPage(browser)
   await signIn(page, reception)
   await page.goto(baseUrl + '/staff/medical/patients')
@@ -157,8 +164,13 @@ test('a patient with a PDF and an X-ray, an invoice with tax paid by instalments
 
   const [popup] = await Promise.all([page.waitForEvent('popup'), card.getByRole('button', { name: 'Print invoice' }).click()])
   await popup.getByRole('button', { name: 'Print Invoice' }).waitFor()
-  assert.equal(await popup.title(), 'Medical Invoice')
+  // The print names the invoice's number, in its title too, and the clinic's address.
+  const title = await popup.title()
+  assert.match(title, /^Medical Invoice MED-\d+$/)
   const printed = popup.locator('body')
+  const heading = await printed.textContent()
+  assert.ok(heading.includes(`Invoice #${title.slice('Medical Invoice '.length)}`), heading)
+  assert.ok(heading.includes('8 Harbour Road') && heading.includes('Port Elm'), heading)
   await popup.getByText('Payment Installments').waitFor()
   const planRows = popup.locator('table').nth(1).locator('tbody tr')
   assert.equal(await planRows.count(), 3)

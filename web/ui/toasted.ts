@@ -1,5 +1,6 @@
 // The toast after a dispatched request.
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 
 interface Settled {
   meta: { requestStatus: 'fulfilled' | 'rejected' }
@@ -7,7 +8,7 @@ interface Settled {
 }
 
 /**
- * Waits for a dispatched request and toasts `done`, or the refusal's own text (else `failed`).
+ * Waits for a dispatched request and toasts `done`, or `failed` with the refusal's reason below it.
  * True when the request went through.
  */
 export async function toasted(request: Promise<Settled>, done: string, failed: string): Promise<boolean> {
@@ -16,6 +17,6 @@ export async function toasted(request: Promise<Settled>, done: string, failed: s
     toast.success(done)
     return true
   }
-  toast.error(typeof result.payload === 'string' && result.payload ? result.payload : failed)
+  toastRefusal(failed, result.payload)
   return false
 }

@@ -20,15 +20,16 @@ const store = configureStore({ reducer: () => null })
 
 describe('toasted', () => {
   it.each([
-    ['a success', {}, true, 'success', 'Saved'],
-    ['a refusal with its own text', { fail: 'Name is taken' }, false, 'error', 'Name is taken'],
-    ['a refusal with an empty text', { fail: '' }, false, 'error', 'Failed to save'],
-    ['a thrown failure', { fail: null }, false, 'error', 'Failed to save'],
-  ] as const)('%s', async (_, arg, ok, kind, text) => {
+    // the refusal keeps the action's text and gives the server's reason below it
+    ['a success', {}, true, 'success', ['Saved']],
+    ['a refusal with its own text', { fail: 'Name is taken' }, false, 'error', ['Failed to save', { description: 'Name is taken' }]],
+    ['a refusal with an empty text', { fail: '' }, false, 'error', ['Failed to save', undefined]],
+    ['a thrown failure', { fail: null }, false, 'error', ['Failed to save', undefined]],
+  ] as const)('%s', async (_, arg, ok, kind, args) => {
     const success = vi.spyOn(toast, 'success')
     const error = vi.spyOn(toast, 'error')
     expect(await toasted(store.dispatch(request(arg)), 'Saved', 'Failed to save')).toBe(ok)
-    expect(kind === 'success' ? success : error).toHaveBeenCalledWith(text)
+    expect(kind === 'success' ? success : error).toHaveBeenCalledWith(...args)
     expect(kind === 'success' ? error : success).not.toHaveBeenCalled()
   })
 })

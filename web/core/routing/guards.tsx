@@ -4,6 +4,7 @@ import { Navigate, Outlet } from 'react-router'
 import { Ban, ShieldAlert } from 'lucide-react'
 import { useAppSelector } from '@core/store'
 import { homePathFor, passesCodes } from '@core/routing/access'
+import { moduleHeld, roleAdmitted } from '@core/routing/pageAccess'
 import type { PermissionCode, UserRole } from '@core/types'
 
 interface RoleGuardProps {
@@ -15,10 +16,7 @@ interface RoleGuardProps {
 export function RoleGuard({ allowedRoles, excludeRoles, children }: RoleGuardProps) {
   const user = useAppSelector((state) => state.auth.user)
   if (!user) return <Navigate to="/login" replace />
-  const refused =
-    (allowedRoles && allowedRoles.length > 0 && !allowedRoles.includes(user.role)) ||
-    (excludeRoles && excludeRoles.includes(user.role))
-  if (refused) return <Navigate to={homePathFor(user.role, user.permissionCodes ?? [], user.primaryDashboard)} replace />
+  if (!roleAdmitted(user.role, allowedRoles, excludeRoles)) return <Navigate to={homePathFor(user.role, user.permissionCodes ?? [], user.primaryDashboard)} replace />
   return <>{children ?? <Outlet />}</>
 }
 
@@ -61,9 +59,9 @@ export function PermissionGuard({ permissionCode, children }: { permissionCode: 
   return <>{children ?? <Outlet />}</>
 }
 
-/** The business must hold the module code. */
-export function BusinessModuleGuard({ requiredCode, children }: { requiredCode: PermissionCode; children?: ReactNode }) {
+/** The business must hold the module code (one of the codes). */
+export function BusinessModuleGuard({ requiredCode, children }: { requiredCode: PermissionCode | readonly PermissionCode[]; children?: ReactNode }) {
   const codes = useAppSelector((state) => state.auth.user?.businessPermissionCodes)
-  if (!(codes ?? []).includes(requiredCode)) return <NotAvailableScreen />
+  if (!moduleHeld(codes, requiredCode)) return <NotAvailableScreen />
   return <>{children ?? <Outlet />}</>
 }

@@ -4,7 +4,7 @@
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 'react'
 import { Navigate, type RouteObject } from 'react-router'
 import { PageLoader } from '@core/PageLoader'
-import { setBuiltRoutes } from '@core/routing/builtRoutes'
+import { setBuiltRoutes, type BuiltRoute } from '@core/routing/builtRoutes'
 import { BusinessModuleGuard, PermissionGuard, RoleGuard } from '@core/routing/guards'
 import { OutletWrapper, PublicLayout, RouteErrorElement, StandalonePage } from '@core/routing/layouts'
 import type { PermissionCode, UserRole } from '@core/types'
@@ -111,19 +111,30 @@ function standaloneRoute({ path, page: Page }: PageRoute): RouteObject {
   }
 }
 
-/** Every path a page answers, as the landing rules and the menu look them up. */
-export function builtPaths(pages: AppPages): string[] {
-  const paths = [...(pages.standalone ?? []).map((p) => p.path ?? '/'), ...publicPages.map((p) => `/${p.path}`)]
+/** Every path a page answers with the guards in front of it, as the landing rules and the menu look them up. */
+export function builtRoutes(pages: AppPages): BuiltRoute[] {
+  const routes: BuiltRoute[] = [
+    ...(pages.standalone ?? []).map((p) => ({ path: p.path ?? '/' })),
+    ...publicPages.map((p) => ({ path: `/${p.path}` })),
+  ]
   for (const portal of portals) {
-    paths.push(portal.prefix)
-    for (const page of pages.portals[portal.prefix] ?? []) if (page.path) paths.push(`${portal.prefix}/${page.path}`)
+    const around = { allowedRoles: portal.allowedRoles, excludeRoles: portal.excludeRoles }
+    const index = (pages.portals[portal.prefix] ?? []).find((page) => !page.path)
+    routes.push({ path: portal.prefix, ...around, ...(index ? pageGuards(index) : {}) })
+    for (const page of pages.portals[portal.prefix] ?? []) {
+      if (page.path) routes.push({ path: `${portal.prefix}/${page.path}`, ...around, ...pageGuards(page) })
+    }
   }
-  return paths
+  return routes
+}
+
+function pageGuards({ permission, module, roles }: PageRoute): Omit<BuiltRoute, 'path'> {
+  return { permission, module, roles }
 }
 
 /** The whole table over the areas' pages; also registers which paths are built. */
 export function buildAppRoutes(pages: AppPages): RouteObject[] {
-  setBuiltRoutes(builtPaths(pages))
+  setBuiltRoutes(builtRoutes(pages))
   return [
     ...(pages.standalone ?? []).map(standaloneRoute),
     {

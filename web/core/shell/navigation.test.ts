@@ -95,8 +95,10 @@ describe('buildNavItems: staff-like roles', () => {
 
   it('reads the business codes from the effective codes when the business list is missing', () => {
     const items = buildNavItems('staff', ['manage_attendance'], false, undefined, 'pos')
+    // the owner's HRMS dashboard opens for the attendance code and joins the HRMS section
     expect(sections(items)).toEqual([
       ['Attendance', 'HRMS'],
+      ['HRMS Dashboard', 'HRMS'],
       ['Dashboard', 'Staff'],
       ['My Attendance', 'Staff'],
     ])
@@ -293,8 +295,15 @@ describe('staff menu entries match the guards of their pages', () => {
   }
 
   it.each(['pos', 'finance'])('for every single code, vertical %s', (vertical) => {
+    const staffPages = new Set(
+      navCatalogue(vertical, true)
+        .filter((i) => i.staffItem)
+        .map((i) => (i.subItems ? `group:${i.label}` : i.path!)),
+    )
     for (const code of codesInMenu) {
+      // the owner's entries an employee may get are checked against the real route table (app/menu.test.ts)
       const entries = buildNavItems('staff', [code], false, [], vertical)
+        .filter((i) => staffPages.has(i.subItems ? `group:${i.label}` : i.path!))
         .flatMap((i): Array<{ path?: string }> => i.subItems ?? [i])
       for (const entry of entries) {
         const path = entry.path!

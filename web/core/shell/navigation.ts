@@ -1,5 +1,5 @@
 import { passesCodes, verticalDashboardPath } from '@core/routing/access'
-import { isBuiltPath } from '@core/routing/builtRoutes'
+import { pageOpensFor, type Viewer } from '@core/routing/pageAccess'
 import { clientMenu, navCatalogue } from './navigationCatalogue'
 import type { NavItem, PermissionCodeTest } from './navTypes'
 
@@ -14,10 +14,6 @@ export function isStaffLikeRole(role: string): boolean {
 /** The menu's side of the permission rule shared with the guards (passesCodes): no code, no test. */
 export function passesCodeTest(code: PermissionCodeTest | undefined, effectiveCodes: readonly string[], role: string): boolean {
   return code === undefined || passesCodes(role, effectiveCodes, code)
-}
-
-function inAudience(item: NavItem, menuRole: string, staffLike: boolean): boolean {
-  return (item.allowedRoles?.includes(menuRole) ?? false) || (staffLike && item.staffItem === true)
 }
 
 export function buildNavItems(
@@ -35,6 +31,9 @@ export function buildNavItems(
   const businessCodes = businessPermissionCodes ?? effective
   const catalogue = navCatalogue(vertical, !businessCodes.includes('manage_re_properties'))
   const passes = (code: PermissionCodeTest | undefined) => passesCodeTest(code, effective, menuRole)
+  // An entry is offered only where its page opens: the route guards decide, with the same rule.
+  const viewer: Viewer = { role: menuRole, permissionCodes: effective, businessPermissionCodes: businessCodes }
+  const opens = (path: string) => pageOpensFor(path, viewer)
 
   const dashboardPath = verticalDashboardPath(vertical)
   const dashboardTaken = catalogue.some(
@@ -46,12 +45,10 @@ export function buildNavItems(
       passes(item.permissionCode),
   )
 
-  // Entries whose page is not built yet stay in the catalogue but are not offered.
-  const offered = (item: NavItem, built: (path: string) => boolean = isBuiltPath): NavItem | null => {
-    if (!inAudience(item, menuRole, staffLike)) return null
+  const offered = (item: NavItem, open: (path: string) => boolean = opens): NavItem | null => {
     if (item.isPrimaryDashboardLink && dashboardTaken) return null
     if (item.gamingModule && item.gamingModule !== vertical) return null
-    if (item.path !== undefined && !built(item.path)) return null
+    if (item.path !== undefined && !open(item.path)) return null
 
     if (item.hrmsPersonalItem) {
       if (!staffLike || !businessCodes.includes('manage_attendance')) return null
@@ -59,27 +56,73 @@ export function buildNavItems(
       return item
     }
     if (item.subItems) {
-      const entries = item.subItems.filter((entry) => built(entry.path) && passes(entry.permissionCode))
+      const entries = item.subItems.filter((entry) => open(entry.path) && passes(entry.permissionCode))
       return entries.length === 0 ? null : { ...item, subItems: entries }
     }
     return passes(item.permissionCode) ? item : null
   }
 
-  // A section whose heading entry is not built yet keeps its heading on its first offered entry.
+  // A section whose heading entry is left out only because its page is missing or closed keeps its
+  // heading on its first offered entry.
   const kept: NavItem[] = []
   let heading: string | undefined
   for (const item of catalogue) {
     if (item.sectionLabel !== undefined) heading = undefined
-    const entry = offered(item)
+    const entry = inAudience(item, menuRole, staffLike) ? offered(item) : null
     if (!entry) {
-      // left out only because its page is missing: its section still shows under its heading
-      if (item.sectionLabel !== undefined && offered(item, () => true)) heading = item.sectionLabel
+      if (item.sectionLabel !== undefined && inAudience(item, menuRole, staffLike) && offered(item, () => true)) {
+        heading = item.sectionLabel
+      }
       continue
     }
     kept.push(heading !== undefined && entry.sectionLabel === undefined ? { ...entry, sectionLabel: heading } : entry)
     heading = undefined
   }
+  if (staffLike) mergeIntoSections(kept, ownerSectionEntries(catalogue, offered))
   return orderSectionsForVertical(kept, vertical)
+}
+
+function inAudience(item: NavItem, menuRole: string, staffLike: boolean): boolean {
+  return (item.allowedRoles?.includes(menuRole) ?? false) || (staffLike && item.staffItem === true)
+}
+
+// The staff portal repeats some of the business pages ("/staff/medical/patients" for
+// "/admin/medical/patients"): both are the same page.
+function pageKey(item: NavItem): string {
+  return item.path === undefined ? `group:${item.label}` : item.path.replace(/^\/(admin|staff)(?=\/)/, '')
+}
+
+/**
+ * The owner's sectioned entries that an employee's codes open and that no staff entry offers already
+ * (a floor manager's sessions, a waiter's restaurant pages), each carrying its section. Entries without a
+ * code are the owner's own.
+ */
+function ownerSectionEntries(catalogue: NavItem[], offered: (item: NavItem) => NavItem | null): NavItem[] {
+  const staffPages = new Set(catalogue.filter((item) => item.staffItem).map(pageKey))
+  const extra: NavItem[] = []
+  let section: string | undefined
+  for (const item of catalogue) {
+    if (!item.allowedRoles?.includes('admin') || item.staffItem) continue
+    if (item.sectionLabel !== undefined) section = item.sectionLabel
+    const coded = item.subItems ? item.subItems.every((e) => e.permissionCode !== undefined) : item.permissionCode !== undefined
+    if (section === undefined || !coded || item.isPrimaryDashboardLink || staffPages.has(pageKey(item))) continue
+    const entry = offered(item)
+    if (entry) extra.push({ ...entry, sectionLabel: section })
+  }
+  return extra
+}
+
+/** Puts each entry after the last one of its section, or at the end when the section is not shown yet. */
+function mergeIntoSections(items: NavItem[], extra: NavItem[]): void {
+  for (const entry of extra) {
+    let current: string | undefined
+    let at = -1
+    items.forEach((item, i) => {
+      if (item.sectionLabel) current = item.sectionLabel
+      if (current === entry.sectionLabel) at = i
+    })
+    items.splice(at < 0 ? items.length : at + 1, 0, entry)
+  }
 }
 
 const VERTICAL_SECTIONS: Record<string, string> = {

@@ -154,6 +154,7 @@ describe('section headings', () => {
     expect(items.map((i, n) => [i.label, headings[n]])).toEqual([
       ['Leave', 'HRMS'],
       ['Claims', null],
+      ['HRMS Dashboard', null],
       ['Dashboard', 'Staff'],
       ['My Attendance', null],
       ['Medical Dashboard', 'Medical'],

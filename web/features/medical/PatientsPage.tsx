@@ -49,7 +49,7 @@ export default function PatientsPage() {
   const [loading, setLoading] = React.useState(true)
   const [reloads, setReloads] = React.useState(0)
 
-  const [clinic, setClinic] = React.useState({ name: 'Medical Clinic', taxRate: 0, logoUrl: '' })
+  const [clinic, setClinic] = React.useState({ name: 'Medical Clinic', taxRate: 0, logoUrl: '', address: '' })
   const [template, setTemplate] = React.useState<MedicalTemplate>({})
 
   const [patientDialog, setPatientDialog] = React.useState<{ open: boolean; editing: Patient | null }>({ open: false, editing: null })
@@ -73,7 +73,9 @@ export default function PatientsPage() {
   React.useEffect(() => {
     let live = true
     void api.clinicSettings().then((s) => {
-      if (live) setClinic((c) => ({ name: s.name ?? c.name, taxRate: s.taxRate ?? c.taxRate, logoUrl: s.logoUrl ?? c.logoUrl }))
+      if (live) {
+        setClinic((c) => ({ name: s.name ?? c.name, taxRate: s.taxRate ?? c.taxRate, logoUrl: s.logoUrl ?? c.logoUrl, address: s.address ?? c.address }))
+      }
     })
     void api.medicalTemplate().then((t) => live && setTemplate(t))
     return () => {
@@ -104,6 +106,7 @@ export default function PatientsPage() {
   const printContext = (): ClinicPrintContext => ({
     clinicName: clinic.name,
     logoUrl: clinic.logoUrl,
+    address: clinic.address,
     template,
     businessSymbol: symbol,
     invoiceTerms,

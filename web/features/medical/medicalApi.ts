@@ -84,14 +84,15 @@ export async function storeFile(file: File): Promise<Answer<string | null>> {
 }
 
 /** The clinic's name, tax rate and logo from the business settings; nothing on a failure. */
-export async function clinicSettings(): Promise<{ name?: string; taxRate?: number; logoUrl?: string }> {
-  const r = await send<{ name?: unknown; taxRate?: unknown; logoUrl?: unknown }>('/admin/settings')
+export async function clinicSettings(): Promise<{ name?: string; taxRate?: number; logoUrl?: string; address?: string }> {
+  const r = await send<{ name?: unknown; taxRate?: unknown; logoUrl?: unknown; address?: unknown }>('/admin/settings')
   if (!r.ok || !r.data) return {}
-  const out: { name?: string; taxRate?: number; logoUrl?: string } = {}
+  const out: { name?: string; taxRate?: number; logoUrl?: string; address?: string } = {}
   if (typeof r.data.name === 'string' && r.data.name) out.name = r.data.name
   const rate = Number(r.data.taxRate)
   if (r.data.taxRate !== undefined && r.data.taxRate !== null && Number.isFinite(rate)) out.taxRate = rate
   if (typeof r.data.logoUrl === 'string' && r.data.logoUrl) out.logoUrl = r.data.logoUrl
+  if (typeof r.data.address === 'string' && r.data.address.trim()) out.address = r.data.address.trim()
   return out
 }
 

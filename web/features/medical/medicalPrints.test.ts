@@ -64,6 +64,20 @@ describe('the printed medical invoice', () => {
     expect(page.querySelector('button.print-btn')?.textContent).toBe('Print Invoice')
   })
 
+  it('heads the print with the clinic address and the invoice number, in its title too', () => {
+    const numbered = { ...invoice, invoiceNumber: 'MED-0007' }
+    const page = doc(medicalInvoiceHtml({ invoice: numbered, installments: [], prescriptions: [] }, { ...ctx, address: '12 Elm <Street>\nSpringfield' }))
+    expect(page.title).toBe('Medical Invoice MED-0007')
+    const text = page.body.textContent ?? ''
+    expect(text).toContain('Invoice #MED-0007')
+    expect(page.querySelector('.address')?.innerHTML).toBe('12 Elm &lt;Street&gt;<br>Springfield')
+    // the address sits under the clinic's name, before the invoice's rows
+    expect(text.indexOf('Springfield')).toBeLessThan(text.indexOf('Invoice #'))
+    expect(text.indexOf('Demo "Clinic"')).toBeLessThan(text.indexOf('12 Elm'))
+    // no address, no address line
+    expect(doc(medicalInvoiceHtml({ invoice: numbered, installments: [], prescriptions: [] }, ctx)).querySelector('.address')).toBeNull()
+  })
+
   it('names the status, falls back to the open patient and uses the footers of the template', () => {
     const page = doc(
       medicalInvoiceHtml(

@@ -33,6 +33,8 @@ export interface Prescription {
 export interface ClinicPrintContext {
   clinicName: string
   logoUrl?: string | null
+  /** The clinic's postal address, printed under its name. */
+  address?: string | null
   template: MedicalTemplate
   /** The business currency's symbol, for invoices without a currency. */
   businessSymbol: string
@@ -107,7 +109,10 @@ export function medicalInvoiceHtml({ invoice, installments, prescriptions }: Inv
     .map((l) => `<tr><td>${escapeHtml(l.description)}</td><td class="num">${money(l.amount)}</td></tr>`)
     .join('')
   let html = logoHtml(ctx, 64, 160)
-  html += `<h1>${escapeHtml(ctx.clinicName)}</h1><div class="sub">Medical Invoice</div><hr>`
+  html += `<h1>${escapeHtml(ctx.clinicName)}</h1>`
+  if (ctx.address) html += `<div class="sub address">${escapeMultiline(ctx.address)}</div>`
+  html += `<div class="sub">Medical Invoice</div><hr>`
+  if (invoice.invoiceNumber) html += `<div class="row"><span>Invoice #</span><strong>${escapeHtml(invoice.invoiceNumber)}</strong></div>`
   html += `<div class="row"><span>Patient</span><strong>${escapeHtml(patient)}</strong></div>`
   html += `<div class="row"><span>Date</span><span>${escapeHtml(localDate(invoice.createdAt))}</span></div>`
   html += `<div class="row"><span>Status</span>${status}</div>`
@@ -142,7 +147,7 @@ export function medicalInvoiceHtml({ invoice, installments, prescriptions }: Inv
   html += `<hr><div class="footer">${escapeMultiline(footer)}</div>`
   if (ctx.invoiceTerms) html += `<h4>Terms &amp; Conditions</h4><p style="font-size:12px;color:#4b5563">${escapeMultiline(ctx.invoiceTerms)}</p>`
   html += printButtonHtml('Print Invoice', 'print-btn')
-  return page('Medical Invoice', 480, colour, html)
+  return page(invoice.invoiceNumber ? `Medical Invoice ${invoice.invoiceNumber}` : 'Medical Invoice', 480, colour, html)
 }
 
 /** The printed receipt of one instalment. */

@@ -21,6 +21,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { Field } from '@ui/field'
 import { Input } from '@ui/input'
 import { Textarea } from '@ui/textarea'
+import { toastRefusal } from '@ui/refusal-toast'
 
 export default function EmailTemplatesPage() {
   const dispatch = useAppDispatch()
@@ -51,7 +52,7 @@ export default function EmailTemplatesPage() {
       toast.success(editing ? 'Template updated' : 'Template created')
       setOpen(false)
     } else {
-      toast.error('Failed to save template')
+      toastRefusal('Failed to save template', result.payload)
     }
   }
 
@@ -60,7 +61,7 @@ export default function EmailTemplatesPage() {
     const result = await dispatch(deleteEmailTemplate(removing.id))
     setRemoving(null)
     if (deleteEmailTemplate.fulfilled.match(result)) toast.success('Template deleted')
-    else toast.error('Failed to delete template')
+    else toastRefusal('Failed to delete template', result.payload)
   }
 
   const columns: DataTableColumn<EmailTemplate>[] = [

@@ -27,6 +27,7 @@ import {
 import { ExtraPermissionsPanel } from './ExtraPermissionsPanel'
 import { LockedFigure, revenueText, StatusPill } from './platformControls'
 import { idPath, platformRequest, queryOf } from './platformRequest'
+import { toastRefusal } from '@ui/refusal-toast'
 
 interface ActivityEntry {
   id: string
@@ -232,7 +233,7 @@ export default function BusinessDetailPage() {
       toast.success('Password reset email sent')
       setResetOpen(false)
     } else {
-      toast.error('Failed to send reset email')
+      toastRefusal('Failed to send reset email', result.payload)
     }
   }
   const block = async () => {
@@ -242,7 +243,7 @@ export default function BusinessDetailPage() {
       setBlockOpen(false)
       load()
     } else {
-      toast.error('Failed to block business')
+      toastRefusal('Failed to block business', result.payload)
     }
   }
   const branches = current.branches ?? []

@@ -21,6 +21,7 @@ import {
   type PlatformTeamMember,
   type TeamMemberForm,
 } from '@core/platformTeam/platformTeamSlice'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const emptyForm: TeamMemberForm = { name: '', email: '', password: '', permissions: [] }
 
@@ -170,7 +171,7 @@ export default function PlatformTeamPage() {
       toast.success('Removed')
       setRemoving(null)
     } else {
-      toast.error('Failed to remove team member')
+      toastRefusal('Failed to remove team member', result.payload)
     }
   }
 

@@ -19,6 +19,9 @@ import { cn } from '@ui/utils'
 import { fetchExpenseCategoriesForProjects } from './projectRequests'
 import { getProjectCategory } from './projectCategories'
 import {
+  categoriesCaption,
+  chartCaption,
+  chartGap,
   chartSeries,
   computePl,
   displayCurrency,
@@ -312,6 +315,7 @@ export default function ProjectDetailPage() {
                     <Bar dataKey="Profit" fill="#6366f1" radius={[3, 3, 0, 0]} isAnimationActive={false} />
                   </BarChart>
                 </ResponsiveContainer>
+                <p className="mt-2 text-xs text-muted-foreground">{chartCaption(chartGap(figures), show)}</p>
               </section>
             )}
             {byCategory.length > 0 && (
@@ -330,6 +334,9 @@ export default function ProjectDetailPage() {
                     </li>
                   ))}
                 </ul>
+                {categoriesCaption(figures, show) && (
+                  <p className="mt-3 text-xs text-muted-foreground">{categoriesCaption(figures, show)}</p>
+                )}
               </section>
             )}
           </div>

@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import {
+  categoriesCaption,
+  chartCaption,
+  chartGap,
   chartSeries,
   computePl,
   displayCurrency,
@@ -303,5 +306,52 @@ describe('project categories', () => {
     expect(projectCategories.filter((c) => c.incomeMode !== 'recurring').every((c) => c.entryTable === undefined)).toBe(true)
     for (const key of ['', undefined, null, 'astrology']) expect(getProjectCategory(key).key).toBe('ecommerce')
     expect(getProjectCategory('ppc').fields?.map((f) => f.type)).toEqual(['text', 'decimal', 'number', 'number'])
+  })
+})
+
+describe('the period chart against the net profit', () => {
+  const exact = (v: number) => `$${v.toFixed(2)}`
+  // two months of an online store: sales with a product cost, expenses, a call-center entry the store's
+  // category does not count, and a completed milestone
+  const store = pl(
+    { category: 'ecommerce', isMilestone: true },
+    {
+      incomes: [
+        { id: 'a', amount: 1000, status: 'Paid', incomeDate: '2027-02-03', itemCost: 300, itemCostType: 'total' },
+        { id: 'b', amount: 500, status: 'Paid', incomeDate: '2027-03-04', itemCost: 50, quantity: 2 },
+      ],
+      expenses: [
+        { id: 'x', title: 'Ads', amount: 120, expenseDate: '2027-02-10', category: { id: 'c', name: 'Ads' } },
+        { id: 'y', title: 'Hosting', amount: 80, expenseDate: '2027-03-11' },
+      ],
+      callCenterEntries: [{ id: 'k', amount: 40, entryDate: '2027-03-12' }],
+      milestoneIncomeUSD: 250,
+    },
+  )
+
+  it('reconciles: the bars less what the chart leaves out make the net profit', () => {
+    const f = figures(store)
+    const series = chartSeries(filterByPeriod(store, { period: 'all' }, today), 'all', usd)
+    const bars = series.reduce((sum, p) => sum + p.profit, 0)
+    const gap = chartGap(f)
+    expect(gap).toEqual({ salesCost: 400, uncountedIncome: 40, milestoneAndFixed: 250 })
+    expect(bars).toBeCloseTo(1340)
+    expect(f.netProfit).toBeCloseTo(1150)
+    expect(bars - gap.salesCost - gap.uncountedIncome + gap.milestoneAndFixed).toBeCloseTo(f.netProfit)
+    expect(chartCaption(gap, exact)).toBe(
+      'Income less expenses per period. The net profit also subtracts the cost of goods sold ($400.00), ' +
+        "leaves out entries this project's category does not count ($40.00) and adds milestone and fixed income ($250.00).",
+    )
+    // the categories add up to the expenses; the COGS card adds the product cost
+    expect(expensesByCategory(store.expenses, usd).reduce((sum, c) => sum + c.usd, 0)).toBe(f.expensesTotal)
+    expect(f.totalCogs).toBe(f.expensesTotal + 400)
+    expect(categoriesCaption(f, exact)).toBe('Expenses only; Total COGS also counts the cost of goods sold ($400.00).')
+  })
+
+  it('says the bars add up when nothing is left out', () => {
+    const plain = pl({ category: 'ecommerce' }, { incomes: [{ id: 'a', amount: 100, status: 'Paid', incomeDate: '2027-03-01' }], expenses: [{ id: 'x', title: 'Fees', amount: 30, expenseDate: '2027-03-02' }] })
+    const f = figures(plain)
+    expect(chartCaption(chartGap(f), exact)).toBe('Income less expenses per period; the bars add up to the net profit.')
+    expect(categoriesCaption(f, exact)).toBeNull()
   })
 })

@@ -292,6 +292,44 @@ export function chartSeries(entries: PeriodEntries, period: EntryPeriod, money: 
   return out
 }
 
+/**
+ * What the period chart leaves out of the net profit: the chart charts every sales, call-center and
+ * category entry less the expenses, while the net profit subtracts the cost of goods sold too, counts only
+ * the entries of the project's category and adds milestone and fixed income. The chart's profits, less
+ * `salesCost` and `uncountedIncome`, plus `milestoneAndFixed`, make the net profit.
+ */
+export interface ChartGap {
+  salesCost: number
+  uncountedIncome: number
+  milestoneAndFixed: number
+}
+
+export function chartGap(figures: PlFigures): ChartGap {
+  return {
+    salesCost: figures.salesCost,
+    uncountedIncome: figures.salesIncome + figures.callCenterIncome + figures.categoryIncome - figures.entryIncome,
+    milestoneAndFixed: figures.milestoneIncome + figures.fixedIncome,
+  }
+}
+
+const noticeable = (usd: number) => Math.abs(usd) >= 0.005
+
+/** The line under the period chart saying how its bars differ from the "Net Profit" card. */
+export function chartCaption(gap: ChartGap, show: (usd: number) => string): string {
+  const parts: string[] = []
+  if (noticeable(gap.salesCost)) parts.push(`subtracts the cost of goods sold (${show(gap.salesCost)})`)
+  if (noticeable(gap.uncountedIncome)) parts.push(`leaves out entries this project's category does not count (${show(gap.uncountedIncome)})`)
+  if (noticeable(gap.milestoneAndFixed)) parts.push(`adds milestone and fixed income (${show(gap.milestoneAndFixed)})`)
+  if (parts.length === 0) return 'Income less expenses per period; the bars add up to the net profit.'
+  const joined = parts.length === 1 ? parts[0] : `${parts.slice(0, -1).join(', ')} and ${parts[parts.length - 1]}`
+  return `Income less expenses per period. The net profit also ${joined}.`
+}
+
+/** The line under the expense categories when the "Total COGS" card counts more than the expenses. */
+export function categoriesCaption(figures: Pick<PlFigures, 'salesCost'>, show: (usd: number) => string): string | null {
+  return noticeable(figures.salesCost) ? `Expenses only; Total COGS also counts the cost of goods sold (${show(figures.salesCost)}).` : null
+}
+
 export interface DisplayCurrency {
   /** The value's currency: the chosen one, or US dollars while the chosen one has no rate. */
   currency: string

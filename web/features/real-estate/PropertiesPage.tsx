@@ -29,6 +29,7 @@ import {
   updateProperty,
 } from './propertiesSlice'
 import { locationText, propertyBody, unitCountText, type Property, type PropertyForm } from './propertyRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const statuses = ['Active', 'Archived']
 
@@ -113,7 +114,7 @@ export default function PropertiesPage() {
       toast.success('Property deleted')
       load()
     } else {
-      toast.error('Failed to delete property')
+      toastRefusal('Failed to delete property', result.payload)
     }
   }
 

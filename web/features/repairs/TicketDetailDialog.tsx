@@ -26,6 +26,7 @@ import {
   type RepairTicket,
   type TicketStatus,
 } from './ticketRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 interface Props {
   ticket: RepairTicket | null
@@ -115,7 +116,7 @@ export function TicketDetailDialog({ ticket, statuses, role, onClose, onChanged,
   const confirmDelete = async () => {
     const result = await dispatch(deleteTicket(ticket.id))
     if (deleteTicket.rejected.match(result)) {
-      toast.error('Failed to delete ticket')
+      toastRefusal('Failed to delete ticket', result.payload)
       return
     }
     toast.success('Ticket deleted')

@@ -25,6 +25,7 @@ import {
   type AccountType,
   type PaymentAccount,
 } from './paymentAccountsSlice'
+import { toastRefusal } from '@ui/refusal-toast'
 
 export default function PaymentAccountsPage() {
   const user = useAppSelector((state) => state.auth.user)
@@ -46,7 +47,7 @@ function Accounts() {
 
   const toggle = async (a: PaymentAccount) => {
     const result = await dispatch(updatePaymentAccount({ id: a.id, isActive: !a.isActive }))
-    if (!updatePaymentAccount.fulfilled.match(result)) toast.error('Failed to update status')
+    if (!updatePaymentAccount.fulfilled.match(result)) toastRefusal('Failed to update status', result.payload)
   }
 
   const confirmDelete = async () => {

@@ -46,6 +46,7 @@ import {
   type DurationType,
   type LeaveForm,
 } from './leaveRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const statusLook: Record<ApprovalStatus, { className: string; Icon: typeof ClockIcon }> = {
   Pending: { className: 'bg-amber-100 text-amber-800', Icon: ClockIcon },
@@ -222,7 +223,7 @@ export default function LeavePage() {
     setTypeBusy(true)
     const result = await dispatch(createLeaveQuota({ title, totalDays: Number(newType.totalDays) }))
     setTypeBusy(false)
-    if (!createLeaveQuota.fulfilled.match(result)) return void toast.error('Failed to add leave type')
+    if (!createLeaveQuota.fulfilled.match(result)) return void toastRefusal('Failed to add leave type', result.payload)
     toast.success('Leave type added')
     setTypeOpen(false)
     setNewType({ title: '', totalDays: '' })
@@ -247,7 +248,7 @@ export default function LeavePage() {
     }
     const result = await dispatch(createStaff({ form, isMedical: false }))
     setEmployeeBusy(false)
-    if (!createStaff.fulfilled.match(result)) return void toast.error('Failed to add employee')
+    if (!createStaff.fulfilled.match(result)) return void toastRefusal('Failed to add employee', result.payload)
     toast.success('Employee added')
     setEmployeeOpen(false)
     setNewEmployee({ fullName: '', email: '', password: '' })

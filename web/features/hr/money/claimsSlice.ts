@@ -40,12 +40,13 @@ export interface ClaimsState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: ClaimsState = {
   items: [],
   total: 0,
   statusCounts: zeroCounts(),
   approvedAmount: 0,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
 }

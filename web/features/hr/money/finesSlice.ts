@@ -37,7 +37,8 @@ export interface FinesState {
   error: string | null
 }
 
-export const initialState: FinesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: FinesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchFines = listThunk<Fine, string | undefined>('admin/fines/fetch', 'Failed to load fines', (employeeId) =>
   employeeId ? `/admin/fines?employeeId=${enc(employeeId)}` : '/admin/fines',

@@ -41,7 +41,8 @@ export interface SalaryAdvancesState {
   error: string | null
 }
 
-export const initialState: SalaryAdvancesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: SalaryAdvancesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchSalaryAdvances = listThunk<SalaryAdvance, string | undefined>(
   'admin/salaryAdvances/fetch',

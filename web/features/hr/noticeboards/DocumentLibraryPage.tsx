@@ -18,6 +18,7 @@ import { DocumentCard, CardSkeletons, inCategory } from './DocumentCards'
 import { addDocumentCategory, fetchDocumentCategories, selectDocumentCategories } from './documentCategoriesSlice'
 import { deleteHrDocument, fetchHrDocuments, selectHrDocuments, uploadHrDocument } from './hrDocumentsSlice'
 import { canManage, categoryNames, type HrDocument } from './noticeboardRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 export default function DocumentLibraryPage() {
   const dispatch = useAppDispatch()
@@ -92,7 +93,7 @@ export default function DocumentLibraryPage() {
       setNewName('')
       setAdding(false)
     } else {
-      toast.error('Failed to add category')
+      toastRefusal('Failed to add category', result.payload)
     }
   }
 

@@ -1,7 +1,6 @@
 // "/admin/trainings": trainings by status; managers schedule them, change their status and delete them.
 import * as React from 'react'
 import { PlusIcon } from 'lucide-react'
-import { toast } from 'sonner'
 import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -26,6 +25,7 @@ import {
   updateTrainingStatus,
   type TrainingForm,
 } from './trainingsSlice'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const emptyForm: TrainingForm = { title: '', description: '', trainerName: '', scheduledDate: '', location: '', maxSeats: '' }
 
@@ -70,7 +70,7 @@ export default function TrainingsPage() {
 
   const changeStatus = async (id: string, status: TrainingStatus) => {
     const result = await dispatch(updateTrainingStatus({ id, status }))
-    if (!updateTrainingStatus.fulfilled.match(result)) toast.error('Failed to update status')
+    if (!updateTrainingStatus.fulfilled.match(result)) toastRefusal('Failed to update status', result.payload)
     reload()
   }
 

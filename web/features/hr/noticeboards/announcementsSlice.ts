@@ -12,7 +12,8 @@ export interface AnnouncementsState {
   error: string | null
 }
 
-export const initialState: AnnouncementsState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: AnnouncementsState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchAnnouncements = createAsyncThunk<Announcement[], void, { rejectValue: string }>(
   'admin/announcements/fetchAll',

@@ -16,7 +16,8 @@ export interface DepartmentsState {
   error: string | null
 }
 
-export const initialState: DepartmentsState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DepartmentsState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchDepartments = listThunk<Department>('admin/departments/fetch', 'Failed to load departments', () => '/admin/departments')
 export const createDepartment = changeThunk<{ name: string; description: string }>(

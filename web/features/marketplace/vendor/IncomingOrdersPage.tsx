@@ -16,6 +16,7 @@ import { Skeletons } from '@ui/skeletons'
 import { cn } from '@ui/utils'
 import { assignRiderToOrder, fetchIncomingOrders, selectIncomingOrders, updateIncomingOrderStatus } from './vendorSlices'
 import { chipText, emptyOrdersText, incomingChips, mayAssignRider, pendingCount, statusActions } from './vendorRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 
@@ -44,7 +45,7 @@ function OrderCard({ order, riders, handlesDeliveries }: { order: WholesaleOrder
 
   const move = async (status: string) => {
     const r = await dispatch(updateIncomingOrderStatus({ id: order.id, status }))
-    if (updateIncomingOrderStatus.rejected.match(r)) toast.error('Failed to update order status')
+    if (updateIncomingOrderStatus.rejected.match(r)) toastRefusal('Failed to update order status', r.payload)
   }
   const assign = async (riderId: string) => {
     if (!riderId) return

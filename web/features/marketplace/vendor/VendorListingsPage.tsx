@@ -11,6 +11,7 @@ import { Skeletons } from '@ui/skeletons'
 import { sortedTiers, tierPrice, type VendorListing } from '@ui/vendor-listing'
 import { ListingDialog, type ListingCategories } from './ListingDialog'
 import { deleteVendorListing, fetchVendorListings, selectVendorListings, updateVendorListing } from './vendorSlices'
+import { toastRefusal } from '@ui/refusal-toast'
 
 function ListingRow({ listing, onEdit, onDelete }: { listing: VendorListing; onEdit: () => void; onDelete: () => void }) {
   const dispatch = useAppDispatch()
@@ -19,7 +20,7 @@ function ListingRow({ listing, onEdit, onDelete }: { listing: VendorListing; onE
   const tiers = sortedTiers(listing)
   const toggle = async () => {
     const r = await dispatch(updateVendorListing({ id: listing.id, isActive: !listing.isActive }))
-    if (updateVendorListing.rejected.match(r)) toast.error('Failed to update listing')
+    if (updateVendorListing.rejected.match(r)) toastRefusal('Failed to update listing', r.payload)
   }
   return (
     <li className="rounded-lg border border-border bg-card p-4" aria-label={listing.productName}>
@@ -80,7 +81,7 @@ export default function VendorListingsPage({ categories }: { categories: Listing
     if (!removing) return
     const r = await dispatch(deleteVendorListing(removing.id))
     if (deleteVendorListing.fulfilled.match(r)) toast.success('Listing removed')
-    else toast.error('Failed to delete listing')
+    else toastRefusal('Failed to delete listing', r.payload)
     setRemoving(null)
   }
 

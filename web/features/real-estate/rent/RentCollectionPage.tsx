@@ -27,6 +27,7 @@ import {
   type RentInvoice,
 } from './rentRules'
 import { fetchRentInvoices, generateRentInvoicesNow, markRentInvoicePaid, selectRentInvoicesState } from './rentInvoicesSlice'
+import { toastRefusal } from '@ui/refusal-toast'
 
 export default function RentCollectionPage() {
   const dispatch = useAppDispatch()
@@ -69,7 +70,7 @@ export default function RentCollectionPage() {
       toast.success(generatedMessage(result.payload.generated))
       load()
     } else {
-      toast.error('Failed to generate invoices')
+      toastRefusal('Failed to generate invoices', result.payload)
     }
   }
 

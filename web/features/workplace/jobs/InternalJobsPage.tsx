@@ -32,6 +32,7 @@ import {
 } from './adminInternalJobsSlice'
 import { dayText } from './JobBoardPage'
 import { readList, send } from './workplaceRequests'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const emptyForm: JobBody = { title: '', description: '', department: '', requirements: '', deadline: '' }
 const jobColours: Record<string, string> = { open: 'bg-green-100 text-green-700', closed: 'bg-muted text-muted-foreground' }
@@ -94,7 +95,7 @@ export default function InternalJobsPage() {
     const refused = await send('/admin/departments', 'POST', { name }, 'Failed to add department')
     setDeptBusy(false)
     if (refused) {
-      toast.error('Failed to add department')
+      toastRefusal('Failed to add department', refused)
       return
     }
     toast.success('Department added')
@@ -109,7 +110,7 @@ export default function InternalJobsPage() {
     if (closeJob.fulfilled.match(result)) {
       toast.success('Job closed')
       reload()
-    } else toast.error('Failed to close job')
+    } else toastRefusal('Failed to close job', result.payload)
   }
 
   const removal = useRemoval<InternalJob>({
@@ -141,7 +142,7 @@ export default function InternalJobsPage() {
   const changeApp = async (appId: string, status: ApplicationStatus) => {
     const result = await dispatch(updateAppStatus({ appId, status }))
     if (updateAppStatus.rejected.match(result)) {
-      toast.error('Failed to update application status')
+      toastRefusal('Failed to update application status', result.payload)
       if (viewing) void dispatch(fetchApplications(viewing.id))
     }
   }

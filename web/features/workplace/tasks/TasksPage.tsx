@@ -16,6 +16,7 @@ import { CardList, selectClasses, useManages, WorkCard } from '../WorkCards'
 import { dayText, PriorityBadge, StatusBadge, StatusChips, StatusSelect, type StatusFilter } from './TaskCards'
 import { createTask, deleteTask, fetchStaff, fetchTasks, selectAdminTasks, updateTaskStatus } from './adminTasksSlice'
 import { canChangeStatus, tasksOfStatus, type StaffTask, type TaskPriority } from './taskRules'
+import { toastRefusal } from '@ui/refusal-toast'
 
 const emptyForm = { title: '', description: '', priority: 'medium' as TaskPriority, dueDate: '', assignedToId: '' }
 
@@ -50,7 +51,7 @@ export default function TasksPage() {
 
   const move = async (task: StaffTask, status: StaffTask['status']) => {
     const result = await dispatch(updateTaskStatus({ id: task.id, status }))
-    if (updateTaskStatus.rejected.match(result)) toast.error('Failed to update status')
+    if (updateTaskStatus.rejected.match(result)) toastRefusal('Failed to update status', result.payload)
     reload()
   }
 
