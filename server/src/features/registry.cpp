@@ -40,6 +40,7 @@ void registerFeatures(Registry& reg) {
   registerSupportTickets(reg);  // /support/tickets (after the chats its demo tickets come from)
   registerLearn(reg);  // /super-admin/learn-guides, /admin/learn-guides: the stored learn guides
   registerOutreach(reg);  // /admin/email-accounts, email-templates, email-inbox, bulk-email
+  registerEcommerce(reg);  // /admin/ecommerce: online store connections and syncs (after the projects its seed uses)
 }
 
 }  // namespace tolvaro

@@ -106,6 +106,7 @@ void registerSupportChat(Registry& reg);    // support chats: visitor sessions, 
 void registerSupportTickets(Registry& reg); // support area: /support/tickets and the demo tickets
 void registerLearn(Registry& reg);          // learn area: stored learn guides, the demo guides
 void registerOutreach(Registry& reg);       // outreach area: e-mail accounts, templates, inbox, bulk e-mail
+void registerEcommerce(Registry& reg);      // ecommerce area: online store connections, consent, sync
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -43,6 +43,12 @@ double readNumber(const nlohmann::json& v, const std::string& key, bool negative
 // the rate of its currency (the business currency when it has none; a missing rate counts as 1).
 double entryUsd(const nlohmann::json& entry, const std::string& businessCurrency);
 
+// Stores a new entry of that kind in the business's project from a body as POST P/<kind> takes it, every
+// rule checked (404 another business's project, 409 "Project is closed", 422 a field); answers the entry.
+// Runs no transaction of its own.
+nlohmann::json addEntry(store::Connection& db, const std::string& businessId, const std::string& projectId,
+                        EntryKind kind, const nlohmann::json& body, int64_t nowMs);
+
 void registerProjectRoutes(Registry& reg);  // projects.cpp: /admin/projects, P, P/pl
 void registerEntries(Registry& reg);        // entries.cpp: P/incomes, expenses, call-center, category, milestones
 void seedDemo(SeedContext& s);              // seed.cpp: the demo studio
