@@ -66,6 +66,7 @@ import { vendorIncomingOrdersReducer, vendorListingsReducer, vendorProfileReduce
 import riderReducer from '@features/marketplace/rider/riderSlice'
 import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
+import ecommerceReducer from '@features/ecommerce/ecommerceSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import { gamingTicketRatesReducer, gamingTicketsReducer, gamingTicketTemplateReducer } from '@features/gaming/tickets/ticketSlices'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
@@ -143,6 +144,7 @@ export const featureReducers = {
     rider: riderReducer,
     snooker: snookerReducer,
     projects: projectsReducer,
+    ecommerce: ecommerceReducer,
     arcade: arcadeReducer,
     gamingTickets: gamingTicketsReducer,
     gamingTicketRates: gamingTicketRatesReducer,
