@@ -120,7 +120,7 @@ std::string hostOfUrl(const std::string& url) {
   if (host.find('@') != std::string::npos) return {};
   if (auto colon = host.find(':'); colon != std::string::npos) {
     const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit)) return {};
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return {};
     host.resize(colon);
   }
   std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -185,6 +185,8 @@ Reply connect(Ctx& ctx) {
   const Platform& p = platformOf(ctx);
   requireAllowed(ctx, p);
   if (p.auth != Auth::Credentials) fail(422, std::string(p.name) + " connects through its sign-in, not with credentials");
+  auto stores = storesOf(ctx.svc);
+  if (p.needsApproval && !stores->configured(p.id)) fail(422, notConfigured(p));
   const json& b = ctx.object();
   Credentials credentials;
   std::string storeUrl, host;
@@ -201,8 +203,6 @@ Reply connect(Ctx& ctx) {
       credentials[field] = value;
     }
   }
-  auto stores = storesOf(ctx.svc);
-  if (p.needsApproval && !stores->configured(p.id)) fail(422, notConfigured(p));
   auto store = stores->checkCredentials(p.id, host, credentials);
   if (!store) fail(422, "Credentials were rejected by the store");
   if (storeUrl.empty()) storeUrl = "https://" + store->host;
