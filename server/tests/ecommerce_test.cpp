@@ -165,7 +165,7 @@ TEST(Ecommerce, CredentialsAreCheckedSealedAndNeverShown) {
 
   ASSERT_EQ(owner.del("/admin/ecommerce/woocommerce/disconnect").status, 200);
   auto db = srv.app->services().db.acquire();
-  auto s = db->query("SELECT COUNT(*) FROM ecommerce_connections");
+  auto s = db->query("SELECT COUNT(*) FROM ecommerce_connections WHERE platform = 'woocommerce'");
   ASSERT_TRUE(s.step());
   EXPECT_EQ(s.i64(0), 0);
   EXPECT_EQ(owner.del("/admin/ecommerce/woocommerce/disconnect").status, 404);
@@ -194,7 +194,8 @@ TEST(Ecommerce, PosOrdersSyncImportsEachOrderOnceAndSetsTheStoreStock) {
     EXPECT_EQ(productStock(owner, "ACC-GEN-0001"), cable - 1);
   }
   // The store's stock of the SKUs we hold is ours now; the one we do not hold is left alone.
-  for (const auto& p : readStore(srv, "woocommerce", kWebShop)["products"]) {
+  const json remote = readStore(srv, "woocommerce", kWebShop);
+  for (const auto& p : remote["products"]) {
     if (p["sku"] == "WEB-GIFT-CARD") EXPECT_EQ(p["stock"], 40);
     else EXPECT_EQ(p["stock"].get<double>(), productStock(owner, p["sku"])) << p["sku"];
   }
@@ -235,7 +236,8 @@ TEST(Ecommerce, ProjectIncomeSyncAddsOneEntryPerOrder) {
   const std::string projectId = studio.data("/admin/ecommerce")[0]["projectId"];
   auto storeIncomes = [&] {
     json out = json::array();
-    for (const auto& e : studio.data("/admin/projects/" + projectId + "/pl")["incomes"])
+    const json pl = studio.data("/admin/projects/" + projectId + "/pl");
+    for (const auto& e : pl["incomes"])
       if (e.value("paymentMethod", "") == "Squarespace") out.push_back(e);
     return out;
   };
