@@ -10,6 +10,7 @@
 //   --apk-url URL        download link of the Android app (else TOLVARO_APK_URL, else none)
 //   --sheets DIR         default data/sheets (local spreadsheets, features/imports/sheet_provider.hpp)
 //   --mailboxes DIR      default data/mailboxes (local mailboxes, standins/mailbox.hpp)
+//   --stores DIR         default data/stores (local online stores, features/ecommerce/store_platform.hpp)
 //   --secret-key FILE    default data/secret.key (the key of sealed secrets, made owner-only on first use)
 //   --public-site URL    the platform's public site address (default this server's own address)
 #include <pthread.h>
@@ -31,7 +32,7 @@ namespace {
 int usage(const char* msg) {
   std::fprintf(stderr,
                "tolvaro-server: %s\nusage: tolvaro-server [--listen HOST:PORT] [--db FILE] [--uploads DIR] "
-               "[--outbox FILE] [--devices DIR] [--sheets DIR] [--mailboxes DIR] [--secret-key FILE] [--public-site URL] "
+               "[--outbox FILE] [--devices DIR] [--sheets DIR] [--mailboxes DIR] [--stores DIR] [--secret-key FILE] [--public-site URL] "
                "[--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
                msg);
   return 2;
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       s.sheetsDir = value;
     } else if (flag == "--mailboxes") {
       s.mailboxesDir = value;
+    } else if (flag == "--stores") {
+      s.storesDir = value;
     } else if (flag == "--secret-key") {
       s.secretKeyPath = value;
     } else if (flag == "--public-site") {

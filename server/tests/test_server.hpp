@@ -48,6 +48,7 @@ public:
     s.devicesDir = (dir / "devices").string();
     s.sheetsDir = (dir / "sheets").string();
     s.mailboxesDir = (dir / "mailboxes").string();
+    s.storesDir = (dir / "stores").string();
     s.secretKeyPath = (dir / "secret.key").string();
     s.seed = "demo";
     s.demoPassword = kPassword;

@@ -5,6 +5,7 @@ import { lazy, type ComponentType } from 'react'
 import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
 import { fillLayoutSlots } from '@core/routing/slots'
 import { joinFeatureSlices } from '@app/appStore'
+import { ECOMMERCE_CODES } from '@core/shell/navigationCatalogue'
 
 /** A lazily loaded module of an area, drawn once the areas' slices have joined the store. */
 function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>) {
@@ -118,6 +119,7 @@ export const appPages: AppPages = {
       { path: 'real-estate/rent-invoice-template', page: page(() => import('@features/real-estate/rent/RentInvoiceTemplatePage')), permission: 'manage_re_rent' },
       { path: 'real-estate/leads', page: page(() => import('@features/real-estate/leads/LeadsPage')), permission: 'manage_re_leads' },
       { path: 'leads/dashboard', page: page(() => import('@features/real-estate/leads/LeadsDashboardPage')), permission: 'manage_re_leads' },
+      { path: 'ecommerce-integrations', page: page(() => import('@features/ecommerce/EcommerceIntegrationsPage')), permission: ECOMMERCE_CODES },
       { path: 'email-accounts', page: page(() => import('@features/outreach/EmailAccountsPage')), permission: 'manage_email_accounts' },
       { path: 'email-templates', page: page(() => import('@features/outreach/EmailTemplatesPage')), permission: 'manage_email_accounts' },
       { path: 'bulk-email', page: page(() => import('@features/outreach/BulkEmailPage')), permission: 'manage_email_accounts' },

@@ -74,6 +74,7 @@ import snookerReducer from '@features/gaming/snookerSlice'
 import projectsReducer from '@features/projects/projectsSlice'
 import projectMarketplacesReducer from '@features/projects/projectMarketplacesSlice'
 import projectClientsReducer from '@features/projects/clients/projectClientsSlice'
+import ecommerceReducer from '@features/ecommerce/ecommerceSlice'
 import arcadeReducer from '@features/gaming/arcadeSlice'
 import { gamingTicketRatesReducer, gamingTicketsReducer, gamingTicketTemplateReducer } from '@features/gaming/tickets/ticketSlices'
 import myBusinessesReducer from '@features/settings/my-businesses/myBusinessesSlice'
@@ -154,6 +155,7 @@ export const featureReducers = {
     projects: projectsReducer,
     projectMarketplaces: projectMarketplacesReducer,
     projectClients: projectClientsReducer,
+    ecommerce: ecommerceReducer,
     arcade: arcadeReducer,
     gamingTickets: gamingTicketsReducer,
     gamingTicketRates: gamingTicketRatesReducer,

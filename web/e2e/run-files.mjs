@@ -1,6 +1,6 @@
 // Runs browser test files on a few workers at once. Every file gets a server of its own, started on a copy
 // of the seeded template folder (database, uploads, outbox, devices, sheets,
-// mailboxes, secret key), so that no file sees
+// mailboxes, stores, secret key), so that no file sees
 // another's writes. A file's output is printed whole when it ends; the summary line closes the run.
 //
 // node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set.
@@ -25,7 +25,7 @@ function startServer(dir) {
     serverBin,
     ['--listen', '127.0.0.1:0', '--db', join(dir, 'e2e.sqlite'), '--uploads', join(dir, 'uploads'),
       '--outbox', join(dir, 'outbox.jsonl'), '--devices', join(dir, 'devices'), '--sheets', join(dir, 'sheets'),
-      '--mailboxes', join(dir, 'mailboxes'), '--secret-key', join(dir, 'secret.key'), '--web', webDist],
+      '--mailboxes', join(dir, 'mailboxes'), '--stores', join(dir, 'stores'), '--secret-key', join(dir, 'secret.key'), '--web', webDist],
     { stdio: ['ignore', out, out], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } },
   )
   closeSync(out)
@@ -80,6 +80,7 @@ async function worker(id) {
         E2E_DEVICES: join(dir, 'devices'),
         E2E_SHEETS: join(dir, 'sheets'),
         E2E_MAILBOXES: join(dir, 'mailboxes'),
+        E2E_STORES: join(dir, 'stores'),
       })
     } catch (err) {
       result = { code: 1, output: `${err.message}\n` }

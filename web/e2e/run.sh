@@ -37,7 +37,7 @@ mkdir -p "$E2E_SHOTS" "$E2E_TEMPLATE"
 # The template: a server seeds the demo, then stops, leaving its files for every test file to copy.
 t="$E2E_TEMPLATE"
 TOLVARO_DEMO_PASSWORD="$E2E_PASSWORD" "$server_bin" --listen 127.0.0.1:0 --db "$t/e2e.sqlite" \
-  --uploads "$t/uploads" --outbox "$t/outbox.jsonl" --devices "$t/devices" --sheets "$t/sheets" --mailboxes "$t/mailboxes" --secret-key "$t/secret.key" \
+  --uploads "$t/uploads" --outbox "$t/outbox.jsonl" --devices "$t/devices" --sheets "$t/sheets" --mailboxes "$t/mailboxes" --stores "$t/stores" --secret-key "$t/secret.key" \
   --seed demo >"$work/seed.log" 2>&1 &
 seed_pid=$!
 for _ in $(seq 1200); do

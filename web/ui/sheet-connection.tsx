@@ -61,7 +61,7 @@ const STEPS: Array<[Exclude<Step, 'status'>, string]> = [
 ]
 
 /** Where the consent page may be: the API server, or a configured consent origin. */
-function allowedConsentOrigins(): string[] {
+export function allowedConsentOrigins(): string[] {
   const env = (import.meta as { env?: Record<string, string | undefined> }).env
   const configured = env?.VITE_SHEETS_CONSENT_ORIGIN
   return configured ? [apiServerUrl, configured] : [apiServerUrl]

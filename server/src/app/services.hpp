@@ -23,6 +23,7 @@ struct Settings {
   std::string devicesDir = "data/devices";  // simulated fingerprint machines, one JSON file each
   std::string sheetsDir = "data/sheets";    // local spreadsheets: <account e-mail>/<spreadsheet>/<tab>.csv
   std::string mailboxesDir = "data/mailboxes";   // local mailboxes: <address>/inbox/*.json (standins/mailbox.hpp)
+  std::string storesDir = "data/stores";  // local online stores: <platform>/<host>.json (features/ecommerce/store_platform.hpp)
   std::string secretKeyPath = "data/secret.key";  // the key sealed secrets are kept under (core/secrets.hpp)
   std::string publicSite;    // the platform's public site address; empty: this server's own address
   std::string webDir;        // empty: no web app served

@@ -42,6 +42,7 @@ void registerFeatures(Registry& reg) {
   registerOutreach(reg);  // /admin/email-accounts, email-templates, email-inbox, bulk-email
   registerSupply(reg);  // /admin/factory/*, /admin/pharmacy/*, /admin/connections (after the demo tenants)
   registerAffiliate(reg);  // /super-admin/affiliate/*, /affiliate/*, /billing/payments (after the demo tenants)
+  registerEcommerce(reg);  // /admin/ecommerce: online store connections and syncs (after the projects its seed uses)
 }
 
 }  // namespace tolvaro

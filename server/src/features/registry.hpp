@@ -108,6 +108,7 @@ void registerLearn(Registry& reg);          // learn area: stored learn guides, 
 void registerOutreach(Registry& reg);       // outreach area: e-mail accounts, templates, inbox, bulk e-mail
 void registerSupply(Registry& reg);         // supply area: factory medicines and orders, pharmacy orders, connections
 void registerAffiliate(Registry& reg);      // affiliate area: applications, affiliates, payouts, billing, portal
+void registerEcommerce(Registry& reg);      // ecommerce area: online store connections, consent, sync
 
 // Calls every area's registration function.
 void registerFeatures(Registry& reg);

@@ -2355,6 +2355,37 @@ CREATE TABLE supply_order_lines (
 ) WITHOUT ROWID;
 CREATE INDEX supply_order_lines_order ON supply_order_lines(order_id, position);
 )sql"},
+      {49, "online store connections and the ledger of imported store orders", R"sql(
+-- One connected store per business and platform. credentials_sealed holds the store's credentials or
+-- access grant as JSON sealed under the server's key (core/secrets.hpp); it is never answered.
+CREATE TABLE ecommerce_connections (
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  platform TEXT NOT NULL,
+  store_host TEXT NOT NULL,
+  store_url TEXT NOT NULL,
+  store_name TEXT NOT NULL DEFAULT '',
+  branch_id TEXT NOT NULL,
+  credentials_sealed TEXT NOT NULL,
+  sync_target TEXT,
+  project_id TEXT,
+  last_sync_at TEXT,
+  last_sync_error TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (business_id, platform)
+) WITHOUT ROWID;
+-- Every store order imported, once per business, platform, store and remote id; kept after a disconnect.
+CREATE TABLE ecommerce_imported_orders (
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  platform TEXT NOT NULL,
+  store_host TEXT NOT NULL,
+  remote_id TEXT NOT NULL,
+  target TEXT NOT NULL,
+  record_id TEXT NOT NULL,
+  imported_at TEXT NOT NULL,
+  PRIMARY KEY (business_id, platform, store_host, remote_id)
+) WITHOUT ROWID;
+)sql"},
       {50, "demo requests, platform documents, affiliates, subscription payments and commissions", R"sql(
 -- Requests for a product demonstration from the landing site; business_types: a list of type names.
 CREATE TABLE demo_requests (

@@ -116,7 +116,7 @@ const RE_DASHBOARD_CODES = [
   'manage_re_viewings',
 ]
 
-const ECOMMERCE_CODES = [
+export const ECOMMERCE_CODES = [
   'ecommerce_shopify',
   'ecommerce_bigcommerce',
   'ecommerce_wix',

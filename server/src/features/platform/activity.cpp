@@ -27,6 +27,7 @@ std::string lower(std::string s) {
 
 bool secretKey(const std::string& key) {
   const std::string k = lower(key);
+  if (k == "apikey" || k == "clientid") return true;  // store credentials
   for (const char* word : {"password", "token", "secret", "otp"})
     if (k.find(word) != std::string::npos) return true;
   return false;

@@ -252,16 +252,7 @@ void registerKind(Registry& reg, const KindRoute& k) {
     const std::string& projectId = ctx.param("id");
     const json& b = ctx.object();
     return http::idempotentWrite(ctx, [&] {
-      const json project = openProject(ctx.db, businessId, projectId);
-      json doc = json::object();
-      applyBody(ctx.db, businessId, project, kind, b, doc, true);
-      const std::string id = resources::newId(ctx.now());
-      const std::string at = isoTime(ctx.now());
-      ctx.db.query("INSERT INTO project_entries(id, business_id, project_id, kind, doc, created_at, updated_at) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                   id, businessId, projectId, kindName(kind), http::dumpJson(doc), at, at)
-          .run();
-      return http::created(entryJson(ctx.db, id), noun + " added");
+      return http::created(addEntry(ctx.db, businessId, projectId, kind, b, ctx.now()), noun + " added");
     });
   });
 
@@ -316,6 +307,20 @@ void registerKind(Registry& reg, const KindRoute& k) {
 }
 
 }  // namespace
+
+json addEntry(store::Connection& db, const std::string& businessId, const std::string& projectId, EntryKind kind,
+              const json& body, int64_t nowMs) {
+  const json project = openProject(db, businessId, projectId);
+  json doc = json::object();
+  applyBody(db, businessId, project, kind, body, doc, true);
+  const std::string id = resources::newId(nowMs);
+  const std::string at = isoTime(nowMs);
+  db.query("INSERT INTO project_entries(id, business_id, project_id, kind, doc, created_at, updated_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+           id, businessId, projectId, kindName(kind), http::dumpJson(doc), at, at)
+      .run();
+  return entryJson(db, id);
+}
 
 void registerEntries(Registry& reg) {
   for (const auto& k : kRoutes) registerKind(reg, k);

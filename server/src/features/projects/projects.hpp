@@ -89,6 +89,11 @@ bool milestoneCollected(std::string_view status);
 std::string incomeModeOf(const nlohmann::json& doc);
 // The project amount a fixed-income project counts whatever the period (0 for the other modes).
 double fixedIncome(const nlohmann::json& doc);
+// Stores a new entry of that kind in the business's project from a body as POST P/<kind> takes it, every
+// rule checked (404 another business's project, 409 "Project is closed", 422 a field); answers the entry.
+// Runs no transaction of its own.
+nlohmann::json addEntry(store::Connection& db, const std::string& businessId, const std::string& projectId,
+                        EntryKind kind, const nlohmann::json& body, int64_t nowMs);
 
 void registerProjectRoutes(Registry& reg);  // projects.cpp: /admin/projects, P, P/pl
 void registerEntries(Registry& reg);        // entries.cpp: P/incomes, expenses, call-center, category, milestones
