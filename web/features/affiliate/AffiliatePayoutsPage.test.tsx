@@ -2,7 +2,7 @@ import { screen } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import AffiliatePayoutsPage from './AffiliatePayoutsPage'
-import { answer, renderPage, serve } from '@features/platform/pageTesting'
+import { answer, renderPage, serve } from '@core/pageTesting'
 import { createAppStore } from '@app/store'
 
 afterEach(() => vi.restoreAllMocks())

@@ -2,7 +2,7 @@ import { screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
 import { signIn } from '@core/testing'
-import { renderPage, serve } from './pageTesting'
+import { renderPage, serve } from '@core/pageTesting'
 import ActivityLogsPage from './ActivityLogsPage'
 
 afterEach(() => {

@@ -4,7 +4,7 @@ import { MemoryRouter, Route, Routes } from 'react-router'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
 import { signIn } from '@core/testing'
-import { answer, renderPage, serve, type Sent } from './pageTesting'
+import { answer, renderPage, serve, type Sent } from '@core/pageTesting'
 import BusinessesPage from './BusinessesPage'
 
 const exported = vi.hoisted(() => ({ calls: [] as unknown[][] }))

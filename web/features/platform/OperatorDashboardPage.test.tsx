@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
 import { signIn } from '@core/testing'
 import { setActiveBranch } from '@core/branchSlice'
-import { renderPage, serve } from './pageTesting'
+import { renderPage, serve } from '@core/pageTesting'
 import OperatorDashboardPage from './OperatorDashboardPage'
 
 afterEach(() => {

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
 import { signIn } from '@core/testing'
-import { answer, renderPage, serve } from './pageTesting'
+import { answer, renderPage, serve } from '@core/pageTesting'
 import PlatformSettingsPage from './PlatformSettingsPage'
 import { builtInSettings, type PlatformSetting } from './platformSettingsRules'
 

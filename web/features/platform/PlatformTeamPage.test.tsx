@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { renderPage, serve } from './pageTesting'
+import { renderPage, serve } from '@core/pageTesting'
 import { createAppStore } from '@app/store'
 import PlatformTeamPage from './PlatformTeamPage'
 

@@ -2,7 +2,7 @@ import { screen, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import VendorsPage from './VendorsPage'
-import { answer, renderPage, serve } from './pageTesting'
+import { answer, renderPage, serve } from '@core/pageTesting'
 import { createAppStore } from '@app/store'
 
 afterEach(() => vi.restoreAllMocks())

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
-import { answer, serve } from './pageTesting'
+import { answer, serve } from '@core/pageTesting'
 import {
   createBusiness,
   deleteBusiness,

@@ -6,7 +6,7 @@ import { createAppStore } from '@app/store'
 import { appRoutes } from '@app/routes'
 import { renderRoutes, signIn } from '@core/testing'
 import type { UserRole } from '@core/types'
-import { serve } from './pageTesting'
+import { serve } from '@core/pageTesting'
 
 afterEach(() => {
   vi.restoreAllMocks()

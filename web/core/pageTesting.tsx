@@ -1,4 +1,4 @@
-// Test helpers of the platform pages: a fake server answering by method and path, and a page rendered over
+// Test helpers of pages that fetch: a fake server answering by method and path, and a page rendered over
 // a real store.
 import type { ReactElement } from 'react'
 import { render } from '@testing-library/react'
