@@ -10,8 +10,8 @@ import { Input } from '@ui/input'
 import { PageHeader } from '@ui/page-header'
 import { EditDeleteButtons } from '@ui/row-actions'
 import { Skeletons } from '@ui/skeletons'
+import { SwatchPicker, useNamedColourForm } from '@ui/swatch-picker'
 import { toasted } from '@ui/toasted'
-import { cn } from '@ui/utils'
 import {
   createProjectMarketplace,
   deleteProjectMarketplace,
@@ -38,21 +38,14 @@ interface MarketplaceDialogProps {
 }
 
 function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: MarketplaceDialogProps) {
-  const [name, setName] = React.useState('')
-  const [description, setDescription] = React.useState('')
-  const [color, setColor] = React.useState<string>(defaultMarketplaceColour)
-  React.useEffect(() => {
-    if (!open) return
-    setName(editing?.name ?? '')
-    setDescription(editing?.description ?? '')
-    setColor(editing?.color || defaultMarketplaceColour)
-  }, [open, editing])
-
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (!name.trim() || saving) return
-    if (await onSave({ name: name.trim(), description: description.trim(), color })) onOpenChange(false)
-  }
+  const { name, setName, description, setDescription, color, setColor, submit } = useNamedColourForm({
+    open,
+    editing,
+    fallback: defaultMarketplaceColour,
+    saving,
+    onSave,
+    onOpenChange,
+  })
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -72,23 +65,15 @@ function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: Mark
               onChange={(e) => setDescription(e.target.value)}
             />
           </Field>
-          <div className="grid gap-1.5">
-            <span className="text-sm font-medium">Color</span>
-            <div className="flex flex-wrap items-center gap-2" role="radiogroup" aria-label="Color">
-              {marketplaceColours.map((c) => (
-                <button
-                  key={c}
-                  type="button"
-                  role="radio"
-                  aria-checked={color === c}
-                  aria-label={c}
-                  className={cn('size-6 rounded-full transition-transform', color === c && 'scale-125 ring-2 ring-foreground ring-offset-2')}
-                  style={{ backgroundColor: c }}
-                  onClick={() => setColor(c)}
-                />
-              ))}
-            </div>
-          </div>
+          <SwatchPicker
+            swatches={marketplaceColours}
+            value={color}
+            onChange={setColor}
+            className="gap-1.5"
+            rowClassName="items-center"
+            swatchClassName="size-6 transition-transform"
+            chosenClassName="scale-125 ring-2 ring-foreground ring-offset-2"
+          />
           <DialogFooter>
             <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
               Cancel
