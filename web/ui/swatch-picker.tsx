@@ -1,6 +1,8 @@
 // A labelled radio group of colour swatches; each page brings its own colours and looks. Also the state
-// of a dialog that names, describes and colours a record.
+// of a dialog that names, describes and colours a record, and that dialog's frame.
 import * as React from 'react'
+import { Button } from '@ui/button'
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { cn } from '@ui/utils'
 
 export interface NamedColour {
@@ -73,5 +75,45 @@ export function SwatchPicker({ swatches, value, onChange, className, rowClassNam
         ))}
       </div>
     </div>
+  )
+}
+
+export type NamedColourFields = ReturnType<typeof useNamedColourForm>
+
+export interface NamedColourDialogProps {
+  open: boolean
+  onOpenChange: (open: boolean) => void
+  editing: NamedColour | null
+  fallback: string
+  saving: boolean
+  onSave: (body: NamedColourBody) => Promise<boolean>
+  title: string
+  submitLabel: string
+  /** the page's own fields over the form's state */
+  children: (fields: NamedColourFields) => React.ReactNode
+}
+
+/** The dialog around a name/description/colour form, with Cancel and the save button. */
+export function NamedColourDialog({ open, onOpenChange, editing, fallback, saving, onSave, title, submitLabel, children }: NamedColourDialogProps) {
+  const fields = useNamedColourForm({ open, editing, fallback, saving, onSave, onOpenChange })
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <DialogTitle>{title}</DialogTitle>
+        </DialogHeader>
+        <form className="grid gap-4" onSubmit={(e) => void fields.submit(e)}>
+          {children(fields)}
+          <DialogFooter>
+            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
+              Cancel
+            </Button>
+            <Button type="submit" disabled={!fields.name.trim() || saving}>
+              {saving ? 'Saving...' : submitLabel}
+            </Button>
+          </DialogFooter>
+        </form>
+      </DialogContent>
+    </Dialog>
   )
 }

@@ -4,13 +4,12 @@ import { PlusIcon } from 'lucide-react'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Field } from '@ui/field'
 import { Input } from '@ui/input'
 import { PageHeader } from '@ui/page-header'
 import { EditDeleteButtons } from '@ui/row-actions'
 import { Skeletons } from '@ui/skeletons'
-import { SwatchPicker, useNamedColourForm } from '@ui/swatch-picker'
+import { NamedColourDialog, SwatchPicker } from '@ui/swatch-picker'
 import { toasted } from '@ui/toasted'
 import {
   createProjectMarketplace,
@@ -38,22 +37,19 @@ interface MarketplaceDialogProps {
 }
 
 function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: MarketplaceDialogProps) {
-  const { name, setName, description, setDescription, color, setColor, submit } = useNamedColourForm({
-    open,
-    editing,
-    fallback: defaultMarketplaceColour,
-    saving,
-    onSave,
-    onOpenChange,
-  })
-
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Marketplace' : 'Add Marketplace'}</DialogTitle>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
+    <NamedColourDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      editing={editing}
+      fallback={defaultMarketplaceColour}
+      saving={saving}
+      onSave={onSave}
+      title={editing ? 'Edit Marketplace' : 'Add Marketplace'}
+      submitLabel={editing ? 'Update' : 'Create'}
+    >
+      {({ name, setName, description, setDescription, color, setColor }) => (
+        <>
           <Field id="marketplace-name" label="Name *">
             <Input id="marketplace-name" placeholder="e.g. TikTok Shop" value={name} onChange={(e) => setName(e.target.value)} />
           </Field>
@@ -74,17 +70,9 @@ function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: Mark
             swatchClassName="size-6 transition-transform"
             chosenClassName="scale-125 ring-2 ring-foreground ring-offset-2"
           />
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={!name.trim() || saving}>
-              {saving ? 'Saving...' : editing ? 'Update' : 'Create'}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+        </>
+      )}
+    </NamedColourDialog>
   )
 }
 

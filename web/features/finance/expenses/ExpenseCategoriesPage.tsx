@@ -6,10 +6,9 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
-import { SwatchPicker, useNamedColourForm } from '@ui/swatch-picker'
+import { NamedColourDialog, SwatchPicker } from '@ui/swatch-picker'
 import { Textarea } from '@ui/textarea'
 import {
   createExpenseCategory,
@@ -35,22 +34,19 @@ interface CategoryDialogProps {
 }
 
 function CategoryDialog({ open, onOpenChange, editing, saving, onSave }: CategoryDialogProps) {
-  const { name, setName, description, setDescription, color, setColor, submit } = useNamedColourForm({
-    open,
-    editing,
-    fallback: swatches[0],
-    saving,
-    onSave,
-    onOpenChange,
-  })
-
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Category' : 'Add Category'}</DialogTitle>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
+    <NamedColourDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      editing={editing}
+      fallback={swatches[0]}
+      saving={saving}
+      onSave={onSave}
+      title={editing ? 'Edit Category' : 'Add Category'}
+      submitLabel={editing ? 'Save Changes' : 'Add Category'}
+    >
+      {({ name, setName, description, setDescription, color, setColor }) => (
+        <>
           <div className="grid gap-2">
             <Label htmlFor="category-name">Name *</Label>
             <Input id="category-name" placeholder="e.g. Internet, Rent, Salaries" value={name} onChange={(e) => setName(e.target.value)} />
@@ -72,17 +68,9 @@ function CategoryDialog({ open, onOpenChange, editing, saving, onSave }: Categor
             swatchClassName="size-7 border-2 border-transparent"
             chosenClassName="ring-2 ring-[#1e40af] ring-offset-2"
           />
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={!name.trim() || saving}>
-              {saving ? 'Saving...' : editing ? 'Save Changes' : 'Add Category'}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+        </>
+      )}
+    </NamedColourDialog>
   )
 }
 
