@@ -129,6 +129,27 @@ async function toasted(run: () => Promise<{ meta: { requestStatus: string }; pay
   else toast.error((result.payload as string | undefined) || fallback)
 }
 
+/** A small button that sends one request and toasts how it went. */
+function RequestButton({
+  label,
+  outline,
+  run,
+  success,
+  failure,
+}: {
+  label: string
+  outline?: boolean
+  run: () => Promise<{ meta: { requestStatus: string }; payload?: unknown }>
+  success: string
+  failure: string
+}) {
+  return (
+    <Button size="sm" variant={outline ? 'outline' : undefined} onClick={() => void toasted(run, success, failure)}>
+      {label}
+    </Button>
+  )
+}
+
 export default function AffiliateAdminPage() {
   const dispatch = useAppDispatch()
   const { applications, affiliates, payoutRequests, loading } = useAppSelector(selectAffiliateAdmin)
@@ -166,15 +187,13 @@ export default function AffiliateAdminPage() {
                       <Button size="sm" onClick={() => setApproving(a)}>
                         Approve
                       </Button>
-                      <Button
-                        size="sm"
-                        variant="outline"
-                        onClick={() =>
-                          void toasted(() => dispatch(rejectAffiliateApplication({ id: a.id })), 'Application rejected', 'Failed to reject application')
-                        }
-                      >
-                        Reject
-                      </Button>
+                      <RequestButton
+                        outline
+                        label="Reject"
+                        run={() => dispatch(rejectAffiliateApplication({ id: a.id }))}
+                        success="Application rejected"
+                        failure="Failed to reject application"
+                      />
                     </div>
                   )}
                 </TableCell>
@@ -196,19 +215,13 @@ export default function AffiliateAdminPage() {
                 <TableCell>{usd(a.balance)}</TableCell>
                 <TableCell>{pill(a.status, a.status === 'active' ? green : grey)}</TableCell>
                 <TableCell>
-                  <Button
-                    size="sm"
-                    variant="outline"
-                    onClick={() =>
-                      void toasted(
-                        () => dispatch(setAffiliateStatus({ id: a.id, status: a.status === 'active' ? 'suspended' : 'active' })),
-                        'Affiliate status updated',
-                        'Failed to update affiliate status',
-                      )
-                    }
-                  >
-                    {a.status === 'active' ? 'Suspend' : 'Reactivate'}
-                  </Button>
+                  <RequestButton
+                    outline
+                    label={a.status === 'active' ? 'Suspend' : 'Reactivate'}
+                    run={() => dispatch(setAffiliateStatus({ id: a.id, status: a.status === 'active' ? 'suspended' : 'active' }))}
+                    success="Affiliate status updated"
+                    failure="Failed to update affiliate status"
+                  />
                 </TableCell>
               </TableRow>
             )}
@@ -228,23 +241,19 @@ export default function AffiliateAdminPage() {
                 <TableCell>
                   {p.status === 'pending' && (
                     <div className="flex gap-2">
-                      <Button
-                        size="sm"
-                        onClick={() =>
-                          void toasted(() => dispatch(markAffiliatePayoutPaid({ id: p.id })), 'Payout marked as paid', 'Failed to mark payout as paid')
-                        }
-                      >
-                        Mark Paid
-                      </Button>
-                      <Button
-                        size="sm"
-                        variant="outline"
-                        onClick={() =>
-                          void toasted(() => dispatch(rejectAffiliatePayout({ id: p.id })), 'Payout request rejected', 'Failed to reject payout request')
-                        }
-                      >
-                        Reject
-                      </Button>
+                      <RequestButton
+                        label="Mark Paid"
+                        run={() => dispatch(markAffiliatePayoutPaid({ id: p.id }))}
+                        success="Payout marked as paid"
+                        failure="Failed to mark payout as paid"
+                      />
+                      <RequestButton
+                        outline
+                        label="Reject"
+                        run={() => dispatch(rejectAffiliatePayout({ id: p.id }))}
+                        success="Payout request rejected"
+                        failure="Failed to reject payout request"
+                      />
                     </div>
                   )}
                 </TableCell>
