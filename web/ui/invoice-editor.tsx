@@ -1,4 +1,4 @@
-// Pieces of an invoice form and an invoices sheet: the described lines, the instalment rows, the totals
+// Pieces of an invoice form and an invoices sheet: the draft's state, the described lines, the instalment rows, the totals
 // panel and the sheet's frame with its loading and empty states.
 import * as React from 'react'
 import { PlusIcon, Trash2Icon } from 'lucide-react'
@@ -17,6 +17,22 @@ export const shortDate = (v: string | null | undefined) => {
   const bare = /^(\d{4})-(\d{2})-(\d{2})$/.exec(v)
   const d = bare ? new Date(Number(bare[1]), Number(bare[2]) - 1, Number(bare[3])) : new Date(v)
   return Number.isNaN(d.getTime()) ? '—' : d.toLocaleDateString()
+}
+
+/** An invoice form's draft, its instalment count as typed, its error and saving flag; each opening starts
+ * again from `initial`. */
+export function useInvoiceDraft<F>(open: boolean, initial: F, initialCount: number) {
+  const [form, setForm] = React.useState<F>(initial)
+  const [countText, setCountText] = React.useState(String(initialCount))
+  const [error, setError] = React.useState('')
+  const [saving, setSaving] = React.useState(false)
+  React.useEffect(() => {
+    if (!open) return
+    setForm(initial)
+    setCountText(String(initialCount))
+    setError('')
+  }, [open, initial, initialCount])
+  return { form, setForm, countText, setCountText, error, setError, saving, setSaving }
 }
 
 export interface LineItemsEditorProps {

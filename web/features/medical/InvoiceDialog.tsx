@@ -8,7 +8,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
-import { InstallmentRowsEditor, LineItemsEditor, TotalRow } from '@ui/invoice-editor'
+import { InstallmentRowsEditor, LineItemsEditor, TotalRow, useInvoiceDraft } from '@ui/invoice-editor'
 import { installmentCount, splitInstallments } from '@ui/split-installments'
 import { INVOICE_STATUSES, formTotals, type InvoiceForm, type MedicalInvoice } from './medicalRules'
 
@@ -24,17 +24,7 @@ export interface InvoiceDialogProps {
 
 export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, onPrint }: InvoiceDialogProps) {
   const { fmt } = useCurrency()
-  const [form, setForm] = React.useState<InvoiceForm>(initial)
-  const [countText, setCountText] = React.useState(String(initial.installmentCount))
-  const [error, setError] = React.useState('')
-  const [saving, setSaving] = React.useState(false)
-
-  React.useEffect(() => {
-    if (!open) return
-    setForm(initial)
-    setCountText(String(initial.installmentCount))
-    setError('')
-  }, [open, initial])
+  const { form, setForm, countText, setCountText, error, setError, saving, setSaving } = useInvoiceDraft(open, initial, initial.installmentCount)
 
   // A refusal is about the form as it was sent: any change clears it.
   React.useEffect(() => setError(''), [form])

@@ -1,6 +1,5 @@
 // The client invoice form: described lines, optional tax and third-party cut, sending to the client, the
 // currency, notes and an optional instalment split, with the running figures.
-import * as React from 'react'
 import { currencySymbols } from '@core/currency/currencyRules'
 import { Button } from '@ui/button'
 import { Checkbox } from '@ui/checkbox'
@@ -8,7 +7,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
-import { InstallmentRowsEditor, LineItemsEditor, TotalRow } from '@ui/invoice-editor'
+import { InstallmentRowsEditor, LineItemsEditor, TotalRow, useInvoiceDraft } from '@ui/invoice-editor'
 import {
   invoiceBodyOf,
   invoiceFigures,
@@ -35,17 +34,7 @@ export interface ClientInvoiceDialogProps {
 
 export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
   const { open, client, editing, initial, businessCurrency, businessSymbol, onOpenChange, onSave } = props
-  const [form, setForm] = React.useState<InvoiceForm>(initial)
-  const [countText, setCountText] = React.useState(String(initial.count))
-  const [error, setError] = React.useState('')
-  const [saving, setSaving] = React.useState(false)
-
-  React.useEffect(() => {
-    if (!open) return
-    setForm(initial)
-    setCountText(String(initial.count))
-    setError('')
-  }, [open, initial])
+  const { form, setForm, countText, setCountText, error, setError, saving, setSaving } = useInvoiceDraft(open, initial, initial.count)
 
   const figures = invoiceFigures(form.lines, { on: form.applyTax, rate: form.taxRate }, { on: form.thirdParty, pct: form.thirdPartyPct })
   const money = (v: number) => panelMoney(form.currency || null, businessSymbol, v)
