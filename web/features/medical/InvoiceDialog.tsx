@@ -1,7 +1,6 @@
 // The medical invoice form: described lines, optional tax, an optional instalment plan split from the
 // total, status and notes, with the running totals.
 import * as React from 'react'
-import { PlusIcon, Trash2Icon } from 'lucide-react'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import { Checkbox } from '@ui/checkbox'
@@ -9,7 +8,8 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
-import { installmentCount, splitInstallments, MAX_INSTALLMENTS, MIN_INSTALLMENTS } from '@ui/split-installments'
+import { InstallmentRowsEditor, LineItemsEditor, TotalRow, useInvoiceDraft } from '@ui/invoice-editor'
+import { installmentCount, splitInstallments } from '@ui/split-installments'
 import { INVOICE_STATUSES, formTotals, type InvoiceForm, type MedicalInvoice } from './medicalRules'
 
 export interface InvoiceDialogProps {
@@ -24,17 +24,7 @@ export interface InvoiceDialogProps {
 
 export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, onPrint }: InvoiceDialogProps) {
   const { fmt } = useCurrency()
-  const [form, setForm] = React.useState<InvoiceForm>(initial)
-  const [countText, setCountText] = React.useState(String(initial.installmentCount))
-  const [error, setError] = React.useState('')
-  const [saving, setSaving] = React.useState(false)
-
-  React.useEffect(() => {
-    if (!open) return
-    setForm(initial)
-    setCountText(String(initial.installmentCount))
-    setError('')
-  }, [open, initial])
+  const { form, setForm, countText, setCountText, error, setError, saving, setSaving } = useInvoiceDraft(open, initial, initial.installmentCount)
 
   // A refusal is about the form as it was sent: any change clears it.
   React.useEffect(() => setError(''), [form])
@@ -80,47 +70,15 @@ export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, on
           <DialogTitle>{editing ? 'Edit Invoice' : 'New Invoice'}</DialogTitle>
           <DialogDescription className="sr-only">The invoice's lines, tax, instalments and status</DialogDescription>
         </DialogHeader>
-        <div className="grid gap-2">
-          <p className="text-sm font-medium">Line Items</p>
-          {form.lineItems.map((line, i) => (
-            <div key={i} className="flex gap-2">
-              <Input
-                aria-label={`Description ${i + 1}`}
-                placeholder="Description"
-                value={line.description}
-                onChange={(e) => setLine(i, 'description', e.target.value)}
-              />
-              <Input
-                aria-label={`Amount ${i + 1}`}
-                className="w-32"
-                type="number"
-                min={0}
-                step="0.01"
-                placeholder="0.00"
-                value={line.amount}
-                onChange={(e) => setLine(i, 'amount', e.target.value)}
-              />
-              {form.lineItems.length > 1 && (
-                <Button
-                  variant="ghost"
-                  size="icon"
-                  aria-label={`Remove line ${i + 1}`}
-                  onClick={() => setForm((f) => ({ ...f, lineItems: f.lineItems.filter((_, j) => j !== i) }))}
-                >
-                  <Trash2Icon className="text-red-600" />
-                </Button>
-              )}
-            </div>
-          ))}
-          <Button
-            variant="outline"
-            size="sm"
-            className="w-fit"
-            onClick={() => setForm((f) => ({ ...f, lineItems: [...f.lineItems, { description: '', amount: 0 }] }))}
-          >
-            <PlusIcon /> Add Line Item
-          </Button>
-        </div>
+        <LineItemsEditor
+          lines={form.lineItems}
+          onChange={setLine}
+          onRemove={(i) => setForm((f) => ({ ...f, lineItems: f.lineItems.filter((_, j) => j !== i) }))}
+          onAdd={() => setForm((f) => ({ ...f, lineItems: [...f.lineItems, { description: '', amount: 0 }] }))}
+          amountPlaceholder="0.00"
+          addLabel="Add Line Item"
+          lastLine="hide"
+        />
 
         <div className="flex items-center gap-3">
           <Label className="gap-2">
@@ -142,20 +100,9 @@ export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, on
         </div>
 
         <div className="grid gap-1 rounded-md bg-muted/40 p-3 text-sm">
-          <div className="flex justify-between">
-            <span>Subtotal</span>
-            <span>{fmt(totals.subtotal)}</span>
-          </div>
-          {form.applyTax && (
-            <div className="flex justify-between">
-              <span>Tax ({Number(form.taxRate) || 0}%)</span>
-              <span>{fmt(totals.tax)}</span>
-            </div>
-          )}
-          <div className="flex justify-between font-semibold">
-            <span>Total</span>
-            <span data-testid="invoice-form-total">{fmt(totals.total)}</span>
-          </div>
+          <TotalRow label="Subtotal" value={fmt(totals.subtotal)} />
+          {form.applyTax && <TotalRow label={`Tax (${Number(form.taxRate) || 0}%)`} value={fmt(totals.tax)} />}
+          <TotalRow className="font-semibold" label="Total" value={fmt(totals.total)} testId="invoice-form-total" />
         </div>
 
         <div className="grid gap-2">
@@ -163,42 +110,16 @@ export function InvoiceDialog({ open, editing, initial, onOpenChange, onSave, on
             <Checkbox checked={form.installmentsEnabled} onCheckedChange={(v) => toggleInstallments(v === true)} /> Enable Installments
           </Label>
           {form.installmentsEnabled && (
-            <div className="grid gap-2 rounded-md border border-border p-3">
-              <div className="flex items-center gap-2">
-                <Label htmlFor="installment-count">Number of Installments</Label>
-                <Input
-                  id="installment-count"
-                  className="w-20"
-                  type="number"
-                  min={MIN_INSTALLMENTS}
-                  max={MAX_INSTALLMENTS}
-                  value={countText}
-                  onChange={(e) => changeCount(e.target.value)}
-                />
-              </div>
-              {form.installmentRows.map((row, i) => (
-                <div key={i} className="flex items-center gap-2">
-                  <span className="w-8 text-sm text-muted-foreground">#{i + 1}</span>
-                  <Input
-                    aria-label={`Installment ${i + 1} amount`}
-                    placeholder="Amount"
-                    className="w-32"
-                    type="number"
-                    min={0}
-                    step="0.01"
-                    value={row.amount}
-                    onChange={(e) => setRow(i, 'amount', e.target.value)}
-                  />
-                  <Input
-                    aria-label={`Installment ${i + 1} due date`}
-                    type="date"
-                    value={row.dueDate}
-                    onChange={(e) => setRow(i, 'dueDate', e.target.value)}
-                  />
-                </div>
-              ))}
+            <InstallmentRowsEditor
+              countText={countText}
+              onCount={changeCount}
+              rows={form.installmentRows}
+              onChange={setRow}
+              countLabel="Number of Installments"
+              amountPlaceholder="Amount"
+            >
               <p className="text-xs text-muted-foreground">Invoice will be marked "Partially Paid" once installments are saved.</p>
-            </div>
+            </InstallmentRowsEditor>
           )}
         </div>
 

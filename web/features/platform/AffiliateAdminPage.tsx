@@ -92,11 +92,62 @@ function ApproveDialog({ app, onClose }: { app: AffiliateApplication | null; onC
   )
 }
 
+/** A tab's table: its heads, a loading row, the empty text or a row per record. */
+function ListTable<T>({ heads, loading, rows, empty, row }: { heads: string[]; loading: boolean; rows: T[]; empty: string; row: (r: T) => React.ReactNode }) {
+  return (
+    <Table>
+      <TableHeader>
+        <TableRow>
+          {heads.map((h) => (
+            <TableHead key={h}>{h}</TableHead>
+          ))}
+        </TableRow>
+      </TableHeader>
+      <TableBody>
+        {loading ? (
+          <TableRow>
+            <TableCell colSpan={heads.length}>Loading…</TableCell>
+          </TableRow>
+        ) : rows.length === 0 ? (
+          <TableRow>
+            <TableCell colSpan={heads.length} className="text-center text-muted-foreground">
+              {empty}
+            </TableCell>
+          </TableRow>
+        ) : (
+          rows.map(row)
+        )}
+      </TableBody>
+    </Table>
+  )
+}
+
 /** Runs an action and toasts its success text or its rejection text. */
 async function toasted(run: () => Promise<{ meta: { requestStatus: string }; payload?: unknown }>, success: string, fallback: string) {
   const result = await run()
   if (result.meta.requestStatus === 'fulfilled') toast.success(success)
   else toast.error((result.payload as string | undefined) || fallback)
+}
+
+/** A small button that sends one request and toasts how it went. */
+function RequestButton({
+  label,
+  outline,
+  run,
+  success,
+  failure,
+}: {
+  label: string
+  outline?: boolean
+  run: () => Promise<{ meta: { requestStatus: string }; payload?: unknown }>
+  success: string
+  failure: string
+}) {
+  return (
+    <Button size="sm" variant={outline ? 'outline' : undefined} onClick={() => void toasted(run, success, failure)}>
+      {label}
+    </Button>
+  )
 }
 
 export default function AffiliateAdminPage() {
@@ -109,19 +160,6 @@ export default function AffiliateAdminPage() {
     else if (tab === 'affiliates') void dispatch(fetchAffiliates())
     else void dispatch(fetchAffiliatePayoutRequests(undefined))
   }, [dispatch, tab])
-  const loadingRow = (cols: number) => (
-    <TableRow>
-      <TableCell colSpan={cols}>Loading…</TableCell>
-    </TableRow>
-  )
-  const emptyRow = (cols: number, text: string) => (
-    <TableRow>
-      <TableCell colSpan={cols} className="text-center text-muted-foreground">
-        {text}
-      </TableCell>
-    </TableRow>
-  )
-
   return (
     <div className="space-y-6 p-6">
       <PageHeader title="Affiliate Program" line="Review applications, manage affiliates, and process payouts." />
@@ -132,141 +170,96 @@ export default function AffiliateAdminPage() {
           <TabsTrigger value="payouts">Payouts</TabsTrigger>
         </TabsList>
         <TabsContent value="applications">
-          <Table>
-            <TableHeader>
-              <TableRow>
-                <TableHead>Name</TableHead>
-                <TableHead>Email</TableHead>
-                <TableHead>Phone</TableHead>
-                <TableHead>Status</TableHead>
-                <TableHead>Actions</TableHead>
+          <ListTable
+            heads={['Name', 'Email', 'Phone', 'Status', 'Actions']}
+            loading={loading}
+            rows={applications}
+            empty="No applications yet."
+            row={(a) => (
+              <TableRow key={a.id}>
+                <TableCell>{a.name}</TableCell>
+                <TableCell>{a.email}</TableCell>
+                <TableCell>{a.phone || '—'}</TableCell>
+                <TableCell>{pill(a.status, a.status === 'Pending' ? yellow : a.status === 'Approved' ? green : red)}</TableCell>
+                <TableCell>
+                  {a.status === 'Pending' && (
+                    <div className="flex gap-2">
+                      <Button size="sm" onClick={() => setApproving(a)}>
+                        Approve
+                      </Button>
+                      <RequestButton
+                        outline
+                        label="Reject"
+                        run={() => dispatch(rejectAffiliateApplication({ id: a.id }))}
+                        success="Application rejected"
+                        failure="Failed to reject application"
+                      />
+                    </div>
+                  )}
+                </TableCell>
               </TableRow>
-            </TableHeader>
-            <TableBody>
-              {loading
-                ? loadingRow(5)
-                : applications.length === 0
-                  ? emptyRow(5, 'No applications yet.')
-                  : applications.map((a) => (
-                      <TableRow key={a.id}>
-                        <TableCell>{a.name}</TableCell>
-                        <TableCell>{a.email}</TableCell>
-                        <TableCell>{a.phone || '—'}</TableCell>
-                        <TableCell>{pill(a.status, a.status === 'Pending' ? yellow : a.status === 'Approved' ? green : red)}</TableCell>
-                        <TableCell>
-                          {a.status === 'Pending' && (
-                            <div className="flex gap-2">
-                              <Button size="sm" onClick={() => setApproving(a)}>
-                                Approve
-                              </Button>
-                              <Button
-                                size="sm"
-                                variant="outline"
-                                onClick={() =>
-                                  void toasted(() => dispatch(rejectAffiliateApplication({ id: a.id })), 'Application rejected', 'Failed to reject application')
-                                }
-                              >
-                                Reject
-                              </Button>
-                            </div>
-                          )}
-                        </TableCell>
-                      </TableRow>
-                    ))}
-            </TableBody>
-          </Table>
+            )}
+          />
         </TabsContent>
         <TabsContent value="affiliates">
-          <Table>
-            <TableHeader>
-              <TableRow>
-                <TableHead>Name</TableHead>
-                <TableHead>Email</TableHead>
-                <TableHead>Rate</TableHead>
-                <TableHead>Balance</TableHead>
-                <TableHead>Status</TableHead>
-                <TableHead>Actions</TableHead>
+          <ListTable
+            heads={['Name', 'Email', 'Rate', 'Balance', 'Status', 'Actions']}
+            loading={loading}
+            rows={affiliates}
+            empty="No affiliates yet."
+            row={(a) => (
+              <TableRow key={a.id}>
+                <TableCell>{a.fullName}</TableCell>
+                <TableCell>{a.email}</TableCell>
+                <TableCell>{a.commissionRate}%</TableCell>
+                <TableCell>{usd(a.balance)}</TableCell>
+                <TableCell>{pill(a.status, a.status === 'active' ? green : grey)}</TableCell>
+                <TableCell>
+                  <RequestButton
+                    outline
+                    label={a.status === 'active' ? 'Suspend' : 'Reactivate'}
+                    run={() => dispatch(setAffiliateStatus({ id: a.id, status: a.status === 'active' ? 'suspended' : 'active' }))}
+                    success="Affiliate status updated"
+                    failure="Failed to update affiliate status"
+                  />
+                </TableCell>
               </TableRow>
-            </TableHeader>
-            <TableBody>
-              {loading
-                ? loadingRow(6)
-                : affiliates.length === 0
-                  ? emptyRow(6, 'No affiliates yet.')
-                  : affiliates.map((a) => (
-                      <TableRow key={a.id}>
-                        <TableCell>{a.fullName}</TableCell>
-                        <TableCell>{a.email}</TableCell>
-                        <TableCell>{a.commissionRate}%</TableCell>
-                        <TableCell>{usd(a.balance)}</TableCell>
-                        <TableCell>{pill(a.status, a.status === 'active' ? green : grey)}</TableCell>
-                        <TableCell>
-                          <Button
-                            size="sm"
-                            variant="outline"
-                            onClick={() =>
-                              void toasted(
-                                () => dispatch(setAffiliateStatus({ id: a.id, status: a.status === 'active' ? 'suspended' : 'active' })),
-                                'Affiliate status updated',
-                                'Failed to update affiliate status',
-                              )
-                            }
-                          >
-                            {a.status === 'active' ? 'Suspend' : 'Reactivate'}
-                          </Button>
-                        </TableCell>
-                      </TableRow>
-                    ))}
-            </TableBody>
-          </Table>
+            )}
+          />
         </TabsContent>
         <TabsContent value="payouts">
-          <Table>
-            <TableHeader>
-              <TableRow>
-                <TableHead>Affiliate</TableHead>
-                <TableHead>Amount</TableHead>
-                <TableHead>Status</TableHead>
-                <TableHead>Actions</TableHead>
+          <ListTable
+            heads={['Affiliate', 'Amount', 'Status', 'Actions']}
+            loading={loading}
+            rows={payoutRequests}
+            empty="No payout requests yet."
+            row={(p) => (
+              <TableRow key={p.id}>
+                <TableCell>{p.affiliateUser?.fullName || '—'}</TableCell>
+                <TableCell>{usd(p.amount)}</TableCell>
+                <TableCell>{pill(p.status, p.status === 'pending' ? yellow : p.status === 'paid' ? green : red)}</TableCell>
+                <TableCell>
+                  {p.status === 'pending' && (
+                    <div className="flex gap-2">
+                      <RequestButton
+                        label="Mark Paid"
+                        run={() => dispatch(markAffiliatePayoutPaid({ id: p.id }))}
+                        success="Payout marked as paid"
+                        failure="Failed to mark payout as paid"
+                      />
+                      <RequestButton
+                        outline
+                        label="Reject"
+                        run={() => dispatch(rejectAffiliatePayout({ id: p.id }))}
+                        success="Payout request rejected"
+                        failure="Failed to reject payout request"
+                      />
+                    </div>
+                  )}
+                </TableCell>
               </TableRow>
-            </TableHeader>
-            <TableBody>
-              {loading
-                ? loadingRow(4)
-                : payoutRequests.length === 0
-                  ? emptyRow(4, 'No payout requests yet.')
-                  : payoutRequests.map((p) => (
-                      <TableRow key={p.id}>
-                        <TableCell>{p.affiliateUser?.fullName || '—'}</TableCell>
-                        <TableCell>{usd(p.amount)}</TableCell>
-                        <TableCell>{pill(p.status, p.status === 'pending' ? yellow : p.status === 'paid' ? green : red)}</TableCell>
-                        <TableCell>
-                          {p.status === 'pending' && (
-                            <div className="flex gap-2">
-                              <Button
-                                size="sm"
-                                onClick={() =>
-                                  void toasted(() => dispatch(markAffiliatePayoutPaid({ id: p.id })), 'Payout marked as paid', 'Failed to mark payout as paid')
-                                }
-                              >
-                                Mark Paid
-                              </Button>
-                              <Button
-                                size="sm"
-                                variant="outline"
-                                onClick={() =>
-                                  void toasted(() => dispatch(rejectAffiliatePayout({ id: p.id })), 'Payout request rejected', 'Failed to reject payout request')
-                                }
-                              >
-                                Reject
-                              </Button>
-                            </div>
-                          )}
-                        </TableCell>
-                      </TableRow>
-                    ))}
-            </TableBody>
-          </Table>
+            )}
+          />
         </TabsContent>
       </Tabs>
       <ApproveDialog app={approving} onClose={() => setApproving(null)} />

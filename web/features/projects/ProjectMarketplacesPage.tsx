@@ -4,14 +4,13 @@ import { PlusIcon } from 'lucide-react'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Field } from '@ui/field'
 import { Input } from '@ui/input'
 import { PageHeader } from '@ui/page-header'
 import { EditDeleteButtons } from '@ui/row-actions'
 import { Skeletons } from '@ui/skeletons'
+import { NamedColourDialog, SwatchPicker } from '@ui/swatch-picker'
 import { toasted } from '@ui/toasted'
-import { cn } from '@ui/utils'
 import {
   createProjectMarketplace,
   deleteProjectMarketplace,
@@ -38,29 +37,19 @@ interface MarketplaceDialogProps {
 }
 
 function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: MarketplaceDialogProps) {
-  const [name, setName] = React.useState('')
-  const [description, setDescription] = React.useState('')
-  const [color, setColor] = React.useState<string>(defaultMarketplaceColour)
-  React.useEffect(() => {
-    if (!open) return
-    setName(editing?.name ?? '')
-    setDescription(editing?.description ?? '')
-    setColor(editing?.color || defaultMarketplaceColour)
-  }, [open, editing])
-
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (!name.trim() || saving) return
-    if (await onSave({ name: name.trim(), description: description.trim(), color })) onOpenChange(false)
-  }
-
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Marketplace' : 'Add Marketplace'}</DialogTitle>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
+    <NamedColourDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      editing={editing}
+      fallback={defaultMarketplaceColour}
+      saving={saving}
+      onSave={onSave}
+      title={editing ? 'Edit Marketplace' : 'Add Marketplace'}
+      submitLabel={editing ? 'Update' : 'Create'}
+    >
+      {({ name, setName, description, setDescription, color, setColor }) => (
+        <>
           <Field id="marketplace-name" label="Name *">
             <Input id="marketplace-name" placeholder="e.g. TikTok Shop" value={name} onChange={(e) => setName(e.target.value)} />
           </Field>
@@ -72,34 +61,18 @@ function MarketplaceDialog({ open, onOpenChange, editing, saving, onSave }: Mark
               onChange={(e) => setDescription(e.target.value)}
             />
           </Field>
-          <div className="grid gap-1.5">
-            <span className="text-sm font-medium">Color</span>
-            <div className="flex flex-wrap items-center gap-2" role="radiogroup" aria-label="Color">
-              {marketplaceColours.map((c) => (
-                <button
-                  key={c}
-                  type="button"
-                  role="radio"
-                  aria-checked={color === c}
-                  aria-label={c}
-                  className={cn('size-6 rounded-full transition-transform', color === c && 'scale-125 ring-2 ring-foreground ring-offset-2')}
-                  style={{ backgroundColor: c }}
-                  onClick={() => setColor(c)}
-                />
-              ))}
-            </div>
-          </div>
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={!name.trim() || saving}>
-              {saving ? 'Saving...' : editing ? 'Update' : 'Create'}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+          <SwatchPicker
+            swatches={marketplaceColours}
+            value={color}
+            onChange={setColor}
+            className="gap-1.5"
+            rowClassName="items-center"
+            swatchClassName="size-6 transition-transform"
+            chosenClassName="scale-125 ring-2 ring-foreground ring-offset-2"
+          />
+        </>
+      )}
+    </NamedColourDialog>
   )
 }
 

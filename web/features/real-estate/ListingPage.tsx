@@ -1,12 +1,13 @@
 // The frame of the agency's listing pages: the title with the filter toggle and the add button (or the
 // page's own actions), the filter panel with its Clear button, the table and its pager; and the request
-// outcome toasts they share.
+// outcome toasts, the select-and-search filter and the reference column they share.
 import * as React from 'react'
 import { FilterIcon, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { toastRefusal } from '@ui/refusal-toast'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
+import { Input } from '@ui/input'
 import { PageHeader } from '@ui/page-header'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { TablePagination } from '@ui/table-pagination'
@@ -159,4 +160,53 @@ export function FilterSelect({
       </SelectContent>
     </Select>
   )
+}
+
+/** One select filter and a search text; changing either goes back to page 1. */
+export function useChoiceAndSearch(setPage: (page: number) => void) {
+  const [choice, setChoiceOnly] = React.useState('')
+  const [search, setSearchOnly] = React.useState('')
+  const setChoice = (v: string) => {
+    setChoiceOnly(v)
+    setPage(1)
+  }
+  const setSearch = (v: string) => {
+    setSearchOnly(v)
+    setPage(1)
+  }
+  const clear = () => {
+    setChoiceOnly('')
+    setSearchOnly('')
+    setPage(1)
+  }
+  return { choice, search, setChoice, setSearch, clear, filtered: choice !== '' || search !== '' }
+}
+
+/** The controls of a select filter and a search box, over the state of useChoiceAndSearch. */
+export function ChoiceAndSearchFilters({
+  filters,
+  label,
+  allLabel,
+  options,
+  selectClassName,
+  placeholder,
+}: {
+  filters: ReturnType<typeof useChoiceAndSearch>
+  label: string
+  allLabel: string
+  options: readonly string[]
+  selectClassName: string
+  placeholder: string
+}) {
+  return (
+    <>
+      <FilterSelect label={label} allLabel={allLabel} options={options} value={filters.choice} onChange={filters.setChoice} className={selectClassName} />
+      <Input className="w-72" aria-label="Search" placeholder={placeholder} value={filters.search} onChange={(e) => filters.setSearch(e.target.value)} />
+    </>
+  )
+}
+
+/** The table column of a record's reference number. */
+export function referenceColumn<T extends { referenceNumber: string }>(): DataTableColumn<T> {
+  return { header: 'Ref #', render: (r) => <span className="font-mono text-xs">{r.referenceNumber}</span> }
 }

@@ -6,11 +6,10 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
+import { NamedColourDialog, SwatchPicker } from '@ui/swatch-picker'
 import { Textarea } from '@ui/textarea'
-import { cn } from '@ui/utils'
 import {
   createExpenseCategory,
   deleteExpenseCategory,
@@ -35,29 +34,19 @@ interface CategoryDialogProps {
 }
 
 function CategoryDialog({ open, onOpenChange, editing, saving, onSave }: CategoryDialogProps) {
-  const [name, setName] = React.useState('')
-  const [description, setDescription] = React.useState('')
-  const [color, setColor] = React.useState(swatches[0])
-  React.useEffect(() => {
-    if (!open) return
-    setName(editing?.name ?? '')
-    setDescription(editing?.description ?? '')
-    setColor(editing?.color || swatches[0])
-  }, [open, editing])
-
-  const submit = async (event: React.FormEvent) => {
-    event.preventDefault()
-    if (!name.trim() || saving) return
-    if (await onSave({ name: name.trim(), description: description.trim(), color })) onOpenChange(false)
-  }
-
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>{editing ? 'Edit Category' : 'Add Category'}</DialogTitle>
-        </DialogHeader>
-        <form className="grid gap-4" onSubmit={(e) => void submit(e)}>
+    <NamedColourDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      editing={editing}
+      fallback={swatches[0]}
+      saving={saving}
+      onSave={onSave}
+      title={editing ? 'Edit Category' : 'Add Category'}
+      submitLabel={editing ? 'Save Changes' : 'Add Category'}
+    >
+      {({ name, setName, description, setDescription, color, setColor }) => (
+        <>
           <div className="grid gap-2">
             <Label htmlFor="category-name">Name *</Label>
             <Input id="category-name" placeholder="e.g. Internet, Rent, Salaries" value={name} onChange={(e) => setName(e.target.value)} />
@@ -71,34 +60,17 @@ function CategoryDialog({ open, onOpenChange, editing, saving, onSave }: Categor
               onChange={(e) => setDescription(e.target.value)}
             />
           </div>
-          <div className="grid gap-2">
-            <span className="text-sm font-medium">Color</span>
-            <div className="flex flex-wrap gap-2" role="radiogroup" aria-label="Color">
-              {swatches.map((c) => (
-                <button
-                  key={c}
-                  type="button"
-                  role="radio"
-                  aria-checked={color === c}
-                  aria-label={c}
-                  className={cn('size-7 rounded-full border-2 border-transparent', color === c && 'ring-2 ring-[#1e40af] ring-offset-2')}
-                  style={{ backgroundColor: c }}
-                  onClick={() => setColor(c)}
-                />
-              ))}
-            </div>
-          </div>
-          <DialogFooter>
-            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-              Cancel
-            </Button>
-            <Button type="submit" disabled={!name.trim() || saving}>
-              {saving ? 'Saving...' : editing ? 'Save Changes' : 'Add Category'}
-            </Button>
-          </DialogFooter>
-        </form>
-      </DialogContent>
-    </Dialog>
+          <SwatchPicker
+            swatches={swatches}
+            value={color}
+            onChange={setColor}
+            className="gap-2"
+            swatchClassName="size-7 border-2 border-transparent"
+            chosenClassName="ring-2 ring-[#1e40af] ring-offset-2"
+          />
+        </>
+      )}
+    </NamedColourDialog>
   )
 }
 

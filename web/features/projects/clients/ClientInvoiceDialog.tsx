@@ -1,7 +1,5 @@
 // The client invoice form: described lines, optional tax and third-party cut, sending to the client, the
 // currency, notes and an optional instalment split, with the running figures.
-import * as React from 'react'
-import { PlusIcon, Trash2Icon } from 'lucide-react'
 import { currencySymbols } from '@core/currency/currencyRules'
 import { Button } from '@ui/button'
 import { Checkbox } from '@ui/checkbox'
@@ -9,7 +7,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
 import { Textarea } from '@ui/textarea'
-import { MAX_INSTALLMENTS, MIN_INSTALLMENTS } from '@ui/split-installments'
+import { InstallmentRowsEditor, LineItemsEditor, TotalRow, useInvoiceDraft } from '@ui/invoice-editor'
 import {
   invoiceBodyOf,
   invoiceFigures,
@@ -36,17 +34,7 @@ export interface ClientInvoiceDialogProps {
 
 export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
   const { open, client, editing, initial, businessCurrency, businessSymbol, onOpenChange, onSave } = props
-  const [form, setForm] = React.useState<InvoiceForm>(initial)
-  const [countText, setCountText] = React.useState(String(initial.count))
-  const [error, setError] = React.useState('')
-  const [saving, setSaving] = React.useState(false)
-
-  React.useEffect(() => {
-    if (!open) return
-    setForm(initial)
-    setCountText(String(initial.count))
-    setError('')
-  }, [open, initial])
+  const { form, setForm, countText, setCountText, error, setError, saving, setSaving } = useInvoiceDraft(open, initial, initial.count)
 
   const figures = invoiceFigures(form.lines, { on: form.applyTax, rate: form.taxRate }, { on: form.thirdParty, pct: form.thirdPartyPct })
   const money = (v: number) => panelMoney(form.currency || null, businessSymbol, v)
@@ -85,36 +73,15 @@ export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
           <DialogDescription className="sr-only">The invoice's lines, tax, third-party cut and instalments</DialogDescription>
         </DialogHeader>
 
-        <div className="grid gap-2">
-          <p className="text-sm font-medium">Line Items</p>
-          {form.lines.map((line, i) => (
-            <div key={i} className="flex gap-2">
-              <Input aria-label={`Description ${i + 1}`} placeholder="Description" value={line.description} onChange={(e) => setLine(i, 'description', e.target.value)} />
-              <Input
-                aria-label={`Amount ${i + 1}`}
-                className="w-32"
-                type="number"
-                min={0}
-                step="0.01"
-                placeholder="Amount"
-                value={line.amount}
-                onChange={(e) => setLine(i, 'amount', e.target.value)}
-              />
-              <Button
-                variant="ghost"
-                size="icon"
-                aria-label={`Remove line ${i + 1}`}
-                disabled={form.lines.length === 1}
-                onClick={() => setForm((f) => withLines(f, f.lines.filter((_, j) => j !== i)))}
-              >
-                <Trash2Icon className="text-red-600" />
-              </Button>
-            </div>
-          ))}
-          <Button variant="outline" size="sm" className="w-fit" onClick={() => setForm((f) => ({ ...f, lines: [...f.lines, { description: '', amount: '' }] }))}>
-            <PlusIcon /> Add Line
-          </Button>
-        </div>
+        <LineItemsEditor
+          lines={form.lines}
+          onChange={setLine}
+          onRemove={(i) => setForm((f) => withLines(f, f.lines.filter((_, j) => j !== i)))}
+          onAdd={() => setForm((f) => ({ ...f, lines: [...f.lines, { description: '', amount: '' }] }))}
+          amountPlaceholder="Amount"
+          addLabel="Add Line"
+          lastLine="disable"
+        />
 
         <div className="flex flex-wrap items-center gap-4">
           <div className="flex items-center gap-2">
@@ -170,30 +137,17 @@ export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
         </div>
 
         <div className="grid gap-1 rounded-md bg-muted/40 p-3 text-sm">
-          <div className="flex justify-between">
-            <span>Subtotal</span>
-            <span>{money(figures.subtotal)}</span>
-          </div>
-          {form.applyTax && (
-            <div className="flex justify-between">
-              <span>Tax ({Number(form.taxRate) || 0}%)</span>
-              <span>{money(figures.tax)}</span>
-            </div>
-          )}
-          <div className="flex justify-between font-semibold">
-            <span>Total (client owes)</span>
-            <span data-testid="client-invoice-total">{money(figures.total)}</span>
-          </div>
+          <TotalRow label="Subtotal" value={money(figures.subtotal)} />
+          {form.applyTax && <TotalRow label={`Tax (${Number(form.taxRate) || 0}%)`} value={money(figures.tax)} />}
+          <TotalRow className="font-semibold" label="Total (client owes)" value={money(figures.total)} testId="client-invoice-total" />
           {form.thirdParty && (
             <>
-              <div className="flex justify-between text-amber-700 dark:text-amber-300">
-                <span>3rd Party Cut ({Number(form.thirdPartyPct) || 0}%)</span>
-                <span>-{money(figures.share)}</span>
-              </div>
-              <div className="flex justify-between font-semibold">
-                <span>You Net</span>
-                <span>{money(figures.net)}</span>
-              </div>
+              <TotalRow
+                className="text-amber-700 dark:text-amber-300"
+                label={`3rd Party Cut (${Number(form.thirdPartyPct) || 0}%)`}
+                value={`-${money(figures.share)}`}
+              />
+              <TotalRow className="font-semibold" label="You Net" value={money(figures.net)} />
             </>
           )}
         </div>
@@ -220,38 +174,16 @@ export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
             <Checkbox checked={form.installmentsOn} onCheckedChange={(v) => setForm((f) => withInstallmentsOn(f, v === true))} /> Split into installments
           </Label>
           {form.installmentsOn && (
-            <div className="grid gap-2 rounded-md border border-border p-3">
-              <div className="flex items-center gap-2">
-                <Label htmlFor="installment-count">Number of installments</Label>
-                <Input
-                  id="installment-count"
-                  className="w-20"
-                  type="number"
-                  min={MIN_INSTALLMENTS}
-                  max={MAX_INSTALLMENTS}
-                  value={countText}
-                  onChange={(e) => {
-                    setCountText(e.target.value)
-                    setForm((f) => withCount(f, e.target.value))
-                  }}
-                />
-              </div>
-              {form.installments.map((row, i) => (
-                <div key={i} className="flex items-center gap-2">
-                  <span className="w-8 text-sm text-muted-foreground">#{i + 1}</span>
-                  <Input
-                    aria-label={`Installment ${i + 1} amount`}
-                    className="w-32"
-                    type="number"
-                    min={0}
-                    step="0.01"
-                    value={row.amount}
-                    onChange={(e) => setRow(i, 'amount', e.target.value)}
-                  />
-                  <Input aria-label={`Installment ${i + 1} due date`} type="date" value={row.dueDate} onChange={(e) => setRow(i, 'dueDate', e.target.value)} />
-                </div>
-              ))}
-            </div>
+            <InstallmentRowsEditor
+              countText={countText}
+              onCount={(text) => {
+                setCountText(text)
+                setForm((f) => withCount(f, text))
+              }}
+              rows={form.installments}
+              onChange={setRow}
+              countLabel="Number of installments"
+            />
           )}
         </div>
 

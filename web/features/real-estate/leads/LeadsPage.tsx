@@ -10,13 +10,12 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
 import type { DataTableColumn } from '@ui/data-table'
-import { Input } from '@ui/input'
 import { isValidPhone } from '@ui/phone'
 import { toastRefusal } from '@ui/refusal-toast'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { useSingleFlight } from '@ui/use-single-flight'
 import { cn } from '@ui/utils'
-import { FilterSelect, ListingPage, reportOutcome, usePaging } from '../ListingPage'
+import { ChoiceAndSearchFilters, ListingPage, referenceColumn, reportOutcome, useChoiceAndSearch, usePaging } from '../ListingPage'
 import { fetchLeaseAgents, selectLeaseAgents } from '../leases/leasesSlice'
 import { LeadDialog } from './LeadDialog'
 import { LeadEmailDialog, type LeadEmailDraft } from './LeadEmailDialog'
@@ -49,8 +48,8 @@ export default function LeadsPage() {
 
   const paging = usePaging()
   const { page, limit, setPage } = paging
-  const [stage, setStage] = React.useState('')
-  const [search, setSearch] = React.useState('')
+  const filters = useChoiceAndSearch(setPage)
+  const { choice: stage, search, filtered } = filters
   const [editing, setEditing] = React.useState<{ lead: Lead | null } | null>(null)
   const [saving, setSaving] = React.useState(false)
   const [mailing, setMailing] = React.useState<Lead | null>(null)
@@ -71,8 +70,6 @@ export default function LeadsPage() {
     })
   }, [dispatch, page, limit, stage, search])
   React.useEffect(load, [load])
-
-  const filtered = stage !== '' || search !== ''
 
   const save = async (form: LeadForm) => {
     if (form.name.trim() === '') return
@@ -151,7 +148,7 @@ export default function LeadsPage() {
   }
 
   const columns: DataTableColumn<Lead>[] = [
-    { header: 'Ref #', render: (l) => <span className="font-mono text-xs">{l.referenceNumber}</span> },
+    referenceColumn<Lead>(),
     {
       header: 'Name',
       className: 'min-w-36 whitespace-normal',
@@ -225,36 +222,10 @@ export default function LeadsPage() {
         </>
       }
       filters={
-        <>
-          <FilterSelect
-            label="Stage"
-            allLabel="All Stages"
-            options={leadStages(agency)}
-            value={stage}
-            onChange={(v) => {
-              setStage(v)
-              setPage(1)
-            }}
-            className="w-48"
-          />
-          <Input
-            className="w-72"
-            aria-label="Search"
-            placeholder="Search by name/reference/phone..."
-            value={search}
-            onChange={(e) => {
-              setSearch(e.target.value)
-              setPage(1)
-            }}
-          />
-        </>
+        <ChoiceAndSearchFilters filters={filters} label="Stage" allLabel="All Stages" options={leadStages(agency)} selectClassName="w-48" placeholder="Search by name/reference/phone..." />
       }
       filtered={filtered}
-      onClearFilters={() => {
-        setStage('')
-        setSearch('')
-        setPage(1)
-      }}
+      onClearFilters={filters.clear}
       columns={columns}
       rows={items}
       loading={loading}

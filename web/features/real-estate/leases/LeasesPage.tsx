@@ -8,9 +8,8 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
 import type { DataTableColumn } from '@ui/data-table'
-import { Input } from '@ui/input'
 import { cn } from '@ui/utils'
-import { FilterSelect, ListingPage, reportOutcome, usePaging } from '../ListingPage'
+import { ChoiceAndSearchFilters, ListingPage, referenceColumn, reportOutcome, useChoiceAndSearch, usePaging } from '../ListingPage'
 import { RenewLeaseDialog, TerminateLeaseDialog } from './LeaseActionDialogs'
 import { NewLeaseDialog } from './NewLeaseDialog'
 import { CaptureSignatureDialog, RequestSignatureDialog, type Capture } from './SignatureDialogs'
@@ -40,8 +39,8 @@ export default function LeasesPage() {
 
   const paging = usePaging()
   const { page, limit, setPage } = paging
-  const [status, setStatus] = React.useState('')
-  const [search, setSearch] = React.useState('')
+  const filters = useChoiceAndSearch(setPage)
+  const { choice: status, search, filtered } = filters
   const [creatingOpen, setCreatingOpen] = React.useState(false)
   const [renewing, setRenewing] = React.useState<Lease | null>(null)
   const [terminating, setTerminating] = React.useState<Lease | null>(null)
@@ -59,8 +58,6 @@ export default function LeasesPage() {
     })
   }, [dispatch, page, limit, status, search])
   React.useEffect(load, [load])
-
-  const filtered = status !== '' || search !== ''
 
   const create = async (form: LeaseForm) => {
     const body = leaseBody(form, currency)
@@ -102,7 +99,7 @@ export default function LeasesPage() {
   }
 
   const columns: DataTableColumn<Lease>[] = [
-    { header: 'Ref #', render: (l) => <span className="font-mono text-xs">{l.referenceNumber}</span> },
+    referenceColumn<Lease>(),
     {
       header: 'Property / Unit',
       className: 'min-w-36 whitespace-normal',
@@ -152,36 +149,10 @@ export default function LeasesPage() {
       addLabel="New Lease"
       onAdd={() => setCreatingOpen(true)}
       filters={
-        <>
-          <FilterSelect
-            label="Status"
-            allLabel="All Statuses"
-            options={leaseStatuses}
-            value={status}
-            onChange={(v) => {
-              setStatus(v)
-              setPage(1)
-            }}
-            className="w-44"
-          />
-          <Input
-            className="w-72"
-            aria-label="Search"
-            placeholder="Search by reference/tenant/property..."
-            value={search}
-            onChange={(e) => {
-              setSearch(e.target.value)
-              setPage(1)
-            }}
-          />
-        </>
+        <ChoiceAndSearchFilters filters={filters} label="Status" allLabel="All Statuses" options={leaseStatuses} selectClassName="w-44" placeholder="Search by reference/tenant/property..." />
       }
       filtered={filtered}
-      onClearFilters={() => {
-        setStatus('')
-        setSearch('')
-        setPage(1)
-      }}
+      onClearFilters={filters.clear}
       columns={columns}
       rows={items}
       loading={loading}
