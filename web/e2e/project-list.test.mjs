@@ -59,7 +59,7 @@ test('the owner lists, creates, opens, edits and deletes a project', async () =>
   await form.getByRole('button', { name: 'Next' }).click()
   await form.getByLabel('Marketplace / Channel').selectOption('Clipstream Shop')
   await form.getByText('Select team members...').click()
-  const options = page.getByRole('option')
+  const options = page.locator('[role="listbox"][aria-multiselectable="true"]').getByRole('option')
   await options.first().waitFor()
   assert.ok((await options.count()) >= 2)
   await options.nth(0).click()

@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest'
 import { permissionCatalogue, permissionGroups, permissionLabel } from './permissionCatalogue'
 
 describe('permissionCatalogue', () => {
-  it('holds 98 distinct codes in 14 categories, each category in one run', () => {
-    expect(permissionCatalogue).toHaveLength(98)
-    expect(new Set(permissionCatalogue.map((e) => e.code)).size).toBe(98)
+  it('holds 99 distinct codes in 14 categories, each category in one run', () => {
+    expect(permissionCatalogue).toHaveLength(99)
+    expect(new Set(permissionCatalogue.map((e) => e.code)).size).toBe(99)
     const groups = permissionGroups()
     expect(groups.map((g) => g.category)).toEqual([
       'Sales', 'Inventory', 'Tickets & Customers', 'HRMS', 'Finance & Projects', 'Real Estate', 'Reporting',

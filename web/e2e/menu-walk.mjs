@@ -1,0 +1,66 @@
+// A demo account walks its whole menu: each entry opens a page inside the shell, never the module
+// refusal, the access refusal or the not-found page.
+import { test, after, before } from 'node:test'
+import assert from 'node:assert/strict'
+import { launch, newPage, signIn, pathOf, scaled } from './lib.mjs'
+
+let browser
+before(async () => {
+  browser = await launch()
+})
+after(async () => {
+  await browser?.close()
+})
+
+const menu = (page) => page.getByRole('navigation', { name: 'Main menu' })
+
+// Opens every closed group of the menu.
+async function expandGroups(page) {
+  for (;;) {
+    const closed = menu(page).locator('button[aria-expanded="false"]')
+    if ((await closed.count()) === 0) return
+    await closed.first().click()
+  }
+}
+
+async function menuPaths(page) {
+  await expandGroups(page)
+  const hrefs = await menu(page).locator('a[href]').evaluateAll((links) => links.map((a) => a.getAttribute('href')))
+  return [...new Set(hrefs)]
+}
+
+/** One test per account: its whole menu walked. */
+export function walkMenus(accounts) {
+  for (const email of accounts) {
+    test(`${email}: every menu entry opens its page inside the shell`, async () => {
+      const page = await newPage(browser)
+      await signIn(page, email)
+      await menu(page).locator('a[href]').first().waitFor()
+      const paths = await menuPaths(page)
+      assert.ok(paths.length > 0, 'the menu offers something')
+      const refused = []
+      for (const path of paths) {
+        await expandGroups(page)
+        await menu(page).locator(`a[href="${path}"]`).first().click()
+        // The new location is drawn: its entry is the current one, it sent the user on, or the shell is gone.
+        await page.waitForFunction(
+          (p) =>
+            location.pathname !== p ||
+            !document.querySelector('nav[aria-label="Main menu"]') ||
+            !!document.querySelector(`nav[aria-label="Main menu"] a[href="${p}"][aria-current="page"]`),
+          path,
+        )
+        // The guards answer at once; the page itself is drawn once its module has loaded.
+        await page.locator('main [role="status"][aria-label="Loading"]').first().waitFor({ state: 'detached', timeout: scaled(15_000) })
+        const inShell = await menu(page).isVisible()
+        const refusal = await page
+          .getByRole('heading', { name: /^(Not Available|Access Denied|Page Not Found|404)$/ })
+          .first()
+          .isVisible()
+        if (!inShell || refusal) refused.push(`${path} -> ${pathOf(page)}${inShell ? '' : ' (outside the shell)'}`)
+      }
+      assert.deepEqual(refused, [], `${email} meets refusals`)
+      await page.context().close()
+    })
+  }
+}
