@@ -113,12 +113,15 @@ test('the owner invoices a new client, takes payments, prints, and the client si
   await client.waitForURL((url) => url.pathname.startsWith('/client'))
   assert.equal((await pageApi(client, 'GET', '/user/profile')).status, 200)
   assert.equal((await pageApi(client, 'GET', '/admin/projects')).status, 403)
+  // Asked from here: once revoked, the client's own page may leave for the sign-in at any moment.
+  const token = await client.evaluate(() => localStorage.getItem('pos_access_token'))
 
   await row.getByRole('button', { name: `Actions for ${name}` }).click()
   await page.getByRole('menuitem', { name: 'Revoke Portal' }).click()
   await page.getByRole('dialog', { name: 'Revoke Portal Access' }).getByRole('button', { name: 'Revoke' }).click()
   await page.getByText('Portal access revoked').waitFor()
-  assert.equal((await pageApi(client, 'GET', '/user/profile')).status, 401)
+  const profile = await fetch(`${baseUrl}/api/v1/user/profile`, { headers: { Authorization: `Bearer ${token}` } })
+  assert.equal(profile.status, 401)
   await client.reload()
   await client.waitForURL((url) => url.pathname === '/login')
 })
