@@ -63,3 +63,45 @@ export const TableCell = React.forwardRef<HTMLTableCellElement, React.TdHTMLAttr
   ),
 )
 TableCell.displayName = 'TableCell'
+
+/** A list's table: its heads, a loading row, the empty text or a row per record. */
+export function ListTable<T>({
+  heads,
+  loading,
+  rows,
+  empty,
+  row,
+}: {
+  heads: string[]
+  loading: boolean
+  rows: T[]
+  empty: string
+  row: (r: T) => React.ReactNode
+}) {
+  return (
+    <Table>
+      <TableHeader>
+        <TableRow>
+          {heads.map((h) => (
+            <TableHead key={h}>{h}</TableHead>
+          ))}
+        </TableRow>
+      </TableHeader>
+      <TableBody>
+        {loading ? (
+          <TableRow>
+            <TableCell colSpan={heads.length}>Loading…</TableCell>
+          </TableRow>
+        ) : rows.length === 0 ? (
+          <TableRow>
+            <TableCell colSpan={heads.length} className="text-center text-muted-foreground">
+              {empty}
+            </TableCell>
+          </TableRow>
+        ) : (
+          rows.map(row)
+        )}
+      </TableBody>
+    </Table>
+  )
+}

@@ -19,10 +19,11 @@ export interface CustomersState {
   importProgress: ImportProgress | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: CustomersState = {
   items: [],
   total: 0,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
   importProgress: null,

@@ -33,7 +33,8 @@ export interface EmailAccountsState {
   error: string | null
 }
 
-export const initialState: EmailAccountsState = { accounts: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: EmailAccountsState = { accounts: [], loading: true, actionLoading: false, error: null }
 
 /** The answer's body, or the failure: the server's message when `ownMessage`, else the fallback. */
 export async function sendMail(

@@ -16,7 +16,8 @@ export interface EmailTemplatesState {
   error: string | null
 }
 
-export const initialState: EmailTemplatesState = { templates: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: EmailTemplatesState = { templates: [], loading: true, actionLoading: false, error: null }
 
 const templatePath = (id: string) => `/admin/email-templates/${encodeURIComponent(id)}`
 

@@ -18,7 +18,8 @@ export interface PlatformTeamState {
   error: string | null
 }
 
-export const initialState: PlatformTeamState = { staffList: [], loading: false, saving: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: PlatformTeamState = { staffList: [], loading: true, saving: false, error: null }
 
 export interface TeamMemberForm {
   name: string

@@ -8,7 +8,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { PageHeader } from '@ui/page-header'
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { ListTable, TableCell, TableRow } from '@ui/table'
 import { createAffiliateBusiness, fetchMyBusinesses, selectAffiliate, usd, type NewAffiliateBusiness } from './affiliateSlice'
 
 const emptyForm: NewAffiliateBusiness = { name: '', ownerName: '', email: '', phone: '', businessTypeId: '', country: '', password: '' }
@@ -112,7 +112,7 @@ function AddBusinessDialog({ open, onOpenChange }: { open: boolean; onOpenChange
 
 export default function AffiliateBusinessesPage() {
   const dispatch = useAppDispatch()
-  const { businesses } = useAppSelector(selectAffiliate)
+  const { businesses, answered } = useAppSelector(selectAffiliate)
   const [adding, setAdding] = React.useState(false)
   React.useEffect(() => {
     void dispatch(fetchMyBusinesses())
@@ -125,45 +125,30 @@ export default function AffiliateBusinessesPage() {
         line="Businesses you've referred or added directly."
         action={<Button onClick={() => setAdding(true)}>Add Business</Button>}
       />
-      <Table>
-        <TableHeader>
-          <TableRow>
-            <TableHead>Business</TableHead>
-            <TableHead>Owner</TableHead>
-            <TableHead>Status</TableHead>
-            <TableHead>Signup Date</TableHead>
-            <TableHead>Commission Earned</TableHead>
+      <ListTable
+        heads={['Business', 'Owner', 'Status', 'Signup Date', 'Commission Earned']}
+        loading={!answered.businesses}
+        rows={businesses}
+        empty="No businesses yet — add one or share your referral link."
+        row={(b) => (
+          <TableRow key={b.id}>
+            <TableCell>{b.name}</TableCell>
+            <TableCell>
+              <p>{b.ownerName}</p>
+              <p className="text-xs text-muted-foreground">{b.email}</p>
+            </TableCell>
+            <TableCell>
+              <span
+                className={`rounded-full px-2 py-0.5 text-xs font-medium ${b.status === 'Active' ? 'bg-green-100 text-green-800' : 'bg-muted text-muted-foreground'}`}
+              >
+                {b.status}
+              </span>
+            </TableCell>
+            <TableCell>{b.signupDate ? new Date(b.signupDate).toLocaleDateString() : '—'}</TableCell>
+            <TableCell>{usd(b.commissionEarned)}</TableCell>
           </TableRow>
-        </TableHeader>
-        <TableBody>
-          {businesses.length === 0 ? (
-            <TableRow>
-              <TableCell colSpan={5} className="text-center text-muted-foreground">
-                No businesses yet — add one or share your referral link.
-              </TableCell>
-            </TableRow>
-          ) : (
-            businesses.map((b) => (
-              <TableRow key={b.id}>
-                <TableCell>{b.name}</TableCell>
-                <TableCell>
-                  <p>{b.ownerName}</p>
-                  <p className="text-xs text-muted-foreground">{b.email}</p>
-                </TableCell>
-                <TableCell>
-                  <span
-                    className={`rounded-full px-2 py-0.5 text-xs font-medium ${b.status === 'Active' ? 'bg-green-100 text-green-800' : 'bg-muted text-muted-foreground'}`}
-                  >
-                    {b.status}
-                  </span>
-                </TableCell>
-                <TableCell>{b.signupDate ? new Date(b.signupDate).toLocaleDateString() : '—'}</TableCell>
-                <TableCell>{usd(b.commissionEarned)}</TableCell>
-              </TableRow>
-            ))
-          )}
-        </TableBody>
-      </Table>
+        )}
+      />
       <AddBusinessDialog open={adding} onOpenChange={setAdding} />
     </div>
   )

@@ -4,7 +4,7 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { PageHeader } from '@ui/page-header'
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { ListTable, TableCell, TableRow } from '@ui/table'
 import { fetchAffiliateDashboard, fetchMyBusinesses, selectAffiliate, usd } from './affiliateSlice'
 
 const statusColour = (status: string) =>
@@ -21,7 +21,7 @@ export function Tile({ label, amount }: { label: string; amount: number }) {
 
 export default function AffiliateDashboardPage() {
   const dispatch = useAppDispatch()
-  const { balance, totalPaidOut, ledger, businesses } = useAppSelector(selectAffiliate)
+  const { balance, totalPaidOut, ledger, businesses, answered } = useAppSelector(selectAffiliate)
   const [from, setFrom] = React.useState('')
   const [to, setTo] = React.useState('')
   const [businessId, setBusinessId] = React.useState('')
@@ -65,38 +65,23 @@ export default function AffiliateDashboardPage() {
           </select>
         </div>
       </div>
-      <Table>
-        <TableHeader>
-          <TableRow>
-            <TableHead>Date</TableHead>
-            <TableHead>Client</TableHead>
-            <TableHead>Payment</TableHead>
-            <TableHead>Commission</TableHead>
-            <TableHead>Status</TableHead>
+      <ListTable
+        heads={['Date', 'Client', 'Payment', 'Commission', 'Status']}
+        loading={!answered.ledger}
+        rows={ledger}
+        empty="No commission earned yet."
+        row={(row) => (
+          <TableRow key={row.id}>
+            <TableCell>{new Date(row.createdAt).toLocaleDateString()}</TableCell>
+            <TableCell>{row.business?.name || '—'}</TableCell>
+            <TableCell>{usd(row.subscriptionAmount)}</TableCell>
+            <TableCell>{usd(row.commissionAmount)}</TableCell>
+            <TableCell>
+              <span className={`rounded-full px-2 py-0.5 text-xs font-medium ${statusColour(row.status)}`}>{row.status}</span>
+            </TableCell>
           </TableRow>
-        </TableHeader>
-        <TableBody>
-          {ledger.length === 0 ? (
-            <TableRow>
-              <TableCell colSpan={5} className="text-center text-muted-foreground">
-                No commission earned yet.
-              </TableCell>
-            </TableRow>
-          ) : (
-            ledger.map((row) => (
-              <TableRow key={row.id}>
-                <TableCell>{new Date(row.createdAt).toLocaleDateString()}</TableCell>
-                <TableCell>{row.business?.name || '—'}</TableCell>
-                <TableCell>{usd(row.subscriptionAmount)}</TableCell>
-                <TableCell>{usd(row.commissionAmount)}</TableCell>
-                <TableCell>
-                  <span className={`rounded-full px-2 py-0.5 text-xs font-medium ${statusColour(row.status)}`}>{row.status}</span>
-                </TableCell>
-              </TableRow>
-            ))
-          )}
-        </TableBody>
-      </Table>
+        )}
+      />
     </div>
   )
 }

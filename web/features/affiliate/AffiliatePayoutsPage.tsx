@@ -4,7 +4,7 @@ import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { PageHeader } from '@ui/page-header'
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { ListTable, TableCell, TableRow } from '@ui/table'
 import {
   fetchAffiliateDashboard,
   fetchAffiliatePayouts,
@@ -19,7 +19,7 @@ const statusColour = (status: string) =>
 
 export default function AffiliatePayoutsPage() {
   const dispatch = useAppDispatch()
-  const { balance, payouts, saving } = useAppSelector(selectAffiliate)
+  const { balance, payouts, saving, answered } = useAppSelector(selectAffiliate)
   React.useEffect(() => {
     void dispatch(fetchAffiliateDashboard({}))
     void dispatch(fetchAffiliatePayouts())
@@ -48,36 +48,22 @@ export default function AffiliatePayoutsPage() {
           {button.label}
         </Button>
       </div>
-      <Table>
-        <TableHeader>
-          <TableRow>
-            <TableHead>Requested</TableHead>
-            <TableHead>Amount</TableHead>
-            <TableHead>Status</TableHead>
-            <TableHead>Notes</TableHead>
+      <ListTable
+        heads={['Requested', 'Amount', 'Status', 'Notes']}
+        loading={!answered.payouts}
+        rows={payouts}
+        empty="No payout requests yet."
+        row={(p) => (
+          <TableRow key={p.id}>
+            <TableCell>{new Date(p.createdAt).toLocaleDateString()}</TableCell>
+            <TableCell>{usd(p.amount)}</TableCell>
+            <TableCell>
+              <span className={`rounded-full px-2 py-0.5 text-xs font-medium ${statusColour(p.status)}`}>{p.status}</span>
+            </TableCell>
+            <TableCell>{p.adminNotes || '—'}</TableCell>
           </TableRow>
-        </TableHeader>
-        <TableBody>
-          {payouts.length === 0 ? (
-            <TableRow>
-              <TableCell colSpan={4} className="text-center text-muted-foreground">
-                No payout requests yet.
-              </TableCell>
-            </TableRow>
-          ) : (
-            payouts.map((p) => (
-              <TableRow key={p.id}>
-                <TableCell>{new Date(p.createdAt).toLocaleDateString()}</TableCell>
-                <TableCell>{usd(p.amount)}</TableCell>
-                <TableCell>
-                  <span className={`rounded-full px-2 py-0.5 text-xs font-medium ${statusColour(p.status)}`}>{p.status}</span>
-                </TableCell>
-                <TableCell>{p.adminNotes || '—'}</TableCell>
-              </TableRow>
-            ))
-          )}
-        </TableBody>
-      </Table>
+        )}
+      />
     </div>
   )
 }

@@ -50,6 +50,8 @@ export interface AffiliateState {
   loading: boolean
   saving: boolean
   error: string | null
+  /** Whether each list has had its first answer (until then the pages show it loading, not empty). */
+  answered: { businesses: boolean; ledger: boolean; payouts: boolean }
 }
 
 export const initialState: AffiliateState = {
@@ -62,6 +64,7 @@ export const initialState: AffiliateState = {
   loading: false,
   saving: false,
   error: null,
+  answered: { businesses: false, ledger: false, payouts: false },
 }
 
 type Reject = { rejectValue: string }
@@ -196,10 +199,12 @@ const affiliateSlice = createSlice({
       })
       .addCase(fetchMyBusinesses.fulfilled, (state, action) => {
         state.loading = false
+        state.answered.businesses = true
         state.businesses = action.payload
       })
       .addCase(fetchMyBusinesses.rejected, (state, action) => {
         state.loading = false
+        state.answered.businesses = true
         state.error = action.payload ?? 'Failed to load businesses'
       })
       .addCase(createAffiliateBusiness.pending, (state) => {
@@ -219,12 +224,14 @@ const affiliateSlice = createSlice({
       })
       .addCase(fetchAffiliateDashboard.fulfilled, (state, action) => {
         state.loading = false
+        state.answered.ledger = true
         state.balance = action.payload.balance
         state.totalPaidOut = action.payload.totalPaidOut
         state.ledger = action.payload.ledger
       })
       .addCase(fetchAffiliateDashboard.rejected, (state, action) => {
         state.loading = false
+        state.answered.ledger = true
         state.error = action.payload ?? 'Failed to load dashboard'
       })
       .addCase(requestAffiliatePayout.pending, (state) => {
@@ -240,6 +247,10 @@ const affiliateSlice = createSlice({
       })
       .addCase(fetchAffiliatePayouts.fulfilled, (state, action) => {
         state.payouts = action.payload
+        state.answered.payouts = true
+      })
+      .addCase(fetchAffiliatePayouts.rejected, (state) => {
+        state.answered.payouts = true
       })
       .addCase(fetchAffiliateProfile.fulfilled, (state, action) => {
         state.profile = action.payload

@@ -21,15 +21,16 @@ export interface ArcadeState {
   clockOffset: number
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: ArcadeState = {
   stations: [],
   sessionTypes: [],
   sessions: [],
   dashboard: null,
-  stationsLoading: false,
-  sessionTypesLoading: false,
-  sessionsLoading: false,
-  dashboardLoading: false,
+  stationsLoading: true,
+  sessionTypesLoading: true,
+  sessionsLoading: true,
+  dashboardLoading: true,
   actionLoading: false,
   clockOffset: 0,
 }

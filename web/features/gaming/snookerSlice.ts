@@ -22,16 +22,17 @@ export interface SnookerState {
   clockOffset: number
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: SnookerState = {
   sessionTypes: [],
   tables: [],
   sessions: [],
   dashboard: null,
   sessionDetail: null,
-  sessionTypesLoading: false,
-  tablesLoading: false,
-  sessionsLoading: false,
-  dashboardLoading: false,
+  sessionTypesLoading: true,
+  tablesLoading: true,
+  sessionsLoading: true,
+  dashboardLoading: true,
   actionLoading: false,
   clockOffset: 0,
 }

@@ -29,7 +29,7 @@ function downloadTemplate() {
 
 export default function BulkEmailPage() {
   const dispatch = useAppDispatch()
-  const { active, accountId, setAccountId } = useSenderAccount()
+  const { active, none, accountId, setAccountId } = useSenderAccount()
   const [subject, setSubject] = React.useState('')
   const [message, setMessage] = React.useState('')
   const [link, setLink] = React.useState('')
@@ -89,7 +89,7 @@ export default function BulkEmailPage() {
           Send a personalized email to up to 10 recipients at once, from your own connected email account.
         </p>
       </div>
-      {active.length === 0 && (
+      {none && (
         <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
           No email account connected yet. Connect one to use bulk email.{' '}
           <Link className="underline" to="/admin/email-accounts">

@@ -19,7 +19,7 @@ export default function EmailInboxPage() {
   const dispatch = useAppDispatch()
   const inbox = useAppSelector(selectInbox)
   const templates = useAppSelector(selectEmailTemplates)
-  const { active, accountId, setAccountId } = useSenderAccount()
+  const { active, none, accountId, setAccountId } = useSenderAccount()
   const [templateId, setTemplateId] = React.useState('')
   const [subject, setSubject] = React.useState('')
   const [body, setBody] = React.useState('')
@@ -83,7 +83,7 @@ export default function EmailInboxPage() {
         <h1 className="text-2xl font-semibold text-foreground">Inbox</h1>
         <p className="text-sm text-muted-foreground">Every email sent and received through your connected accounts.</p>
       </div>
-      {active.length === 0 && (
+      {none && (
         <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
           No email account connected yet. Connect one to start sending and receiving.{' '}
           <Link className="underline" to="/admin/email-accounts">

@@ -1,18 +1,20 @@
 // The mailbox an outreach page sends from: the active accounts, the one picked, and its picker.
 import * as React from 'react'
 import { useAppSelector } from '@core/store'
-import { activeAccountsOf, selectEmailAccounts, type EmailAccount } from '@core/email/emailAccountsSlice'
+import { activeAccountsOf, selectEmailAccounts, selectEmailAccountsLoading, type EmailAccount } from '@core/email/emailAccountsSlice'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 
 /** The active accounts and the id sent from: the first active account until one is picked. */
 export function useSenderAccount() {
   const active = activeAccountsOf(useAppSelector(selectEmailAccounts))
+  const loading = useAppSelector(selectEmailAccountsLoading)
   const [accountId, setAccountId] = React.useState('')
   const firstActive = active[0]?.id ?? ''
   React.useEffect(() => {
     if (!accountId && firstActive) setAccountId(firstActive)
   }, [accountId, firstActive])
-  return { active, accountId, setAccountId }
+  // none: the accounts have answered and none is active (not while they load).
+  return { active, none: !loading && active.length === 0, accountId, setAccountId }
 }
 
 export function AccountSelect({

@@ -32,9 +32,10 @@ export interface EmailInboxState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: EmailInboxState = {
   threads: [],
-  threadsLoading: false,
+  threadsLoading: true,
   activeThreadKey: null,
   messages: [],
   messagesLoading: false,

@@ -7,7 +7,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { PageHeader } from '@ui/page-header'
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
+import { ListTable, TableCell, TableRow } from '@ui/table'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
 import {
   approveAffiliateApplication,
@@ -89,36 +89,6 @@ function ApproveDialog({ app, onClose }: { app: AffiliateApplication | null; onC
         </DialogFooter>
       </DialogContent>
     </Dialog>
-  )
-}
-
-/** A tab's table: its heads, a loading row, the empty text or a row per record. */
-function ListTable<T>({ heads, loading, rows, empty, row }: { heads: string[]; loading: boolean; rows: T[]; empty: string; row: (r: T) => React.ReactNode }) {
-  return (
-    <Table>
-      <TableHeader>
-        <TableRow>
-          {heads.map((h) => (
-            <TableHead key={h}>{h}</TableHead>
-          ))}
-        </TableRow>
-      </TableHeader>
-      <TableBody>
-        {loading ? (
-          <TableRow>
-            <TableCell colSpan={heads.length}>Loading…</TableCell>
-          </TableRow>
-        ) : rows.length === 0 ? (
-          <TableRow>
-            <TableCell colSpan={heads.length} className="text-center text-muted-foreground">
-              {empty}
-            </TableCell>
-          </TableRow>
-        ) : (
-          rows.map(row)
-        )}
-      </TableBody>
-    </Table>
   )
 }
 

@@ -11,7 +11,8 @@ export interface ActivityState {
   error: string | null
 }
 
-export const initialState: ActivityState = { logs: [], total: 0, totalPages: 1, loading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ActivityState = { logs: [], total: 0, totalPages: 1, loading: true, error: null }
 
 export interface ActivityQuery {
   page?: number

@@ -43,12 +43,13 @@ export interface AffiliateAdminState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: AffiliateAdminState = {
   applications: [],
   applicationsTotal: 0,
   affiliates: [],
   payoutRequests: [],
-  loading: false,
+  loading: true,
   saving: false,
   error: null,
 }

@@ -15,7 +15,8 @@ export interface BusinessCategoriesState {
   error: string | null
 }
 
-export const initialState: BusinessCategoriesState = { categories: [], loading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: BusinessCategoriesState = { categories: [], loading: true, error: null }
 
 export interface BusinessCategoryBody {
   name: string

@@ -23,10 +23,11 @@ export interface BusinessTypesState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: BusinessTypesState = {
   businessTypes: [],
   pagination: { page: 1, limit: 20, total: 0, totalPages: 0 },
-  loading: false,
+  loading: true,
   error: null,
 }
 

@@ -25,7 +25,8 @@ export interface DashboardState {
   error: string | null
 }
 
-export const initialState: DashboardState = { summary: null, loading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DashboardState = { summary: null, loading: true, error: null }
 
 export const fetchDashboardSummary = createAsyncThunk<DashboardSummary, number | undefined, { rejectValue: string }>(
   'superAdmin/fetchDashboardSummary',

@@ -28,7 +28,8 @@ export interface DemoRequestsState {
   error: string | null
 }
 
-export const initialState: DemoRequestsState = { requests: [], total: 0, loading: false, saving: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DemoRequestsState = { requests: [], total: 0, loading: true, saving: false, error: null }
 
 type Reject = { rejectValue: string }
 

@@ -15,7 +15,8 @@ export interface DocumentsState {
   error: string | null
 }
 
-export const initialState: DocumentsState = { data: [], loading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DocumentsState = { data: [], loading: true, error: null }
 
 type Reject = { rejectValue: string }
 

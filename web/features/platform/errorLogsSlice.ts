@@ -11,7 +11,8 @@ export interface ErrorLogsState {
   error: string | null
 }
 
-export const initialState: ErrorLogsState = { logs: [], pagination: null, loading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ErrorLogsState = { logs: [], pagination: null, loading: true, error: null }
 
 export const fetchErrorLogs = createAsyncThunk<
   { data: ErrorLogEntry[]; pagination: Pagination | null },

@@ -17,10 +17,11 @@ export interface RoleManagementState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: RoleManagementState = {
   roles: [],
   pagination: { page: 1, limit: 20, total: 0, totalPages: 0 },
-  loading: false,
+  loading: true,
   error: null,
 }
 

@@ -28,7 +28,8 @@ export interface VendorsState {
   error: string | null
 }
 
-export const initialState: VendorsState = { vendors: [], loading: false, updating: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: VendorsState = { vendors: [], loading: true, updating: false, error: null }
 
 type Reject = { rejectValue: string }
 

@@ -13,11 +13,12 @@ export interface PropertiesState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: PropertiesState = {
   items: [],
   total: 0,
   current: null,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
 }

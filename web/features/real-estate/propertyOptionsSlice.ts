@@ -17,9 +17,10 @@ export interface PropertyOptionsState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: PropertyOptionsState = {
   byListType: { property_type: [], purpose: [], furnishing: [] },
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
 }

@@ -16,11 +16,12 @@ export interface EmployeeAttendanceState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: EmployeeAttendanceState = {
   history: [],
   quotas: [],
   today: null,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
 }

@@ -42,7 +42,8 @@ export interface SupplierBillsState {
   error: string | null
 }
 
-export const initialState: SupplierBillsState = { items: [], aging: null, loading: false, agingLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: SupplierBillsState = { items: [], aging: null, loading: true, agingLoading: false, error: null }
 
 export interface BillFilters {
   status?: string

@@ -48,11 +48,12 @@ export interface BudgetsState {
 
 const zeros: BudgetAggregate = { totalBudgetUSD: 0, totalSpentAllUSD: 0, totalRemainingUSD: 0 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: BudgetsState = {
   items: [],
   aggregate: zeros,
   summary: null,
-  loading: false,
+  loading: true,
   summaryLoading: false,
   actionLoading: false,
   error: null,

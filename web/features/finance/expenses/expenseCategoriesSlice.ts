@@ -17,7 +17,8 @@ export interface ExpenseCategoriesState {
   error: string | null
 }
 
-export const initialState: ExpenseCategoriesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ExpenseCategoriesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export interface CategoryBody {
   name: string

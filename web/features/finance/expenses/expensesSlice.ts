@@ -31,7 +31,8 @@ export interface ExpensesState {
   error: string | null
 }
 
-export const initialState: ExpensesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ExpensesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export interface ExpenseFilters {
   budgetId?: string

@@ -25,7 +25,8 @@ export interface PaymentAccountsState {
   error: string | null
 }
 
-export const initialState: PaymentAccountsState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: PaymentAccountsState = { items: [], loading: true, actionLoading: false, error: null }
 
 async function readBody(res: Response): Promise<unknown> {
   try {

@@ -117,7 +117,8 @@ export const saveGamingTicketTemplate = template.saveTemplate
 
 const ticketsSlice = createSlice({
   name: 'adminGamingTickets',
-  initialState: { items: [], loading: false, actionLoading: false, error: null, clockOffset: 0 } as GamingTicketsState,
+  // Loading until the first answer, so that the page does not show its empty text before it.
+  initialState: { items: [], loading: true, actionLoading: false, error: null, clockOffset: 0 } as GamingTicketsState,
   reducers: {},
   extraReducers: (b) => {
     b.addCase(fetchGamingTickets.pending, (s) => {
@@ -149,7 +150,8 @@ const ticketsSlice = createSlice({
 
 const ratesSlice = createSlice({
   name: 'adminGamingTicketRates',
-  initialState: { items: [], loading: false, actionLoading: false, error: null } as GamingTicketRatesState,
+  // Loading until the first answer, so that the page does not show its empty text before it.
+  initialState: { items: [], loading: true, actionLoading: false, error: null } as GamingTicketRatesState,
   reducers: {},
   extraReducers: (b) => {
     b.addCase(fetchGamingTicketRates.pending, (s) => {

@@ -11,7 +11,8 @@ export interface LeaveQuotasState {
   error: string | null
 }
 
-export const initialState: LeaveQuotasState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: LeaveQuotasState = { items: [], loading: true, actionLoading: false, error: null }
 
 async function bodyText(res: Response, fallback: string): Promise<string> {
   try {

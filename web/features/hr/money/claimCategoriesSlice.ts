@@ -17,7 +17,8 @@ export interface ClaimCategoriesState {
   error: string | null
 }
 
-export const initialState: ClaimCategoriesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ClaimCategoriesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchClaimCategories = listThunk<ClaimCategory>('admin/claimCategories/fetch', 'Failed to load claim categories', () => '/admin/claim-categories')
 

@@ -12,7 +12,8 @@ export interface DocumentCategoriesState {
   error: string | null
 }
 
-export const initialState: DocumentCategoriesState = { items: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DocumentCategoriesState = { items: [], loading: true, actionLoading: false, error: null }
 
 export const fetchDocumentCategories = listThunk<DocumentCategory>(
   'admin/documentCategories/fetch',

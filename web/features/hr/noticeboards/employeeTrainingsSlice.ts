@@ -13,10 +13,11 @@ export interface EmployeeTrainingsState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: EmployeeTrainingsState = {
   trainings: [],
   enrolledIds: [],
-  loading: false,
+  loading: true,
   enrollingId: null,
   error: null,
 }

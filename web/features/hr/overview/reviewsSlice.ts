@@ -36,10 +36,11 @@ export interface ReviewsState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: ReviewsState = {
   reviews: [],
   staffList: [],
-  loading: false,
+  loading: true,
   staffLoading: false,
   actionLoading: false,
   error: null,

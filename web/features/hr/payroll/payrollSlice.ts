@@ -115,6 +115,7 @@ export interface PayrollState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: PayrollState = {
   runs: [],
   loading: true,
@@ -124,7 +125,7 @@ export const initialState: PayrollState = {
   slips: [],
   slipsLoading: false,
   allSlips: [],
-  allSlipsLoading: false,
+  allSlipsLoading: true,
   preview: null,
   previewLoading: false,
   previewError: null,

@@ -183,7 +183,8 @@ const vendorProfileSlice = createSlice({
   },
 })
 
-const listingsInitial: VendorListingsState = { items: [], isApproved: null, loading: false, actionLoading: false, error: '' }
+// Loading until the first answer, so that the page does not show its empty text before it.
+const listingsInitial: VendorListingsState = { items: [], isApproved: null, loading: true, actionLoading: false, error: '' }
 
 const vendorListingsSlice = createSlice({
   name: 'vendorListings',
@@ -226,7 +227,8 @@ const vendorListingsSlice = createSlice({
   },
 })
 
-const ordersInitial: VendorIncomingOrdersState = { items: [], loading: false, actionLoading: null, error: '' }
+// Loading until the first answer, so that the page does not show its empty text before it.
+const ordersInitial: VendorIncomingOrdersState = { items: [], loading: true, actionLoading: null, error: '' }
 
 const vendorIncomingOrdersSlice = createSlice({
   name: 'vendorIncomingOrders',

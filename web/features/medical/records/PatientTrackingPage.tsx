@@ -12,6 +12,7 @@ import { Textarea } from '@ui/textarea'
 import { cn } from '@ui/utils'
 import type { Patient } from '../medicalRules'
 import type { Doctor } from '../booking/bookingRules'
+import { Skeletons } from '@ui/skeletons'
 import * as api from './recordsApi'
 import { dateBlock, longDate, patientsMatching, visitBody, visitCountText, visitForm, vitalsOf, type Visit, type VisitForm } from './recordsRules'
 
@@ -30,11 +31,12 @@ const notesFields: { key: keyof VisitForm; label: string; placeholder: string }[
 ]
 
 export default function PatientTrackingPage() {
-  const [patients, setPatients] = React.useState<Patient[]>([])
+  // null until the first answer: the lists show their loading state, not their empty text.
+  const [patients, setPatients] = React.useState<Patient[] | null>(null)
   const [doctors, setDoctors] = React.useState<Doctor[]>([])
   const [search, setSearch] = React.useState('')
   const [chosen, setChosen] = React.useState<Patient | null>(null)
-  const [visits, setVisits] = React.useState<Visit[]>([])
+  const [visits, setVisits] = React.useState<Visit[] | null>(null)
   const [expanded, setExpanded] = React.useState<string | null>(null)
   const [reloads, setReloads] = React.useState(0)
   const [open, setOpen] = React.useState(false)
@@ -43,7 +45,7 @@ export default function PatientTrackingPage() {
   const [saving, setSaving] = React.useState(false)
 
   React.useEffect(() => {
-    void api.allPatients().then((r) => r.ok && setPatients(r.data ?? []))
+    void api.allPatients().then((r) => setPatients(r.ok ? (r.data ?? []) : []))
     void api.allDoctors().then((r) => r.ok && setDoctors(r.data ?? []))
   }, [])
 
@@ -52,7 +54,7 @@ export default function PatientTrackingPage() {
     if (!patientId) return
     let live = true
     void api.listVisits(patientId).then((r) => {
-      if (live && r.ok) setVisits(r.data ?? [])
+      if (live) setVisits(r.ok ? (r.data ?? []) : [])
     })
     return () => {
       live = false
@@ -61,7 +63,7 @@ export default function PatientTrackingPage() {
 
   const choose = (p: Patient) => {
     if (p.id === chosen?.id) return
-    setVisits([])
+    setVisits(null)
     setExpanded(null)
     setChosen(p)
   }
@@ -100,10 +102,10 @@ export default function PatientTrackingPage() {
       return
     }
     toast.success('Deleted')
-    setVisits((list) => list.filter((x) => x.id !== v.id))
+    setVisits((list) => (list ?? []).filter((x) => x.id !== v.id))
   }
 
-  const shown = patientsMatching(patients, search)
+  const shown = patientsMatching(patients ?? [], search)
 
   return (
     <div className="space-y-6 p-6">
@@ -111,7 +113,9 @@ export default function PatientTrackingPage() {
       <div className="grid gap-6 lg:grid-cols-[18rem_1fr]">
         <aside className="space-y-3 rounded-lg border border-border bg-card p-3">
           <Input placeholder="Search patients…" aria-label="Search patients" value={search} onChange={(e) => setSearch(e.target.value)} />
-          {shown.length === 0 ? (
+          {patients === null ? (
+            <Skeletons count={4} block="h-10 rounded-md" />
+          ) : shown.length === 0 ? (
             <p className="py-6 text-center text-sm text-muted-foreground">No patients found</p>
           ) : (
             <ul className="space-y-1" aria-label="Patients">
@@ -140,13 +144,15 @@ export default function PatientTrackingPage() {
               <div className="flex flex-wrap items-center justify-between gap-3">
                 <div>
                   <h2 className="text-lg font-semibold text-foreground">{chosen.name}</h2>
-                  <p className="text-sm text-muted-foreground">{visitCountText(visits.length)}</p>
+                  <p className="text-sm text-muted-foreground">{visits === null ? 'Loading visits…' : visitCountText(visits.length)}</p>
                 </div>
                 <Button onClick={() => openForm(null)}>
                   <PlusIcon /> Add Visit
                 </Button>
               </div>
-              {visits.length === 0 ? (
+              {visits === null ? (
+                <Skeletons count={3} block="h-16 rounded-lg" />
+              ) : visits.length === 0 ? (
                 <p className="py-10 text-center text-muted-foreground">No visits recorded yet</p>
               ) : (
                 <ul className="space-y-2">

@@ -57,10 +57,11 @@ export interface OrdersState {
   businessLogoUrl: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: OrdersState = {
   unifiedItems: [],
   unifiedTotal: 0,
-  unifiedLoading: false,
+  unifiedLoading: true,
   selectedDetail: null,
   detailLoading: false,
   actionLoading: false,

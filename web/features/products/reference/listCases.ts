@@ -14,8 +14,9 @@ interface SettledAction extends UnknownAction {
   error?: { message?: string }
 }
 
+/** Loading until the first answer, so that a page does not show its empty text before it. */
 export function initialListState<T>(): ListState<T> {
-  return { items: [], loading: false, actionLoading: false, error: null }
+  return { items: [], loading: true, actionLoading: false, error: null }
 }
 
 function failureText(action: SettledAction): string {

@@ -14,10 +14,11 @@ export interface LeadsState {
   latestFetch: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: LeadsState = {
   items: [],
   total: 0,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
   latestFetch: null,

@@ -13,10 +13,11 @@ export interface LeasesState {
   agents: LeaseAgent[]
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: LeasesState = {
   items: [],
   total: 0,
-  loading: false,
+  loading: true,
   actionLoading: false,
   error: null,
   agents: [],

@@ -12,10 +12,11 @@ export interface RentInvoicesState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: RentInvoicesState = {
   items: [],
   total: 0,
-  loading: false,
+  loading: true,
   actionLoading: false,
   generating: false,
   error: null,

@@ -41,7 +41,8 @@ export interface SupportTicketsState {
   error: string | null
 }
 
-export const initialState: SupportTicketsState = { tickets: [], loading: false, saving: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: SupportTicketsState = { tickets: [], loading: true, saving: false, error: null }
 
 const path = (id: string) => `/support/tickets/${encodeURIComponent(id)}`
 

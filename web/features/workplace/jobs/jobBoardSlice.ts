@@ -13,7 +13,8 @@ export interface JobBoardState {
   error: string | null
 }
 
-export const initialState: JobBoardState = { jobs: [], appliedIds: [], loading: false, applying: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: JobBoardState = { jobs: [], appliedIds: [], loading: true, applying: false, error: null }
 
 export const fetchAll = createAsyncThunk<InternalJob[], void, { rejectValue: string }>(
   'employee/jobBoard/fetchAll',

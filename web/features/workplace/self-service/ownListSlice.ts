@@ -9,7 +9,8 @@ type Loose = Record<string, unknown> & { loading: boolean; error: string | null 
 
 /** `path` makes the request's path from the read's argument; `failure` is the error text. */
 export function ownListSlice<K extends string, T, A = void>(name: string, key: K, path: (arg: A) => string, failure: string) {
-  const initialState = { [key]: [], loading: false, error: null } as unknown as OwnListState<K, T>
+  // Loading until the first answer, so that the page does not show its empty text before it.
+  const initialState = { [key]: [], loading: true, error: null } as unknown as OwnListState<K, T>
 
   const fetchAll = createAsyncThunk<T[], A, { rejectValue: string }>(`${name}/fetchAll`, async (arg, { rejectWithValue }) => {
     try {

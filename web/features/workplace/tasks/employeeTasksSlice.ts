@@ -12,7 +12,8 @@ export interface EmployeeTasksState {
   error: string | null
 }
 
-export const initialState: EmployeeTasksState = { tasks: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: EmployeeTasksState = { tasks: [], loading: true, actionLoading: false, error: null }
 
 export const fetchAll = createAsyncThunk<StaffTask[], void, { rejectValue: string }>(
   'employee/tasks/fetchAll',
