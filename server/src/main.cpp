@@ -25,6 +25,7 @@
 
 #include "app/app.hpp"
 #include "features/imports/sheets.hpp"
+#include "features/realestate/deals.hpp"
 #include "features/realestate/rent_invoices.hpp"
 
 namespace {
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
   waiter.detach();
   std::printf("listening on http://%s:%d\n", s.host.c_str(), app.port());
   std::fflush(stdout);
-  // The sheet connections are synchronised every 15 minutes and rent is billed nightly; the timer looks
-  // once a minute.
+  // The sheet connections are synchronised every 15 minutes, rent is billed nightly and agents are reminded
+  // of their viewings; the timer looks once a minute.
   std::mutex timerMutex;
   std::condition_variable timerWake;
   bool stopping = false;
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
         tolvaro::realestate::runNightlyRentBilling(app.services(), app.services().clock.nowMs());
       } catch (const std::exception& e) {
         app.services().log(std::string("rent billing: ") + e.what());
+      }
+      try {
+        tolvaro::realestate::remindViewings(app.services(), app.services().clock.nowMs());
+      } catch (const std::exception& e) {
+        app.services().log(std::string("viewing reminders: ") + e.what());
       }
       lock.lock();
     }

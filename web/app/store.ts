@@ -63,6 +63,8 @@ import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import realEstateLeadsReducer from '@features/real-estate/leads/leadsSlice'
+import realEstateDealsReducer from '@features/real-estate/deals/dealsSlice'
+import realEstateViewingsReducer from '@features/real-estate/viewings/viewingsSlice'
 import emailAccountsReducer from '@core/email/emailAccountsSlice'
 import emailTemplatesReducer from '@core/email/emailTemplatesSlice'
 import emailInboxReducer from '@features/outreach/emailInboxSlice'
@@ -137,6 +139,8 @@ export const featureReducers = {
     realEstateRentInvoices: realEstateRentInvoicesReducer,
     realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
     realEstateLeads: realEstateLeadsReducer,
+    realEstateDeals: realEstateDealsReducer,
+    realEstateViewings: realEstateViewingsReducer,
     emailAccounts: emailAccountsReducer,
     emailTemplates: emailTemplatesReducer,
     emailInbox: emailInboxReducer,

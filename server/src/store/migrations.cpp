@@ -2474,6 +2474,88 @@ CREATE TABLE affiliate_commissions (
 CREATE INDEX affiliate_commissions_affiliate ON affiliate_commissions(affiliate_id, created_at);
 CREATE INDEX affiliate_commissions_payout ON affiliate_commissions(payout_id) WHERE payout_id IS NOT NULL;
 )sql"},
+      {56, "real-estate deal columns, deals, agents' deal commissions and viewings", R"sql(
+-- A business's deal board columns; position is the board order, name_key the name in lower case.
+CREATE TABLE re_deal_columns (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  is_won_stage INTEGER NOT NULL DEFAULT 0,
+  is_lost_stage INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  UNIQUE (business_id, name_key)
+);
+CREATE INDEX re_deal_columns_business ON re_deal_columns(business_id, position);
+-- A sale or lease deal; status 'Open', 'Won' or 'Lost' follows its column; position is its place there.
+-- won_at is when it entered the won column; lease_id the lease made from it.
+CREATE TABLE re_deals (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  reference_number TEXT NOT NULL,
+  deal_type TEXT NOT NULL DEFAULT 'sale',
+  unit_id TEXT NOT NULL,
+  customer_id TEXT,
+  agent_id TEXT,
+  deal_value REAL NOT NULL,
+  currency TEXT NOT NULL,
+  expected_close_date TEXT,
+  notes TEXT,
+  column_id TEXT NOT NULL REFERENCES re_deal_columns(id),
+  position INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'Open',
+  won_at TEXT,
+  lost_reason TEXT,
+  lease_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, reference_number)
+);
+CREATE INDEX re_deals_business ON re_deals(business_id, status, won_at);
+CREATE INDEX re_deals_column ON re_deals(column_id, position);
+-- The agent's commission on a won deal, one per deal, in cents of the business currency; won_date is the
+-- business's local day of the win, which payroll matches against a slip's period.
+CREATE TABLE re_deal_commissions (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  deal_id TEXT NOT NULL UNIQUE REFERENCES re_deals(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL,
+  commission_type TEXT,
+  amount_cents INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  won_date TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX re_deal_commissions_agent ON re_deal_commissions(business_id, agent_id, won_date);
+-- A property showing for a lead or a customer; scheduled_date "YYYY-MM-DD", scheduled_time "HH:MM" in the
+-- business's zone, starts_ms the start as an instant (NULL without a time); reminded_at once the agent was told.
+CREATE TABLE re_viewings (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  unit_id TEXT,
+  lead_id TEXT,
+  customer_id TEXT,
+  agent_id TEXT,
+  scheduled_date TEXT NOT NULL,
+  scheduled_time TEXT,
+  starts_ms INTEGER,
+  duration_minutes INTEGER NOT NULL DEFAULT 30,
+  notes TEXT,
+  status TEXT NOT NULL DEFAULT 'Scheduled',
+  feedback TEXT,
+  reminded_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX re_viewings_business ON re_viewings(business_id, scheduled_date, scheduled_time);
+CREATE INDEX re_viewings_status ON re_viewings(business_id, status, scheduled_date);
+CREATE INDEX re_viewings_reminder ON re_viewings(starts_ms) WHERE status = 'Scheduled' AND reminded_at IS NULL AND agent_id IS NOT NULL;
+)sql"},
   };
   return list;
 }

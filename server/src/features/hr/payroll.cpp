@@ -241,6 +241,7 @@ struct Facts {
   std::unordered_map<std::string, std::vector<Advance>> advances;
   std::unordered_map<std::string, Sales> sales;
   std::unordered_map<std::string, std::vector<Covered>> covered;
+  std::unordered_map<std::string, double> commissions;  // deal commission entries won within the period
 };
 
 // A statement over the business's rows, narrowed to one employee's (by `userColumn`) when `only` is set.
@@ -339,6 +340,12 @@ Facts loadFacts(store::Connection& db, const std::string& businessId, const Peri
       t.amount += s.dbl(1);
       t.count += s.dbl(2);
     }
+  }
+  {
+    auto s = scoped(db, "SELECT agent_id, SUM(amount_cents) FROM re_deal_commissions WHERE business_id = ?"
+                        " AND won_date BETWEEN ? AND ?",
+                    "agent_id", " GROUP BY agent_id", {businessId, from, to}, only, false);
+    while (s.step()) f.commissions[s.text(0)] = static_cast<double>(s.i64(1)) / 100;
   }
   {
     auto s = scoped(db, std::string("SELECT user_id, ") + kSlipStart + ", " + kSlipEnd +
@@ -481,6 +488,7 @@ Figures compute(const Employee& e, const Period& p, const AttendancePolicy& poli
       f.claimsTotal = cents(f.claimsTotal + c.amount);
       f.claimIds.push_back(c.id);
     }
+  if (const double* c = findIn(facts.commissions, e.id)) f.commissionTotal = cents(*c);
   f.transport = cents(transport.value_or(0));
 
   const double gross = cents(f.baseSalary + f.claimsTotal + f.commissionTotal + f.incentive + f.kpiCommission + f.kpiIncentive);
@@ -900,6 +908,15 @@ Reply updateSlip(Ctx& ctx) {
 }
 
 }  // namespace
+
+bool payslipCovers(store::Connection& db, const std::string& businessId, const std::string& userId,
+                   const std::string& date) {
+  return db
+      .query(std::string("SELECT 1 FROM payslips WHERE business_id = ? AND user_id = ? AND ") + kSlipStart +
+                 " <= ? AND " + kSlipEnd + " >= ? LIMIT 1",
+             businessId, userId, date, date)
+      .step();
+}
 
 void registerPayroll(Registry& reg) {
   const http::Guard payroll{http::Access::Business, {"manage_payroll"}};

@@ -464,7 +464,8 @@ json convertLead(store::Connection& db, resources::Engine& engine, const std::st
 void registerLeads(Registry& reg) {
   resources::Engine& engine = reg.engine;
   const http::Guard manage{http::Access::Business, {kManageLeads}};
-  reg.route("GET", "/admin/real-estate/leads", manage, listLeads);
+  // The viewing form picks its lead from the list.
+  reg.route("GET", "/admin/real-estate/leads", {http::Access::Business, {kManageLeads, "manage_re_viewings"}}, listLeads);
   reg.route("POST", "/admin/real-estate/leads", manage, createLead);
   reg.route("GET", "/admin/real-estate/leads/dashboard", manage, dashboard);
   reg.route("POST", "/admin/real-estate/leads/import", manage, importLeads);

@@ -176,26 +176,6 @@ void releaseUnit(store::Connection& db, const std::string& unitId) {
       .run();
 }
 
-// Stores "Expired" on the business's active leases that ended before today, and frees their units.
-void expireLeases(store::Connection& db, const std::string& businessId, int64_t nowMs) {
-  const std::string today = localToday(db, businessId, nowMs);
-  std::vector<std::string> units;
-  {
-    auto s = db.query("SELECT 1 FROM re_leases WHERE business_id = ? AND status = 'Active' AND end_date < ? LIMIT 1",
-                      businessId, today);
-    if (!s.step()) return;
-  }
-  store::Transaction tx(db);
-  {
-    auto s = db.query("UPDATE re_leases SET status = 'Expired', updated_at = ? WHERE business_id = ? "
-                      "AND status = 'Active' AND end_date < ? RETURNING unit_id",
-                      isoTime(nowMs), businessId, today);
-    while (s.step()) units.push_back(s.text(0));
-  }
-  for (const auto& unit : units) releaseUnit(db, unit);
-  tx.commit();
-}
-
 // ------------------------------------------------------------------------------------------ leases
 
 Reply listLeases(Ctx& ctx) {
@@ -241,15 +221,11 @@ Reply createLease(Ctx& ctx) {
   l.agentId = optText(b, "agentId");
   l.startDate = dateOf(b, "startDate");
   l.endDate = dateOf(b, "endDate");
-  if (l.endDate <= l.startDate) fail(422, "End Date must be after Start Date");
   auto rent = optAmount(b, "rentAmount");
   if (!rent) fail(422, "rentAmount is required");
   l.rentAmount = *rent;
   l.depositAmount = optAmount(b, "depositAmount");
-  if (auto cycle = optText(b, "billingCycle")) {
-    if (!oneOf(kCycles, *cycle)) fail(422, "billingCycle must be Monthly, Quarterly or Annually");
-    l.billingCycle = *cycle;
-  }
+  if (auto cycle = optText(b, "billingCycle")) l.billingCycle = *cycle;
   if (auto day = optAmount(b, "dueDayOfMonth")) {
     if (*day != std::floor(*day) || *day < 1 || *day > 28) fail(422, "dueDayOfMonth must be a whole number from 1 to 28");
     l.dueDayOfMonth = static_cast<int64_t>(*day);
@@ -261,16 +237,11 @@ Reply createLease(Ctx& ctx) {
     l.currency = businessCurrency(ctx.db, businessId);
   }
   l.notes = optText(b, "notes", http::kMaxLongText);
-
-  requireUnit(ctx.db, businessId, l.unitId);
-  if (l.tenantId) requireCustomer(ctx.db, businessId, *l.tenantId);
-  if (l.agentId) requireEmployee(ctx.db, businessId, *l.agentId);
+  checkLeaseFields(l);
   expireLeases(ctx.db, businessId, ctx.now());
 
   store::Transaction tx(ctx.db);
-  requireFreeTerm(ctx.db, businessId, l.unitId, l.startDate, l.endDate);
-  const std::string id = insertLease(ctx.db, businessId, l, ctx.now());
-  json saved = requireLease(ctx.db, businessId, id);
+  json saved = createCheckedLease(ctx.db, businessId, l, ctx.now());
   tx.commit();
   return http::created(saved, "Lease " + saved["referenceNumber"].get<std::string>() + " created");
 }
@@ -584,6 +555,39 @@ std::string nextReference(store::Connection& db, const std::string& businessId) 
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {
   const auto zone = reports::TimeZone::load(reports::branchTimezone(db, {businessId, businessId}));
   return reports::dayText(zone->localDay(nowMs));
+}
+
+void expireLeases(store::Connection& db, const std::string& businessId, int64_t nowMs) {
+  const std::string today = localToday(db, businessId, nowMs);
+  std::vector<std::string> units;
+  {
+    auto s = db.query("SELECT 1 FROM re_leases WHERE business_id = ? AND status = 'Active' AND end_date < ? LIMIT 1",
+                      businessId, today);
+    if (!s.step()) return;
+  }
+  store::Transaction tx(db);
+  {
+    auto s = db.query("UPDATE re_leases SET status = 'Expired', updated_at = ? WHERE business_id = ? "
+                      "AND status = 'Active' AND end_date < ? RETURNING unit_id",
+                      isoTime(nowMs), businessId, today);
+    while (s.step()) units.push_back(s.text(0));
+  }
+  for (const auto& unit : units) releaseUnit(db, unit);
+  tx.commit();
+}
+
+void checkLeaseFields(const LeaseFields& l) {
+  if (l.endDate <= l.startDate) fail(422, "End Date must be after Start Date");
+  if (!oneOf(kCycles, l.billingCycle)) fail(422, "billingCycle must be Monthly, Quarterly or Annually");
+}
+
+json createCheckedLease(store::Connection& db, const std::string& businessId, const LeaseFields& l, int64_t nowMs) {
+  checkLeaseFields(l);
+  requireUnit(db, businessId, l.unitId);
+  if (l.tenantId) requireCustomer(db, businessId, *l.tenantId);
+  if (l.agentId) requireEmployee(db, businessId, *l.agentId);
+  requireFreeTerm(db, businessId, l.unitId, l.startDate, l.endDate);
+  return requireLease(db, businessId, insertLease(db, businessId, l, nowMs));
 }
 
 std::string insertLease(store::Connection& db, const std::string& businessId, const LeaseFields& l, int64_t nowMs) {

@@ -1,6 +1,7 @@
 // Leases of the real-estate area and their signature requests (leases.cpp).
 #pragma once
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,19 @@ struct LeaseFields {
 // Stores the lease with the business's next reference ("LSE-00001") and, for an active lease, marks its
 // unit "Leased". Call inside a transaction; returns the lease's id.
 std::string insertLease(store::Connection& db, const std::string& businessId, const LeaseFields& l, int64_t nowMs);
+
+// 422 for an end not after the start or an unknown billing cycle.
+void checkLeaseFields(const LeaseFields& l);
+
+// Checks the lease (its fields; 404 for a unit, tenant or agent not of the business; 409 when another
+// active lease holds the unit on a day of the term), stores it as insertLease does and answers it. Call
+// inside a transaction, after expireLeases.
+nlohmann::json createCheckedLease(store::Connection& db, const std::string& businessId, const LeaseFields& l,
+                                  int64_t nowMs);
+
+// Stores "Expired" on the business's active leases that ended before today, and frees their units. Runs
+// its own transaction: call outside one.
+void expireLeases(store::Connection& db, const std::string& businessId, int64_t nowMs);
 
 // The business's local calendar day of the instant, "YYYY-MM-DD".
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs);

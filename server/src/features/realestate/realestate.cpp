@@ -1,5 +1,6 @@
 // The real-estate area: properties and units, property options, leases and their signatures, rent invoices,
 // leads, and the demo agency's data.
+#include "features/realestate/deals.hpp"
 #include "features/realestate/leads.hpp"
 #include "features/realestate/leases.hpp"
 #include "features/realestate/realestate.hpp"
@@ -60,8 +61,11 @@ void registerRealEstate(Registry& reg) {
   realestate::registerLeases(reg);
   realestate::registerRentInvoices(reg);
   realestate::registerLeads(reg);
+  realestate::registerDeals(reg);
+  realestate::registerViewings(reg);
   reg.seed(realestate::seedDemo);
   reg.seed(realestate::seedLeads);
+  reg.seed(realestate::seedDeals);
 }
 
 }  // namespace tolvaro

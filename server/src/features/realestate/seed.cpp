@@ -23,7 +23,7 @@ void seedAgent(SeedContext& s) {
   const std::string id = seed::createUser(s.db, s.svc, s.businessId, s.mainBranchId, "Avery Agent", kAgentEmail, "",
                                           crypto::randomToken(16), "staff",
                                           {"manage_re_properties", "manage_re_leases", "manage_re_rent",
-                                           "manage_re_leads"},
+                                           "manage_re_leads", "manage_re_deals", "manage_re_viewings"},
                                           true);
   s.db.query("UPDATE users SET password_hash = (SELECT password_hash FROM users WHERE id = ?) WHERE id = ?",
              s.userIds["admin"], id)

@@ -1,7 +1,6 @@
 // "New Lease": the unit from the unit lookup, the tenant among the customers (or one added inline), the
 // term, the rent and its billing, the agent.
 import * as React from 'react'
-import { apiFetch } from '@core/api'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import type { Customer } from '@ui/customer-quick-search'
@@ -12,116 +11,10 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@
 import { Textarea } from '@ui/textarea'
 import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
 import { ownerMatches } from '../PropertyDialog'
-import { billingCycles, canCreateLease, emptyLeaseForm, type BillingCycle, type LeaseAgent, type LeaseForm, type UnitMatch } from './leaseRules'
+import { MatchList, UnitPicker, useFocusedList, type UnitMatch } from '../UnitPicker'
+import { billingCycles, canCreateLease, emptyLeaseForm, type BillingCycle, type LeaseAgent, type LeaseForm } from './leaseRules'
 
-const LOOKUP_DELAY_MS = 250
-const HIDE_DELAY_MS = 180
 const UNASSIGNED = 'unassigned'
-
-/** A match list that shows while its field has focus and hides a moment after it loses it. */
-function useFocusedList() {
-  const [open, setOpen] = React.useState(false)
-  const timer = React.useRef<ReturnType<typeof setTimeout>>(undefined)
-  React.useEffect(() => () => clearTimeout(timer.current), [])
-  return {
-    open,
-    onFocus: () => {
-      clearTimeout(timer.current)
-      setOpen(true)
-    },
-    onBlur: () => {
-      clearTimeout(timer.current)
-      timer.current = setTimeout(() => setOpen(false), HIDE_DELAY_MS)
-    },
-  }
-}
-
-function MatchList<T>({ label, items, text, onPick }: { label: string; items: T[]; text: (item: T) => string; onPick: (item: T) => void }) {
-  if (items.length === 0) return null
-  return (
-    <ul role="listbox" aria-label={label} className="max-h-48 overflow-y-auto rounded-md border border-border bg-popover text-sm shadow-sm">
-      {items.map((item, i) => (
-        <li
-          key={i}
-          role="option"
-          aria-selected={false}
-          className="cursor-pointer px-3 py-2 hover:bg-accent"
-          onMouseDown={(e) => {
-            e.preventDefault()
-            onPick(item)
-          }}
-        >
-          {text(item)}
-        </li>
-      ))}
-    </ul>
-  )
-}
-
-function UnitField({ picked, onPick }: { picked: UnitMatch | null; onPick: (unit: UnitMatch | null) => void }) {
-  const [text, setText] = React.useState('')
-  const [matches, setMatches] = React.useState<UnitMatch[]>([])
-  const list = useFocusedList()
-
-  React.useEffect(() => {
-    const search = text.trim()
-    if (!search) {
-      setMatches([])
-      return
-    }
-    let live = true
-    const timer = setTimeout(() => {
-      void (async () => {
-        try {
-          const res = await apiFetch(`/admin/real-estate/unit-lookup?search=${encodeURIComponent(search)}`)
-          if (!res.ok) return
-          const body = (await res.json()) as { data?: UnitMatch[] }
-          if (live && Array.isArray(body?.data)) setMatches(body.data)
-        } catch {
-          // a failed lookup keeps the matches shown
-        }
-      })()
-    }, LOOKUP_DELAY_MS)
-    return () => {
-      live = false
-      clearTimeout(timer)
-    }
-  }, [text])
-
-  if (picked)
-    return (
-      <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
-        <span className="font-medium">{picked.label || 'Selected unit'}</span>
-        <Button variant="ghost" size="sm" onClick={() => onPick(null)}>
-          Change
-        </Button>
-      </div>
-    )
-  return (
-    <>
-      <Input
-        id="lease-unit"
-        autoComplete="off"
-        placeholder="Search property or unit number..."
-        value={text}
-        onChange={(e) => setText(e.target.value)}
-        onFocus={list.onFocus}
-        onBlur={list.onBlur}
-      />
-      {list.open && (
-        <MatchList
-          label="Matching units"
-          items={matches}
-          text={(u) => `${u.label} (${u.status})`}
-          onPick={(u) => {
-            onPick(u)
-            setText('')
-          }}
-        />
-      )}
-    </>
-  )
-}
 
 function TenantField({ customers, picked, onPick }: { customers: Customer[]; picked: Customer | null; onPick: (c: Customer | null) => void }) {
   const [text, setText] = React.useState('')
@@ -226,7 +119,9 @@ export function NewLeaseDialog({ open, onOpenChange, customers, agents, creating
         </DialogHeader>
         <div className="grid gap-4 sm:grid-cols-2">
           <Field id="lease-unit" label="Unit *" wide>
-            <UnitField
+            <UnitPicker
+              id="lease-unit"
+              matchText={(u) => `${u.label} (${u.status})`}
               picked={unit}
               onPick={(u) => {
                 setUnit(u)

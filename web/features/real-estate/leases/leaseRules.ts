@@ -30,12 +30,6 @@ export interface LeaseAgent {
   fullName: string
 }
 
-export interface UnitMatch {
-  id: string
-  label: string
-  status: string
-}
-
 export const billingCycles: BillingCycle[] = ['Monthly', 'Quarterly', 'Annually']
 export const leaseStatuses: LeaseStatus[] = ['Active', 'Expired', 'Terminated', 'Renewed']
 
