@@ -57,6 +57,7 @@ const cases: [string, string][] = [
   ['real-estate/leads/LeadsPage', 'No leads captured yet'],
   ['real-estate/leases/LeasesPage', 'No leases created yet'],
   ['real-estate/rent/RentCollectionPage', 'No rent invoices yet'],
+  ['real-estate/viewings/ViewingsPage', 'No viewings scheduled yet'],
   ['support/tickets/SupportTicketsPage', 'No tickets found'],
   ['workplace/self-service/MyAttendancePage', 'No attendance records found'],
   ['workplace/self-service/MyPayslipsPage', 'No payslips yet'],

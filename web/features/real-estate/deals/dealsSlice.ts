@@ -11,7 +11,8 @@ export interface DealsState {
   error: string | null
 }
 
-export const initialState: DealsState = { columns: [], deals: [], loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: DealsState = { columns: [], deals: [], loading: true, actionLoading: false, error: null }
 
 type Body = Record<string, unknown>
 

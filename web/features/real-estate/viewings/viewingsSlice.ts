@@ -11,7 +11,8 @@ export interface ViewingsState {
   error: string | null
 }
 
-export const initialState: ViewingsState = { items: [], total: 0, loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: ViewingsState = { items: [], total: 0, loading: true, actionLoading: false, error: null }
 
 export interface FetchViewingsArgs {
   page?: number
