@@ -2,6 +2,7 @@
 // closed project, other projects and kinds), their effect on the list totals, and PATCH bodies that
 // clear optional fields.
 #include <map>
+#include <set>
 
 #include "test_server.hpp"
 
@@ -254,6 +255,48 @@ TEST(ProjectEntries, AClosedProjectTakesNoBulkWrite) {
   }
   EXPECT_EQ(f.owner.pl(f.calls), calls);
   EXPECT_EQ(f.owner.pl(f.seo), seo);
+}
+
+TEST(ProjectEntries, TheStudioSeedsItsCallCenterAndSeoProjects) {
+  TestServer srv;
+  Agency owner{{srv, srv.login("studio@demo.tolvaro.test")}};
+  std::map<std::string, json> byName;
+  for (const auto& p : owner.data("/admin/projects")) byName[p["name"]] = p;
+  const json helpline = byName["Helpline Outsourcing"];
+  EXPECT_EQ(helpline["category"], "call_center");
+  EXPECT_EQ(helpline["status"], "Active");
+  EXPECT_EQ(helpline["serviceCharge"], 15);
+  const json calls = owner.pl(helpline["id"])["callCenterEntries"];
+  ASSERT_EQ(calls.size(), 28u);
+  std::map<std::string, int> perAgent;
+  std::set<std::string> days;
+  int euros = 0, without = 0;
+  for (const auto& e : calls) {
+    perAgent[e.value("employeeName", "")]++;
+    days.insert(e["entryDate"].get<std::string>());
+    euros += e.value("currency", "") == "EUR";
+    without += !e.contains("amount");
+  }
+  EXPECT_EQ(perAgent, (std::map<std::string, int>{{"Maya Torres", 14}, {"Sam Okafor", 14}}));
+  EXPECT_EQ(days.size(), 14u);
+  EXPECT_EQ(euros, 1);
+  EXPECT_EQ(without, 1);
+  std::set<std::string> agents;
+  for (const auto& m : owner.data("/admin/staff"))
+    if (m["fullName"] == "Maya Torres" || m["fullName"] == "Sam Okafor") {
+      agents.insert(m["fullName"].get<std::string>());
+      EXPECT_TRUE(m["permissionCodes"].empty()) << m;
+    }
+  EXPECT_EQ(agents.size(), 2u);
+
+  const json seo = owner.pl(byName["Lakeside Dental SEO"]["id"])["categoryEntries"];
+  ASSERT_EQ(seo.size(), 3u);
+  std::set<std::string> statuses;
+  for (const auto& e : seo) {
+    statuses.insert(e["status"].get<std::string>());
+    EXPECT_TRUE(e["extraFields"].contains("keywords") && e["extraFields"].contains("targetRanking")) << e;
+  }
+  EXPECT_EQ(statuses, (std::set<std::string>{"Recorded", "Paid", "Pending"}));
 }
 
 }  // namespace

@@ -400,6 +400,7 @@ void registerProjects(Registry& reg) {
   projects::registerClients(reg);
   projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);
+  reg.seed(projects::seedEntriesDemo);
   reg.seed(projects::seedClients);
 }
 
