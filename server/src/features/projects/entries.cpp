@@ -17,6 +17,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/projects/bulk.hpp"
 #include "features/projects/projects.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -203,6 +204,12 @@ void applyBody(store::Connection& db, const std::string& businessId, const json&
         break;
       }
     }
+  }
+  // The staff member an employeeName names, kept as the entry's employeeId.
+  if (b.contains("employeeName") || creating) {
+    const auto name = doc.find("employeeName");
+    const auto member = name == doc.end() ? std::nullopt : staffIdByName(db, businessId, name->get<std::string>());
+    if (member) doc["employeeId"] = *member; else doc.erase("employeeId");
   }
 }
 
