@@ -73,7 +73,8 @@ TEST(ProjectEntries, BulkImportStoresAllOrNothingAndLinksStaffByName) {
   EXPECT_EQ(stored[0].value("employeeId", ""), staff["Ada Agent"]);
   EXPECT_EQ(stored[1].value("employeeId", ""), staff["Ben Agent"]);
   EXPECT_FALSE(stored[2].contains("employeeId"));
-  EXPECT_EQ(stored[2]["employeeName"], "Nobody Here");
+  EXPECT_EQ(stored[0]["employee"], (json{{"fullName", "Ada Agent"}}));
+  EXPECT_EQ(stored[2]["employee"], (json{{"fullName", "Nobody Here"}}));
   EXPECT_EQ(stored[0]["amount"], 150);
 
   Resp cat = f.owner.post(f.path(f.seo, "category-entries/bulk"),
@@ -191,7 +192,7 @@ TEST(ProjectEntries, RefusalsOfTheBulkRoutesStoreNothing) {
       {"POST", seoBulk, {{"entries", {with(cat, "title", " ")}}}, 422, "Entry 1: title is required"},
       {"POST", seoBulk, {{"entries", {with(cat, "extraFields", {{"platform", "x"}})}}}, 422,
        "Entry 1: extraFields: platform is not a field of this category"},
-      {"DELETE", callsBulk, {{"ids", "x"}}, 400, ""},
+      {"DELETE", callsBulk, {{"ids", "x"}}, 422, "ids must be a list"},
       {"DELETE", callsBulk, {{"ids", json::array()}}, 422, ""},
   };
   const json calls = f.owner.pl(f.calls), seo = f.owner.pl(f.seo);
@@ -272,7 +273,8 @@ TEST(ProjectEntries, TheStudioSeedsItsCallCenterAndSeoProjects) {
   std::set<std::string> days;
   int euros = 0, without = 0;
   for (const auto& e : calls) {
-    perAgent[e.value("employeeName", "")]++;
+    EXPECT_TRUE(e.contains("employeeId")) << e;
+    perAgent[e["employee"].value("fullName", "")]++;
     days.insert(e["entryDate"].get<std::string>());
     euros += e.value("currency", "") == "EUR";
     without += !e.contains("amount");

@@ -12,8 +12,6 @@
 //                   201 {imported}
 //   DELETE {ids}    those of this project and kind; {deleted}
 #include <algorithm>
-#include <cctype>
-#include <map>
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
@@ -228,20 +226,6 @@ const KindRoute kRoutes[] = {
     {EntryKind::Milestone, "milestones", "manage_milestones", "Milestone"},
 };
 
-constexpr size_t kMaxBulkEntries = 10'000;
-
-// Stores a checked entry document under a new id.
-std::string insertEntry(store::Connection& db, const std::string& businessId, const std::string& projectId,
-                        EntryKind kind, const json& doc, int64_t nowMs) {
-  const std::string id = resources::newId(nowMs);
-  const std::string at = isoTime(nowMs);
-  db.query("INSERT INTO project_entries(id, business_id, project_id, kind, doc, created_at, updated_at) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-           id, businessId, projectId, kindName(kind), http::dumpJson(doc), at, at)
-      .run();
-  return id;
-}
-
 json entryJson(store::Connection& db, const std::string& id) {
   auto s = db.query("SELECT doc, created_at, updated_at FROM project_entries WHERE id = ?", id);
   if (!s.step()) fail(404, "Entry not found");
@@ -268,73 +252,6 @@ json storedEntry(store::Connection& db, const std::string& businessId, const std
   return json::parse(s.text(0));
 }
 
-// Links imported entries to the business's staff by name: employeeName matching a user's name
-// (case and outer blanks aside) sets employeeId. One query for the whole import.
-void linkEmployees(store::Connection& db, const std::string& businessId, std::vector<json>& docs) {
-  auto fold = [](std::string t) {
-    t = http::trim(t);
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-    return t;
-  };
-  std::map<std::string, std::string> byName;
-  auto s = db.query("SELECT id, name FROM users WHERE business_id = ? ORDER BY created_at", businessId);
-  while (s.step()) byName.emplace(fold(s.text(1)), s.text(0));
-  for (json& doc : docs) {
-    if (!doc.contains("employeeName")) continue;
-    const auto it = byName.find(fold(doc["employeeName"].get<std::string>()));
-    if (it != byName.end()) doc["employeeId"] = it->second;
-  }
-}
-
-// POST P/<kind>/bulk: every entry checked as POST P/<kind> checks one, then all stored in one transaction.
-Reply bulkImport(Ctx& ctx, EntryKind kind) {
-  if (!ctx.user().holds("access_bulk_operations")) fail(403, "You do not have permission to import entries");
-  const std::string& businessId = finance::businessOf(ctx);
-  const std::string& projectId = ctx.param("id");
-  const json& b = ctx.object();
-  const auto list = b.find("entries");
-  if (list == b.end() || !list->is_array()) fail(422, "entries must be a list");
-  if (list->empty()) fail(422, "entries must hold at least one entry");
-  if (list->size() > kMaxBulkEntries) fail(422, "entries may hold at most 10000 entries");
-  store::Transaction tx(ctx.db);
-  const json project = openProject(ctx.db, businessId, projectId);
-  std::vector<json> docs;
-  docs.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& entry = (*list)[i];
-    json doc = json::object();
-    try {
-      if (!entry.is_object()) fail(422, "must be an object");
-      applyBody(ctx.db, businessId, project, kind, entry, doc, true);
-    } catch (const http::ApiError& e) {
-      fail(422, "Entry " + std::to_string(i + 1) + ": " + e.message);
-    }
-    docs.push_back(std::move(doc));
-  }
-  linkEmployees(ctx.db, businessId, docs);
-  for (const json& doc : docs) insertEntry(ctx.db, businessId, projectId, kind, doc, ctx.now());
-  tx.commit();
-  const size_t n = docs.size();
-  return http::created(json{{"imported", n}}, std::to_string(n) + (n == 1 ? " entry" : " entries") + " imported");
-}
-
-// DELETE P/<kind>/bulk: the listed entries of this project and kind; others are left alone.
-Reply bulkRemove(Ctx& ctx, EntryKind kind) {
-  const std::string& businessId = finance::businessOf(ctx);
-  const std::string& projectId = ctx.param("id");
-  const auto ids = http::idList(ctx.object(), "entry");
-  store::Transaction tx(ctx.db);
-  openProject(ctx.db, businessId, projectId);
-  int deleted = 0;
-  for (const auto& id : ids)
-    deleted += ctx.db.query("DELETE FROM project_entries WHERE id = ? AND project_id = ? AND business_id = ? AND kind = ?",
-                            id, projectId, businessId, kindName(kind))
-                   .run();
-  tx.commit();
-  return http::ok(json{{"deleted", deleted}},
-                  std::to_string(deleted) + (deleted == 1 ? " entry" : " entries") + " deleted");
-}
-
 void registerKind(Registry& reg, const KindRoute& k) {
   const http::Guard guard{http::Access::Business, {k.code}};
   const std::string base = std::string("/admin/projects/{id}/") + k.path;
@@ -343,10 +260,24 @@ void registerKind(Registry& reg, const KindRoute& k) {
 
   // Before the routes of one entry, so that "bulk" is not taken for an id.
   if (kind == EntryKind::CallCenter || kind == EntryKind::CategoryEntry) {
-    http::Guard bulkGuard = guard;
-    bulkGuard.maxBodyBytes = 8 << 20;  // 10,000 entries
-    reg.route("POST", base + "/bulk", bulkGuard, [kind](Ctx& ctx) { return bulkImport(ctx, kind); });
-    reg.route("DELETE", base + "/bulk", guard, [kind](Ctx& ctx) { return bulkRemove(ctx, kind); });
+    reg.route("POST", base + "/bulk", importGuard(k.code), [kind](Ctx& ctx) {
+      requireBulkOperations(ctx.user());
+      const std::string& businessId = finance::businessOf(ctx);
+      const std::string& projectId = ctx.param("id");
+      const json& b = ctx.object();
+      return http::idempotentWrite(ctx, [&] {
+        const size_t n = importEntries(ctx.db, businessId, projectId, kind, b, ctx.now()).size();
+        return http::created(json{{"imported", n}}, std::to_string(n) + (n == 1 ? " entry" : " entries") + " imported");
+      });
+    });
+    reg.route("DELETE", base + "/bulk", guard, [kind](Ctx& ctx) {
+      const std::string& businessId = finance::businessOf(ctx);
+      const std::vector<std::string> ids = deleteIdList(ctx.object());
+      store::Transaction tx(ctx.db);
+      const int deleted = deleteEntries(ctx.db, businessId, ctx.param("id"), kind, ids);
+      tx.commit();
+      return http::ok(json{{"deleted", deleted}}, std::to_string(deleted) + (deleted == 1 ? " entry" : " entries") + " deleted");
+    });
   }
 
   reg.route("POST", base, guard, [kind, noun](Ctx& ctx) {
@@ -415,7 +346,13 @@ json addEntry(store::Connection& db, const std::string& businessId, const std::s
   const json project = openProject(db, businessId, projectId);
   json doc = json::object();
   applyBody(db, businessId, project, kind, body, doc, true);
-  return entryJson(db, insertEntry(db, businessId, projectId, kind, doc, nowMs));
+  const std::string id = resources::newId(nowMs);
+  const std::string at = isoTime(nowMs);
+  db.query("INSERT INTO project_entries(id, business_id, project_id, kind, doc, created_at, updated_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+           id, businessId, projectId, kindName(kind), http::dumpJson(doc), at, at)
+      .run();
+  return entryJson(db, id);
 }
 
 void registerEntries(Registry& reg) {
