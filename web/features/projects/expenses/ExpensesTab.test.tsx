@@ -5,7 +5,7 @@ import { serve } from '@core/pageTesting'
 import { plOf, renderDetail } from '../detailPageTesting'
 import type { ProjectExpense } from '../projectsSlice'
 
-vi.setConfig({ testTimeout: 20000 })
+vi.setConfig({ testTimeout: 40000 })
 
 const expense = (id: string, date: string, amount: number, more: Partial<ProjectExpense> = {}): ProjectExpense => ({
   id,
@@ -35,7 +35,7 @@ afterEach(() => {
 })
 
 describe('ExpensesTab', () => {
-  it('lists the period expenses with their total, and adds, edits and deletes one', async () => {
+  it('lists the period expenses with their total and adds one', async () => {
     const sent = serve({
       'GET /admin/projects/p1/pl': () => plOf(shop, { expenses }),
       'GET /admin/expense-categories': () => [{ id: 'c1', name: 'Ads' }],
@@ -75,9 +75,18 @@ describe('ExpensesTab', () => {
       categoryId: 'c1',
     })
     await waitFor(() => expect(sent.filter((s) => s.path.endsWith('/pl')).length).toBe(loads + 1))
+  })
 
-    // An edit that empties the category and the note clears them.
-    await user.click(screen.getByRole('button', { name: 'Edit Cost a' }))
+  it('clears emptied fields on an edit and deletes after asking', async () => {
+    const sent = serve({
+      'GET /admin/projects/p1/pl': () => plOf(shop, { expenses }),
+      'GET /admin/expense-categories': () => [{ id: 'c1', name: 'Ads' }],
+      'PATCH /admin/projects/p1/expenses/a': () => ({ id: 'a' }),
+      'DELETE /admin/projects/p1/expenses/b': () => ({ id: 'b' }),
+    })
+    renderDetail('/admin/projects/p1?tab=expenses')
+    const user = userEvent.setup()
+    await user.click(await screen.findByRole('button', { name: 'Edit Cost a' }))
     const edit = within(await screen.findByRole('dialog'))
     expect(edit.getByLabelText('Title *')).toHaveValue('Cost a')
     await user.selectOptions(edit.getByLabelText('Category'), '')

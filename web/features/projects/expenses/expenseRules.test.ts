@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import { usdHint } from '../entryForm'
 import { expenseBody, expenseForm, expensesLine, noExpensesText } from './expenseRules'
 
 const rates = { USD: 1, EUR: 0.862 }
@@ -27,6 +28,13 @@ describe('expense rules', () => {
     // No rate: no dollars; an edit clears the stored ones.
     expect(expenseBody({ ...form, currency: 'XYZ' }, false, rates)).not.toHaveProperty('amountInUSD')
     expect(expenseBody({ ...form, currency: 'XYZ' }, true, rates).amountInUSD).toBeNull()
+  })
+
+  it('hints the dollars of an amount in another currency with a rate', () => {
+    expect(usdHint('100', 'EUR', rates)).toBe('≈ $116.0093 USD')
+    expect(usdHint('100', 'USD', rates)).toBeNull()
+    expect(usdHint('100', 'GBP', rates)).toBeNull()
+    expect(usdHint('', 'EUR', rates)).toBeNull()
   })
 
   it('fills an edit from the expense', () => {
