@@ -291,7 +291,7 @@ TEST(Projects, TheDemoStudioSeedsItsProjectsForItsOwnBusinessOnly) {
   ASSERT_EQ(list.status, 200) << list.raw;
   std::map<std::string, json> byName;
   for (const auto& p : list.body["data"]) byName[p["name"]] = p;
-  ASSERT_EQ(byName.size(), 5u);
+  ASSERT_EQ(byName.size(), 7u);
   const json store = owner.pl(byName["Northwind Online Store"]["id"]);
   EXPECT_EQ(store["incomes"].size(), 9u);
   EXPECT_EQ(store["project"]["serviceCharge"], 20);
@@ -311,7 +311,7 @@ TEST(Projects, TheDemoStudioSeedsItsProjectsForItsOwnBusinessOnly) {
 
   // The project manager works in the studio; the retail demo has no projects.
   Studio pm{{srv, srv.login("pm@demo.tolvaro.test")}};
-  EXPECT_EQ(pm.get("/admin/projects").body["data"].size(), 5u);
+  EXPECT_EQ(pm.get("/admin/projects").body["data"].size(), 7u);
   EXPECT_EQ(pm.get("/admin/projects/" + byName["Clinic Booking Website"]["id"].get<std::string>() + "/milestones").status, 403);
   Studio retail{{srv, srv.login("owner@demo.tolvaro.test")}};
   EXPECT_EQ(retail.get("/admin/projects").body["data"].size(), 0u);

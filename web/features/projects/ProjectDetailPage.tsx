@@ -16,7 +16,7 @@ import { exportElementAsPdf } from '@ui/export/exportPdf'
 import { localDateText } from '@ui/period'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
 import { cn } from '@ui/utils'
-import { fetchExpenseCategoriesForProjects } from './projectRequests'
+import { fetchExpenseCategoriesForProjects, selectProjectExpenseCategories } from './projectRequests'
 import { getProjectCategory } from './projectCategories'
 import {
   categoriesCaption,
@@ -26,6 +26,7 @@ import {
   computePl,
   displayCurrency,
   entryPeriods,
+  entryUsd,
   expensesByCategory,
   filterByPeriod,
   formatAxis,
@@ -34,8 +35,11 @@ import {
 } from './projectPl'
 import { fetchPL, selectPLLoading, selectProjectPL, type Project } from './projectsSlice'
 import { statusChipClasses } from './projectStatus'
+import ExpensesTab from './expenses/ExpensesTab'
+import MilestonesTab from './milestones/MilestonesTab'
+import EntriesTab from './entries/EntriesTab'
 
-const tabNames = ['overview'] as const
+const tabNames = ['overview', 'sales', 'expenses', 'milestones'] as const
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 const signed = (value: number, text: (v: number) => string) => (value >= 0 ? '+' + text(value) : text(Math.abs(value)))
@@ -75,6 +79,7 @@ export default function ProjectDetailPage() {
   const { currency: businessCurrency, rates } = useCurrency()
   const pl = useAppSelector(selectProjectPL)
   const plLoading = useAppSelector(selectPLLoading)
+  const expenseCategories = useAppSelector(selectProjectExpenseCategories)
 
   const [period, setPeriod] = React.useState<EntryPeriod>('all')
   const [customStart, setCustomStart] = React.useState('')
@@ -105,6 +110,7 @@ export default function ProjectDetailPage() {
   )
   const series = React.useMemo(() => (entries ? chartSeries(entries, period, money) : []), [entries, period, money])
   const byCategory = React.useMemo(() => (entries ? expensesByCategory(entries.expenses, money) : []), [entries, money])
+  const reload = React.useCallback(() => void dispatch(fetchPL({ id, groupBy: 'monthly' })), [dispatch, id])
 
   if (!pl) {
     if (!plLoading) return null
@@ -136,6 +142,11 @@ export default function ProjectDetailPage() {
       </span>
     )
   const charge = Number(project.serviceCharge) || 0
+  const closed = project.status === 'Completed' || project.status === 'Cancelled'
+  const showMilestones = canSeeMilestones && project.isMilestone === true
+  const entryTab = category.entryTable === 'call_center' || category.entryTable === 'universal'
+  const offered = ['overview', 'expenses', ...(entryTab ? ['sales'] : []), ...(showMilestones ? ['milestones'] : [])]
+  const expensesUsd = entries.expenses.reduce((sum, e) => sum + entryUsd(e, money), 0)
   const exportPdf = () =>
     void exportElementAsPdf('report-project-pl', 'pl-' + project.name + '-' + new Date().toISOString().slice(0, 10), setExporting)
 
@@ -264,9 +275,14 @@ export default function ProjectDetailPage() {
         )}
       </div>
 
-      <Tabs value={tab} onValueChange={setTab}>
+      <Tabs value={offered.includes(tab) ? tab : 'overview'} onValueChange={setTab}>
         <TabsList>
           <TabsTrigger value="overview">Overview</TabsTrigger>
+          {entryTab && (
+            <TabsTrigger value="sales">{category.entryTable === 'call_center' ? 'Call Center Entries' : 'Entries'}</TabsTrigger>
+          )}
+          <TabsTrigger value="expenses">Expenses</TabsTrigger>
+          {showMilestones && <TabsTrigger value="milestones">Milestones</TabsTrigger>}
         </TabsList>
         <TabsContent value="overview">
           <div className="mb-3 flex justify-end">
@@ -341,6 +357,39 @@ export default function ProjectDetailPage() {
             )}
           </div>
         </TabsContent>
+        {entryTab && (
+          <TabsContent value="sales">
+            <EntriesTab
+              project={project}
+              category={category}
+              entries={entries}
+              closed={closed}
+              canImport={can('access_bulk_operations')}
+              businessCurrency={businessCurrency}
+              rates={rates}
+              reload={reload}
+            />
+          </TabsContent>
+        )}
+        <TabsContent value="expenses">
+          <ExpensesTab
+            projectId={project.id}
+            expenses={entries.expenses}
+            allCount={pl.expenses.length}
+            period={period}
+            total={show(expensesUsd)}
+            categories={expenseCategories}
+            businessCurrency={businessCurrency}
+            rates={rates}
+            closed={closed}
+            reload={reload}
+          />
+        </TabsContent>
+        {showMilestones && (
+          <TabsContent value="milestones">
+            <MilestonesTab projectId={project.id} businessCurrency={businessCurrency} rates={rates} closed={closed} />
+          </TabsContent>
+        )}
       </Tabs>
     </div>
   )

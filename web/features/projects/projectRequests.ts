@@ -45,3 +45,8 @@ export const fetchStaffForProjects = createAsyncThunk<ProjectStaffMember[], void
     }
   },
 )
+
+const noCategories: ProjectExpenseCategory[] = []
+// The loaded categories, read from that slice's place in the store.
+export const selectProjectExpenseCategories = (state: { admin: { expenseCategories?: { items: ProjectExpenseCategory[] } } }) =>
+  state.admin.expenseCategories?.items ?? noCategories

@@ -6,6 +6,7 @@
 
 #include "core/clock.hpp"
 #include "features/products/catalogue.hpp"
+#include "features/projects/bulk.hpp"
 #include "features/registry.hpp"
 
 namespace tolvaro {
@@ -76,13 +77,18 @@ http::Reply undoBatch(Ctx& ctx, resources::Engine& engine) {
   std::string collection = batch->value("collection", "");
   int removed = 0;
   if (auto ids = batch->find("recordIds"); ids != batch->end() && ids->is_array() && !collection.empty()) {
-    // Products live in their own table; the other collections in the records store.
-    const bool products = collection == "products";
-    for (const auto& rid : *ids) {
-      if (!rid.is_string()) continue;
-      bool gone = products ? products::archiveProduct(ctx.db, u.businessId, rid, ctx.now())
-                           : imports::softDeleteRecord(ctx.db, collection, u.businessId, rid, ctx.now());
-      if (gone) ++removed;
+    std::vector<std::string> recordIds;
+    for (const auto& rid : *ids)
+      if (rid.is_string()) recordIds.push_back(rid);
+    // Products and project entries live in their own tables; the other collections in the records store.
+    if (collection == projects::kImportedEntries) {
+      removed = projects::removeImportedEntries(ctx.db, u.businessId, recordIds, ctx.now());
+    } else {
+      for (const auto& rid : recordIds) {
+        bool gone = collection == "products" ? products::archiveProduct(ctx.db, u.businessId, rid, ctx.now())
+                                             : imports::softDeleteRecord(ctx.db, collection, u.businessId, rid, ctx.now());
+        if (gone) ++removed;
+      }
     }
   }
   // Named by the file it came from.

@@ -4,13 +4,18 @@
 //   P/category-entries      the universal entries    "manage_project_sales"
 //   P/expenses              the project's own costs  "manage_projects"
 //   P/milestones            delivery steps           "manage_milestones" (also GET, in stored order)
-// POST creates, PATCH /{entryId} changes the given fields, DELETE /{entryId} removes. Fields are stored as
-// sent once checked (unknown keys are dropped); an entry of another project is 404, and a closed project
-// takes no entry write (409 "Project is closed").
+// POST creates, PATCH /{entryId} changes the given fields (null or "" clears an optional one),
+// DELETE /{entryId} removes. Fields are stored as sent once checked (unknown keys are dropped); an entry of
+// another project is 404, and a closed project takes no entry write (409 "Project is closed").
+// Call-center and category entries also take, at P/<kind>/bulk:
+//   POST {entries}  1 to 10,000 entries, all or none ("Entry n: ..."), also "access_bulk_operations";
+//                   201 {imported}
+//   DELETE {ids}    those of this project and kind; {deleted}
 #include <algorithm>
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/projects/bulk.hpp"
 #include "features/projects/projects.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -198,6 +203,12 @@ void applyBody(store::Connection& db, const std::string& businessId, const json&
       }
     }
   }
+  // The staff member an employeeName names, kept as the entry's employeeId.
+  if (b.contains("employeeName") || creating) {
+    const auto name = doc.find("employeeName");
+    const auto member = name == doc.end() ? std::nullopt : staffIdByName(db, businessId, name->get<std::string>());
+    if (member) doc["employeeId"] = *member; else doc.erase("employeeId");
+  }
 }
 
 struct KindRoute {
@@ -246,6 +257,28 @@ void registerKind(Registry& reg, const KindRoute& k) {
   const std::string base = std::string("/admin/projects/{id}/") + k.path;
   const EntryKind kind = k.kind;
   const std::string noun = k.noun;
+
+  // Before the routes of one entry, so that "bulk" is not taken for an id.
+  if (kind == EntryKind::CallCenter || kind == EntryKind::CategoryEntry) {
+    reg.route("POST", base + "/bulk", importGuard(k.code), [kind](Ctx& ctx) {
+      requireBulkOperations(ctx.user());
+      const std::string& businessId = finance::businessOf(ctx);
+      const std::string& projectId = ctx.param("id");
+      const json& b = ctx.object();
+      return http::idempotentWrite(ctx, [&] {
+        const size_t n = importEntries(ctx.db, businessId, projectId, kind, b, ctx.now()).size();
+        return http::created(json{{"imported", n}}, std::to_string(n) + (n == 1 ? " entry" : " entries") + " imported");
+      });
+    });
+    reg.route("DELETE", base + "/bulk", guard, [kind](Ctx& ctx) {
+      const std::string& businessId = finance::businessOf(ctx);
+      const std::vector<std::string> ids = deleteIdList(ctx.object());
+      store::Transaction tx(ctx.db);
+      const int deleted = deleteEntries(ctx.db, businessId, ctx.param("id"), kind, ids);
+      tx.commit();
+      return http::ok(json{{"deleted", deleted}}, std::to_string(deleted) + (deleted == 1 ? " entry" : " entries") + " deleted");
+    });
+  }
 
   reg.route("POST", base, guard, [kind, noun](Ctx& ctx) {
     const std::string& businessId = finance::businessOf(ctx);

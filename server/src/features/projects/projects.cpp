@@ -17,6 +17,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/projects/bulk.hpp"
 #include "features/projects/clients.hpp"
 #include "features/projects/projects.hpp"
 #include "features/projects/totals.hpp"
@@ -223,6 +224,7 @@ Reply profitLoss(Ctx& ctx) {
     auto s = ctx.db.query("SELECT id, name FROM expense_categories WHERE business_id = ?", businessId);
     while (s.step()) categoryNames.emplace(s.text(0), s.text(1));
   }
+  const StaffById staff = staffById(ctx.db, businessId);
   json incomes = json::array(), expenses = json::array(), calls = json::array(), categoryEntries = json::array();
   double milestoneIncome = 0, milestonePending = 0;
   auto s = ctx.db.query("SELECT id, kind, doc, created_at, updated_at FROM project_entries "
@@ -234,6 +236,9 @@ Reply profitLoss(Ctx& ctx) {
     e["createdAt"] = s.text(3);
     e["updatedAt"] = s.text(4);
     const std::string kind = s.text(1);
+    if (kind == kindName(EntryKind::Income) || kind == kindName(EntryKind::CallCenter) ||
+        kind == kindName(EntryKind::CategoryEntry))
+      e["employee"] = employeeJson(e, staff);
     if (kind == kindName(EntryKind::Income)) {
       incomes.push_back(std::move(e));
     } else if (kind == kindName(EntryKind::Expense)) {
@@ -396,10 +401,12 @@ namespace tolvaro {
 void registerProjects(Registry& reg) {
   projects::registerProjectRoutes(reg);
   projects::registerEntries(reg);
+  projects::registerSalesImports(reg);
   projects::registerMarketplaces(reg);
   projects::registerClients(reg);
   projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);
+  reg.seed(projects::seedEntriesDemo);
   reg.seed(projects::seedClients);
 }
 

@@ -100,6 +100,7 @@ void registerEntries(Registry& reg);        // entries.cpp: P/incomes, expenses,
 void registerMarketplaces(Registry& reg);   // marketplaces.cpp: /admin/project-marketplaces
 void seedDemo(SeedContext& s);              // seed.cpp: the demo studio
 void seedListDemo(SeedContext& s);          // list_seed.cpp: its marketplaces and two more projects
+void seedEntriesDemo(SeedContext& s);       // entries_seed.cpp: its agents, call-center and SEO projects
 
 // Storage of the project marketplaces (records of the resource engine).
 inline const std::string kMarketplacesCollection = "projectMarketplaces";
