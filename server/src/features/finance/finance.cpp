@@ -67,6 +67,7 @@ void registerFinance(Registry& reg) {
   finance::registerBudgets(reg);
   finance::registerBills(reg);
   finance::registerPaymentAccounts(reg);
+  finance::registerDashboard(reg);
   reg.seed(finance::seedDemo);
 }
 
