@@ -252,3 +252,22 @@ TEST(FinanceDashboard, BadDatesYearsAndPeriodsAre400) {
 }  // namespace
 
 }  // namespace tolvaro::test
+
+namespace tolvaro::test {
+
+TEST(FinanceDashboard, TheDemoStudioHasBudgetsExpensesAndThreeMonthsOfPaidPayroll) {
+  TestServer srv;
+  SignedIn studio{srv, srv.login("studio@demo.tolvaro.test")};
+  const json trend = studio.data("/admin/finance-dashboard/salary-trend");
+  ASSERT_EQ(trend["data"].size(), 3u) << trend;
+  for (const auto& month : trend["data"]) EXPECT_GT(month["totalPaid"].get<double>(), 0) << month;
+  const json stats = studio.data("/admin/finance-dashboard/stats");
+  EXPECT_EQ(stats["transport"]["included"], true);
+  EXPECT_GT(stats["transport"]["totalDeductionsUSD"].get<double>(), 0);
+  EXPECT_GE(stats["expenses"]["pendingCount"].get<int>(), 2);
+  EXPECT_GT(stats["expenses"]["monthTotal"].get<double>(), 0);
+  EXPECT_GT(stats["revenue"]["thisMonth"].get<double>(), 0);
+  EXPECT_GT(studio.data("/admin/budgets")["aggregate"]["totalBudgetUSD"].get<double>(), 0);
+}
+
+}  // namespace tolvaro::test

@@ -69,6 +69,7 @@ void registerFinance(Registry& reg) {
   finance::registerPaymentAccounts(reg);
   finance::registerDashboard(reg);
   reg.seed(finance::seedDemo);
+  reg.seed(finance::seedDashboardDemo);
 }
 
 }  // namespace tolvaro

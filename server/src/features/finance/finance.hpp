@@ -59,5 +59,6 @@ UnpaidBills unpaidBills(store::Connection& db, const std::string& businessId, co
 void registerDashboard(Registry& reg);   // dashboard.cpp: /admin/finance-dashboard
 
 void seedDemo(SeedContext& s);           // seed.cpp
+void seedDashboardDemo(SeedContext& s);  // dashboard_seed.cpp: the demo studio's budget, expenses and payroll
 
 }  // namespace tolvaro::finance
