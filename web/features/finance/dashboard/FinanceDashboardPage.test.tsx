@@ -54,8 +54,8 @@ describe('FinanceDashboardPage', () => {
     expect(card('Net P&L (This Month)')).toHaveTextContent('$95.00')
     expect(within(card('Net P&L (This Month)')).getByText('Loss')).toHaveClass('text-red-600')
     expect(card('Budget Remaining')).toHaveTextContent('$400.00 spent of $1k')
-    // All-time profit plus the completed milestones for a holder of every code.
-    expect(card('Active Projects')).toHaveTextContent('3 total • $2.4k profit')
+    // The all-time profit as the server sums the list's totals, which hold the milestones already.
+    expect(card('Active Projects')).toHaveTextContent('3 total • $2.1k profit')
     expect(card('Company Earning')).toHaveTextContent('$129.50')
     expect(card('Earnings (After Salaries)')).toHaveTextContent('-$2.4k$2.5k salaries deducted from $129.50')
     expect(within(card('Earnings (After Salaries)')).getByTestId('card-value')).toHaveClass('text-red-600')

@@ -77,7 +77,6 @@ export default function FinanceDashboardPage() {
   const usd = (n: number | null | undefined) => showUsd(Number(n) || 0, display, rates)
   const option = periodOptions.find((o) => o.value === period)
   const label = option?.label ?? ''
-  const milestones = has('manage_milestones')
 
   const header = (
     <div className="flex flex-wrap items-start justify-between gap-3">
@@ -124,7 +123,8 @@ export default function FinanceDashboardPage() {
     for (const [code, v] of Object.entries(summary.byCurrency)) values[code] = Number(v?.[key]) || 0
     return showPlain(invoiceTotal(values, business, display, rates), display)
   }
-  const profit = stats.projects.totalProfit + (milestones ? stats.milestones.totalCompletedUSD : 0)
+  // The list's totals hold the completed milestones already for a holder of "manage_milestones".
+  const profit = stats.projects.totalProfit
   const net = stats.netAvailable
   const trend = salaryTrend?.data ?? []
   const bars = trend.map((d) => ({
