@@ -131,6 +131,12 @@ export const appPages: AppPages = {
       { path: 'budgets', page: page(() => import('@features/finance/expenses/BudgetsPage')), permission: 'manage_budgets' },
       { path: 'supplier-bills', page: page(() => import('@features/finance/bills/SupplierBillsPage')), permission: 'manage_supplier_bills' },
       { path: 'payment-accounts', page: page(() => import('@features/finance/payment-accounts/PaymentAccountsPage')), permission: 'manage_payment_accounts' },
+      { path: 'finance/dashboard', page: page(() => import('@features/finance/dashboard/FinanceDashboardPage')) },
+      {
+        path: 'finance/reports',
+        page: page(() => import('@features/finance/finance-reports/FinanceReportsPage')),
+        permission: ['view_team_overview', 'view_ar_aging', 'view_tax_summary', 'view_finance_reports', 'manage_projects'],
+      },
       { path: 'advanced-analytics', page: page(() => import('@features/finance/analytics/AdvancedAnalyticsPage')), permission: 'access_advanced_analytics' },
       { path: 'multi-branch-view', page: page(() => import('@features/finance/analytics/MultiBranchViewPage')), permission: 'access_multi_branch_view' },
       { path: 'marketplace', page: page(() => import('@features/marketplace/MarketplacePage')), permission: 'access_vendor_buyer' },

@@ -36,6 +36,7 @@ import departmentsReducer from '@features/hr/overview/departmentsSlice'
 import orgChartReducer from '@features/hr/overview/orgChartSlice'
 import reviewsReducer from '@features/hr/overview/reviewsSlice'
 import budgetsReducer from '@features/finance/expenses/budgetsSlice'
+import financeDashboardReducer from '@features/finance/dashboard/financeDashboardSlice'
 import expenseCategoriesReducer from '@features/finance/expenses/expenseCategoriesSlice'
 import expensesReducer from '@features/finance/expenses/expensesSlice'
 import supplierBillsReducer from '@features/finance/bills/supplierBillsSlice'
@@ -147,6 +148,7 @@ export const featureReducers = {
     expenses: expensesReducer,
     expenseCategories: expenseCategoriesReducer,
     budgets: budgetsReducer,
+    financeDashboard: financeDashboardReducer,
     supplierBills: supplierBillsReducer,
     paymentAccounts: paymentAccountsReducer,
     marketplace: marketplaceReducer,

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { buildCsv, csvCell, exportCsv } from './exportCsv'
+import { buildCsv, csvCell, downloadObjectsCsv, exportCsv, objectsCsv } from './exportCsv'
 
 describe('csvCell', () => {
   it.each([
@@ -82,5 +82,37 @@ describe('exportCsv', () => {
     const bytes = new Uint8Array(buffer)
     expect([...bytes.slice(0, 3)]).not.toEqual([0xef, 0xbb, 0xbf])
     expect(new TextDecoder().decode(bytes)).toBe("Name\r\n'=cmd")
+  })
+})
+
+describe('objectsCsv', () => {
+  it.each([
+    ['a comma', 'Shop, North', '"Shop, North"'],
+    ['a lone quote', 'The "best" shop', '"The ""best"" shop"'],
+    ['a quote with a comma', 'Say "hi", all', '"Say ""hi"", all"'],
+    ['a line feed', 'two\nlines', '"two\nlines"'],
+    ['a formula lead', '=1+1', "'=1+1"],
+  ])('quotes %s so the file keeps its cells', (_, value, cell) => {
+    expect(objectsCsv([{ Name: value, Total: 2 }])).toBe('Name,Total\n' + cell + ',2')
+  })
+
+  it('takes the keys of the first row, a missing value empty, lines joined by a line feed', () => {
+    expect(objectsCsv([{ A: 1, B: 'x' }, { B: 'y', C: 3 }])).toBe('A,B\n1,x\n,y')
+    expect(objectsCsv([])).toBe('')
+  })
+
+  it('saves nothing for an empty list, else a text/csv file under the name given', () => {
+    const create = vi.fn((_: Blob) => 'blob:objects')
+    Object.assign(URL, { createObjectURL: create, revokeObjectURL: vi.fn() })
+    let name = ''
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      name = this.download
+    })
+    downloadObjectsCsv([], 'none.csv')
+    expect(create).not.toHaveBeenCalled()
+    downloadObjectsCsv([{ A: 1 }], 'team-overview-2027-01-15.csv')
+    expect(name).toBe('team-overview-2027-01-15.csv')
+    expect(create.mock.calls[0][0].type).toBe('text/csv')
+    vi.restoreAllMocks()
   })
 })

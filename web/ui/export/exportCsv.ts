@@ -23,19 +23,38 @@ export function csvFileName(fileName: string): string {
   return fileName.toLowerCase().endsWith('.csv') ? fileName : fileName + '.csv'
 }
 
-export function exportCsv(
-  fileName: string,
-  headers: ReadonlyArray<unknown>,
-  rows: ReadonlyArray<ReadonlyArray<unknown>>,
-): void {
-  const blob = new Blob([buildCsv(headers, rows)], { type: 'text/csv;charset=utf-8;' })
+/**
+ * Rows of objects as CSV: the keys of the first row make the header, each row's values follow in that
+ * order (a missing one empty); lines end with a line feed. Nothing for an empty list.
+ */
+export function objectsCsv(rows: ReadonlyArray<Record<string, unknown>>): string {
+  if (rows.length === 0) return ''
+  const keys = Object.keys(rows[0])
+  return [keys.map(csvCell).join(','), ...rows.map((row) => keys.map((k) => csvCell(row[k])).join(','))].join('\n')
+}
+
+export function downloadObjectsCsv(rows: ReadonlyArray<Record<string, unknown>>, fileName: string): void {
+  if (rows.length === 0) return
+  saveText(objectsCsv(rows), fileName, 'text/csv')
+}
+
+function saveText(text: string, fileName: string, type: string): void {
+  const blob = new Blob([text], { type })
   const url = URL.createObjectURL(blob)
   const link = document.createElement('a')
   link.href = url
-  link.download = csvFileName(fileName)
+  link.download = fileName
   link.style.display = 'none'
   document.body.appendChild(link)
   link.click()
   link.remove()
   URL.revokeObjectURL(url)
+}
+
+export function exportCsv(
+  fileName: string,
+  headers: ReadonlyArray<unknown>,
+  rows: ReadonlyArray<ReadonlyArray<unknown>>,
+): void {
+  saveText(buildCsv(headers, rows), csvFileName(fileName), 'text/csv;charset=utf-8;')
 }

@@ -325,6 +325,17 @@ Reply bulkRemove(Ctx& ctx) {
 
 }  // namespace
 
+UnpaidBills unpaidBills(store::Connection& db, const std::string& businessId, const std::string& today) {
+  UnpaidBills out;
+  auto s = db.query(kRows, businessId, std::string(), today);
+  while (s.step()) {
+    const std::string status = s.text(12);
+    if (status == "Overdue") ++out.overdue;
+    else if (status != "Paid") ++out.pending;
+  }
+  return out;
+}
+
 void billsFollowSupplierRename(store::Connection& db, const std::string& businessId, const std::string& supplierId,
                                const std::string& name) {
   db.query("UPDATE supplier_bills SET supplier_name = ? WHERE business_id = ? AND supplier_id = ?", name, businessId,

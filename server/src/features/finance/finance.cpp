@@ -67,7 +67,9 @@ void registerFinance(Registry& reg) {
   finance::registerBudgets(reg);
   finance::registerBills(reg);
   finance::registerPaymentAccounts(reg);
+  finance::registerDashboard(reg);
   reg.seed(finance::seedDemo);
+  reg.seed(finance::seedDashboardDemo);
 }
 
 }  // namespace tolvaro

@@ -50,6 +50,15 @@ void billsFollowSupplierRename(store::Connection& db, const std::string& busines
                                const std::string& name);
 void billsReleaseSupplier(store::Connection& db, const std::string& businessId, const std::string& supplierId);
 
+// The business's unpaid bills on its local `today`: "Overdue" ones, and the others not yet "Paid".
+struct UnpaidBills {
+  int64_t pending = 0, overdue = 0;
+};
+UnpaidBills unpaidBills(store::Connection& db, const std::string& businessId, const std::string& today);
+
+void registerDashboard(Registry& reg);   // dashboard.cpp: /admin/finance-dashboard
+
 void seedDemo(SeedContext& s);           // seed.cpp
+void seedDashboardDemo(SeedContext& s);  // dashboard_seed.cpp: the demo studio's budget, expenses and payroll
 
 }  // namespace tolvaro::finance

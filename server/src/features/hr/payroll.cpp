@@ -934,11 +934,15 @@ void registerPayroll(Registry& reg) {
 
 void seedPayroll(SeedContext& s) {
   if (s.businessType != "Retail Store") return;  // retail demo data only
+  seedPaidMonth(s, 2, 0);
+}
+
+void seedPaidMonth(SeedContext& s, int monthsBack, double transportDeduction) {
   auto owner = s.userIds.find("admin");
   const BusinessTime bt = businessTime(s.db, s.businessId, s.now);
   const CivilDate today = civilOf(bt.today);
-  int month = today.month - 2, year = today.year;
-  if (month < 1) {
+  int month = today.month - monthsBack, year = today.year;
+  while (month < 1) {
     month += 12;
     --year;
   }
@@ -946,6 +950,11 @@ void seedPayroll(SeedContext& s) {
   const AttendancePolicy policy = loadPolicy(s.db, s.businessId);
   std::vector<Employee> employees = employeesOf(s.db, s.businessId, "");
   const std::string at = isoTime(s.now);
+  std::set<std::string> riders;
+  if (transportDeduction > 0) {
+    auto q = s.db.query("SELECT user_id FROM staff_profiles WHERE business_id = ? AND uses_company_transport = 1", s.businessId);
+    while (q.step()) riders.insert(q.text(0));
+  }
 
   // The slips are worked out as if each employee had come in on time every working day of the month, but
   // for one late morning; the attendance history itself is left as the attendance seed wrote it.
@@ -967,7 +976,8 @@ void seedPayroll(SeedContext& s) {
   const std::optional<std::string> paidOn = dateOf(p.last + 1);
   for (const auto& e : employees) {
     if (!e.active || e.type == kTrainingNesting || alreadyCovered(facts, e.id)) continue;
-    storeSlip(s.db, s.businessId, runId, e, p, compute(e, p, policy, bt, facts, std::nullopt), "Paid", paidOn, at, s.now);
+    const std::optional<double> transport = riders.count(e.id) ? std::optional(transportDeduction) : std::nullopt;
+    storeSlip(s.db, s.businessId, runId, e, p, compute(e, p, policy, bt, facts, transport), "Paid", paidOn, at, s.now);
   }
 }
 

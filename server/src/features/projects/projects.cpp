@@ -1,7 +1,8 @@
 // Projects of a business ("manage_projects"), P = /admin/projects/{id}:
 //   GET /admin/projects?startDate=&endDate=   the business's projects, oldest first, each with its
 //        totalIncome, totalExpense, profit and companyEarning over the period (totals.hpp); every answer
-//        joins projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it)
+//        joins projectClient {id, name} of its projectClientId, a client of the business ("" or null clears it),
+//        and milestoneIncomeUSD, its completed milestones; also for "view_team_overview"
 //   POST /admin/projects, PATCH P      {name, description, status, startDate, endDate, estimatedBudget,
 //        projectClientId, marketplace, accountCode, monthlyRevenuePlan, monthlyProfitPlan, serviceCharge,
 //        category, incomeMode, assigneeIds}; isMilestone is the server's: true exactly when the effective
@@ -169,6 +170,7 @@ Reply list(Ctx& ctx) {
     p["totalExpense"] = t.totalExpense;
     p["profit"] = t.profit;
     p["companyEarning"] = t.companyEarning;
+    p["milestoneIncomeUSD"] = t.milestoneIncome;
     out.push_back(std::move(p));
   }
   joinClients(ctx.db, businessId, out);
@@ -387,7 +389,7 @@ double fixedIncome(const json& doc) {
 
 void registerProjectRoutes(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_projects"}};
-  reg.route("GET", "/admin/projects", manage, list);
+  reg.route("GET", "/admin/projects", {http::Access::Business, {"manage_projects", "view_team_overview"}}, list);
   reg.route("POST", "/admin/projects", manage, create);
   reg.route("PATCH", "/admin/projects/{id}", manage, update);
   reg.route("DELETE", "/admin/projects/{id}", manage, remove);

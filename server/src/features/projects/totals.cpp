@@ -40,7 +40,7 @@ std::map<std::string, Totals> projectTotals(store::Connection& db, const std::st
                                             const Period& period, bool milestones) {
   struct Sums {
     const Category* category = nullptr;
-    bool milestoneIncome = false;
+    bool milestoneProject = false;
     double sales = 0, calls = 0, categoryEntries = 0, collected = 0, expenses = 0, lineCost = 0;
   };
   std::map<std::string, Totals> out;
@@ -50,7 +50,7 @@ std::map<std::string, Totals> projectTotals(store::Connection& db, const std::st
     Sums& s = sums[row.id];
     s.category = findCategory(row.doc.value("category", "ecommerce"));
     if (!s.category) s.category = findCategory("ecommerce");
-    s.milestoneIncome = milestones && row.doc.value("isMilestone", false);
+    s.milestoneProject = row.doc.value("isMilestone", false);
   }
   if (!period.startDate.empty() && !period.endDate.empty() && period.startDate > period.endDate) return out;
 
@@ -86,7 +86,7 @@ std::map<std::string, Totals> projectTotals(store::Connection& db, const std::st
     } else if (kind == kindName(EntryKind::CategoryEntry)) {
       p.categoryEntries += usdOf(money, rate);
     } else if (kind == kindName(EntryKind::Milestone)) {
-      if (p.milestoneIncome && amount && milestoneCollected(s.isNull(10) ? "" : s.text(10)))
+      if (p.milestoneProject && amount && milestoneCollected(s.isNull(10) ? "" : s.text(10)))
         p.collected += usdOf(money, rate);
     }
   }
@@ -99,7 +99,8 @@ std::map<std::string, Totals> projectTotals(store::Connection& db, const std::st
                                : table == "universal"   ? p.categoryEntries
                                                         : 0;
     Totals& t = out[id];
-    t.totalIncome = entryIncome + p.collected + fixedIncome(doc);
+    t.milestoneIncome = p.collected;
+    t.totalIncome = entryIncome + (milestones ? p.collected : 0) + fixedIncome(doc);
     t.totalExpense = p.expenses + p.lineCost;
     t.profit = t.totalIncome - t.totalExpense;
     t.companyEarning = t.profit * doc.value("serviceCharge", 0.0) / 100;

@@ -19,6 +19,7 @@ Period readPeriod(const std::string& startDate, const std::string& endDate);
 
 struct Totals {
   double totalIncome = 0, totalExpense = 0, profit = 0, companyEarning = 0;
+  double milestoneIncome = 0;  // the completed milestones of a milestone project, counted in income or not
 };
 
 // Totals of the given projects of the business, by project id:

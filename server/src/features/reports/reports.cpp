@@ -6,7 +6,9 @@
 //   GET /admin/reports/inventory/product-detail   one product's sales in the period
 //   GET /admin/reports/finance         profit and loss of the kept sales (refunded and cancelled left out)
 //   GET /admin/reports/tax-summary     the taxes of the kept sales by name and by local month
-//   GET /admin/reports/project-sales, /admin/reports/ar-aging   their shapes, from project entries (none yet)
+//   GET /admin/reports/project-sales, /admin/reports/ar-aging   from the project entries (projects_report.hpp)
+// Finance adds the project list's income and expense of the period; the main business's tax summary adds
+// its taxed client invoices as "Client invoices".
 //
 // Sales figures: gross = Σ totals of sales not cancelled; refunded = Σ of the refunds; net = gross −
 // refunded; collected = Σ amountPaid of those sales; outstanding = Σ balanceDue of the sales still kept
@@ -21,6 +23,7 @@
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
 #include "features/reports/period.hpp"
+#include "features/reports/projects_report.hpp"
 #include "features/reports/sales_data.hpp"
 #include "resources/doc_values.hpp"
 
@@ -288,6 +291,7 @@ Reply finance(Ctx& ctx) {
                    {"cogs", cents(p.cogs)}, {"profit", cents(profit)}, {"margin", marginOf(profit, p.revenue)}});
   }
 
+  const ProjectLedger projects = projectLedger(ctx, period);
   const double margin = marginOf(now.profit(), now.net());
   const double marginBefore = marginOf(before.profit(), before.net());
   return http::ok({{"grossRevenue", cents(now.gross)},
@@ -301,8 +305,8 @@ Reply finance(Ctx& ctx) {
                    {"marginTrend", trend(margin, marginBefore)},
                    {"revenueByDay", std::move(revenueByDay)},
                    {"topProductsByProfit", std::move(top)},
-                   {"projectIncomeUSD", 0},
-                   {"projectExpenseUSD", 0},
+                   {"projectIncomeUSD", cents(projects.income)},
+                   {"projectExpenseUSD", cents(projects.expense)},
                    {"period", period.key}});
 }
 
@@ -337,6 +341,15 @@ Reply taxSummary(Ctx& ctx) {
             [&](const std::string& a, const std::string& b) { return byName[a].firstKey < byName[b].firstKey; });
   json taxes = json::array();
   for (const auto& n : names) taxes.push_back({{"name", n}, {"count", byName[n].orders}, {"total", cents(byName[n].total)}});
+  if (owner.branchId == owner.businessId) {
+    const InvoiceTaxes invoices = clientInvoiceTaxes(ctx.db, owner.businessId, period);
+    if (invoices.count > 0) {
+      taxes.push_back({{"name", "Client invoices"}, {"count", invoices.count}, {"total", cents(invoices.tax)}});
+      collected += invoices.tax;
+      taxable += invoices.taxedTotal;
+      for (const auto& [month, tax] : invoices.taxByMonth) byMonth[month] += tax;
+    }
+  }
   json months = json::array();
   for (const auto& [m, total] : byMonth) months.push_back({{"month", m}, {"total", cents(total)}});
   return http::ok({{"totalTaxCollected", cents(collected)},
@@ -345,23 +358,6 @@ Reply taxSummary(Ctx& ctx) {
                    {"byTaxName", std::move(taxes)},
                    {"byMonth", std::move(months)},
                    {"period", period.key}});
-}
-
-// --------------------------------------------------------------------------- project entries (none yet)
-
-Reply projectSales(Ctx& ctx) {
-  const Owner owner = requestOwner(ctx);
-  const Period period = periodOf(ctx, owner);
-  return http::ok({{"totalEntries", 0},     {"totalSales", 0},       {"salesTrend", nullptr},
-                   {"totalReceived", 0},    {"collectedTrend", nullptr}, {"totalOutstanding", 0},
-                   {"totalCOGS", 0},        {"totalProfit", 0},      {"profitMargin", 0},
-                   {"byStatus", json::array()}, {"salesByDay", json::array()}, {"byProject", json::array()},
-                   {"invoices", json::array()}, {"period", period.key}});
-}
-
-Reply arAging(Ctx& ctx) {
-  requestOwner(ctx);
-  return http::ok({{"rows", json::array()}});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ import {
   periodParam,
   reportAccess,
   stockTag,
+  taxableInvoices,
   taxCards,
   taxesCsv,
   toDisplay,
@@ -67,6 +68,17 @@ describe('taxes, stock tags, conversion and CSV rows', () => {
   it('sums the taxable invoices and their net', () => {
     const taxable = [inv('sale', 'Completed', 110, 110, { taxAmount: '10' }), inv('sale', 'Completed', 220, 220, { taxAmount: 20 })]
     expect(taxCards(taxable)).toEqual({ gross: 330, taxes: 30, net: 300 })
+  })
+
+  it('counts the tax of kept sales only, as the tax summary does', () => {
+    const invoices = [
+      inv('sale', 'Completed', 110, 110, { taxAmount: 10 }),
+      inv('sale', 'Refunded', 220, 220, { taxAmount: 20 }),
+      inv('sale', 'Cancelled', 55, 0, { taxAmount: 5 }),
+      inv('refund', 'Completed', -110, 0, { taxAmount: 10 }),
+      inv('sale', 'Completed', 40, 40, { taxAmount: 0 }),
+    ]
+    expect(taxCards(taxableInvoices(invoices))).toEqual({ gross: 110, taxes: 10, net: 100 })
   })
 
   it.each([

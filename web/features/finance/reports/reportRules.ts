@@ -117,8 +117,11 @@ export function filteredCards(invoices: readonly ReportInvoice[]): InvoiceCards 
   return cards
 }
 
+/** The kept sales (neither refunded nor cancelled) that carry tax, as the tax summary counts them. */
 export function taxableInvoices(invoices: readonly ReportInvoice[]): ReportInvoice[] {
-  return invoices.filter((i) => amountOf(i.taxAmount) > 0)
+  return invoices.filter(
+    (i) => i.type === 'sale' && i.status !== 'Refunded' && i.status !== 'Cancelled' && amountOf(i.taxAmount) > 0,
+  )
 }
 
 export function taxCards(invoices: readonly ReportInvoice[]): { gross: number; taxes: number; net: number } {
