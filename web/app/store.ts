@@ -61,6 +61,7 @@ import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
+import realEstateMaintenanceReducer from '@features/real-estate/maintenance/maintenanceSlice'
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import realEstateLeadsReducer from '@features/real-estate/leads/leadsSlice'
 import emailAccountsReducer from '@core/email/emailAccountsSlice'
@@ -135,6 +136,7 @@ export const featureReducers = {
     realEstatePropertyOptions: realEstatePropertyOptionsReducer,
     realEstateLeases: realEstateLeasesReducer,
     realEstateRentInvoices: realEstateRentInvoicesReducer,
+    realEstateMaintenance: realEstateMaintenanceReducer,
     realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
     realEstateLeads: realEstateLeadsReducer,
     emailAccounts: emailAccountsReducer,
