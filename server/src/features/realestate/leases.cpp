@@ -176,7 +176,8 @@ void releaseUnit(store::Connection& db, const std::string& unitId) {
       .run();
 }
 
-// Stores "Expired" on the business's active leases that ended before today, and frees their units.
+}  // namespace
+
 void expireLeases(store::Connection& db, const std::string& businessId, int64_t nowMs) {
   const std::string today = localToday(db, businessId, nowMs);
   std::vector<std::string> units;
@@ -195,6 +196,8 @@ void expireLeases(store::Connection& db, const std::string& businessId, int64_t 
   for (const auto& unit : units) releaseUnit(db, unit);
   tx.commit();
 }
+
+namespace {
 
 // ------------------------------------------------------------------------------------------ leases
 

@@ -33,6 +33,10 @@ struct LeaseFields {
 // unit "Leased". Call inside a transaction; returns the lease's id.
 std::string insertLease(store::Connection& db, const std::string& businessId, const LeaseFields& l, int64_t nowMs);
 
+// Stores "Expired" on the business's active leases that ended before today (its time zone), and frees
+// their units.
+void expireLeases(store::Connection& db, const std::string& businessId, int64_t nowMs);
+
 // The business's local calendar day of the instant, "YYYY-MM-DD".
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs);
 

@@ -1,7 +1,8 @@
 // The real-estate area: properties and units, property options, leases and their signatures, rent invoices,
-// leads, and the demo agency's data.
+// leads, maintenance requests, the dashboard, and the demo agency's data.
 #include "features/realestate/leads.hpp"
 #include "features/realestate/leases.hpp"
+#include "features/realestate/maintenance.hpp"
 #include "features/realestate/realestate.hpp"
 #include "features/realestate/rent_invoices.hpp"
 
@@ -60,8 +61,11 @@ void registerRealEstate(Registry& reg) {
   realestate::registerLeases(reg);
   realestate::registerRentInvoices(reg);
   realestate::registerLeads(reg);
+  realestate::registerMaintenance(reg);
+  realestate::registerDashboard(reg);
   reg.seed(realestate::seedDemo);
   reg.seed(realestate::seedLeads);
+  reg.seed(realestate::seedMaintenance);
 }
 
 }  // namespace tolvaro
