@@ -234,7 +234,7 @@ void invoice(TestServer& srv, const std::string& businessId, const std::string& 
             "period_start, period_end, due_date, amount_cents, currency, status, created_at, updated_at) "
             "VALUES (?, ?, ?, 'LSE-00001', ?, ?, ?, ?, ?, ?, ?, ?, '2027-01-01T00:00:00.000Z', "
             "'2027-01-01T00:00:00.000Z')",
-            "inv-" + n, businessId, leaseId, "RI-" + n, std::stoll(n), due + "#" + n, due, due, cents, currency, status)
+            "inv-" + n, businessId, leaseId, "RI-" + n, static_cast<int64_t>(std::stoll(n)), due + "#" + n, due, due, cents, currency, status)
       .run();
 }
 
@@ -253,7 +253,7 @@ void deal(TestServer& srv, const std::string& businessId, const std::string& sta
   db->query("INSERT INTO re_deals(id, business_id, reference_number, unit_id, deal_value, currency, column_id, "
             "position, status, won_at, created_at, updated_at) VALUES (?, ?, ?, 'unit', ?, ?, 'col-' || ?, ?, ?, ?, "
             "'2027-01-01T00:00:00.000Z', '2027-01-01T00:00:00.000Z')",
-            "deal-" + n, businessId, "DL-" + n, value, currency, businessId, std::stoll(n), status, wonAt)
+            "deal-" + n, businessId, "DL-" + n, value, currency, businessId, static_cast<int64_t>(std::stoll(n)), status, wonAt)
       .run();
 }
 
@@ -371,3 +371,5 @@ TEST(RealEstateDashboard, IsOpenToEachAreaCodeAndNoOther) {
     EXPECT_EQ(staff.get(kApi + "/dashboard").status, c.status) << c.code;
   }
 }
+
+}  // namespace tolvaro::test
