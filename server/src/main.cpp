@@ -13,6 +13,9 @@
 //   --stores DIR         default data/stores (local online stores, features/ecommerce/store_platform.hpp)
 //   --secret-key FILE    default data/secret.key (the key of sealed secrets, made owner-only on first use)
 //   --public-site URL    the platform's public site address (default this server's own address)
+//   --whatsapp-verify-token T  the WhatsApp webhook's verify token (else WHATSAPP_VERIFY_TOKEN)
+//   --whatsapp-app-secret S    the key of the webhook's signatures (else WHATSAPP_APP_SECRET)
+//   --whatsapp-outbox FILE     default data/whatsapp-outbox.jsonl (one JSON line per WhatsApp message sent)
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,7 +37,8 @@ int usage(const char* msg) {
   std::fprintf(stderr,
                "tolvaro-server: %s\nusage: tolvaro-server [--listen HOST:PORT] [--db FILE] [--uploads DIR] "
                "[--outbox FILE] [--devices DIR] [--sheets DIR] [--mailboxes DIR] [--stores DIR] [--secret-key FILE] [--public-site URL] "
-               "[--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL]\n",
+               "[--web DIR] [--seed demo] [--demo-password PW] [--apk-url URL] [--whatsapp-verify-token T] "
+               "[--whatsapp-app-secret S] [--whatsapp-outbox FILE]\n",
                msg);
   return 2;
 }
@@ -85,6 +89,12 @@ int main(int argc, char** argv) {
       s.demoPassword = value;
     } else if (flag == "--apk-url") {
       s.apkUrl = value;
+    } else if (flag == "--whatsapp-verify-token") {
+      s.whatsappVerifyToken = value;
+    } else if (flag == "--whatsapp-app-secret") {
+      s.whatsappAppSecret = value;
+    } else if (flag == "--whatsapp-outbox") {
+      s.whatsappOutboxPath = value;
     } else {
       return usage(("unknown flag " + flag).c_str());
     }
@@ -94,6 +104,12 @@ int main(int argc, char** argv) {
   }
   if (s.apkUrl.empty()) {
     if (const char* env = std::getenv("TOLVARO_APK_URL")) s.apkUrl = env;
+  }
+  if (s.whatsappVerifyToken.empty()) {
+    if (const char* env = std::getenv("WHATSAPP_VERIFY_TOKEN")) s.whatsappVerifyToken = env;
+  }
+  if (s.whatsappAppSecret.empty()) {
+    if (const char* env = std::getenv("WHATSAPP_APP_SECRET")) s.whatsappAppSecret = env;
   }
 
   // SIGINT and SIGTERM stop the server from a thread of their own.

@@ -5,12 +5,23 @@ import { lazy, type ComponentType } from 'react'
 import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
 import { fillLayoutSlots } from '@core/routing/slots'
 import { joinFeatureSlices } from '@app/appStore'
-import { ECOMMERCE_CODES } from '@core/shell/navigationCatalogue'
+import { ECOMMERCE_CODES, SOCIAL_CODES } from '@core/shell/navigationCatalogue'
 
 /** A lazily loaded module of an area, drawn once the areas' slices have joined the store. */
 function page<T extends ComponentType<any>>(load: () => Promise<{ default: T }>) {
   return lazy(async () => (await Promise.all([load(), joinFeatureSlices()]))[0])
 }
+
+// The real-estate dashboard opens to a holder of any of the area's codes.
+const RE_DASHBOARD_CODES = [
+  'manage_re_properties',
+  'manage_re_leads',
+  'manage_re_deals',
+  'manage_re_leases',
+  'manage_re_rent',
+  'manage_re_maintenance',
+  'manage_re_viewings',
+]
 
 const profilePage = page(() => import('@features/profile/ProfilePage'))
 const learnHubPage = page(() => import('@features/learn/LearnHubPage'))
@@ -121,6 +132,13 @@ export const appPages: AppPages = {
       { path: 'leads/dashboard', page: page(() => import('@features/real-estate/leads/LeadsDashboardPage')), permission: 'manage_re_leads' },
       { path: 'real-estate/deals', page: page(() => import('@features/real-estate/deals/DealsPage')), permission: 'manage_re_deals' },
       { path: 'real-estate/viewings', page: page(() => import('@features/real-estate/viewings/ViewingsPage')), permission: 'manage_re_viewings' },
+      { path: 'real-estate/maintenance', page: page(() => import('@features/real-estate/maintenance/MaintenancePage')), permission: 'manage_re_maintenance' },
+      { path: 'real-estate/dashboard', page: page(() => import('@features/real-estate/dashboard/RealEstateDashboardPage')), permission: RE_DASHBOARD_CODES },
+      { path: 'social-platforms', page: page(() => import('@features/outreach/social/SocialPlatformsPage')), permission: SOCIAL_CODES },
+      { path: 'social-media/connected-accounts', page: page(() => import('@features/outreach/social/ConnectedAccountsPage')), permission: SOCIAL_CODES },
+      { path: 'social-media/posts', page: page(() => import('@features/outreach/social/SocialPostsPage')), permission: SOCIAL_CODES },
+      { path: 'social-media/comments', page: page(() => import('@features/outreach/social/SocialCommentsPage')), permission: SOCIAL_CODES },
+      { path: 'social-media/messages', page: page(() => import('@features/outreach/social/SocialMessagesPage')), permission: SOCIAL_CODES },
       { path: 'ecommerce-integrations', page: page(() => import('@features/ecommerce/EcommerceIntegrationsPage')), permission: ECOMMERCE_CODES },
       { path: 'email-accounts', page: page(() => import('@features/outreach/EmailAccountsPage')), permission: 'manage_email_accounts' },
       { path: 'email-templates', page: page(() => import('@features/outreach/EmailTemplatesPage')), permission: 'manage_email_accounts' },

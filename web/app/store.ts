@@ -62,6 +62,7 @@ import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
 import realEstateRentInvoicesReducer from '@features/real-estate/rent/rentInvoicesSlice'
+import realEstateMaintenanceReducer from '@features/real-estate/maintenance/maintenanceSlice'
 import realEstateRentInvoiceTemplateReducer from '@features/real-estate/rent/rentInvoiceTemplateSlice'
 import realEstateLeadsReducer from '@features/real-estate/leads/leadsSlice'
 import realEstateDealsReducer from '@features/real-estate/deals/dealsSlice'
@@ -138,6 +139,7 @@ export const featureReducers = {
     realEstatePropertyOptions: realEstatePropertyOptionsReducer,
     realEstateLeases: realEstateLeasesReducer,
     realEstateRentInvoices: realEstateRentInvoicesReducer,
+    realEstateMaintenance: realEstateMaintenanceReducer,
     realEstateRentInvoiceTemplate: realEstateRentInvoiceTemplateReducer,
     realEstateLeads: realEstateLeadsReducer,
     realEstateDeals: realEstateDealsReducer,

@@ -5,6 +5,7 @@
 //
 // node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set.
 import { spawn } from 'node:child_process'
+import { randomBytes } from 'node:crypto'
 import { cpSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, statSync } from 'node:fs'
 import { join, basename } from 'node:path'
 
@@ -14,6 +15,9 @@ const template = process.env.E2E_TEMPLATE
 const workRoot = process.env.E2E_WORK
 const workers = Math.max(1, Number(process.env.E2E_WORKERS) || 1)
 const startLimitMs = 120_000
+// The WhatsApp webhook's keys of this run, handed to the tests that sign deliveries.
+const whatsappSecret = randomBytes(16).toString('hex')
+const whatsappVerifyToken = randomBytes(8).toString('hex')
 
 // Longest files first, so that the last worker does not start a long file when the others are done.
 const files = process.argv.slice(2).sort((a, b) => statSync(b).size - statSync(a).size)
@@ -25,7 +29,9 @@ function startServer(dir) {
     serverBin,
     ['--listen', '127.0.0.1:0', '--db', join(dir, 'e2e.sqlite'), '--uploads', join(dir, 'uploads'),
       '--outbox', join(dir, 'outbox.jsonl'), '--devices', join(dir, 'devices'), '--sheets', join(dir, 'sheets'),
-      '--mailboxes', join(dir, 'mailboxes'), '--stores', join(dir, 'stores'), '--secret-key', join(dir, 'secret.key'), '--web', webDist],
+      '--mailboxes', join(dir, 'mailboxes'), '--stores', join(dir, 'stores'), '--secret-key', join(dir, 'secret.key'), '--web', webDist,
+      '--whatsapp-outbox', join(dir, 'whatsapp-outbox.jsonl'), '--whatsapp-app-secret', whatsappSecret,
+      '--whatsapp-verify-token', whatsappVerifyToken],
     { stdio: ['ignore', out, out], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } },
   )
   closeSync(out)
@@ -81,6 +87,8 @@ async function worker(id) {
         E2E_SHEETS: join(dir, 'sheets'),
         E2E_MAILBOXES: join(dir, 'mailboxes'),
         E2E_STORES: join(dir, 'stores'),
+        E2E_WHATSAPP_OUTBOX: join(dir, 'whatsapp-outbox.jsonl'),
+        E2E_WHATSAPP_SECRET: whatsappSecret,
       })
     } catch (err) {
       result = { code: 1, output: `${err.message}\n` }

@@ -25,6 +25,9 @@ struct Settings {
   std::string mailboxesDir = "data/mailboxes";   // local mailboxes: <address>/inbox/*.json (standins/mailbox.hpp)
   std::string storesDir = "data/stores";  // local online stores: <platform>/<host>.json (features/ecommerce/store_platform.hpp)
   std::string secretKeyPath = "data/secret.key";  // the key sealed secrets are kept under (core/secrets.hpp)
+  // The WhatsApp webhook's verify token and app secret (standins/whatsapp.hpp); empty: the webhook refuses.
+  std::string whatsappVerifyToken, whatsappAppSecret;
+  std::string whatsappOutboxPath = "data/whatsapp-outbox.jsonl";  // one JSON line per WhatsApp message sent
   std::string publicSite;    // the platform's public site address; empty: this server's own address
   std::string webDir;        // empty: no web app served
   std::string seed;          // "demo" seeds an empty database

@@ -2556,6 +2556,64 @@ CREATE INDEX re_viewings_business ON re_viewings(business_id, scheduled_date, sc
 CREATE INDEX re_viewings_status ON re_viewings(business_id, status, scheduled_date);
 CREATE INDEX re_viewings_reminder ON re_viewings(starts_ms) WHERE status = 'Scheduled' AND reminded_at IS NULL AND agent_id IS NOT NULL;
 )sql"},
+      {57, "maintenance requests, WhatsApp numbers, conversations and messages", R"sql(
+-- A tenant's repair request against a unit of the agency; resolved_at is set when it is resolved.
+CREATE TABLE re_maintenance_requests (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  reference_number TEXT NOT NULL,
+  unit_id TEXT,
+  tenant_id TEXT,
+  title TEXT NOT NULL,
+  description TEXT,
+  category TEXT NOT NULL DEFAULT 'Other',
+  priority TEXT NOT NULL DEFAULT 'Medium',
+  assigned_to_id TEXT,
+  status TEXT NOT NULL DEFAULT 'Open',
+  resolution_notes TEXT,
+  resolved_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (business_id, reference_number)
+);
+CREATE INDEX re_maintenance_requests_business ON re_maintenance_requests(business_id, seq);
+CREATE INDEX re_maintenance_requests_status ON re_maintenance_requests(business_id, status, priority);
+-- A WhatsApp Business number of a business, by the platform's phone-number id.
+CREATE TABLE whatsapp_numbers (
+  phone_number_id TEXT PRIMARY KEY,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  display_phone TEXT NOT NULL,
+  created_at TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX whatsapp_numbers_business ON whatsapp_numbers(business_id);
+-- One per contact a business talks to: the latest message and how many incoming ones are unread.
+CREATE TABLE whatsapp_conversations (
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  contact_phone TEXT NOT NULL,
+  contact_name TEXT,
+  last_message TEXT NOT NULL,
+  last_message_at TEXT NOT NULL,
+  unread_count INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (business_id, contact_phone)
+) WITHOUT ROWID;
+CREATE INDEX whatsapp_conversations_latest ON whatsapp_conversations(business_id, last_message_at);
+-- A message of a conversation; wa_id is the platform's message id, kept once per business.
+CREATE TABLE whatsapp_messages (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  contact_phone TEXT NOT NULL,
+  wa_id TEXT,
+  direction TEXT NOT NULL,
+  body TEXT NOT NULL,
+  type TEXT NOT NULL DEFAULT 'text',
+  is_read INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  UNIQUE (business_id, wa_id)
+);
+CREATE INDEX whatsapp_messages_contact ON whatsapp_messages(business_id, contact_phone, seq);
+)sql"},
   };
   return list;
 }

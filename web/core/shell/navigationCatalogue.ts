@@ -137,7 +137,7 @@ export const ECOMMERCE_CODES = [
   'ecommerce_shopee',
 ]
 
-const SOCIAL_CODES = ['access_facebook', 'access_instagram', 'access_whatsapp']
+export const SOCIAL_CODES = ['access_facebook', 'access_instagram', 'access_whatsapp']
 
 // The codes of "/admin/finance/reports"; an entry leading there must not admit anyone the page refuses.
 const FINANCE_REPORTS_CODES = [

@@ -64,7 +64,9 @@ void registerOutreach(Registry& reg) {
   outreach::registerAccounts(reg);
   outreach::registerTemplates(reg);
   outreach::registerInbox(reg);
+  outreach::registerWhatsApp(reg);
   reg.seed(outreach::seedDemo);
+  reg.seed(outreach::seedWhatsApp);
 }
 
 }  // namespace tolvaro

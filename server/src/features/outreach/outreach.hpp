@@ -97,6 +97,10 @@ void registerAccounts(Registry& reg);   // accounts.cpp: /admin/email-accounts a
 void registerTemplates(Registry& reg);  // templates.cpp: /admin/email-templates
 void registerInbox(Registry& reg);      // inbox.cpp: /admin/email-inbox, /admin/bulk-email
 void seedDemo(SeedContext& s);          // seed.cpp: the demo agency's mailboxes, templates and a conversation
+// whatsapp.cpp: /whatsapp conversations, messages, send and the platform's webhook.
+void registerWhatsApp(Registry& reg);
+// whatsapp.cpp: the demo outreach business's number and two conversations.
+void seedWhatsApp(SeedContext& s);
 
 // A demo mailbox of the business being seeded, its secret a random sealed token (seed.cpp); returns its id.
 // An empty smtpHost or imapHost leaves that server unset.

@@ -35,7 +35,7 @@ const std::vector<std::string> kPickerCodes = {
     "manage_customers",      "pos_sales",       "create_tickets",   "update_tickets",
     "manage_gaming_sessions", "manage_gaming_tickets", "manage_projects", "manage_project_sales",
     "manage_re_leads",       "manage_re_deals", "manage_re_leases", "manage_re_viewings",
-    "manage_re_properties"};
+    "manage_re_properties",  "manage_re_maintenance"};
 
 // Fields a client may write, all text.
 const std::vector<std::string> kTextFields = {"name", "phone", "email", "address", "notes", "customerId"};

@@ -49,6 +49,9 @@ std::string insertViewing(store::Connection& db, const std::string& businessId, 
 // were told. The server's minute timer calls it.
 int remindViewings(Services& svc, int64_t nowMs);
 
+// Stores "No-Show" on the business's viewings still scheduled two days after their date (viewings.cpp).
+void markNoShows(store::Connection& db, const std::string& businessId, int64_t nowMs);
+
 void registerDeals(Registry& reg);     // deals.cpp: deal columns and deals
 void registerViewings(Registry& reg);  // viewings.cpp: /admin/real-estate/viewings
 void seedDeals(SeedContext& s);        // deals_seed.cpp: the demo agency's board and viewings

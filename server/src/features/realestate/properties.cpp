@@ -437,9 +437,10 @@ void registerProperties(Registry& reg) {
   reg.route("PATCH", "/admin/real-estate/properties/{id}", manage, updateProperty);
   reg.route("DELETE", "/admin/real-estate/properties/{id}", manage, deleteProperty);
   reg.route("POST", "/admin/real-estate/properties/{id}/units", manage, addUnit);
-  // The lease, deal and viewing forms pick their unit through it.
+  // The lease, deal, viewing and maintenance forms pick their unit through it.
   reg.route("GET", "/admin/real-estate/unit-lookup",
-            {http::Access::Business, {"manage_re_properties", "manage_re_leases", "manage_re_deals", "manage_re_viewings"}},
+            {http::Access::Business, {"manage_re_properties", "manage_re_leases", "manage_re_deals", "manage_re_viewings",
+                                      "manage_re_maintenance"}},
             unitLookup);
 }
 

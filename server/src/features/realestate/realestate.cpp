@@ -1,8 +1,9 @@
 // The real-estate area: properties and units, property options, leases and their signatures, rent invoices,
-// leads, and the demo agency's data.
+// leads, deals, viewings, maintenance requests, the dashboard, and the demo agency's data.
 #include "features/realestate/deals.hpp"
 #include "features/realestate/leads.hpp"
 #include "features/realestate/leases.hpp"
+#include "features/realestate/maintenance.hpp"
 #include "features/realestate/realestate.hpp"
 #include "features/realestate/rent_invoices.hpp"
 
@@ -66,6 +67,9 @@ void registerRealEstate(Registry& reg) {
   reg.seed(realestate::seedDemo);
   reg.seed(realestate::seedLeads);
   reg.seed(realestate::seedDeals);
+  realestate::registerMaintenance(reg);
+  realestate::registerDashboard(reg);
+  reg.seed(realestate::seedMaintenance);
 }
 
 }  // namespace tolvaro

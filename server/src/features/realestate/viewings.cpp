@@ -59,6 +59,8 @@ std::optional<int64_t> startOf(store::Connection& db, const std::string& busines
   return bt.at(*day, std::stoi(time->substr(0, 2)) * 60 + std::stoi(time->substr(3, 2)));
 }
 
+}  // namespace
+
 // Stores "No-Show" on viewings still scheduled two days after their date.
 void markNoShows(store::Connection& db, const std::string& businessId, int64_t nowMs) {
   const auto day = hr::dayNumber(localToday(db, businessId, nowMs));
@@ -74,6 +76,8 @@ void markNoShows(store::Connection& db, const std::string& businessId, int64_t n
       .run();
   tx.commit();
 }
+
+namespace {
 
 const std::string kViewingSelect =
     "SELECT v.id, v.unit_id, u.unit_number, p.title, v.lead_id, l.name, v.customer_id, json_extract(c.data, '$.name'), "

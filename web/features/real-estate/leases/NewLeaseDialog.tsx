@@ -9,70 +9,11 @@ import { Input } from '@ui/input'
 import { Label } from '@ui/label'
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@ui/select'
 import { Textarea } from '@ui/textarea'
-import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
-import { ownerMatches } from '../PropertyDialog'
-import { MatchList, UnitPicker, useFocusedList, type UnitMatch } from '../UnitPicker'
+import { TenantPicker } from '../TenantPicker'
+import { UnitPicker, type UnitMatch } from '../UnitPicker'
 import { billingCycles, canCreateLease, emptyLeaseForm, type BillingCycle, type LeaseAgent, type LeaseForm } from './leaseRules'
 
 const UNASSIGNED = 'unassigned'
-
-function TenantField({ customers, picked, onPick }: { customers: Customer[]; picked: Customer | null; onPick: (c: Customer | null) => void }) {
-  const [text, setText] = React.useState('')
-  const [adding, setAdding] = React.useState(false)
-  const list = useFocusedList()
-  const matches = ownerMatches(customers, text)
-
-  return (
-    <>
-      {picked ? (
-        <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
-          <span>
-            <span className="font-medium">{picked.name}</span>
-            {picked.phone && <span className="text-muted-foreground"> — {picked.phone}</span>}
-          </span>
-          <Button variant="ghost" size="sm" onClick={() => onPick(null)}>
-            Change
-          </Button>
-        </div>
-      ) : (
-        <>
-          <Input
-            id="lease-tenant"
-            autoComplete="off"
-            placeholder="Search customer by name/phone, or leave blank"
-            value={text}
-            onChange={(e) => setText(e.target.value)}
-            onFocus={list.onFocus}
-            onBlur={list.onBlur}
-          />
-          {list.open && (
-            <MatchList
-              label="Matching customers"
-              items={matches}
-              text={(c) => `${c.name} — ${c.phone ?? ''}`}
-              onPick={(c) => {
-                onPick(c)
-                setText('')
-              }}
-            />
-          )}
-          <button type="button" className="text-xs font-medium text-primary hover:underline" onClick={() => setAdding(true)}>
-            Add new customer
-          </button>
-        </>
-      )}
-      <AddCustomerDialog
-        open={adding}
-        onOpenChange={setAdding}
-        initialName={text}
-        onCreated={(c) => {
-          onPick(c)
-          setText('')
-        }}
-      />
-    </>
-  )
-}
 
 function Field({ id, label, children, wide }: { id: string; label: string; children: React.ReactNode; wide?: boolean }) {
   return (
@@ -130,7 +71,8 @@ export function NewLeaseDialog({ open, onOpenChange, customers, agents, creating
             />
           </Field>
           <Field id="lease-tenant" label="Tenant" wide>
-            <TenantField
+            <TenantPicker
+              id="lease-tenant"
               customers={customers}
               picked={tenant}
               onPick={(c) => {
