@@ -34,8 +34,9 @@ import {
 } from './projectPl'
 import { fetchPL, selectPLLoading, selectProjectPL, type Project } from './projectsSlice'
 import { statusChipClasses } from './projectStatus'
+import { KanbanBoard } from './kanban/KanbanBoard'
 
-const tabNames = ['overview'] as const
+const tabNames = ['overview', 'kanban'] as const
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 const signed = (value: number, text: (v: number) => string) => (value >= 0 ? '+' + text(value) : text(Math.abs(value)))
@@ -267,6 +268,7 @@ export default function ProjectDetailPage() {
       <Tabs value={tab} onValueChange={setTab}>
         <TabsList>
           <TabsTrigger value="overview">Overview</TabsTrigger>
+          <TabsTrigger value="kanban">Board</TabsTrigger>
         </TabsList>
         <TabsContent value="overview">
           <div className="mb-3 flex justify-end">
@@ -341,6 +343,7 @@ export default function ProjectDetailPage() {
             )}
           </div>
         </TabsContent>
+        <TabsContent value="kanban">{tab === 'kanban' && <KanbanBoard projectId={project.id} />}</TabsContent>
       </Tabs>
     </div>
   )
