@@ -299,7 +299,7 @@ void registerStaff(Registry& reg) {
   // Pages that pick employees from the list add their codes here as they are built.
   const http::Guard readers{http::Access::Business,
                             {"manage_staff", "manage_re_leases", "manage_re_leads", "manage_payroll", "manage_reviews",
-                             "handle_deliveries", "manage_projects"}};
+                             "handle_deliveries", "manage_projects", "manage_kanban"}};
   reg.route("GET", "/admin/staff", readers, listStaff);
   reg.route("POST", "/admin/staff", manage, createStaff);
   reg.route("PATCH", "/admin/staff/{id}", manage, updateStaff);
