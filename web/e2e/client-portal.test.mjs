@@ -49,7 +49,7 @@ test('the client reads its projects, not another client’s, and hands in a paym
   await page.getByRole('cell', { name: 'Order NW-1001' }).waitFor()
 
   // Another client's project: the server answers 404 and the page shows nothing.
-  const answered = page.waitForResponse((res) => res.url().endsWith(`/client/projects/${branding.id}`))
+  const answered = page.waitForResponse((res) => res.url().endsWith(`/api/v1/client/projects/${branding.id}`))
   await page.goto(`${baseUrl}/client/projects/${branding.id}`)
   assert.equal((await answered).status(), 404)
   await page.getByRole('link', { name: 'Invoices' }).waitFor()
