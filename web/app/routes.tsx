@@ -119,6 +119,7 @@ export const appPages: AppPages = {
       { path: 'projects/:id', page: page(() => import('@features/projects/ProjectDetailPage')), permission: 'manage_projects' },
       { path: 'project-marketplaces', page: page(() => import('@features/projects/ProjectMarketplacesPage')), permission: 'manage_marketplaces' },
       { path: 'project-clients', page: page(() => import('@features/projects/clients/ProjectClientsPage')), permission: 'manage_clients' },
+      { path: 'kanban-board', page: page(() => import('@features/projects/kanban/KanbanBoardPage')), permission: 'manage_kanban' },
       { path: 'real-estate/property-options', page: page(() => import('@features/real-estate/PropertyOptionsPage')), permission: 'manage_re_properties' },
       { path: 'restaurant/dashboard', page: page(() => import('@features/restaurant/RestaurantDashboardPage')), module: 'access_restaurant' },
       { path: 'restaurant/menu', page: page(() => import('@features/restaurant/MenuPage')), module: 'access_restaurant' },
@@ -244,7 +245,12 @@ export const appPages: AppPages = {
       { path: 'rider/dashboard', page: page(() => import('@features/marketplace/rider/RiderDashboardPage')), permission: 'rider_access' },
       { path: 'rider/deliveries', page: page(() => import('@features/marketplace/rider/RiderDeliveriesPage')), permission: 'rider_access' },
     ],
-    '/client': [],
+    '/client': [
+      { path: 'dashboard', page: page(() => import('@features/projects/client-portal/ClientDashboardPage')) },
+      { path: 'projects', page: page(() => import('@features/projects/client-portal/ClientProjectsPage')) },
+      { path: 'projects/:id', page: page(() => import('@features/projects/client-portal/ClientProjectDetailPage')) },
+      { path: 'invoices', page: page(() => import('@features/projects/client-portal/ClientInvoicesPage')) },
+    ],
     '/doctor': [
       { path: 'dashboard', page: page(() => import('@features/medical/doctor/DoctorDashboardPage')) },
       { path: 'appointments', page: page(() => import('@features/medical/doctor/DoctorAppointmentsPage')) },

@@ -58,6 +58,7 @@ import demoRequestsReducer from '@features/platform/demoRequestsSlice'
 import documentsReducer from '@features/platform/documentsSlice'
 import affiliateAdminReducer from '@features/platform/affiliateAdminSlice'
 import affiliateReducer from '@features/affiliate/affiliateSlice'
+import clientReducer from '@features/projects/client-portal/clientSlice'
 import realEstatePropertiesReducer from '@features/real-estate/propertiesSlice'
 import realEstatePropertyOptionsReducer from '@features/real-estate/propertyOptionsSlice'
 import realEstateLeasesReducer from '@features/real-estate/leases/leasesSlice'
@@ -207,6 +208,7 @@ export const featureReducers = {
   root: {
     profile: profileReducer,
     affiliate: affiliateReducer,
+    client: clientReducer,
   },
 } satisfies FeatureReducers
 

@@ -180,6 +180,9 @@ void App::authenticate(Ctx& ctx, const http::Guard& guard) {
     case http::Access::Platform:
       if (!caller.isPlatform()) http::fail(403, "This is for platform staff only");
       break;
+    case http::Access::ProjectClient:
+      if (!caller.isProjectClient() || caller.clientId.empty()) http::fail(403, "This is for the client portal only");
+      break;
     default: break;
   }
   // The business's own module codes come first: no role opens a feature its business type lacks.

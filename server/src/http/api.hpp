@@ -58,6 +58,7 @@ enum class Access {
   Business,  // a user working inside a business (its owner, its employees, or a platform user acting as it);
              // never a project client's portal sign-in
   Platform,  // the platform's own staff ("super-admin", "support-staff")
+  ProjectClient,  // only a project client's portal sign-in (role "project-client" with its client id)
 };
 struct Guard {
   Access access = Access::Signed;

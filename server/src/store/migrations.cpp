@@ -2474,6 +2474,35 @@ CREATE TABLE affiliate_commissions (
 CREATE INDEX affiliate_commissions_affiliate ON affiliate_commissions(affiliate_id, created_at);
 CREATE INDEX affiliate_commissions_payout ON affiliate_commissions(payout_id) WHERE payout_id IS NOT NULL;
 )sql"},
+      {55, "project boards: columns and their task cards", R"sql(
+CREATE TABLE project_kanban_columns (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX project_kanban_columns_project ON project_kanban_columns(project_id, seq);
+CREATE TABLE project_kanban_tasks (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  column_id TEXT NOT NULL REFERENCES project_kanban_columns(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  description TEXT,
+  priority TEXT,
+  due_date TEXT,
+  assigned_to TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX project_kanban_tasks_project ON project_kanban_tasks(project_id, seq);
+CREATE INDEX project_kanban_tasks_column ON project_kanban_tasks(column_id);
+CREATE INDEX project_kanban_tasks_assignee ON project_kanban_tasks(assigned_to) WHERE assigned_to IS NOT NULL;
+)sql"},
       {56, "real-estate deal columns, deals, agents' deal commissions and viewings", R"sql(
 -- A business's deal board columns; position is the board order, name_key the name in lower case.
 CREATE TABLE re_deal_columns (

@@ -91,7 +91,8 @@ export function CurrencyProvider({ children }: { children: ReactNode }) {
   const userId = user?.id
   const role = user?.role
   const refreshCurrency = useCallback(async () => {
-    if (userId === undefined || userId === null || role === 'super-admin' || role === 'support-staff') return
+    // The portal of a project client reads no business settings.
+    if (userId === undefined || userId === null || role === 'super-admin' || role === 'support-staff' || role === 'project-client') return
     const id = loadId.current
     try {
       const response = await apiFetch('/admin/settings')

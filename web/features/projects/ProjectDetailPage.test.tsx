@@ -140,7 +140,7 @@ describe('ProjectDetailPage', () => {
 
   it('shows milestone income only to a holder of the code, and opens Overview for an absent tab', async () => {
     mockServer({ p2: website })
-    const { unmount } = renderPage('/admin/projects/p2?tab=kanban', ['manage_projects', 'manage_milestones'], 'staff')
+    const { unmount } = renderPage('/admin/projects/p2?tab=nowhere', ['manage_projects', 'manage_milestones'], 'staff')
     expect(await screen.findByRole('heading', { name: 'Site' })).toBeInTheDocument()
     expect(screen.getByRole('tab', { name: 'Overview' })).toHaveAttribute('aria-selected', 'true')
     expect(value('Total Revenue')).toBe('$3k')

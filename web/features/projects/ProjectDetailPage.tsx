@@ -39,7 +39,9 @@ import ExpensesTab from './expenses/ExpensesTab'
 import MilestonesTab from './milestones/MilestonesTab'
 import EntriesTab from './entries/EntriesTab'
 
-const tabNames = ['overview', 'sales', 'expenses', 'milestones'] as const
+import { KanbanBoard } from './kanban/KanbanBoard'
+
+const tabNames = ['overview', 'sales', 'expenses', 'milestones', 'kanban'] as const
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 const signed = (value: number, text: (v: number) => string) => (value >= 0 ? '+' + text(value) : text(Math.abs(value)))
@@ -283,6 +285,7 @@ export default function ProjectDetailPage() {
           )}
           <TabsTrigger value="expenses">Expenses</TabsTrigger>
           {showMilestones && <TabsTrigger value="milestones">Milestones</TabsTrigger>}
+          <TabsTrigger value="kanban">Board</TabsTrigger>
         </TabsList>
         <TabsContent value="overview">
           <div className="mb-3 flex justify-end">
@@ -390,6 +393,7 @@ export default function ProjectDetailPage() {
             <MilestonesTab projectId={project.id} businessCurrency={businessCurrency} rates={rates} closed={closed} />
           </TabsContent>
         )}
+        <TabsContent value="kanban">{tab === 'kanban' && <KanbanBoard projectId={project.id} />}</TabsContent>
       </Tabs>
     </div>
   )

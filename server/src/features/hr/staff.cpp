@@ -300,7 +300,7 @@ void registerStaff(Registry& reg) {
   const http::Guard readers{http::Access::Business,
                             {"manage_staff", "manage_re_leases", "manage_re_leads", "manage_payroll", "manage_reviews",
                              "handle_deliveries", "manage_projects", "manage_re_deals", "manage_re_viewings",
-                             "manage_re_maintenance"}};
+                             "manage_re_maintenance", "manage_kanban"}};
   reg.route("GET", "/admin/staff", readers, listStaff);
   reg.route("POST", "/admin/staff", manage, createStaff);
   reg.route("PATCH", "/admin/staff/{id}", manage, updateStaff);

@@ -160,11 +160,18 @@ Reply list(Ctx& ctx) {
                           businessId);
     while (s.step()) rows.push_back({s.text(0), json::parse(s.text(1)), s.text(2), s.text(3)});
   }
-  const auto totals = projectTotals(ctx.db, businessId, rows, period, ctx.user().holds("manage_milestones"));
+  // Only the board's readers ("manage_kanban" alone) get rows without totals.
+  const bool figures = ctx.user().holdsAny({"manage_projects", "view_team_overview"});
+  const auto totals = figures ? projectTotals(ctx.db, businessId, rows, period, ctx.user().holds("manage_milestones"))
+                              : std::map<std::string, Totals>{};
   const StaffById staff = staffById(ctx.db, businessId);
   json out = json::array();
   for (const auto& row : rows) {
     json p = projectJson(row, staff);
+    if (!figures) {
+      out.push_back(std::move(p));
+      continue;
+    }
     const Totals& t = totals.at(row.id);
     p["totalIncome"] = t.totalIncome;
     p["totalExpense"] = t.totalExpense;
@@ -389,7 +396,8 @@ double fixedIncome(const json& doc) {
 
 void registerProjectRoutes(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_projects"}};
-  reg.route("GET", "/admin/projects", {http::Access::Business, {"manage_projects", "view_team_overview"}}, list);
+  // The board page picks its project from the list.
+  reg.route("GET", "/admin/projects", {http::Access::Business, {"manage_projects", "view_team_overview", "manage_kanban"}}, list);
   reg.route("POST", "/admin/projects", manage, create);
   reg.route("PATCH", "/admin/projects/{id}", manage, update);
   reg.route("DELETE", "/admin/projects/{id}", manage, remove);
@@ -407,9 +415,12 @@ void registerProjects(Registry& reg) {
   projects::registerMarketplaces(reg);
   projects::registerClients(reg);
   projects::registerClientInvoices(reg);
+  projects::registerKanban(reg);
+  projects::registerClientPortal(reg);
   reg.seed(projects::seedDemo);
   reg.seed(projects::seedEntriesDemo);
   reg.seed(projects::seedClients);
+  reg.seed(projects::seedBoards);
 }
 
 }  // namespace tolvaro

@@ -98,6 +98,9 @@ nlohmann::json addEntry(store::Connection& db, const std::string& businessId, co
 void registerProjectRoutes(Registry& reg);  // projects.cpp: /admin/projects, P, P/pl
 void registerEntries(Registry& reg);        // entries.cpp: P/incomes, expenses, call-center, category, milestones
 void registerMarketplaces(Registry& reg);   // marketplaces.cpp: /admin/project-marketplaces
+void registerKanban(Registry& reg);         // kanban.cpp: P/kanban, P/columns, P/kanban/tasks
+void registerClientPortal(Registry& reg);   // client_portal.cpp: /client, a project client's own portal
+void seedBoards(SeedContext& s);            // kanban_seed.cpp: the demo studio's boards and portal projects
 void seedDemo(SeedContext& s);              // seed.cpp: the demo studio
 void seedListDemo(SeedContext& s);          // list_seed.cpp: its marketplaces and two more projects
 void seedEntriesDemo(SeedContext& s);       // entries_seed.cpp: its agents, call-center and SEO projects
