@@ -7,7 +7,7 @@ import { Bar, BarChart, CartesianGrid, Legend, ResponsiveContainer, Tooltip, XAx
 import { useAuth } from '@core/auth/useAuth'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { currencySymbols } from '@core/currency/currencyRules'
-import { fetchCustomers } from '@core/customers/customersSlice'
+import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { hasPermissionCode } from '@core/routing/access'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
@@ -34,8 +34,9 @@ import {
 } from './projectPl'
 import { fetchPL, selectPLLoading, selectProjectPL, type Project } from './projectsSlice'
 import { statusChipClasses } from './projectStatus'
+import { SalesTab } from './sales/SalesTab'
 
-const tabNames = ['overview'] as const
+const tabNames = ['overview', 'sales'] as const
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 const signed = (value: number, text: (v: number) => string) => (value >= 0 ? '+' + text(value) : text(Math.abs(value)))
@@ -74,6 +75,7 @@ export default function ProjectDetailPage() {
   const { user } = useAuth()
   const { currency: businessCurrency, rates } = useCurrency()
   const pl = useAppSelector(selectProjectPL)
+  const customers = useAppSelector(selectCustomers)
   const plLoading = useAppSelector(selectPLLoading)
 
   const [period, setPeriod] = React.useState<EntryPeriod>('all')
@@ -267,6 +269,7 @@ export default function ProjectDetailPage() {
       <Tabs value={tab} onValueChange={setTab}>
         <TabsList>
           <TabsTrigger value="overview">Overview</TabsTrigger>
+          {category.entryTable === 'ecommerce' && <TabsTrigger value="sales">Sales Entries</TabsTrigger>}
         </TabsList>
         <TabsContent value="overview">
           <div className="mb-3 flex justify-end">
@@ -341,6 +344,27 @@ export default function ProjectDetailPage() {
             )}
           </div>
         </TabsContent>
+        {category.entryTable === 'ecommerce' && (
+          <TabsContent value="sales">
+            <SalesTab
+              projectId={project.id}
+              projectName={project.name}
+              incomes={entries.incomes}
+              allCount={pl.incomes.length}
+              periodChosen={period !== 'all'}
+              closed={project.status === 'Completed' || project.status === 'Cancelled'}
+              canImport={can('access_bulk_operations')}
+              totalText={show(figures.salesIncome)}
+              outstanding={figures.outstanding}
+              outstandingText={show(figures.outstanding)}
+              today={today}
+              businessCurrency={businessCurrency}
+              rates={rates ?? {}}
+              customerNames={customers.map((c) => c.name).filter(Boolean)}
+              reload={() => void dispatch(fetchPL({ id, groupBy: 'monthly' }))}
+            />
+          </TabsContent>
+        )}
       </Tabs>
     </div>
   )

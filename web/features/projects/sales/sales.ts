@@ -7,7 +7,7 @@ import { readSheetDate, yearOf } from '../sheetDates'
 
 export const PAYMENT_STATUSES = ['Paid', 'Partially Received', 'Pending'] as const
 export const DELIVERY_STATUSES = ['Dispatched', 'Delivered', 'Return', 'Refund'] as const
-export const SALE_STATUSES = [...PAYMENT_STATUSES, ...DELIVERY_STATUSES]
+export const SALE_STATUSES: readonly string[] = [...PAYMENT_STATUSES, ...DELIVERY_STATUSES]
 export const PAYMENT_METHODS = ['Cash', 'Bank Transfer', 'Card', 'Cheque', 'Online', 'Other']
 
 export const isPaymentStatus = (status: string) => (PAYMENT_STATUSES as readonly string[]).includes(status)
