@@ -406,6 +406,7 @@ void registerProjects(Registry& reg) {
   projects::registerClients(reg);
   projects::registerClientInvoices(reg);
   reg.seed(projects::seedDemo);
+  reg.seed(projects::seedSalesDemo);
   reg.seed(projects::seedClients);
 }
 
