@@ -2,7 +2,9 @@
 // box, and payment with the status that follows the received amount.
 import * as React from 'react'
 import { apiFetch } from '@core/api'
+import { AddCustomerDialog } from '@core/customers/AddCustomerDialog'
 import { currencySymbols } from '@core/currency/currencyRules'
+import { Button } from '@ui/button'
 import { Field } from '@ui/field'
 import { FormDialog } from '@ui/form-dialog'
 import { Input, inputClasses } from '@ui/input'
@@ -55,6 +57,7 @@ export function SaleEntryDialog({
 }: SaleEntryDialogProps) {
   const [form, setForm] = React.useState<SaleForm>(() => emptySaleForm(today, businessCurrency))
   const [warnings, setWarnings] = React.useState<Partial<Record<DuplicateKey, string>>>({})
+  const [addingCustomer, setAddingCustomer] = React.useState(false)
 
   React.useEffect(() => {
     if (!open) return
@@ -132,6 +135,9 @@ export function SaleEntryDialog({
                 <option key={name} value={name} />
               ))}
             </datalist>
+            <Button type="button" variant="link" size="sm" className="h-auto justify-start p-0" onClick={() => setAddingCustomer(true)}>
+              Add new customer
+            </Button>
           </Field>
           <Field id="sale-order" label="Order Number">
             <Input id="sale-order" placeholder="Marketplace order #" value={form.orderNumber} onChange={typeNumber('orderNumber')} onBlur={check('orderNumber')} />
@@ -227,6 +233,12 @@ export function SaleEntryDialog({
           <Textarea id="sale-notes" placeholder="Optional" value={form.notes} onChange={set('notes')} />
         </Field>
       </div>
+      <AddCustomerDialog
+        open={addingCustomer}
+        onOpenChange={setAddingCustomer}
+        initialName={form.customerName}
+        onCreated={(c) => setForm((f) => ({ ...f, customerName: c.name }))}
+      />
     </FormDialog>
   )
 }

@@ -34,6 +34,7 @@ function mockServer(duplicates: Record<string, ProjectIncome> = {}) {
       return reply({ isDuplicate: Boolean(existing), existing: existing ?? null })
     }
     if (path.endsWith('/incomes/bulk') && method === 'DELETE') return reply({ deleted: 2 })
+    if (path === '/admin/customers' && method === 'POST') return reply({ id: 'c9', ...JSON.parse(String(init?.body)) })
     return reply({})
   })
   return sent
@@ -130,6 +131,21 @@ describe('SalesTab', () => {
     const patch = sent.find((s) => s.method === 'PATCH')!
     expect(patch.path).toBe('/admin/projects/p1/incomes/a')
     expect(patch.body).toMatchObject({ trackingNumber: null, notes: null, orderNumber: 'ORD-1', customerName: 'Avery' })
+  })
+
+  it('adds a new customer from the dialog and takes its name', async () => {
+    const sent = mockServer()
+    renderTab()
+    await userEvent.click(screen.getByRole('button', { name: /Add Sale/ }))
+    const form = await screen.findByRole('dialog', { name: 'Add Sale Entry' })
+    await userEvent.type(within(form).getByLabelText('Customer'), 'Noor')
+    await userEvent.click(within(form).getByRole('button', { name: 'Add new customer' }))
+    const add = await screen.findByRole('dialog', { name: 'Add New Customer' })
+    await userEvent.type(within(add).getByLabelText('Name *'), ' Haddad')
+    await userEvent.click(within(add).getByRole('button', { name: 'Add Customer' }))
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Add New Customer' })).toBeNull())
+    expect(sent.find((s) => s.method === 'POST' && s.path === '/admin/customers')?.body).toMatchObject({ name: 'Noor Haddad' })
+    expect((within(form).getByLabelText('Customer') as HTMLInputElement).value).toBe('Noor Haddad')
   })
 
   it('deletes the selected sales in one request', async () => {

@@ -1,0 +1,126 @@
+// The studio store's Sales Entries tab: the owner adds a part-paid sale and sees the revenue rise by it,
+// is warned of a seeded order number, imports the downloaded template, deletes two sales at once and
+// undoes the import; the project manager has no import and the server refuses one.
+import { test, after, before } from 'node:test'
+import assert from 'node:assert/strict'
+import { readFile } from 'node:fs/promises'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
+
+const owner = 'studio@demo.tolvaro.test'
+const projectManager = 'pm@demo.tolvaro.test'
+
+let browser
+before(async () => {
+  browser = await launch()
+})
+after(async () => {
+  await browser?.close()
+})
+
+async function storeId(page) {
+  const list = await pageApi(page, 'GET', '/admin/projects')
+  assert.equal(list.status, 200)
+  const store = list.body.data.find((p) => p.name === 'Northwind Online Store')
+  assert.ok(store)
+  return store.id
+}
+
+const amountOf = (text) => Number(text.replace(/[^0-9.-]/g, ''))
+
+async function revenue(page) {
+  await page.getByRole('tab', { name: 'Overview' }).click()
+  const value = page.getByRole('region', { name: 'Total Revenue' }).getByTestId('card-value')
+  await value.waitFor()
+  return amountOf(await value.textContent())
+}
+
+async function expectRevenue(page, expected) {
+  await page.getByRole('tab', { name: 'Overview' }).click()
+  await page.waitForFunction((want) => {
+    const value = document.querySelector('section[aria-label="Total Revenue"] [data-testid="card-value"]')
+    return value !== null && Math.abs(Number(value.textContent.replace(/[^0-9.-]/g, '')) - want) < 0.005
+  }, expected)
+}
+
+const salesTab = (page) => page.getByRole('tab', { name: 'Sales Entries' })
+const toast = (page, text) => page.locator('[data-sonner-toast]').getByText(text, { exact: true })
+
+test('the owner adds, imports, deletes and undoes sales and the revenue follows', async () => {
+  const page = await newPage(browser)
+  await signIn(page, owner)
+  const id = await storeId(page)
+  await page.goto(`${baseUrl}/admin/projects/${id}`)
+  await page.getByRole('heading', { name: 'Northwind Online Store' }).waitFor()
+  await page.getByRole('button', { name: 'Show exact amounts' }).click()
+  const start = await revenue(page)
+
+  // A sale of 100, pending with 50 received.
+  await salesTab(page).click()
+  await page.getByRole('button', { name: 'Add Sale' }).click()
+  const dialog = page.getByRole('dialog')
+  await dialog.getByLabel('Title / Description *').fill('Market stall day')
+  await dialog.getByLabel('Total Payout (Sale Amount) *').fill('100')
+  await dialog.getByLabel('Status').selectOption('Pending')
+  await dialog.getByLabel('Amount Already Received').fill('50')
+  await dialog.getByRole('button', { name: 'Add' }).click()
+  await toast(page, 'Sale entry added').waitFor()
+  await page.getByRole('row', { name: /Market stall day/ }).getByText('Partially Received').waitFor()
+  await expectRevenue(page, start + 100)
+
+  // A seeded order number warns and does not block.
+  await salesTab(page).click()
+  await page.getByRole('button', { name: 'Add Sale' }).click()
+  await dialog.getByLabel('Order Number', { exact: true }).fill('nw-1009')
+  await dialog.getByLabel('Customer Order Number').focus()
+  await dialog.getByText(/^⚠ Already exists \(added \d{4}-\d{2}-\d{2}\)$/).waitFor()
+  await page.keyboard.press('Escape')
+  await dialog.waitFor({ state: 'detached' })
+
+  // The template's sample row imports as one sale of 500.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Template' }).click()])
+  assert.equal(download.suggestedFilename(), 'sales-entries-template.xlsx')
+  const template = await readFile(await download.path())
+  await page.getByLabel('Sales spreadsheet').setInputFiles({
+    name: 'sales-entries-template.xlsx',
+    mimeType: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+    buffer: template,
+  })
+  await toast(page, 'Imported 1 sale').waitFor()
+  await page.getByRole('row', { name: /Sale – Product A/ }).waitFor()
+  await page.screenshot({ path: `${shotsDir}/project-sales-imported.png`, fullPage: true })
+  await expectRevenue(page, start + 600)
+
+  // Two sales at once: the one added and a seeded one.
+  await salesTab(page).click()
+  await page.getByRole('row', { name: /Market stall day/ }).getByRole('checkbox').check()
+  await page.getByRole('row', { name: /NW-1008/ }).getByRole('checkbox').check()
+  await page.getByRole('button', { name: 'Delete 2' }).click()
+  await page.getByRole('dialog').getByText('Delete 2 Sales').waitFor()
+  await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+  await toast(page, '2 sales deleted').waitFor()
+  await page.getByRole('row', { name: /Market stall day/ }).waitFor({ state: 'detached' })
+
+  // Undoing the newest import takes its sale out again.
+  const afterDelete = await revenue(page)
+  await salesTab(page).click()
+  await page.getByRole('button', { name: 'History' }).click()
+  await page.getByRole('menuitem', { name: 'Delete' }).first().click()
+  await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+  await page.getByRole('row', { name: /Sale – Product A/ }).waitFor({ state: 'detached' })
+  await expectRevenue(page, afterDelete - 500)
+})
+
+test('the project manager has no import and the server refuses one', async () => {
+  const page = await newPage(browser)
+  await signIn(page, projectManager)
+  const id = await storeId(page)
+  await page.goto(`${baseUrl}/admin/projects/${id}`)
+  await salesTab(page).click()
+  await page.getByRole('button', { name: 'Add Sale' }).waitFor()
+  assert.equal(await page.getByRole('button', { name: /Import Excel/ }).count(), 0)
+  assert.equal(await page.getByRole('button', { name: 'Template' }).count(), 0)
+  const refused = await pageApi(page, 'POST', `/admin/projects/${id}/incomes/bulk`, {
+    entries: [{ title: 'X', amount: 1, incomeDate: '2026-06-01' }],
+  })
+  assert.equal(refused.status, 403)
+})
