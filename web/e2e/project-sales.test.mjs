@@ -62,7 +62,7 @@ test('the owner adds, imports, deletes and undoes sales and the revenue follows'
   await dialog.getByLabel('Total Payout (Sale Amount) *').fill('100')
   await dialog.getByLabel('Status').selectOption('Pending')
   await dialog.getByLabel('Amount Already Received').fill('50')
-  await dialog.getByRole('button', { name: 'Add' }).click()
+  await dialog.getByRole('button', { name: 'Add', exact: true }).click()
   await toast(page, 'Sale entry added').waitFor()
   await page.getByRole('row', { name: /Market stall day/ }).getByText('Partially Received').waitFor()
   await expectRevenue(page, start + 100)
@@ -73,8 +73,8 @@ test('the owner adds, imports, deletes and undoes sales and the revenue follows'
   await dialog.getByLabel('Order Number', { exact: true }).fill('nw-1009')
   await dialog.getByLabel('Customer Order Number').focus()
   await dialog.getByText(/^⚠ Already exists \(added \d{4}-\d{2}-\d{2}\)$/).waitFor()
-  await page.keyboard.press('Escape')
-  await dialog.waitFor({ state: 'detached' })
+  await dialog.getByRole('button', { name: 'Close' }).click()
+  await dialog.waitFor({ state: 'hidden' })
 
   // The template's sample row imports as one sale of 500.
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Template' }).click()])
