@@ -4,7 +4,7 @@
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFile } from 'node:fs/promises'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, scaled } from './lib.mjs'
 
 const owner = 'studio@demo.tolvaro.test'
 const projectManager = 'pm@demo.tolvaro.test'
@@ -50,7 +50,8 @@ test('the owner adds, imports, deletes and undoes sales and the revenue follows'
   await signIn(page, owner)
   const id = await storeId(page)
   await page.goto(`${baseUrl}/admin/projects/${id}`)
-  await page.getByRole('heading', { name: 'Northwind Online Store' }).waitFor()
+  // The first visit loads the page's code and the project's P&L: on a busy machine it takes a while.
+  await page.getByRole('heading', { name: 'Northwind Online Store' }).waitFor({ timeout: scaled(60_000) })
   await page.getByRole('button', { name: 'Show exact amounts' }).click()
   const start = await revenue(page)
 
@@ -115,7 +116,7 @@ test('the project manager has no import and the server refuses one', async () =>
   await signIn(page, projectManager)
   const id = await storeId(page)
   await page.goto(`${baseUrl}/admin/projects/${id}`)
-  await salesTab(page).click()
+  await salesTab(page).click({ timeout: scaled(60_000) })
   await page.getByRole('button', { name: 'Add Sale' }).waitFor()
   assert.equal(await page.getByRole('button', { name: /Import Excel/ }).count(), 0)
   assert.equal(await page.getByRole('button', { name: 'Template' }).count(), 0)
