@@ -15,9 +15,12 @@ import { Button } from '@ui/button'
 import { exportElementAsPdf } from '@ui/export/exportPdf'
 import { localDateText } from '@ui/period'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
+import { selectGoogleSheets } from '@ui/googleSheetsSlice'
+import { SheetConnectionControl } from '@ui/sheet-connection'
 import { cn } from '@ui/utils'
 import { fetchExpenseCategoriesForProjects } from './projectRequests'
 import { getProjectCategory } from './projectCategories'
+import { projectSheetConfig } from './projectSheetConnection'
 import {
   categoriesCaption,
   chartCaption,
@@ -91,9 +94,20 @@ export default function ProjectDetailPage() {
     void dispatch(fetchExpenseCategoriesForProjects())
     void dispatch(fetchCustomers({ page: 1, limit: 200 }))
   }, [dispatch])
-  React.useEffect(() => {
+  const reloadPl = React.useCallback(() => {
     if (id) void dispatch(fetchPL({ id, groupBy: 'monthly' }))
   }, [dispatch, id])
+  React.useEffect(reloadPl, [reloadPl])
+  // While the project has a sheet connection, the figures follow the sheet.
+  const sheetConnections = useAppSelector(selectGoogleSheets).connections
+  const connected = sheetConnections.some((c) => c.projectId === id)
+  React.useEffect(() => {
+    if (!connected) return
+    const timer = window.setInterval(reloadPl, 60_000)
+    return () => window.clearInterval(timer)
+  }, [connected, reloadPl])
+  const categoryKey = pl?.project.category
+  const sheetConfig = React.useMemo(() => projectSheetConfig(id, categoryKey, reloadPl), [id, categoryKey, reloadPl])
 
   const can = React.useCallback((code: Parameters<typeof hasPermissionCode>[1]) => hasPermissionCode(user, code), [user])
   const money = React.useMemo(() => ({ rates, businessCurrency }), [rates, businessCurrency])
@@ -161,7 +175,10 @@ export default function ProjectDetailPage() {
             {project.startDate ? ' · ' + project.startDate + ' → ' + (project.endDate || 'ongoing') : ''}
           </p>
         </div>
-        <Badge className={statusChipClasses(project.status)}>{project.status}</Badge>
+        <div className="flex flex-wrap items-center gap-2">
+          <SheetConnectionControl config={sheetConfig} canManage={can('manage_google_sheet_connections')} />
+          <Badge className={statusChipClasses(project.status)}>{project.status}</Badge>
+        </div>
       </div>
 
       <div className="flex flex-wrap items-center gap-3">
