@@ -226,8 +226,6 @@ TEST(ProjectSheets, BadInputCodesAndOtherBusinessesRefuseAndChangeNothing) {
     Resp r = f.connect(shop, c.tabs, c.mapping, c.sheet);
     EXPECT_EQ(r.status, 422) << c.tabs.dump().substr(0, 40) << " " << c.mapping.dump() << " " << r.raw;
   }
-  // A category without entries takes no sheet.
-  EXPECT_EQ(f.connect(f.project("Site Build", "web_development"), {"June"}, kSalesMapping).status, 422);
   EXPECT_TRUE(f.owner.data("/admin/google-sheets/connections/" + shop).empty());
   EXPECT_TRUE(f.pl(shop)["incomes"].empty());
 

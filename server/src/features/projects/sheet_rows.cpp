@@ -92,7 +92,7 @@ std::string categoryStatus(const std::string& text) {
 std::optional<SheetFields> sheetFieldsOf(const json& project) {
   const Category* category = findCategory(project.value("category", "ecommerce"));
   if (!category) return std::nullopt;
-  if (category->entryTable == "ecommerce") {
+  if (category->entryTable == "ecommerce" || category->entryTable.empty()) {  // no entry table: sales
     return SheetFields{EntryKind::Income,
                        {"incomeDate", "customerName", "customerOrderNumber", "amount", "quantity", "trackingNumber",
                         "orderNumber", "deliveryDate", "status", "itemCost", "taxAmount", "cardUsed", "title",

@@ -25,7 +25,8 @@ struct SheetFields {
   std::vector<std::string> extra;     // the category's own fields, nested under "extra"
 };
 
-// The fields of a project's connection; none for a category without an entry table.
+// The fields of a project's connection (a category without an entry table takes sales); none for an
+// unknown category.
 std::optional<SheetFields> sheetFieldsOf(const nlohmann::json& project);
 
 // The category's own entry fields ("extraFields"), each with whether it holds text (else a number).
