@@ -103,8 +103,8 @@ export default function ProjectDetailPage() {
   const connected = sheetConnections.some((c) => c.projectId === id)
   React.useEffect(() => {
     if (!connected) return
-    const timer = window.setInterval(reloadPl, 60_000)
-    return () => window.clearInterval(timer)
+    const timer = setInterval(reloadPl, 60_000)
+    return () => clearInterval(timer)
   }, [connected, reloadPl])
   const categoryKey = pl?.project.category
   const sheetConfig = React.useMemo(() => projectSheetConfig(id, categoryKey, reloadPl), [id, categoryKey, reloadPl])
