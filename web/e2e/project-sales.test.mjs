@@ -1,6 +1,7 @@
 // The studio store's Sales Entries tab: the owner adds a part-paid sale and sees the revenue rise by it,
 // is warned of a seeded order number, imports the downloaded template, deletes two sales at once and
-// undoes the import; the project manager has no import and the server refuses one.
+// undoes the import; connects both tabs of the "Northwind Orders" sheet; the project manager has no import
+// and no sheet connection, and the server refuses both.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFile } from 'node:fs/promises'
@@ -111,6 +112,48 @@ test('the owner adds, imports, deletes and undoes sales and the revenue follows'
   await expectRevenue(page, afterDelete - 500)
 })
 
+test('the owner connects both tabs of the orders sheet and their rows are listed', async () => {
+  const page = await newPage(browser)
+  await signIn(page, owner)
+  const id = await storeId(page)
+  await page.goto(`${baseUrl}/admin/projects/${id}`)
+  await page.getByRole('heading', { name: 'Northwind Online Store' }).waitFor({ timeout: scaled(60_000) })
+
+  // The local account is linked on its consent page, which comes back to the project.
+  await page.getByRole('button', { name: 'Connect Sheet' }).click()
+  const wizard = page.getByRole('dialog', { name: 'Connect Google Sheet — Project' })
+  await wizard.getByRole('button', { name: 'Connect Google Account' }).click()
+  await page.waitForURL((url) => url.pathname === '/api/v1/google-sheets/consent')
+  await page.getByRole('radio', { name: owner }).check()
+  await page.getByRole('button', { name: 'Allow' }).click()
+  await page.waitForURL((url) => url.pathname === `/admin/projects/${id}`)
+  await page.getByText('Google account connected!').waitFor()
+
+  await wizard.getByRole('option', { name: 'Northwind Orders' }).click()
+  const tabs = wizard.getByRole('group', { name: 'Tabs' })
+  // The first tab (the stand-in lists them by name) is chosen once the tabs arrive.
+  await tabs.getByRole('checkbox', { name: 'July', checked: true }).waitFor()
+  assert.equal(await tabs.getByRole('checkbox', { name: 'June' }).isChecked(), false)
+  await wizard.getByRole('button', { name: 'Select all' }).click()
+  await wizard.getByText('2 tabs selected', { exact: false }).waitFor()
+  await wizard.getByRole('button', { name: 'Map Columns' }).click()
+  // June's headers sit on its third row: "Order #" beside "Order Number".
+  const customerOrder = wizard.getByLabel('Customer Order Number')
+  await customerOrder.waitFor()
+  assert.equal(await customerOrder.inputValue(), 'B')
+  assert.equal(await wizard.getByLabel('Order Number', { exact: true }).inputValue(), 'C')
+  await page.screenshot({ path: `${shotsDir}/project-sheet-mapping.png` })
+  await wizard.getByRole('button', { name: 'Connect & Sync' }).click()
+  await toast(page, 'Google Sheet connected — 2 tabs syncing').waitFor()
+  await page.getByText('2 tabs', { exact: true }).waitFor()
+  await page.getByText('Synced Just now').waitFor()
+
+  await salesTab(page).click()
+  await page.getByText('Luis Ortega').first().waitFor({ timeout: scaled(15_000) })
+  await page.getByText('Tomas Novak').first().waitFor()
+  await page.screenshot({ path: `${shotsDir}/project-sheet-synced.png`, fullPage: true })
+})
+
 test('the project manager has no import and the server refuses one', async () => {
   const page = await newPage(browser)
   await signIn(page, projectManager)
@@ -120,6 +163,14 @@ test('the project manager has no import and the server refuses one', async () =>
   await page.getByRole('button', { name: 'Add Sale' }).waitFor()
   assert.equal(await page.getByRole('button', { name: /Import Excel/ }).count(), 0)
   assert.equal(await page.getByRole('button', { name: 'Template' }).count(), 0)
+  assert.equal(await page.getByRole('button', { name: 'Connect Sheet' }).count(), 0)
+  const connect = await pageApi(page, 'POST', '/admin/google-sheets/connections', {
+    projectId: id,
+    spreadsheetId: 'any',
+    sheetNames: ['June'],
+    columnMapping: { incomeDate: 'A', amount: 'F' },
+  })
+  assert.equal(connect.status, 403)
   const refused = await pageApi(page, 'POST', `/admin/projects/${id}/incomes/bulk`, {
     entries: [{ title: 'X', amount: 1, incomeDate: '2026-06-01' }],
   })
