@@ -158,7 +158,7 @@ TEST(ProjectSheets, SalesTabsSyncEachRowOnceAndKeepTheirHistory) {
   EXPECT_EQ(left.i64(0), 0);
 }
 
-TEST(ProjectSheets, CallCenterAndUniversalProjectsSyncTheirOwnKinds) {
+TEST(ProjectSheets, EachCategorySyncsItsOwnKind) {
   Studio f;
   std::filesystem::create_directories(f.srv.dir / "sheets" / kStudio / "Team Stats");
   std::ofstream(f.tab("Team Stats", "Week")) << "Date,Calls,Amount,Currency,Agent,Status,Keywords\n"
@@ -198,6 +198,13 @@ TEST(ProjectSheets, CallCenterAndUniversalProjectsSyncTheirOwnKinds) {
   EXPECT_EQ(entries[0]["title"], "Entry – 2026-06-01");
   EXPECT_EQ(entries[1]["status"], "Recorded");
   EXPECT_EQ(u.body["data"][0]["columnMapping"]["extra"], json({{"keywords", "G"}}));
+
+  // A category without an entry table takes the sales fields and syncs sales.
+  const std::string build = f.project("Site Build", "web_development");
+  Resp w = f.connect(build, {"July"}, kSalesMapping);
+  ASSERT_EQ(w.status, 201) << w.raw;
+  EXPECT_EQ(w.body["data"][0]["imported"], 2);
+  EXPECT_EQ(f.pl(build)["incomes"].size(), 2u);
 }
 
 TEST(ProjectSheets, BadInputCodesAndOtherBusinessesRefuseAndChangeNothing) {
