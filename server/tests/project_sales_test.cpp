@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/services.hpp"
+#include "features/imports/sheet_provider.hpp"
 #include "features/projects/sheet_dates.hpp"
 #include "test_server.hpp"
 
@@ -236,6 +238,46 @@ TEST(ProjectSales, LimitsCodesAndClosedProjectsRefuseAndChangeNothing) {
   }
   ASSERT_EQ(f.incomes(f.project).size(), 1u);
   EXPECT_EQ(f.owner.data("/admin/import-batches?module=sales").size(), 1u);
+}
+
+TEST(ProjectSales, TheStudioStoreSeedsItsSalesWorkAndTheOwnersOrdersSheet) {
+  TestServer srv;
+  SignedIn owner{srv, srv.login("studio@demo.tolvaro.test")};
+  std::string store;
+  for (const auto& p : owner.data("/admin/projects"))
+    if (p["name"] == "Northwind Online Store") store = p["id"];
+  ASSERT_FALSE(store.empty());
+  const std::string p = "/admin/projects/" + store;
+  const json incomes = owner.data(p + "/pl");
+  bool dispatched = false, perUnit = false, managed = false;
+  for (const auto& i : incomes["incomes"]) {
+    EXPECT_TRUE(i.contains("orderNumber")) << i.dump();
+    dispatched = dispatched || i["status"] == "Dispatched";
+    perUnit = perUnit || (i.value("itemCostType", "") == "per_unit" && i.value("quantity", 1) > 1);
+    managed = managed || i["employee"] == json({{"fullName", "Parker Manager"}});
+  }
+  EXPECT_TRUE(dispatched && perUnit && managed);
+  EXPECT_EQ(owner.data(p + "/incomes/check-duplicate?trackingNumber=TRK-1009")["isDuplicate"], true);
+
+  const json batches = owner.data("/admin/import-batches?module=sales");
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0]["rowCount"], 3);
+  const size_t before = incomes["incomes"].size();
+  Resp undo = owner.del("/admin/import-batches/" + batches[0]["id"].get<std::string>());
+  ASSERT_EQ(undo.status, 200) << undo.raw;
+  EXPECT_EQ(undo.body["data"]["removed"], 3);
+  EXPECT_EQ(owner.data(p + "/pl")["incomes"].size(), before - 3);
+
+  imports::LocalSheetProvider sheets(srv.app->services().settings.sheetsDir);
+  std::string book;
+  for (const auto& f : sheets.spreadsheets("studio@demo.tolvaro.test"))
+    if (f.name == "Northwind Orders") book = f.id;
+  ASSERT_FALSE(book.empty());
+  const auto june = sheets.rows("studio@demo.tolvaro.test", book, "June");
+  ASSERT_TRUE(june && june->size() == 6u);
+  EXPECT_EQ((*june)[2][1], "Order #");
+  EXPECT_EQ((*june)[2][2], "Order Number");
+  ASSERT_TRUE(sheets.rows("studio@demo.tolvaro.test", book, "July"));
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST(Projects, TheDemoStudioSeedsItsProjectsForItsOwnBusinessOnly) {
   for (const auto& p : list.body["data"]) byName[p["name"]] = p;
   ASSERT_EQ(byName.size(), 7u);
   const json store = owner.pl(byName["Northwind Online Store"]["id"]);
-  EXPECT_EQ(store["incomes"].size(), 9u);
+  EXPECT_EQ(store["incomes"].size(), 12u);  // nine sales and an import of three
   EXPECT_EQ(store["project"]["serviceCharge"], 20);
   std::set<std::string> currencies;
   bool refund = false;

@@ -21,6 +21,10 @@ const sales = [
   [41, 2000, 'EUR'],
   [48, 900, 'USD'],
   [55, 1250, 'EUR'],
+  // and an earlier import of three
+  [8, 640, 'USD'],
+  [15, 410, 'USD'],
+  [32, 720, 'EUR'],
 ]
 const euros = (keep) =>
   '€' +

@@ -1,5 +1,6 @@
 // The sheet connection of a page's module: a chip with the last sync and its actions, and the wizard that
-// links the account, picks the spreadsheet and tab and maps the columns. Products and customers use it.
+// links the account, picks the spreadsheet and tab and maps the columns. Products and customers use it; a
+// project uses it with several tabs, its connections as the state and the mapping detected from the sheet.
 import * as React from 'react'
 import { useDispatch, useSelector } from 'react-redux'
 import type { ThunkDispatch, UnknownAction } from '@reduxjs/toolkit'
@@ -15,6 +16,8 @@ import {
   clearTabs,
   disconnectSheets,
   fetchModuleConnection,
+  fetchProjectConnections,
+  fetchSheetPreview,
   fetchSheetsAuthUrl,
   fetchSheetsStatus,
   fetchSheetTabs,
@@ -49,6 +52,42 @@ export interface SheetModuleConfig {
   tip: string
   mappingNote?: React.ReactNode
   downloadTemplate: () => void
+  /** A project's connector: several tabs, one connection each. */
+  project?: SheetProjectConfig
+}
+
+export interface SheetProjectConfig {
+  projectId: string
+  /** Field key → column letter from a tab's first rows. */
+  detect: (rows: unknown[][]) => Record<string, string>
+  /** Field key → column letter when nothing is detected. */
+  defaults: Record<string, string>
+  /** The mapping as saved (extra fields nested) and as read back from a stored connection. */
+  toSave: (mapping: Record<string, string>) => Record<string, unknown>
+  fromStored: (stored: Record<string, unknown>) => Record<string, string>
+  /** After a connect or a sync: the page reloads its figures. */
+  onChanged: () => void
+}
+
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`
+
+/** The latest sync of the connections, or none. */
+export function latestSync(connections: ReadonlyArray<{ lastSyncAt?: string }>): string | undefined {
+  let latest: string | undefined
+  for (const c of connections) if (c.lastSyncAt && (!latest || Date.parse(c.lastSyncAt) > Date.parse(latest))) latest = c.lastSyncAt
+  return latest
+}
+
+/** The tabs chosen when a spreadsheet's tabs arrive: those the project syncs from it, else the first. */
+export function initialTabs(
+  tabs: ReadonlyArray<{ title: string }>,
+  connections: ReadonlyArray<{ spreadsheetId: string; sheetName: string }>,
+  spreadsheetId: string,
+): string[] {
+  const titles = new Set(tabs.map((t) => t.title))
+  const synced = connections.filter((c) => c.spreadsheetId === spreadsheetId && titles.has(c.sheetName)).map((c) => c.sheetName)
+  if (synced.length > 0) return synced
+  return tabs.length > 0 ? [tabs[0].title] : []
 }
 
 const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'.split('')
@@ -106,14 +145,31 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
   const [sheetSearch, setSheetSearch] = React.useState('')
   const [tabSearch, setTabSearch] = React.useState('')
   const [statusLoaded, setStatusLoaded] = React.useState(false)
+  const [chosenTabs, setChosenTabs] = React.useState<string[]>([])
+  const [reading, setReading] = React.useState(false)
   const returned = React.useRef(false)
-  const { module } = config
+  const { module, project } = config
+  const projectId = project?.projectId
+
+  const reloadConnections = React.useCallback(
+    () => (projectId ? dispatch(fetchProjectConnections(projectId)) : dispatch(fetchModuleConnection(module))),
+    [dispatch, module, projectId],
+  )
 
   React.useEffect(() => {
-    void Promise.all([dispatch(fetchSheetsStatus()), dispatch(fetchModuleConnection(module))]).then(() =>
-      setStatusLoaded(true),
-    )
-  }, [dispatch, module])
+    void Promise.all([dispatch(fetchSheetsStatus()), reloadConnections()]).then(() => setStatusLoaded(true))
+  }, [dispatch, reloadConnections])
+
+  const connections = React.useMemo(
+    () => (projectId ? sheets.connections : sheets.moduleConnection ? [sheets.moduleConnection] : []),
+    [projectId, sheets.connections, sheets.moduleConnection],
+  )
+
+  // A project's tabs, once they arrive: those it syncs from the spreadsheet already, else the first.
+  React.useEffect(() => {
+    if (!projectId || !spreadsheet || sheets.tabsLoading) return
+    setChosenTabs((chosen) => (chosen.length > 0 ? chosen : initialTabs(sheets.tabs, sheets.connections, spreadsheet.id)))
+  }, [projectId, spreadsheet, sheets.tabs, sheets.tabsLoading, sheets.connections])
 
   const toSheetStep = React.useCallback(() => {
     setStep('sheet')
@@ -154,11 +210,33 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
   const changeSheet = () => {
     setSpreadsheet(null)
     setTab('')
+    setChosenTabs([])
     setMapping({})
     void openWizard()
   }
 
+  const syncProject = async (onChanged: () => void) => {
+    let total = 0
+    for (const c of connections) {
+      const result = await dispatch(syncSheetConnection(c.id))
+      if (!syncSheetConnection.fulfilled.match(result)) {
+        toast.error('Sync failed')
+        void reloadConnections()
+        return
+      }
+      total += result.payload.count
+    }
+    if (total > 0) toast.success(`Sync complete — ${plural(total, 'record')} synced`)
+    else
+      toast.warning('Sync ran but no new records were found. Check your sheet has data and the column mapping is correct.', {
+        duration: 10_000,
+      })
+    void reloadConnections()
+    onChanged()
+  }
+
   const syncNow = async () => {
+    if (project) return syncProject(project.onChanged)
     const connection = sheets.moduleConnection
     if (!connection) return
     const result = await dispatch(syncSheetConnection(connection.id))
@@ -171,6 +249,12 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
   }
 
   const disconnectSheet = async () => {
+    if (project) {
+      const results = await Promise.all(connections.map((c) => dispatch(removeSheetConnection(c.id))))
+      if (results.every((r) => removeSheetConnection.fulfilled.match(r))) toast.success('Sheet disconnected')
+      else toast.error('Failed')
+      return
+    }
     const connection = sheets.moduleConnection
     if (!connection) return
     const result = await dispatch(removeSheetConnection(connection.id))
@@ -181,14 +265,66 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
   const pickSpreadsheet = (s: { id: string; name: string }) => {
     setSpreadsheet(s)
     setTab('')
+    setChosenTabs([])
     setTabSearch('')
     dispatch(clearTabs())
     void dispatch(fetchSheetTabs(s.id))
   }
 
+  // A project's mapping: a stored connection's of this spreadsheet, else the defaults with the columns
+  // detected from the first chosen tab.
+  const toProjectMapping = async (p: SheetProjectConfig, sheetId: string) => {
+    const stored = sheets.connections.find((c) => c.spreadsheetId === sheetId && Object.keys(c.columnMapping ?? {}).length > 0)
+    if (stored) {
+      setMapping(p.fromStored(stored.columnMapping))
+      setStep('mapping')
+      return
+    }
+    setReading(true)
+    const result = await dispatch(fetchSheetPreview({ spreadsheetId: sheetId, tab: chosenTabs[0] ?? '' }))
+    setReading(false)
+    const detected = fetchSheetPreview.fulfilled.match(result) ? p.detect(result.payload as unknown[][]) : {}
+    setMapping({ ...p.defaults, ...detected })
+    setStep('mapping')
+  }
+
   const toMapping = () => {
+    if (project && spreadsheet) {
+      void toProjectMapping(project, spreadsheet.id)
+      return
+    }
     setMapping(startingMapping(config.fields, sheets.moduleConnection?.columnMapping))
     setStep('mapping')
+  }
+
+  const saveProject = async (p: SheetProjectConfig, sheet: { id: string; name: string }, withoutTax: boolean) => {
+    if (chosenTabs.length === 0) {
+      toast.error('Select at least one tab to sync')
+      return
+    }
+    if (!withoutTax && config.fields.some((f) => f.key === 'taxAmount') && !mapping.taxAmount) {
+      toast.warning(
+        'No Tax column mapped — every synced row will save with $0 tax, which inflates profit & ROI. Map the Tax column if your sheet has one.',
+        { duration: 10_000, action: { label: 'Sync without tax', onClick: () => void saveProject(p, sheet, true) } },
+      )
+      return
+    }
+    const result = await dispatch(
+      saveSheetConnection({
+        projectId: p.projectId,
+        spreadsheetId: sheet.id,
+        spreadsheetName: sheet.name,
+        sheetNames: chosenTabs,
+        columnMapping: p.toSave(mapping),
+      }),
+    )
+    if (saveSheetConnection.fulfilled.match(result)) {
+      toast.success(`Google Sheet connected — ${plural(chosenTabs.length, 'tab')} syncing`)
+      setOpen(false)
+      window.setTimeout(p.onChanged, 3_500)
+    } else {
+      toast.error(result.payload || 'Failed to connect sheet')
+    }
   }
 
   const save = async () => {
@@ -198,6 +334,7 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
       toast.error(`Please map required fields: ${missing.join(', ')}`)
       return
     }
+    if (project) return saveProject(project, spreadsheet, false)
     const columnMapping: Record<string, string> = {}
     for (const [key, letter] of Object.entries(mapping)) if (letter) columnMapping[key] = letter
     const result = await dispatch(
@@ -212,11 +349,11 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
     }
   }
 
-  if (!statusLoaded || sheets.oauthStatusLoading || sheets.moduleConnectionLoading) {
+  if (!statusLoaded || sheets.oauthStatusLoading || (project ? sheets.connectionLoading : sheets.moduleConnectionLoading)) {
     if (!open) return null
   }
 
-  const connection = sheets.moduleConnection
+  const connection = connections[0]
   const filteredSheets = sheets.spreadsheets.filter((s) => s.name.toLowerCase().includes(sheetSearch.toLowerCase()))
   const filteredTabs = sheets.tabs.filter((t) => t.title.toLowerCase().includes(tabSearch.toLowerCase()))
   const stepIndex = STEPS.findIndex(([s]) => s === step)
@@ -228,7 +365,14 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
           <FileSpreadsheetIcon className="size-4" />
           <span className="font-medium">{connection.spreadsheetName || 'Sheet connected'}</span>
           <span aria-hidden>·</span>
-          <span>Synced {syncedAgo(connection.lastSyncAt)}</span>
+          {project && (
+            <>
+              <span aria-hidden>·</span>
+              <span>{plural(connections.length, 'tab')}</span>
+            </>
+          )}
+          <span aria-hidden>·</span>
+          <span>Synced {syncedAgo(latestSync(connections))}</span>
           {canManage && (
             <>
               <Button variant="ghost" size="icon" className="size-7" aria-label="Sync now" title="Sync now" disabled={sheets.syncing} onClick={() => void syncNow()}>
@@ -306,7 +450,9 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
               <div className="flex flex-col items-center gap-3 py-4 text-center">
                 <p className="font-medium">Connect your Google Account</p>
                 <p className="text-sm text-muted-foreground">
-                  Connect once — then sync {config.noun} automatically from any Google Sheet
+                  {project
+                    ? 'Connect once — then link any Google Sheet to any project'
+                    : `Connect once — then sync ${config.noun} automatically from any Google Sheet`}
                 </p>
                 <Button onClick={() => void startAccountLink(dispatch, config.returnTo)}>Connect Google Account</Button>
               </div>
@@ -353,9 +499,45 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
               </div>
               {spreadsheet && (
                 <div className="flex flex-col gap-2">
-                  <p className="text-sm font-medium">Select Tab / Worksheet</p>
+                  <p className="text-sm font-medium">{project ? 'Select Tab(s) / Worksheet(s)' : 'Select Tab / Worksheet'}</p>
                   {sheets.tabsLoading ? (
                     <p className="text-sm text-muted-foreground">Loading tabs…</p>
+                  ) : project ? (
+                    <>
+                      {sheets.tabs.length > 1 && (
+                        <button
+                          type="button"
+                          className="self-start text-xs text-blue-600 underline"
+                          onClick={() => setChosenTabs(chosenTabs.length === sheets.tabs.length ? [] : sheets.tabs.map((t) => t.title))}
+                        >
+                          {chosenTabs.length === sheets.tabs.length ? 'Clear all' : 'Select all'}
+                        </button>
+                      )}
+                      {sheets.tabs.length > 4 && (
+                        <Input placeholder="Search tabs…" value={tabSearch} onChange={(e) => setTabSearch(e.target.value)} />
+                      )}
+                      <div className="max-h-40 overflow-y-auto rounded-md border border-border" role="group" aria-label="Tabs">
+                        {filteredTabs.map((t) => (
+                          <label key={t.id || t.title} className="flex items-center gap-2 px-3 py-2 text-sm hover:bg-muted">
+                            <input
+                              type="checkbox"
+                              checked={chosenTabs.includes(t.title)}
+                              onChange={(e) =>
+                                setChosenTabs(
+                                  e.target.checked ? [...chosenTabs, t.title] : chosenTabs.filter((c) => c !== t.title),
+                                )
+                              }
+                            />
+                            {t.title}
+                          </label>
+                        ))}
+                      </div>
+                      {chosenTabs.length >= 2 && (
+                        <p className="text-xs text-muted-foreground">
+                          {chosenTabs.length} tabs selected — all will sync into this project using the same column mapping below.
+                        </p>
+                      )}
+                    </>
                   ) : (
                     <>
                       {sheets.tabs.length > 4 && (
@@ -384,8 +566,8 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
                 <Button variant="outline" onClick={() => setStep('account')}>
                   Back
                 </Button>
-                <Button disabled={!spreadsheet} onClick={toMapping}>
-                  Map Columns
+                <Button disabled={!spreadsheet || (project && chosenTabs.length === 0) || reading} onClick={toMapping}>
+                  {reading ? 'Reading headers…' : 'Map Columns'}
                 </Button>
               </div>
             </div>

@@ -42,7 +42,7 @@ const website: ProjectProfitLoss = {
   milestonePendingUSD: 1000,
 }
 
-function mockServer(answers: Record<string, ProjectProfitLoss | number>) {
+function mockServer(answers: Record<string, ProjectProfitLoss | number>, other: Record<string, unknown> = {}) {
   const paths: string[] = []
   const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
   vi.spyOn(globalThis, 'fetch').mockImplementation(async (input) => {
@@ -54,7 +54,7 @@ function mockServer(answers: Record<string, ProjectProfitLoss | number>) {
       const answer = answers[id]
       return typeof answer === 'number' ? json(answer, { message: 'No' }) : json(200, { data: answer })
     }
-    return json(200, { data: [] })
+    return json(200, { data: path in other ? other[path] : [] })
   })
   return paths
 }
@@ -152,6 +152,28 @@ describe('ProjectDetailPage', () => {
     expect(await screen.findByRole('heading', { name: 'Site' })).toBeInTheDocument()
     expect(value('Total Revenue')).toBe('$0.00')
     expect(value('Net Profit')).toBe('+$0.00')
+  })
+
+  it('reloads the P&L every minute while the project has a sheet connection, and shows its pill', async () => {
+    vi.useRealTimers()
+    vi.useFakeTimers({ toFake: ['Date', 'setInterval', 'clearInterval'] })
+    vi.setSystemTime(new Date(2027, 2, 15, 12, 0, 0))
+    const sheet = { id: 'c1', projectId: 'p1', spreadsheetId: 's', spreadsheetName: 'Orders', sheetName: 'June', columnMapping: {} }
+    const paths = mockServer({ p1: store, p2: website }, { '/admin/google-sheets/connections/p1': [sheet] })
+    const pl = (id: string) => paths.filter((p) => p === `/admin/projects/${id}/pl?groupBy=monthly`).length
+    const { unmount } = renderPage('/admin/projects/p1')
+    expect(await screen.findByText('Orders')).toBeInTheDocument()
+    expect(screen.getByText('1 tab')).toBeInTheDocument()
+    expect(pl('p1')).toBe(1)
+    vi.advanceTimersByTime(60_000)
+    await waitFor(() => expect(pl('p1')).toBe(2))
+    unmount()
+
+    renderPage('/admin/projects/p2')
+    expect(await screen.findByRole('heading', { name: 'Site' })).toBeInTheDocument()
+    await waitFor(() => expect(paths).toContain('/admin/google-sheets/connections/p2'))
+    vi.advanceTimersByTime(120_000)
+    expect(pl('p2')).toBe(1)
   })
 
   it('renders nothing when the P&L cannot be loaded', async () => {

@@ -7,7 +7,7 @@ import { Bar, BarChart, CartesianGrid, Legend, ResponsiveContainer, Tooltip, XAx
 import { useAuth } from '@core/auth/useAuth'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { currencySymbols } from '@core/currency/currencyRules'
-import { fetchCustomers } from '@core/customers/customersSlice'
+import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { hasPermissionCode } from '@core/routing/access'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
@@ -15,9 +15,12 @@ import { Button } from '@ui/button'
 import { exportElementAsPdf } from '@ui/export/exportPdf'
 import { localDateText } from '@ui/period'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
+import { selectGoogleSheets } from '@ui/googleSheetsSlice'
+import { SheetConnectionControl } from '@ui/sheet-connection'
 import { cn } from '@ui/utils'
 import { fetchExpenseCategoriesForProjects, selectProjectExpenseCategories } from './projectRequests'
 import { getProjectCategory } from './projectCategories'
+import { projectSheetConfig } from './projectSheetConnection'
 import {
   categoriesCaption,
   chartCaption,
@@ -40,6 +43,7 @@ import MilestonesTab from './milestones/MilestonesTab'
 import EntriesTab from './entries/EntriesTab'
 
 import { KanbanBoard } from './kanban/KanbanBoard'
+import { SalesTab } from './sales/SalesTab'
 
 const tabNames = ['overview', 'sales', 'expenses', 'milestones', 'kanban'] as const
 
@@ -72,6 +76,9 @@ function Card({
   )
 }
 
+const entryTabLabel = (table: string | undefined) =>
+  table === 'ecommerce' ? 'Sales Entries' : table === 'call_center' ? 'Call Center Entries' : 'Entries'
+
 export default function ProjectDetailPage() {
   const { id = '' } = useParams()
   const [search] = useSearchParams()
@@ -80,6 +87,7 @@ export default function ProjectDetailPage() {
   const { user } = useAuth()
   const { currency: businessCurrency, rates } = useCurrency()
   const pl = useAppSelector(selectProjectPL)
+  const customers = useAppSelector(selectCustomers)
   const plLoading = useAppSelector(selectPLLoading)
   const expenseCategories = useAppSelector(selectProjectExpenseCategories)
 
@@ -96,9 +104,20 @@ export default function ProjectDetailPage() {
     void dispatch(fetchExpenseCategoriesForProjects())
     void dispatch(fetchCustomers({ page: 1, limit: 200 }))
   }, [dispatch])
-  React.useEffect(() => {
+  const reloadPl = React.useCallback(() => {
     if (id) void dispatch(fetchPL({ id, groupBy: 'monthly' }))
   }, [dispatch, id])
+  React.useEffect(reloadPl, [reloadPl])
+  // While the project has a sheet connection, the figures follow the sheet.
+  const sheetConnections = useAppSelector(selectGoogleSheets).connections
+  const connected = sheetConnections.some((c) => c.projectId === id)
+  React.useEffect(() => {
+    if (!connected) return
+    const timer = setInterval(reloadPl, 60_000)
+    return () => clearInterval(timer)
+  }, [connected, reloadPl])
+  const categoryKey = pl?.project.category
+  const sheetConfig = React.useMemo(() => projectSheetConfig(id, categoryKey, reloadPl), [id, categoryKey, reloadPl])
 
   const can = React.useCallback((code: Parameters<typeof hasPermissionCode>[1]) => hasPermissionCode(user, code), [user])
   const money = React.useMemo(() => ({ rates, businessCurrency }), [rates, businessCurrency])
@@ -112,7 +131,6 @@ export default function ProjectDetailPage() {
   )
   const series = React.useMemo(() => (entries ? chartSeries(entries, period, money) : []), [entries, period, money])
   const byCategory = React.useMemo(() => (entries ? expensesByCategory(entries.expenses, money) : []), [entries, money])
-  const reload = React.useCallback(() => void dispatch(fetchPL({ id, groupBy: 'monthly' })), [dispatch, id])
 
   if (!pl) {
     if (!plLoading) return null
@@ -146,8 +164,8 @@ export default function ProjectDetailPage() {
   const charge = Number(project.serviceCharge) || 0
   const closed = project.status === 'Completed' || project.status === 'Cancelled'
   const showMilestones = canSeeMilestones && project.isMilestone === true
-  const entryTab = category.entryTable === 'call_center' || category.entryTable === 'universal'
-  const offered = ['overview', 'expenses', ...(entryTab ? ['sales'] : []), ...(showMilestones ? ['milestones'] : [])]
+  const entryTab = can('manage_project_sales') && category.incomeMode === 'recurring' && category.entryTable !== undefined
+  const offered = ['overview', 'expenses', 'kanban', ...(entryTab ? ['sales'] : []), ...(showMilestones ? ['milestones'] : [])]
   const expensesUsd = entries.expenses.reduce((sum, e) => sum + entryUsd(e, money), 0)
   const exportPdf = () =>
     void exportElementAsPdf('report-project-pl', 'pl-' + project.name + '-' + new Date().toISOString().slice(0, 10), setExporting)
@@ -172,7 +190,10 @@ export default function ProjectDetailPage() {
             {project.startDate ? ' · ' + project.startDate + ' → ' + (project.endDate || 'ongoing') : ''}
           </p>
         </div>
-        <Badge className={statusChipClasses(project.status)}>{project.status}</Badge>
+        <div className="flex flex-wrap items-center gap-2">
+          <SheetConnectionControl config={sheetConfig} canManage={can('manage_google_sheet_connections')} />
+          <Badge className={statusChipClasses(project.status)}>{project.status}</Badge>
+        </div>
       </div>
 
       <div className="flex flex-wrap items-center gap-3">
@@ -281,7 +302,7 @@ export default function ProjectDetailPage() {
         <TabsList>
           <TabsTrigger value="overview">Overview</TabsTrigger>
           {entryTab && (
-            <TabsTrigger value="sales">{category.entryTable === 'call_center' ? 'Call Center Entries' : 'Entries'}</TabsTrigger>
+            <TabsTrigger value="sales">{entryTabLabel(category.entryTable)}</TabsTrigger>
           )}
           <TabsTrigger value="expenses">Expenses</TabsTrigger>
           {showMilestones && <TabsTrigger value="milestones">Milestones</TabsTrigger>}
@@ -360,7 +381,7 @@ export default function ProjectDetailPage() {
             )}
           </div>
         </TabsContent>
-        {entryTab && (
+        {entryTab && category.entryTable !== 'ecommerce' && (
           <TabsContent value="sales">
             <EntriesTab
               project={project}
@@ -370,7 +391,28 @@ export default function ProjectDetailPage() {
               canImport={can('access_bulk_operations')}
               businessCurrency={businessCurrency}
               rates={rates}
-              reload={reload}
+              reload={reloadPl}
+            />
+          </TabsContent>
+        )}
+        {entryTab && category.entryTable === 'ecommerce' && (
+          <TabsContent value="sales">
+            <SalesTab
+              projectId={project.id}
+              projectName={project.name}
+              incomes={entries.incomes}
+              allCount={pl.incomes.length}
+              periodChosen={period !== 'all'}
+              closed={closed}
+              canImport={can('access_bulk_operations')}
+              totalText={show(figures.salesIncome)}
+              outstanding={figures.outstanding}
+              outstandingText={show(figures.outstanding)}
+              today={today}
+              businessCurrency={businessCurrency}
+              rates={rates ?? {}}
+              customerNames={customers.map((c) => c.name).filter(Boolean)}
+              reload={reloadPl}
             />
           </TabsContent>
         )}
@@ -385,7 +427,7 @@ export default function ProjectDetailPage() {
             businessCurrency={businessCurrency}
             rates={rates}
             closed={closed}
-            reload={reload}
+            reload={reloadPl}
           />
         </TabsContent>
         {showMilestones && (

@@ -7,14 +7,19 @@
 #include <fstream>
 #include <mutex>
 #include <regex>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/imports/import_batches.hpp"
 #include "features/imports/products_import.hpp"
+#include "features/finance/finance.hpp"
 #include "features/products/catalogue.hpp"
+#include "features/projects/bulk.hpp"
+#include "features/projects/sheet_rows.hpp"
 #include "features/registry.hpp"
 #include "features/rows.hpp"
 #include "http/consent.hpp"
@@ -309,6 +314,65 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
   return imported;
 }
 
+// A project's tab: every row (title and header rows included) that reads as an entry of the project's
+// kind and whose mapped values this connection never imported becomes one; sales record a "sales" batch.
+int syncProject(store::Connection& db, resources::Engine& engine, const json& conn, const SheetRows& rows,
+                std::vector<std::string>& ids, int64_t nowMs) {
+  const std::string businessId = conn["businessId"];
+  const std::string connectionId = conn["id"];
+  const json project = projects::loadProject(db, businessId, conn["projectId"]);
+  if (projects::isClosed(project)) fail(409, "Project is closed");
+  auto fields = projects::sheetFieldsOf(project);
+  if (!fields) fail(422, "This project takes no sheet entries");
+  const json& mapping = conn["columnMapping"];
+  std::vector<std::pair<std::string, int>> columns, extraColumns;
+  if (mapping.is_object()) {
+    for (const auto& f : fields->fields)
+      if (auto it = mapping.find(f); it != mapping.end() && columnIndex(*it) >= 0) columns.emplace_back(f, columnIndex(*it));
+    if (auto ex = mapping.find("extra"); ex != mapping.end() && ex->is_object())
+      for (const auto& f : fields->extra)
+        if (auto it = ex->find(f); it != ex->end() && columnIndex(*it) >= 0) extraColumns.emplace_back(f, columnIndex(*it));
+  }
+  const std::string currency = finance::businessCurrency(db, businessId);
+  const std::string today = finance::localToday(db, businessId, nowMs);
+  int imported = 0;
+  for (const auto& row : rows) {
+    std::map<std::string, std::string> cells, extra;
+    std::vector<std::pair<std::string, std::string>> values;
+    bool any = false;
+    for (const auto& [field, index] : columns) {
+      cells[field] = cellAt(row, index);
+      any = any || !cells[field].empty();
+      values.emplace_back(field, cells[field]);
+    }
+    for (const auto& [field, index] : extraColumns) {
+      extra[field] = cellAt(row, index);
+      any = any || !extra[field].empty();
+      values.emplace_back("extra." + field, extra[field]);
+    }
+    if (!any) continue;
+    const std::string key = rowKey("", values);
+    if (keyKnown(db, connectionId, key)) continue;
+    auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today);
+    if (!body) continue;
+    try {
+      ids.push_back(projects::addEntry(db, businessId, conn["projectId"], fields->kind, *body, nowMs).at("id"));
+    } catch (const http::ApiError&) {
+      continue;  // a row the entry rules refuse is skipped, as a title row is
+    }
+    rememberKey(db, connectionId, key);
+    ++imported;
+  }
+  if (!ids.empty() && fields->kind == projects::EntryKind::Income) {
+    recordImportBatch(db, engine, {businessId, ""},
+                      {"sales", projects::kImportedEntries,
+                       project.value("name", "") + " — " + conn.value("sheetName", "") + " (Google Sheet)",
+                       conn.value("createdBy", ""), ids},
+                      nowMs);
+  }
+  return imported;
+}
+
 }  // namespace
 
 int syncSheetConnection(store::Connection& db, resources::Engine& engine, const SheetProvider& provider,
@@ -316,12 +380,27 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   auto conn = connectionById(db, businessId, connectionId);
   if (!conn) fail(404, "Sheet connection not found");
   RunGuard guard(connectionId);
+  const bool ofProject = conn->contains("projectId");
   const ModuleSpec* spec = moduleOf(conn->value("module", ""));
-  if (!spec) fail(422, "This connection is not synchronised here");
+  if (!spec && !ofProject) fail(422, "This connection is not synchronised here");
+  if (ofProject) {
+    const json project = projects::loadProject(db, businessId, (*conn)["projectId"]);
+    if (projects::isClosed(project)) fail(409, "Project is closed");
+  }
   const std::string account = requireAccount(db, businessId);
   auto rows = provider.rows(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
   if (!rows) fail(422, "The spreadsheet or tab of this connection no longer exists");
   (*conn)["businessId"] = businessId;
+  if (ofProject) {
+    store::Transaction tx(db);
+    std::vector<std::string> ids;
+    const int count = syncProject(db, engine, *conn, *rows, ids, nowMs);
+    db.query("UPDATE sheet_connections SET last_sync_at = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+             isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
+        .run();
+    tx.commit();
+    return count;
+  }
 
   // Column letters of the mapped fields; the template's status column P unless a field is mapped there.
   std::vector<std::pair<std::string, int>> columns;
@@ -375,7 +454,7 @@ int syncDueSheetConnections(Services& svc, resources::Engine& engine) {
   {
     auto lease = svc.db.acquire();
     auto s = lease->query(
-        "SELECT business_id, id FROM sheet_connections WHERE module <> '' AND (last_sync_at IS NULL OR last_sync_at <= ?) "
+        "SELECT business_id, id FROM sheet_connections WHERE last_sync_at IS NULL OR last_sync_at <= ? "
         "ORDER BY created_at",
         before);
     while (s.step()) due.emplace_back(s.text(0), s.text(1));
@@ -388,6 +467,7 @@ int syncDueSheetConnections(Services& svc, resources::Engine& engine) {
       syncSheetConnection(*lease, engine, provider, businessId, id, now);
       ++synced;
     } catch (const http::ApiError& e) {
+      if (e.status == 409 && e.message == "Project is closed") continue;  // closed projects wait
       svc.log("sheet sync " + id + ": " + e.message);
     } catch (const std::exception& e) {
       svc.log("sheet sync " + id + ": " + e.what());
@@ -522,19 +602,142 @@ Reply moduleConnection(Ctx& ctx) {
   return http::ok(imports::presentConnection(s));
 }
 
-Reply projectConnections(Ctx& ctx) {
-  auto s = ctx.db.query(std::string("SELECT ") + imports::kConnectionColumns +
-                            " FROM sheet_connections WHERE business_id = ? AND project_id = ? ORDER BY created_at",
-                        businessOf(ctx), ctx.param("projectId"));
+json connectionsOfProject(store::Connection& db, const std::string& businessId, const std::string& projectId) {
+  auto s = db.query(std::string("SELECT ") + imports::kConnectionColumns +
+                        " FROM sheet_connections WHERE business_id = ? AND project_id = ? ORDER BY created_at, sheet_name",
+                    businessId, projectId);
   json out = json::array();
   while (s.step()) out.push_back(imports::presentConnection(s));
-  return http::ok(out);
+  return out;
+}
+
+Reply projectConnections(Ctx& ctx) {
+  const std::string businessId = businessOf(ctx);
+  projects::loadProject(ctx.db, businessId, ctx.param("projectId"));
+  return http::ok(connectionsOfProject(ctx.db, businessId, ctx.param("projectId")));
+}
+
+void dropConnection(store::Connection& db, const std::string& id) {
+  db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", id).run();
+  db.query("DELETE FROM sheet_connections WHERE id = ?", id).run();
+}
+
+constexpr size_t kMaxProjectTabs = 50;
+
+// A project's tabs: one connection per tab; the project's connections of other tabs go, those of tabs it
+// keeps hold their history (and take the new mapping), new ones are synchronised at once.
+Reply saveProjectConnections(Ctx& ctx, resources::Engine& engine) {
+  const std::string businessId = businessOf(ctx);
+  const json& body = ctx.object();
+  const std::string projectId = http::needString(body, "projectId");
+  const json project = projects::loadProject(ctx.db, businessId, projectId);
+  auto fields = projects::sheetFieldsOf(project);
+  if (!fields) fail(422, "This project's category takes no sheet entries");
+  const std::string spreadsheetId = http::needString(body, "spreadsheetId");
+
+  auto namesIt = body.find("sheetNames");
+  if (namesIt == body.end() || !namesIt->is_array()) fail(422, "sheetNames must be a list");
+  if (namesIt->empty()) fail(422, "sheetNames must name at least one tab");
+  if (namesIt->size() > kMaxProjectTabs) fail(422, "sheetNames may name at most 50 tabs");
+  std::vector<std::string> names;
+  for (const json& n : *namesIt) {
+    if (!n.is_string() || http::trim(n.get<std::string>()).empty()) fail(422, "sheetNames must be a list of tab names");
+    const std::string name = n.get<std::string>();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+
+  auto mappingIt = body.find("columnMapping");
+  if (mappingIt == body.end() || !mappingIt->is_object()) fail(422, "columnMapping must be an object");
+  json mapping = json::object();
+  auto letter = [](const std::string& key, const json& v) {
+    if (imports::columnIndex(v) < 0) fail(422, "The column of " + key.substr(0, 40) + " must be a letter from A to Z");
+  };
+  auto blank = [](const json& v) { return v.is_null() || (v.is_string() && v.get<std::string>().empty()); };
+  for (auto it = mappingIt->begin(); it != mappingIt->end(); ++it) {
+    if (it.key() == "extra") {
+      if (it->is_null()) continue;
+      if (!it->is_object()) fail(422, "columnMapping.extra must be an object");
+      json extra = json::object();
+      for (auto e = it->begin(); e != it->end(); ++e) {
+        if (std::find(fields->extra.begin(), fields->extra.end(), e.key()) == fields->extra.end())
+          fail(422, "Unknown field in columnMapping: " + e.key().substr(0, 40));
+        if (blank(*e)) continue;
+        letter(e.key(), *e);
+        extra[e.key()] = *e;
+      }
+      if (!extra.empty()) mapping["extra"] = std::move(extra);
+      continue;
+    }
+    if (std::find(fields->fields.begin(), fields->fields.end(), it.key()) == fields->fields.end())
+      fail(422, "Unknown field in columnMapping: " + it.key().substr(0, 40));
+    if (blank(*it)) continue;
+    letter(it.key(), *it);
+    mapping[it.key()] = *it;
+  }
+  for (const auto& r : fields->required)
+    if (!mapping.contains(r)) fail(422, r + " must be mapped to a column");
+
+  const std::string account = requireAccount(ctx.db, businessId);
+  LocalSheetProvider provider = providerOf(ctx);
+  std::string spreadsheetName;
+  for (const auto& f : provider.spreadsheets(account))
+    if (f.id == spreadsheetId) spreadsheetName = f.name;
+  if (spreadsheetName.empty()) fail(422, "Unknown spreadsheet");
+  const auto tabs = tabsOrFail(ctx, account, spreadsheetId);
+  for (const auto& name : names)
+    if (std::none_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.title == name; }))
+      fail(422, "Unknown tab: " + name.substr(0, 60));
+
+  std::vector<std::string> fresh;
+  {
+    store::Transaction tx(ctx.db);
+    const std::string at = isoTime(ctx.now());
+    std::set<std::string> kept;
+    auto old = ctx.db.query("SELECT id, spreadsheet_id, sheet_name FROM sheet_connections WHERE business_id = ? AND project_id = ?",
+                            businessId, projectId);
+    std::vector<std::tuple<std::string, std::string, std::string>> existing;
+    while (old.step()) existing.emplace_back(old.text(0), old.text(1), old.text(2));
+    for (const auto& [id, sheetId, name] : existing) {
+      if (sheetId == spreadsheetId && std::find(names.begin(), names.end(), name) != names.end() && !kept.count(name)) {
+        kept.insert(name);
+        ctx.db.query("UPDATE sheet_connections SET column_mapping = ?, updated_at = ? WHERE id = ?", mapping.dump(), at, id)
+            .run();
+      } else {
+        dropConnection(ctx.db, id);
+      }
+    }
+    for (const auto& name : names) {
+      if (kept.count(name)) continue;
+      const std::string id = resources::newId(ctx.now());
+      ctx.db
+          .query("INSERT INTO sheet_connections(id, business_id, branch_id, project_id, spreadsheet_id, spreadsheet_name, "
+                 "sheet_name, column_mapping, created_by, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 id, businessId, branchOf(ctx), projectId, spreadsheetId, spreadsheetName, name, mapping.dump(),
+                 ctx.user().userId, at, at)
+          .run();
+      fresh.push_back(id);
+    }
+    tx.commit();
+  }
+  // New tabs are synchronised at once; a failure leaves the connection for the next try.
+  std::map<std::string, json> outcome;
+  for (const auto& id : fresh) {
+    try {
+      outcome[id] = {{"imported", imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now())}};
+    } catch (const http::ApiError& e) {
+      outcome[id] = {{"syncError", e.message}};
+    }
+  }
+  json out = connectionsOfProject(ctx.db, businessId, projectId);
+  for (auto& c : out)
+    if (auto it = outcome.find(c["id"]); it != outcome.end()) c.update(it->second);
+  return http::created(out, names.size() == 1 ? "Sheet connected" : std::to_string(names.size()) + " tabs connected");
 }
 
 Reply saveConnection(Ctx& ctx, resources::Engine& engine) {
   const std::string businessId = businessOf(ctx);
   const json& body = ctx.object();
-  if (body.contains("projectId")) fail(422, "Project sheets cannot be connected yet");
+  if (body.contains("projectId")) return saveProjectConnections(ctx, engine);
   const imports::ModuleSpec* spec = imports::moduleOf(body.value("module", ""));
   if (!spec) fail(422, "module must be products or customers");
   if (!ctx.user().holds(spec->code)) fail(403, "You do not have permission to do this");
@@ -673,8 +876,11 @@ void registerSheets(Registry& reg) {
   // The account status and a module's connection are read by the pages of those modules.
   std::vector<std::string> readers = {imports::kManage};
   for (const auto& m : imports::modules()) readers.push_back(m.code);
-  reg.route("GET", "/admin/google-sheets/status", {Access::Business, readers}, status);
   reg.route("GET", "/admin/google-sheets/module-connections/{module}", {Access::Business, readers}, moduleConnection);
+  // Every viewer of a project sees its connection.
+  readers.push_back("manage_projects");
+  const std::vector<std::string> projectReaders = {imports::kManage, "manage_projects"};
+  reg.route("GET", "/admin/google-sheets/status", {Access::Business, readers}, status);
   reg.route("GET", "/admin/google-sheets/auth-url", {Access::Business, manage}, authUrl);
   reg.route("GET", "/google-sheets/consent", {Access::Public}, consentPage);
   reg.route("POST", "/google-sheets/consent", {Access::Public}, consentAnswer);
@@ -682,7 +888,8 @@ void registerSheets(Registry& reg) {
   reg.route("GET", "/admin/google-sheets/spreadsheets", {Access::Business, manage}, spreadsheets);
   reg.route("GET", "/admin/google-sheets/spreadsheets/{id}/tabs", {Access::Business, manage}, tabs);
   reg.route("GET", "/admin/google-sheets/spreadsheets/{id}/preview", {Access::Business, manage}, preview);
-  reg.route("GET", "/admin/google-sheets/connections/{projectId}", {Access::Business, manage}, projectConnections);
+  reg.route("GET", "/admin/google-sheets/connections/{projectId}", {Access::Business, projectReaders},
+            projectConnections);
   reg.route("POST", "/admin/google-sheets/connections", {Access::Business, manage},
             [&engine](Ctx& ctx) { return saveConnection(ctx, engine); });
   reg.route("DELETE", "/admin/google-sheets/connections/{id}", {Access::Business, manage}, removeConnection);

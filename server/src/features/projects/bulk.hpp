@@ -60,5 +60,6 @@ int removeImportedEntries(store::Connection& db, const std::string& businessId,
                           const std::vector<std::string>& ids, int64_t nowMs);
 
 void registerSalesImports(Registry& reg);  // sales_imports.cpp: P/incomes/bulk, P/incomes/check-duplicate
+void seedSalesDemo(SeedContext& s);        // sales_seed.cpp: the studio store's sales work
 
 }  // namespace tolvaro::projects

@@ -17,6 +17,7 @@
 #include "features/finance/finance.hpp"
 #include "features/projects/bulk.hpp"
 #include "features/projects/projects.hpp"
+#include "features/projects/sheet_rows.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
 
@@ -117,31 +118,12 @@ bool blank(const json& v) { return v.is_null() || (v.is_string() && http::trim(v
 // text fields and numbers for number fields.
 json readExtra(const json& v, const json& project) {
   if (!v.is_object()) fail(422, "extraFields must be an object");
-  struct FieldSet {
-    const char* category;
-    std::vector<std::pair<const char*, bool>> fields;  // key, holds text
-  };
-  static const std::vector<FieldSet> fieldSets = {
-      {"seo", {{"keywords", true}, {"currentRanking", true}, {"targetRanking", true}}},
-      {"digital_marketing", {{"platform", true}, {"campaignName", true}, {"reach", false}}},
-      {"ppc", {{"platform", true}, {"adSpend", false}, {"clicks", false}, {"conversions", false}}},
-      {"email_marketing", {{"campaignName", true}, {"emailsSent", false}, {"openRate", false}}},
-      {"lead_generation", {{"leadsGenerated", false}, {"qualifiedLeads", false}, {"source", true}}},
-      {"content_writing", {{"piecesDelivered", false}, {"wordCount", false}}},
-      {"virtual_assistant", {{"hoursWorked", false}, {"tasksCompleted", false}}},
-      {"bookkeeping", {{"transactionsProcessed", false}, {"reportsDelivered", false}}},
-      {"it_support", {{"ticketsResolved", false}, {"systemsManaged", false}}},
-  };
-  const std::string category = project.value("category", "ecommerce");
-  const FieldSet* fieldSet = nullptr;
-  for (const auto& s : fieldSets)
-    if (category == s.category) fieldSet = &s;
+  const auto& fields = categoryExtraFields(project.value("category", "ecommerce"));
   json out = json::object();
   for (const auto& [key, value] : v.items()) {
     const std::pair<const char*, bool>* field = nullptr;
-    if (fieldSet)
-      for (const auto& f : fieldSet->fields)
-        if (key == f.first) field = &f;
+    for (const auto& f : fields)
+      if (key == f.first) field = &f;
     if (!field) fail(422, "extraFields: " + key.substr(0, 40) + " is not a field of this category");
     if (value.is_null()) continue;
     if (field->second) {
@@ -340,6 +322,28 @@ void registerKind(Registry& reg, const KindRoute& k) {
 }
 
 }  // namespace
+
+const std::vector<std::pair<const char*, bool>>& categoryExtraFields(std::string_view category) {
+  struct FieldSet {
+    const char* category;
+    std::vector<std::pair<const char*, bool>> fields;  // key, holds text
+  };
+  static const std::vector<FieldSet> fieldSets = {
+      {"seo", {{"keywords", true}, {"currentRanking", true}, {"targetRanking", true}}},
+      {"digital_marketing", {{"platform", true}, {"campaignName", true}, {"reach", false}}},
+      {"ppc", {{"platform", true}, {"adSpend", false}, {"clicks", false}, {"conversions", false}}},
+      {"email_marketing", {{"campaignName", true}, {"emailsSent", false}, {"openRate", false}}},
+      {"lead_generation", {{"leadsGenerated", false}, {"qualifiedLeads", false}, {"source", true}}},
+      {"content_writing", {{"piecesDelivered", false}, {"wordCount", false}}},
+      {"virtual_assistant", {{"hoursWorked", false}, {"tasksCompleted", false}}},
+      {"bookkeeping", {{"transactionsProcessed", false}, {"reportsDelivered", false}}},
+      {"it_support", {{"ticketsResolved", false}, {"systemsManaged", false}}},
+  };
+  static const std::vector<std::pair<const char*, bool>> none;
+  for (const auto& s : fieldSets)
+    if (category == s.category) return s.fields;
+  return none;
+}
 
 json addEntry(store::Connection& db, const std::string& businessId, const std::string& projectId, EntryKind kind,
               const json& body, int64_t nowMs) {

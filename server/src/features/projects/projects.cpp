@@ -218,6 +218,11 @@ Reply remove(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   ctx.removed = loadProject(ctx.db, businessId, id);
   ctx.db.query("DELETE FROM project_entries WHERE project_id = ? AND business_id = ?", id, businessId).run();
+  // Its sheet connections go with it.
+  ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id IN "
+               "(SELECT id FROM sheet_connections WHERE project_id = ? AND business_id = ?)",
+               id, businessId).run();
+  ctx.db.query("DELETE FROM sheet_connections WHERE project_id = ? AND business_id = ?", id, businessId).run();
   ctx.db.query("DELETE FROM projects WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Project deleted");
@@ -419,6 +424,7 @@ void registerProjects(Registry& reg) {
   projects::registerClientPortal(reg);
   reg.seed(projects::seedDemo);
   reg.seed(projects::seedEntriesDemo);
+  reg.seed(projects::seedSalesDemo);
   reg.seed(projects::seedClients);
   reg.seed(projects::seedBoards);
 }
