@@ -28,6 +28,15 @@ export interface ProjectStaffMember {
   fullName?: string
   name?: string
   email?: string
+  role?: string
+}
+
+/** GET /admin/staff: the business's members. */
+export async function readProjectStaff(): Promise<ProjectStaffMember[]> {
+  const res = await apiFetch('/admin/staff')
+  if (!res.ok) throw new Error('Failed to load staff')
+  const data = ((await res.json()) as { data?: unknown } | null)?.data
+  return Array.isArray(data) ? (data as ProjectStaffMember[]) : []
 }
 
 // The staff the project form assigns; the payroll slice keeps them (as {id, name}), loaded under its
@@ -36,10 +45,7 @@ export const fetchStaffForProjects = createAsyncThunk<ProjectStaffMember[], void
   'admin/payroll/fetchStaff',
   async (_, { rejectWithValue }) => {
     try {
-      const res = await apiFetch('/admin/staff')
-      if (!res.ok) return rejectWithValue('Failed to load staff')
-      const data = ((await res.json()) as { data?: unknown } | null)?.data
-      return Array.isArray(data) ? (data as ProjectStaffMember[]) : []
+      return await readProjectStaff()
     } catch {
       return rejectWithValue('Failed to load staff')
     }

@@ -14,7 +14,7 @@ import { periodOptions, periodRange, type PeriodMode } from '@ui/period'
 import { PeriodFilter } from '@ui/period-filter'
 import { cn } from '@ui/utils'
 import { fetchBudgets, selectBudgetAggregate } from '@features/finance/expenses/budgetsSlice'
-import { fetchInvoiceSummary, type InvoiceSummary } from '@features/projects/clients/projectClientsSlice'
+import { readInvoiceSummary, type InvoiceSummary } from '../projectReads'
 import { Section, selectClasses } from '@features/finance/reports/reportParts'
 import { invoiceTotal, showPlain, showUsd } from '@features/finance/finance-reports/financeReportRules'
 import { fetchSalaryTrend, fetchStats, selectFinanceDashboard } from './financeDashboardSlice'
@@ -66,10 +66,15 @@ export default function FinanceDashboardPage() {
   }, [dispatch])
   React.useEffect(() => {
     if (!mayInvoice) return
-    void dispatch(fetchInvoiceSummary()).then((r) => {
-      if (fetchInvoiceSummary.fulfilled.match(r)) setSummary(r.payload)
-    })
-  }, [dispatch, mayInvoice])
+    let live = true
+    readInvoiceSummary().then(
+      (s) => live && setSummary(s),
+      () => {},
+    )
+    return () => {
+      live = false
+    }
+  }, [mayInvoice])
   React.useEffect(() => {
     void dispatch(fetchSalaryTrend({ year }))
   }, [dispatch, year])

@@ -11,7 +11,7 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { downloadObjectsCsv } from '@ui/export/exportCsv'
 import { exportElementAsPdf } from '@ui/export/exportPdf'
 import { cn } from '@ui/utils'
-import { fetchProjects, selectProjects } from '@features/projects/projectsSlice'
+import { readProjects } from '@features/finance/projectReads'
 import { fetchARAging, fetchTaxSummary } from '@features/finance/reports/adminReportsSlice'
 import { Pill, ReportCard, Section, selectClasses } from '@features/finance/reports/reportParts'
 import {
@@ -114,9 +114,19 @@ export default function FinanceReportsPage() {
   const range = React.useMemo(() => reportRange(period, customStart, customEnd), [period, customStart, customEnd])
   const mayAging = tabs.includes('aging')
   const mayTax = tabs.includes('tax')
+  // null until the list for the range has answered.
+  const [projects, setProjects] = React.useState<OverviewProject[] | null>(null)
   React.useEffect(() => {
-    void dispatch(fetchProjects(range.startDate || range.endDate ? range : undefined))
-  }, [dispatch, range])
+    let live = true
+    setProjects(null)
+    readProjects(range).then(
+      (list) => live && setProjects(list),
+      () => live && setProjects([]),
+    )
+    return () => {
+      live = false
+    }
+  }, [range])
   React.useEffect(() => {
     if (mayAging) void dispatch(fetchARAging())
   }, [dispatch, mayAging])
@@ -183,6 +193,8 @@ export default function FinanceReportsPage() {
       </div>
       {tab === 'overview' && (
         <TeamOverview
+          projects={projects ?? []}
+          loading={projects === null}
           range={range}
           period={period}
           onAll={() => setPeriod('all')}
@@ -221,6 +233,8 @@ export default function FinanceReportsPage() {
 // ---------------------------------------------------------------------------------- team overview
 
 function TeamOverview({
+  projects,
+  loading,
   range,
   period,
   onAll,
@@ -230,6 +244,8 @@ function TeamOverview({
   busy,
   onPdf,
 }: {
+  projects: OverviewProject[]
+  loading: boolean
   range: { startDate?: string; endDate?: string }
   period: ReportPeriod
   onAll: () => void
@@ -239,8 +255,6 @@ function TeamOverview({
   busy: boolean
   onPdf: () => void
 }) {
-  const projects = useAppSelector(selectProjects) as OverviewProject[]
-  const loading = useAppSelector((s) => s.admin.projects.loading)
   const [picked, setPicked] = React.useState<string[]>([])
   const [open, setOpen] = React.useState(false)
   const counted = picked.length === 0 ? projects : projects.filter((p) => picked.includes(p.id))

@@ -3,7 +3,6 @@
 import { currencySymbol } from '@core/currency/currencyRules'
 import { formatCompactMoney } from '@ui/compact-money'
 import { localDateText, type PeriodRange } from '@ui/period'
-import type { Project } from '@features/projects/projectsSlice'
 import type { ArAgingReport } from '@features/finance/reports/adminReportsSlice'
 
 export type FinanceReportTab = 'overview' | 'aging' | 'tax'
@@ -70,7 +69,22 @@ export function rangeChip(range: PeriodRange): string | null {
 
 // ------------------------------------------------------------------------------- team overview
 
-export type OverviewProject = Project & { createdAt?: string; milestoneIncomeUSD?: number }
+/** A row of GET /admin/projects, as far as the overview reads it. */
+export interface OverviewProject {
+  id: string
+  name: string
+  status: string
+  createdAt?: string
+  startDate?: string
+  accountCode?: string
+  marketplace?: string
+  monthlyRevenuePlan?: number | string
+  monthlyProfitPlan?: number | string
+  totalIncome?: number
+  totalExpense?: number
+  profit?: number
+  milestoneIncomeUSD?: number
+}
 
 export interface OverviewRow {
   project: OverviewProject

@@ -4,7 +4,7 @@ import { Provider } from 'react-redux'
 import { Toaster } from 'sonner'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStoreWith } from '@core/store'
-import { mockFetch } from '../../real-estate/testApi'
+import { answer, serve } from '@core/pageTesting'
 import SocialMessagesPage from './SocialMessagesPage'
 
 vi.setConfig({ testTimeout: 30000 })
@@ -12,14 +12,15 @@ vi.setConfig({ testTimeout: 30000 })
 const MARCO = '447700900321'
 
 function mockServer(send: () => [number, unknown] = () => [200, { data: { success: true, id: 'wamid.1' } }]) {
-  return mockFetch(({ method, path }) => {
-    if (path === '/whatsapp/conversations')
-      return [200, { data: [{ contactPhone: MARCO, contactName: 'Marco Rossi', lastMessage: 'Any discount?', lastMessageAt: new Date().toISOString(), unreadCount: 2 }] }]
-    if (path === `/whatsapp/messages/${MARCO}` && method === 'GET')
-      return [200, { data: { messages: [{ id: 'm1', body: 'Any discount?', direction: 'inbound', createdAt: '2027-01-15T10:00:00Z', type: 'text' }] } }]
-    if (path === `/whatsapp/messages/${MARCO}/read`) return [200, { data: { unreadCount: 0 } }]
-    if (path === '/whatsapp/send') return send()
-    return [404, { message: 'not here' }]
+  return serve({
+    'GET /whatsapp/conversations': () => [
+      { contactPhone: MARCO, contactName: 'Marco Rossi', lastMessage: 'Any discount?', lastMessageAt: new Date().toISOString(), unreadCount: 2 },
+    ],
+    [`GET /whatsapp/messages/${MARCO}`]: () => ({
+      messages: [{ id: 'm1', body: 'Any discount?', direction: 'inbound', createdAt: '2027-01-15T10:00:00Z', type: 'text' }],
+    }),
+    [`PATCH /whatsapp/messages/${MARCO}/read`]: () => ({ unreadCount: 0 }),
+    'POST /whatsapp/send': () => answer(...send()),
   })
 }
 

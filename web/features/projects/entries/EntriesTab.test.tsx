@@ -1,4 +1,5 @@
 import { screen, waitFor, within } from '@testing-library/react'
+import { createAppStore } from '@app/store'
 import userEvent from '@testing-library/user-event'
 import * as XLSX from 'xlsx'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
@@ -42,7 +43,7 @@ describe('EntriesTab', () => {
       },
       'PATCH /admin/projects/h/call-center-entries/c1': () => ({ id: 'c1' }),
     })
-    renderDetail('/admin/projects/h?tab=sales', ['manage_projects', 'manage_project_sales', 'access_bulk_operations'], 'staff')
+    renderDetail(createAppStore, '/admin/projects/h?tab=sales', ['manage_projects', 'manage_project_sales', 'access_bulk_operations'], 'staff')
     expect(await screen.findByRole('heading', { name: 'Call Center Entries' })).toBeInTheDocument()
     expect(screen.getByRole('tab', { name: 'Call Center Entries' })).toHaveAttribute('aria-selected', 'true')
     const first = screen.getByRole('row', { name: /2027-03-14/ })
@@ -87,7 +88,7 @@ describe('EntriesTab', () => {
       'GET /admin/projects/h/pl': () => plOf(helpline),
       'POST /admin/projects/h/call-center-entries': () => ({ id: 'n' }),
     })
-    renderDetail('/admin/projects/h?tab=sales', ['manage_projects', 'manage_project_sales'], 'staff')
+    renderDetail(createAppStore, '/admin/projects/h?tab=sales', ['manage_projects', 'manage_project_sales'], 'staff')
     expect(await screen.findByText('No call center entries yet.')).toBeInTheDocument()
     expect(screen.queryByRole('button', { name: 'Import' })).toBeNull()
     expect(screen.queryByRole('button', { name: 'Template' })).toBeNull()
@@ -121,7 +122,7 @@ describe('EntriesTab', () => {
       'PATCH /admin/projects/s/category-entries/e1': () => ({ id: 'e1' }),
       'DELETE /admin/projects/s/category-entries/e1': () => answer(500, { message: 'down' }),
     })
-    renderDetail('/admin/projects/s?tab=sales')
+    renderDetail(createAppStore, '/admin/projects/s?tab=sales')
     expect(await screen.findByRole('heading', { name: 'SEO Entries' })).toBeInTheDocument()
     expect(screen.getByRole('tab', { name: 'Entries' })).toBeInTheDocument()
     const headers = screen.getAllByRole('columnheader').map((h) => h.textContent)

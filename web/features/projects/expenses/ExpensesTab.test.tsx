@@ -1,4 +1,5 @@
 import { screen, waitFor, within } from '@testing-library/react'
+import { createAppStore } from '@app/store'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { serve } from '@core/pageTesting'
@@ -43,7 +44,7 @@ describe('ExpensesTab', () => {
       'PATCH /admin/projects/p1/expenses/a': () => ({ id: 'a' }),
       'DELETE /admin/projects/p1/expenses/b': () => ({ id: 'b' }),
     })
-    renderDetail('/admin/projects/p1?tab=expenses')
+    renderDetail(createAppStore, '/admin/projects/p1?tab=expenses')
     expect(await screen.findByTestId('expenses-line')).toHaveTextContent('5 entries · Total: $465.50')
     const user = userEvent.setup()
     await user.click(screen.getByRole('button', { name: 'Weekly' }))
@@ -84,7 +85,7 @@ describe('ExpensesTab', () => {
       'PATCH /admin/projects/p1/expenses/a': () => ({ id: 'a' }),
       'DELETE /admin/projects/p1/expenses/b': () => ({ id: 'b' }),
     })
-    renderDetail('/admin/projects/p1?tab=expenses')
+    renderDetail(createAppStore, '/admin/projects/p1?tab=expenses')
     const user = userEvent.setup()
     await user.click(await screen.findByRole('button', { name: 'Edit Cost a' }))
     const edit = within(await screen.findByRole('dialog'))
@@ -107,7 +108,7 @@ describe('ExpensesTab', () => {
       'GET /admin/projects/p1/pl': () => plOf(shop, { expenses }),
       'GET /admin/projects/p2/pl': () => plOf({ ...shop, id: 'p2', status: 'Completed' }, { expenses }),
     })
-    const { unmount } = renderDetail('/admin/projects/p1?tab=expenses')
+    const { unmount } = renderDetail(createAppStore, '/admin/projects/p1?tab=expenses')
     const user = userEvent.setup()
     await user.click(await screen.findByRole('button', { name: 'Add Expense' }))
     const dialog = within(await screen.findByRole('dialog'))
@@ -118,7 +119,7 @@ describe('ExpensesTab', () => {
     expect(screen.getByRole('dialog')).toBeInTheDocument()
     unmount()
 
-    renderDetail('/admin/projects/p2?tab=expenses')
+    renderDetail(createAppStore, '/admin/projects/p2?tab=expenses')
     const add = await screen.findByRole('button', { name: 'Add Expense' })
     expect(add).toBeDisabled()
     expect(screen.getByRole('button', { name: 'Edit Cost a' })).toBeDisabled()

@@ -4,7 +4,7 @@ import * as React from 'react'
 import { toast } from 'sonner'
 import { CalendarIcon, MoreHorizontalIcon, PencilIcon, PlusIcon, Trash2Icon } from 'lucide-react'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { fetchStaff, selectStaff } from '@features/hr/staffSlice'
+import { readProjectStaff, type ProjectStaffMember } from '../projectRequests'
 import { Button } from '@ui/button'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@ui/dropdown-menu'
@@ -54,7 +54,7 @@ export function KanbanBoard({ projectId }: { projectId: string }) {
   const dispatch = useAppDispatch()
   const board = useAppSelector(selectBoard)
   const loading = useAppSelector(selectBoardLoading)
-  const staff = useAppSelector(selectStaff)
+  const [staff, setStaff] = React.useState<ProjectStaffMember[]>([])
   const [dragged, setDragged] = React.useState<string | null>(null)
   const [over, setOver] = React.useState<string | null>(null)
   const [columnDialog, setColumnDialog] = React.useState<ColumnDialog | null>(null)
@@ -66,8 +66,17 @@ export function KanbanBoard({ projectId }: { projectId: string }) {
   const reload = React.useCallback(() => void dispatch(fetchKanban(projectId)), [dispatch, projectId])
   React.useEffect(() => {
     reload()
-    void dispatch(fetchStaff())
-  }, [dispatch, reload])
+  }, [reload])
+  React.useEffect(() => {
+    let live = true
+    readProjectStaff().then(
+      (list) => live && setStaff(list),
+      () => {},
+    )
+    return () => {
+      live = false
+    }
+  }, [])
 
   // Toasts the outcome; true when the change went through (the board is then reloaded).
   const settle = async (request: Promise<Settled>, done: string) => {
@@ -309,7 +318,7 @@ export function KanbanBoard({ projectId }: { projectId: string }) {
                 <option value="">Unassigned</option>
                 {staff.filter((m) => m.role !== 'project-client').map((m) => (
                   <option key={m.id} value={m.id}>
-                    {m.fullName}
+                    {m.fullName ?? m.name}
                   </option>
                 ))}
                 {form.assignedToId && !staff.some((m) => m.id === form.assignedToId) && taskDialog?.task?.assignedTo && (

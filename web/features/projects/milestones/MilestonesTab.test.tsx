@@ -1,4 +1,5 @@
 import { screen, waitFor, within } from '@testing-library/react'
+import { createAppStore } from '@app/store'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { answer, serve } from '@core/pageTesting'
@@ -44,7 +45,7 @@ const steps: ProjectMilestone[] = [
 describe('MilestonesTab', () => {
   it('moves a milestone through its status cycle and follows with progress and schedule', async () => {
     const sent = studio(steps)
-    renderDetail('/admin/projects/w?tab=milestones', ['manage_projects', 'manage_milestones'], 'staff')
+    renderDetail(createAppStore, '/admin/projects/w?tab=milestones', ['manage_projects', 'manage_milestones'], 'staff')
     expect(await screen.findByTestId('milestone-progress')).toHaveTextContent('1/3 completed · 33%')
     expect(screen.getByTestId('payment-schedule')).toHaveTextContent('$1,500.00 / $2,660.00 collected')
     const design = screen.getByRole('listitem', { name: 'Design' })
@@ -79,12 +80,12 @@ describe('MilestonesTab', () => {
 
   it('offers the tab only with the code on a milestone project, and disables writes when closed', async () => {
     studio(steps)
-    const { unmount } = renderDetail('/admin/projects/w?tab=milestones', ['manage_projects'], 'staff')
+    const { unmount } = renderDetail(createAppStore, '/admin/projects/w?tab=milestones', ['manage_projects'], 'staff')
     expect(await screen.findByRole('tab', { name: 'Overview' })).toHaveAttribute('aria-selected', 'true')
     expect(screen.queryByRole('tab', { name: 'Milestones' })).toBeNull()
     unmount()
 
-    renderDetail('/admin/projects/w2?tab=milestones')
+    renderDetail(createAppStore, '/admin/projects/w2?tab=milestones')
     expect(await screen.findByText('Discovery')).toBeInTheDocument()
     expect(screen.getByRole('button', { name: 'Add Milestone' })).toBeDisabled()
     expect(screen.getByRole('button', { name: 'Change status of Design' })).toBeDisabled()
@@ -93,7 +94,7 @@ describe('MilestonesTab', () => {
 
   it('says so when there are none', async () => {
     studio([])
-    renderDetail('/admin/projects/w?tab=milestones')
+    renderDetail(createAppStore, '/admin/projects/w?tab=milestones')
     expect(await screen.findByText('No milestones yet. Add one to start tracking project progress.')).toBeInTheDocument()
     expect(screen.queryByTestId('milestone-progress')).toBeNull()
   })
