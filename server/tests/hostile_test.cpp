@@ -298,7 +298,12 @@ class ServerProcess {
  private:
   static int serve(int out, int control) {
     {
-      TestServer srv;
+      // The WhatsApp webhook configured, so that hostile bodies meet its signature check.
+      TestServer srv([](Settings& s) {
+        s.whatsappVerifyToken = "hostile-verify";
+        s.whatsappAppSecret = "hostile-secret";
+        s.whatsappOutboxPath = (std::filesystem::path(s.dbPath).parent_path() / "whatsapp-outbox.jsonl").string();
+      });
       std::string token = srv.login("owner@demo.tolvaro.test");
       // A sale and an import, so that orders and import batches have a real record too.
       std::string product, customer;
