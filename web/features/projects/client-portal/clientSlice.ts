@@ -85,13 +85,14 @@ export interface ClientState {
   error: string | null
 }
 
+// Loading until the first answer, so that the page does not show its empty text before it.
 export const initialState: ClientState = {
   dashboard: null,
   projects: [],
   projectDetail: null,
   invoices: [],
-  invoicesLoading: false,
-  loading: false,
+  invoicesLoading: true,
+  loading: true,
   detailLoading: false,
   error: null,
 }

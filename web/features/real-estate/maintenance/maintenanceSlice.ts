@@ -11,7 +11,8 @@ export interface MaintenanceState {
   error: string | null
 }
 
-export const initialState: MaintenanceState = { items: [], total: 0, loading: false, actionLoading: false, error: null }
+// Loading until the first answer, so that the page does not show its empty text before it.
+export const initialState: MaintenanceState = { items: [], total: 0, loading: true, actionLoading: false, error: null }
 
 export interface FetchMaintenanceArgs {
   page?: number
