@@ -194,21 +194,8 @@ Reply listLeases(Ctx& ctx) {
              "ESCAPE '\\' OR coalesce(p.title, '') LIKE ? ESCAPE '\\')";
     binds.insert(binds.end(), 3, store::likePattern(search));
   }
-  int64_t total = 0;
-  {
-    auto s = ctx.db.prepare("SELECT COUNT(*) FROM (" + kLeaseSelect + where + ")");
-    for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
-    if (s.step()) total = s.i64(0);
-  }
-  json items = json::array();
-  {
-    auto s = ctx.db.prepare(kLeaseSelect + where + " ORDER BY l.seq DESC LIMIT ? OFFSET ?");
-    int i = 0;
-    for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, paging.limit);
-    s.bind(++i, paging.offset);
-    while (s.step()) items.push_back(leaseOf(s));
-  }
+  const int64_t total = countRows(ctx.db, "SELECT COUNT(*) FROM (" + kLeaseSelect + where + ")", binds);
+  const json items = pageRows(ctx.db, kLeaseSelect + where + " ORDER BY l.seq DESC", binds, paging, leaseOf);
   return http::jsonReply(200, {{"data", items}, {"total", total}});
 }
 

@@ -117,21 +117,8 @@ Reply listRequests(Ctx& ctx) {
   }
   closeResolvedRequests(ctx.db, businessId, ctx.now());
 
-  int64_t total = 0;
-  {
-    auto s = ctx.db.prepare("SELECT COUNT(*) FROM (" + kSelect + where + ")");
-    for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
-    if (s.step()) total = s.i64(0);
-  }
-  json items = json::array();
-  {
-    auto s = ctx.db.prepare(kSelect + where + " ORDER BY m.seq DESC LIMIT ? OFFSET ?");
-    int i = 0;
-    for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, paging.limit);
-    s.bind(++i, paging.offset);
-    while (s.step()) items.push_back(requestOf(s));
-  }
+  const int64_t total = countRows(ctx.db, "SELECT COUNT(*) FROM (" + kSelect + where + ")", binds);
+  const json items = pageRows(ctx.db, kSelect + where + " ORDER BY m.seq DESC", binds, paging, requestOf);
   return http::jsonReply(200, {{"data", items}, {"total", total}});
 }
 

@@ -9,6 +9,7 @@
 
 #include "features/registry.hpp"
 #include "http/validate.hpp"
+#include "store/db.hpp"
 
 namespace tolvaro::realestate {
 
@@ -84,5 +85,26 @@ nlohmann::json textOrNull(const store::Stmt& s, int col);
 void registerProperties(Registry& reg);  // properties.cpp: properties, units, unit lookup
 void registerOptions(Registry& reg);     // options.cpp: /admin/real-estate/property-options
 void seedDemo(SeedContext& s);           // seed.cpp: the demo agency's agent, options and listings
+
+// The count a listing's SELECT COUNT(*) gives with its binds.
+inline int64_t countRows(store::Connection& db, const std::string& sql, const std::vector<std::string>& binds) {
+  auto s = db.prepare(sql);
+  for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
+  return s.step() ? s.i64(0) : 0;
+}
+
+// One page of a listing's ordered select: its binds, then the page's LIMIT and OFFSET; each row made by rowOf.
+template <class RowOf>
+nlohmann::json pageRows(store::Connection& db, const std::string& orderedSql, const std::vector<std::string>& binds,
+                        const http::Paging& paging, RowOf rowOf) {
+  auto s = db.prepare(orderedSql + " LIMIT ? OFFSET ?");
+  int i = 0;
+  for (const auto& b : binds) s.bind(++i, b);
+  s.bind(++i, paging.limit);
+  s.bind(++i, paging.offset);
+  nlohmann::json items = nlohmann::json::array();
+  while (s.step()) items.push_back(rowOf(s));
+  return items;
+}
 
 }  // namespace tolvaro::realestate

@@ -253,20 +253,12 @@ Reply listInvoices(Ctx& ctx) {
                                 businessId, status);
     if (s.step()) total = s.i64(0);
   } else {
-    auto s = ctx.db.prepare("SELECT COUNT(*) FROM re_rent_invoices" + where);
-    for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
-    if (s.step()) total = s.i64(0);
+    total = countRows(ctx.db, "SELECT COUNT(*) FROM re_rent_invoices" + where, binds);
   }
-  json items = json::array();
-  {
-    auto s = ctx.db.prepare("SELECT " + kInvoiceColumns + " FROM re_rent_invoices" + where +
-                            " ORDER BY due_date DESC, number_seq DESC LIMIT ? OFFSET ?");
-    int i = 0;
-    for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, paging.limit);
-    s.bind(++i, paging.offset);
-    while (s.step()) items.push_back(invoiceOf(s));
-  }
+  const json items = pageRows(ctx.db,
+                              "SELECT " + kInvoiceColumns + " FROM re_rent_invoices" + where +
+                                  " ORDER BY due_date DESC, number_seq DESC",
+                              binds, paging, invoiceOf);
   return http::jsonReply(200, {{"data", items}, {"total", total}});
 }
 

@@ -166,22 +166,10 @@ Reply listViewings(Ctx& ctx) {
     where += " AND v.scheduled_date <= ?";
     binds.push_back(to);
   }
-  int64_t total = 0;
-  {
-    auto s = ctx.db.prepare("SELECT COUNT(*) FROM re_viewings v" + where);
-    for (size_t i = 0; i < binds.size(); ++i) s.bind(int(i + 1), binds[i]);
-    if (s.step()) total = s.i64(0);
-  }
-  json items = json::array();
-  {
-    auto s = ctx.db.prepare(kViewingSelect + where +
-                            " ORDER BY v.scheduled_date DESC, v.scheduled_time DESC, v.seq DESC LIMIT ? OFFSET ?");
-    int i = 0;
-    for (const auto& b : binds) s.bind(++i, b);
-    s.bind(++i, paging.limit);
-    s.bind(++i, paging.offset);
-    while (s.step()) items.push_back(viewingOf(s));
-  }
+  const int64_t total = countRows(ctx.db, "SELECT COUNT(*) FROM re_viewings v" + where, binds);
+  const json items =
+      pageRows(ctx.db, kViewingSelect + where + " ORDER BY v.scheduled_date DESC, v.scheduled_time DESC, v.seq DESC",
+               binds, paging, viewingOf);
   return http::jsonReply(200, {{"data", items}, {"total", total}});
 }
 
