@@ -31,6 +31,22 @@ struct Resp {
   }
 };
 
+// Settings of a server whose files all live in `dir`, on a free port.
+inline Settings settingsIn(const std::filesystem::path& dir) {
+  Settings s;
+  s.port = 0;
+  s.dbPath = (dir / "test.sqlite").string();
+  s.uploadsDir = (dir / "uploads").string();
+  s.outboxPath = (dir / "outbox.jsonl").string();
+  s.devicesDir = (dir / "devices").string();
+  s.sheetsDir = (dir / "sheets").string();
+  s.mailboxesDir = (dir / "mailboxes").string();
+  s.storesDir = (dir / "stores").string();
+  s.secretKeyPath = (dir / "secret.key").string();
+  s.whatsappOutboxPath = (dir / "whatsapp-outbox.jsonl").string();
+  return s;
+}
+
 class TestServer {
 public:
   // `setup` may change the settings; `extra` may register test-only routes and collections.
@@ -40,16 +56,7 @@ public:
           ("tolvaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    Settings s;
-    s.port = 0;
-    s.dbPath = (dir / "test.sqlite").string();
-    s.uploadsDir = (dir / "uploads").string();
-    s.outboxPath = (dir / "outbox.jsonl").string();
-    s.devicesDir = (dir / "devices").string();
-    s.sheetsDir = (dir / "sheets").string();
-    s.mailboxesDir = (dir / "mailboxes").string();
-    s.storesDir = (dir / "stores").string();
-    s.secretKeyPath = (dir / "secret.key").string();
+    Settings s = settingsIn(dir);
     s.seed = "demo";
     s.demoPassword = kPassword;
     s.passwordCost = crypto::PasswordCost::minimal();

@@ -1,6 +1,8 @@
 #include "app/app.hpp"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "accounts/accounts.hpp"
 #include "features/platform/activity.hpp"
@@ -143,10 +145,34 @@ std::optional<std::string> App::bind() {
   return std::nullopt;
 }
 
-bool App::run() { return server_.listen_after_bind(); }
+bool App::run() {
+  {
+    std::lock_guard lock(phaseMutex_);
+    if (stopAsked_) return true;
+    runEntered_ = true;
+  }
+  const bool ok = server_.listen_after_bind();
+  std::lock_guard lock(phaseMutex_);
+  runEnded_ = true;
+  return ok;
+}
 
 void App::stop() {
-  if (server_.is_running()) server_.stop();
+  {
+    std::lock_guard lock(phaseMutex_);
+    if (stopAsked_) return;
+    stopAsked_ = true;
+    if (!runEntered_ || runEnded_) return;
+  }
+  // run() has begun: wait until its loop is up (or it has ended), then close the socket once.
+  while (!server_.is_running()) {
+    {
+      std::lock_guard lock(phaseMutex_);
+      if (runEnded_) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  server_.stop();
 }
 
 void App::authenticate(Ctx& ctx, const http::Guard& guard) {

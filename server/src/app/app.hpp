@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
   // Binds the listening socket (port 0 picks a free one). An error text on failure.
   std::optional<std::string> bind();
   int port() const { return port_; }
-  // Serves until stop(); returns false when serving failed.
+  // Serves until stop(); returns false when serving failed. A stop() that came first makes it return at once.
   bool run();
+  // Ends run() from any thread, also while run() is still starting; safe to call more than once.
   void stop();
   bool isRunning() const { return server_.is_running(); }
 
@@ -45,6 +47,11 @@ private:
   Registry registry_;
   httplib::Server server_;
   int port_ = 0;
+  // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.
+  std::mutex phaseMutex_;
+  bool stopAsked_ = false;
+  bool runEntered_ = false;
+  bool runEnded_ = false;
 };
 
 }  // namespace tolvaro
