@@ -59,6 +59,17 @@ describe('project clients slice', () => {
     expect(selectProjectClientsLoading(store.getState())).toBe(false)
   })
 
+  it('puts a created client in the list at once, once', async () => {
+    const store = createAppStore()
+    const created = { id: 'n', name: 'Pine Street Co' }
+    mockServer((c) => (c.method === 'POST' ? { status: 201, body: { data: created } } : { status: 200, body: { data: [{ id: 'c', name: 'Acme' }] } }))
+    await store.dispatch(fetchProjectClients())
+    await store.dispatch(createProjectClient({ name: 'Pine Street Co' }))
+    expect(selectProjectClients(store.getState())).toEqual([{ id: 'c', name: 'Acme' }, created])
+    await store.dispatch(fetchProjectClients())
+    expect(selectProjectClients(store.getState())).toEqual([{ id: 'c', name: 'Acme' }])
+  })
+
   it('rejects each write with the answer message or its own text, also on a network failure', async () => {
     const store = createAppStore()
     let reply: Reply = { status: 422, body: { message: 'Client name is required' } }

@@ -274,7 +274,13 @@ const projectClientsSlice = createSlice({
         state.items = []
         state.error = action.payload ?? 'Failed to load'
       })
-    addBusyCases(builder, 'actionLoading', [createProjectClient, updateProjectClient, deleteProjectClient])
+      // A new client is in the list at once, so a picker can show it before the list is read again.
+      .addCase(createProjectClient.fulfilled, (state, action) => {
+        state.actionLoading = false
+        if (action.payload?.id && !state.items.some((c) => c.id === action.payload.id)) state.items.push(action.payload)
+      })
+    addBusyCases(builder, 'actionLoading', [createProjectClient], { settle: false })
+    addBusyCases(builder, 'actionLoading', [updateProjectClient, deleteProjectClient])
   },
 })
 
