@@ -3,7 +3,7 @@
 // reason, a column still holding deals is not deleted; a viewing for a lead is scheduled and completed.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, dragOnto } from './lib.mjs'
 
 const agent = 'agent@demo.tolvaro.test'
 
@@ -26,7 +26,7 @@ const card = (page, ref) => page.getByLabel(`Deal ${ref}`)
 
 test('the agent wins, loses and finalizes deals on the board', async () => {
   const page = await newPage(browser)
-  // Wide enough for every column: a drag that scrolls the board would start from what scrolled under it.
+  // Wide enough for every column of the board to show at once.
   await page.setViewportSize({ width: 2200, height: 1000 })
   await signIn(page, agent)
   await page.goto(baseUrl + '/admin/real-estate/deals')
@@ -35,7 +35,7 @@ test('the agent wins, loses and finalizes deals on the board', async () => {
   await page.screenshot({ path: `${shotsDir}/deals-board.png` })
 
   // An open sale dragged onto "Won".
-  await card(page, 'DL-00006').dragTo(column(page, 'Won'))
+  await dragOnto(page, card(page, 'DL-00006'), column(page, 'Won'))
   await page.getByText('Deal marked Won — commission logged for the agent').waitFor()
   await column(page, 'Won').getByLabel('Deal DL-00006').waitFor()
   const won = await pageApi(page, 'GET', '/admin/real-estate/deals?status=Won&dealType=sale')
@@ -55,7 +55,7 @@ test('the agent wins, loses and finalizes deals on the board', async () => {
   assert.equal(await letting.getByRole('button', { name: 'Finalize lease →' }).count(), 0)
 
   // An open letting dropped on "Lost", with its reason.
-  await card(page, 'DL-00004').dragTo(column(page, 'Lost'))
+  await dragOnto(page, card(page, 'DL-00004'), column(page, 'Lost'))
   const lost = page.getByRole('dialog', { name: 'Mark as Lost' })
   await lost.getByLabel('Reason (optional)').fill('Went with another agency')
   await lost.getByRole('button', { name: 'Confirm' }).click()

@@ -3,7 +3,7 @@
 // preselects the first project.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, signIn, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, signIn, pageApi, dragOnto } from './lib.mjs'
 
 const owner = 'studio@demo.tolvaro.test'
 
@@ -45,12 +45,7 @@ test('the owner adds a column and a task on the store board and drags the card a
   const card = column(page, 'To Do').getByRole('listitem', { name: 'Task Check the product copy' })
   await card.getByText('Parker Manager').waitFor()
 
-  // Native drag and drop, event by event, with one shared data transfer.
-  const transfer = await page.evaluateHandle(() => new DataTransfer())
-  await card.dispatchEvent('dragstart', { dataTransfer: transfer })
-  await column(page, 'In Review').dispatchEvent('dragover', { dataTransfer: transfer })
-  await column(page, 'In Review').dispatchEvent('drop', { dataTransfer: transfer })
-  await card.dispatchEvent('dragend', { dataTransfer: transfer })
+  await dragOnto(page, card, column(page, 'In Review'))
   const moved = column(page, 'In Review').getByRole('listitem', { name: 'Task Check the product copy' })
   await moved.waitFor()
   assert.equal(await column(page, 'To Do').getByRole('listitem', { name: 'Task Check the product copy' }).count(), 0)

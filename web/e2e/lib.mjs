@@ -112,6 +112,20 @@ export async function pageApi(page, method, path, body) {
   )
 }
 
+// A native drag from one element onto another, sent as the browser reports it: dragstart, dragenter,
+// dragover, drop and dragend with one shared data transfer. A pointer-made drag in headless Chromium
+// sometimes never starts on a busy machine. The drag ends on the element it started from, which the drop
+// may already have moved elsewhere.
+export async function dragOnto(page, source, target) {
+  const transfer = await page.evaluateHandle(() => new DataTransfer())
+  const from = await source.elementHandle()
+  await from.dispatchEvent('dragstart', { dataTransfer: transfer })
+  await target.dispatchEvent('dragenter', { dataTransfer: transfer })
+  await target.dispatchEvent('dragover', { dataTransfer: transfer })
+  await target.dispatchEvent('drop', { dataTransfer: transfer })
+  await from.dispatchEvent('dragend', { dataTransfer: transfer })
+}
+
 // Signs in on the sign-in page and waits to leave it.
 export async function signIn(page, email, password = demoPassword) {
   await page.goto(baseUrl + '/login')

@@ -2,7 +2,7 @@
 // hide and reorder columns, and find the layout again after a reload.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, contrastOf } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, contrastOf, dragOnto } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -77,13 +77,8 @@ test('an owner filters, edits a price in place and keeps a column layout across 
   assert.deepEqual(await headers(page), ['ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Stock', 'Supplier', 'Status'])
   await page.getByRole('button', { name: 'Manage columns' }).click()
   await page.getByRole('checkbox', { name: 'Supplier' }).click()
-  // A drag as a hand makes it: press, move over the target in small steps (each a dragover the list
-  // reorders on), release; then the list must show Stock first.
-  await page.getByTestId('column-row-stock').hover()
-  await page.mouse.down()
-  const onto = await page.getByTestId('column-row-id').boundingBox()
-  await page.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 4, { steps: 12 })
-  await page.mouse.up()
+  // Stock dragged onto the ID row: the list reorders as it enters, and must then show Stock first.
+  await dragOnto(page, page.getByTestId('column-row-stock'), page.getByTestId('column-row-id'))
   await page.waitForFunction(() => document.querySelector('[data-testid^="column-row-"]')?.getAttribute('data-testid') === 'column-row-stock')
   await page.screenshot({ path: `${shotsDir}/products-columns.png` })
   await page.getByRole('button', { name: 'Save' }).click()
