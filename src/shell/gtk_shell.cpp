@@ -71,6 +71,7 @@ class GtkShell final : public Shell {
   WebKitWebView* create_view();
   void apply_window_values(GtkWindow* window, const config::WindowConfig& values);
 
+  static gboolean on_main_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_main_destroy(GtkWidget*, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction*, gpointer self);
   static void on_popup_ready(WebKitWebView* view, gpointer self);
@@ -152,6 +153,7 @@ Result<void> GtkShell::prepare() {
     }
     g_object_unref(loader);
   }
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_main_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_main_destroy), this);
 
   settings_ = webkit_settings_new_with_settings(
@@ -231,6 +233,16 @@ Result<void> GtkShell::run() {
   }
   gtk_main();
   return {};
+}
+
+// WebKitGTK workaround: a view destroyed while its page still schedules loads (a lazily loaded script
+// of the app, say) makes the web process print "WebKit encountered an internal error" for each of them
+// on the way out. Ending the page's process before the window goes leaves nothing to fail; local storage
+// lives in the network process and is kept. Can go once closing a loading view is quiet.
+gboolean GtkShell::on_main_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  if (self->view_) webkit_web_view_terminate_web_process(self->view_);
+  return FALSE;  // the window closes as usual
 }
 
 void GtkShell::on_main_destroy(GtkWidget*, gpointer data) {
