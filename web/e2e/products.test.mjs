@@ -2,7 +2,7 @@
 // hide and reorder columns, and find the layout again after a reload.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, contrastOf, dragOnto } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, contrastOf } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -77,9 +77,15 @@ test('an owner filters, edits a price in place and keeps a column layout across 
   assert.deepEqual(await headers(page), ['ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Stock', 'Supplier', 'Status'])
   await page.getByRole('button', { name: 'Manage columns' }).click()
   await page.getByRole('checkbox', { name: 'Supplier' }).click()
-  // Stock dragged onto the ID row: the list reorders as it enters, and must then show Stock first.
-  await dragOnto(page, page.getByTestId('column-row-stock'), page.getByTestId('column-row-id'))
+  // Stock dragged over the ID row: the list reorders as the drag enters it, so Stock then lies under the
+  // hand, and the drop lands on Stock itself (a drop or dragover on the moved ID row would swap them back).
+  const transfer = await page.evaluateHandle(() => new DataTransfer())
+  const stock = page.getByTestId('column-row-stock')
+  await stock.dispatchEvent('dragstart', { dataTransfer: transfer })
+  await page.getByTestId('column-row-id').dispatchEvent('dragenter', { dataTransfer: transfer })
   await page.waitForFunction(() => document.querySelector('[data-testid^="column-row-"]')?.getAttribute('data-testid') === 'column-row-stock')
+  await stock.dispatchEvent('drop', { dataTransfer: transfer })
+  await stock.dispatchEvent('dragend', { dataTransfer: transfer })
   await page.screenshot({ path: `${shotsDir}/products-columns.png` })
   await page.getByRole('button', { name: 'Save' }).click()
   const expected = ['Stock', 'ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Status']
