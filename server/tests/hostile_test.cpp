@@ -302,7 +302,6 @@ class ServerProcess {
       TestServer srv([](Settings& s) {
         s.whatsappVerifyToken = "hostile-verify";
         s.whatsappAppSecret = "hostile-secret";
-        s.whatsappOutboxPath = (std::filesystem::path(s.dbPath).parent_path() / "whatsapp-outbox.jsonl").string();
       });
       std::string token = srv.login("owner@demo.tolvaro.test");
       // A sale and an import, so that orders and import batches have a real record too.

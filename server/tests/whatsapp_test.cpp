@@ -20,7 +20,6 @@ const std::string kWebhook = "/api/v1/whatsapp/webhook";
 void configure(Settings& s) {
   s.whatsappVerifyToken = kVerify;
   s.whatsappAppSecret = kSecret;
-  s.whatsappOutboxPath = (std::filesystem::path(s.dbPath).parent_path() / "whatsapp-outbox.jsonl").string();
 }
 
 struct Msg {

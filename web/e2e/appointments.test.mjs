@@ -4,7 +4,7 @@
 // sign-in to the doctor portal and taking it back while he is signed in.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, pageApi, pathOf, scaled, reloadSignedOut } from './lib.mjs'
 
 const reception = 'reception@demo.tolvaro.test'
 const clinicOwner = 'medical@demo.tolvaro.test'
@@ -161,7 +161,7 @@ test('the owner grants Tomas Lindqvist the doctor portal and revoking it signs h
 
   // His next request is refused and the app returns him to the sign-in page.
   const refused = doctor.waitForResponse((r) => r.url().includes('/api/v1/') && r.status() === 401)
-  await doctor.reload()
+  await reloadSignedOut(doctor)
   await refused
   await doctor.waitForURL((url) => url.pathname === '/login')
   await doctor.context().close()

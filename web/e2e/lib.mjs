@@ -127,6 +127,14 @@ export async function dragOnto(page, source, target) {
 }
 
 // Signs in on the sign-in page and waits to leave it.
+// Reloads a page whose sign-in has just ended. Its own next request may already be taking it to the
+// sign-in page, which cuts the reload short; that is no error, anything else is.
+export async function reloadSignedOut(page) {
+  await page.reload().catch((err) => {
+    if (!/Not attached to an active page|interrupted by another navigation|ERR_ABORTED/.test(err.message)) throw err
+  })
+}
+
 export async function signIn(page, email, password = demoPassword) {
   await page.goto(baseUrl + '/login')
   await page.getByLabel('Email Address').fill(email)

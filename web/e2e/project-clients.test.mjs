@@ -4,7 +4,7 @@
 // context until the owner revokes it; the project manager is refused the page and the invoices.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, signIn, uniqueEmail, pageApi, scaled } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, uniqueEmail, pageApi, scaled, reloadSignedOut } from './lib.mjs'
 
 const owner = 'studio@demo.tolvaro.test'
 const projectManager = 'pm@demo.tolvaro.test'
@@ -122,7 +122,7 @@ test('the owner invoices a new client, takes payments, prints, and the client si
   await page.getByText('Portal access revoked').waitFor()
   const profile = await fetch(`${baseUrl}/api/v1/user/profile`, { headers: { Authorization: `Bearer ${token}` } })
   assert.equal(profile.status, 401)
-  await client.reload()
+  await reloadSignedOut(client)
   await client.waitForURL((url) => url.pathname === '/login')
 })
 

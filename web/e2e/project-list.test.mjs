@@ -38,7 +38,7 @@ test('the owner lists, creates, opens, edits and deletes a project', async () =>
   await openMenu(page)
   await menu(page).getByRole('link', { name: 'Projects', exact: true }).click()
   await page.waitForURL((url) => url.pathname === '/admin/projects')
-  await page.getByRole('heading', { name: 'Projects' }).waitFor()
+  await page.getByRole('heading', { name: 'Projects', exact: true }).waitFor()
   await row(page, 'Harbour Cafe Branding').getByText('733.3%').waitFor() // 880 ÷ 120
   await row(page, 'Lumen Candles Store').getByText('—').waitFor()
   await row(page, 'Lumen Candles Store').getByText('Marketnest').waitFor()

@@ -3,10 +3,11 @@
 // mailboxes, stores, secret key), so that no file sees
 // another's writes. A file's output is printed whole when it ends; the summary line closes the run.
 //
-// node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set.
+// node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set;
+// with E2E_FAILURES set, the first lines of each failed test's error are also written to that file.
 import { spawn } from 'node:child_process'
 import { randomBytes } from 'node:crypto'
-import { cpSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, statSync } from 'node:fs'
+import { cpSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { join, basename } from 'node:path'
 
 const serverBin = process.env.E2E_SERVER_BIN
@@ -66,7 +67,21 @@ const count = (output, word) => {
   return m ? Number(m[1]) : 0
 }
 
-const totals = { passed: 0, failed: 0, files: [] }
+// The reporter's closing list of failed tests, each cut to its first lines.
+function failureLines(file, output) {
+  const at = output.lastIndexOf('✖ failing tests:')
+  if (at < 0) return [`${basename(file)}: ${output.trimEnd().split('\n').slice(-3).join(' | ')}`]
+  const lines = output.slice(at).replace(/\x1b\[[0-9;]*m/g, '').split('\n').slice(1)
+  const out = []
+  let kept = 0
+  for (const line of lines) {
+    if (/^test at /.test(line)) kept = 0
+    if (kept++ < 5 && line.trim()) out.push(line.slice(0, 240))
+  }
+  return out
+}
+
+const totals = { passed: 0, failed: 0, files: [], failures: [] }
 let next = 0
 
 async function worker(id) {
@@ -104,6 +119,7 @@ async function worker(id) {
     if (failed) {
       const log = readFileSync(server.log, 'utf8').trimEnd().split('\n').slice(-40).join('\n')
       text += `--- server log (tail)\n${log}\n`
+      totals.failures.push(...failureLines(file, result.output))
     } else {
       rmSync(dir, { recursive: true, force: true })
     }
@@ -116,5 +132,6 @@ mkdirSync(workRoot, { recursive: true })
 await Promise.all(Array.from({ length: Math.min(workers, files.length) }, (_, i) => worker(i + 1)))
 const failedFiles = totals.files.filter((f) => f.failed).map((f) => f.file)
 if (failedFiles.length) console.log(`failed files: ${failedFiles.join(' ')}`)
+if (process.env.E2E_FAILURES) writeFileSync(process.env.E2E_FAILURES, totals.failures.map((l) => l + '\n').join(''))
 console.log(`e2e: ${totals.passed} passed, ${totals.failed} failed`)
 process.exit(failedFiles.length ? 1 : 0)
