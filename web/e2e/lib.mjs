@@ -126,7 +126,6 @@ export async function dragOnto(page, source, target) {
   await from.dispatchEvent('dragend', { dataTransfer: transfer })
 }
 
-// Signs in on the sign-in page and waits to leave it.
 // Reloads a page whose sign-in has just ended. Its own next request may already be taking it to the
 // sign-in page, which cuts the reload short; that is no error, anything else is.
 export async function reloadSignedOut(page) {
@@ -135,6 +134,7 @@ export async function reloadSignedOut(page) {
   })
 }
 
+// Signs in on the sign-in page and waits to leave it.
 export async function signIn(page, email, password = demoPassword) {
   await page.goto(baseUrl + '/login')
   await page.getByLabel('Email Address').fill(email)
