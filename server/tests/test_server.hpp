@@ -1,9 +1,14 @@
 // A real server for one test: its own temporary database, uploads folder and outbox, a manual clock,
 // the demo seed, listening on a free loopback port.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +52,80 @@ inline Settings settingsIn(const std::filesystem::path& dir) {
   return s;
 }
 
+// The clock every test server starts at, so that a seeded folder made by one test fits every other.
+inline constexpr int64_t kTestStartMs = 1'800'000'000'000;
+
+// Seeding the demo costs far more than copying its files, so each set of seed settings is seeded once into
+// a template folder (under $TOLVARO_TEST_SEEDS, which ctest empties at the start of every run, or else a
+// folder of this user's in the temporary directory) that every later test server copies. The folder's
+// name holds the test program's size and time, so a rebuilt program never reads an older seed.
+class SeedTemplates {
+public:
+  // The template folder for these settings, seeding it first when no other test has.
+  static std::filesystem::path folderFor(const Settings& wanted) {
+    namespace fs = std::filesystem;
+    const char* env = std::getenv("TOLVARO_TEST_SEEDS");
+    fs::path root = env && *env ? fs::path(env)
+                                : fs::temp_directory_path() / ("tolvaro-test-seeds-" + std::to_string(::getuid()));
+    fs::create_directories(root);
+    const fs::path folder = root / key(wanted);
+    if (fs::exists(folder / "ready")) return folder;
+    // One maker at a time; the others wait on the lock and then find the folder made.
+    const fs::path lockPath = root / "lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot open " + lockPath.string());
+    ::flock(fd, LOCK_EX);
+    try {
+      if (!fs::exists(folder / "ready")) make(wanted, folder);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return folder;
+  }
+
+private:
+  static std::string key(const Settings& s) {
+    struct stat st {};
+    std::string program = "unknown";
+    if (::stat("/proc/self/exe", &st) == 0)
+      program = std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
+                std::to_string(st.st_mtim.tv_nsec);
+    // Every setting the seed could read; paths, port and threads differ per test and are left out.
+    const json parts = {program, s.seed, s.demoPassword, s.seedPastSales, s.passwordCost.ops,
+                        s.passwordCost.memBytes, s.publicSite, s.apkUrl, s.whatsappVerifyToken,
+                        s.whatsappAppSecret, s.maxJsonBytes, s.maxUploadBytes, s.maxApkBytes, s.maxImportRows};
+    return "seed-" + std::to_string(std::hash<std::string>{}(parts.dump()));
+  }
+
+  static void make(Settings s, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path building = folder.string() + ".building";
+    fs::remove_all(building);
+    fs::create_directories(building);
+    Settings paths = settingsIn(building);
+    paths.seed = s.seed;
+    s.dbPath = paths.dbPath;
+    s.uploadsDir = paths.uploadsDir;
+    s.outboxPath = paths.outboxPath;
+    s.devicesDir = paths.devicesDir;
+    s.sheetsDir = paths.sheetsDir;
+    s.mailboxesDir = paths.mailboxesDir;
+    s.storesDir = paths.storesDir;
+    s.secretKeyPath = paths.secretKeyPath;
+    s.whatsappOutboxPath = paths.whatsappOutboxPath;
+    {
+      ManualClock clock{kTestStartMs};
+      App app(s, clock);
+      if (auto err = app.prepare()) throw std::runtime_error(*err);
+    }
+    std::ofstream(building / "ready") << "seeded\n";
+    fs::remove_all(folder);
+    fs::rename(building, folder);
+  }
+};
+
 class TestServer {
 public:
   // `setup` may change the settings; `extra` may register test-only routes and collections.
@@ -65,7 +144,18 @@ public:
     s.seedPastSales = false;  // tests start from a business with no order history
     if (setup) setup(s);
     app = std::make_unique<App>(s, clock);
+    const size_t hooks = app->registry().seedHooks().size();
     if (extra) extra(app->registry());
+    // A test that reads what seeding prints, or adds seed hooks of its own, seeds afresh; the others start
+    // on a copy of the seeded template (the server has opened none of its files yet).
+    if (s.seed == "demo" && s.quiet && app->registry().seedHooks().size() == hooks) {
+      const auto from = SeedTemplates::folderFor(s);
+      for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (entry.path().filename() == "ready") continue;
+        std::filesystem::copy(entry.path(), dir / entry.path().filename(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      }
+    }
     if (auto err = app->prepare()) throw std::runtime_error(*err);
     if (auto err = app->bind()) throw std::runtime_error(*err);
     port = app->port();
@@ -176,7 +266,7 @@ public:
   }
 
   std::filesystem::path dir;
-  ManualClock clock{1'800'000'000'000};
+  ManualClock clock{kTestStartMs};
   std::unique_ptr<App> app;
   std::thread thread;
   int port = 0;
