@@ -24,6 +24,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
+#include "features/hr/hr.hpp"
 #include "features/hr/money.hpp"
 #include "features/hr/pay_rates.hpp"
 #include "features/rows.hpp"
@@ -675,8 +676,6 @@ std::string storeSlip(store::Connection& db, const std::string& businessId, cons
 }
 
 // ----------------------------------------------------------------------------------------- handlers
-
-const std::string& businessOf(const Ctx& ctx) { return moneyBusinessOf(ctx); }
 
 // The one employee a request names: 422 when blank or not an employee of the business, or in Training
 // & Nesting.
