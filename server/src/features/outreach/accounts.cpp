@@ -106,7 +106,7 @@ int portOf(const json& b, const char* key, bool required) {
   return static_cast<int>(v);
 }
 
-Reply list(Ctx& ctx) {
+Reply listAccounts(Ctx& ctx) {
   return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kColumns +
                                           " FROM email_accounts WHERE business_id = ? ORDER BY rowid",
                                       businessOf(ctx)),
@@ -142,7 +142,7 @@ Reply connectSmtp(Ctx& ctx) {
   return created ? http::created(data, "Email account connected") : http::ok(data, "Email account connected");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateAccount(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -257,9 +257,9 @@ Reply consentAnswer(Ctx& ctx, const std::string& provider) {
 void registerAccounts(Registry& reg) {
   const std::vector<std::string> readers = {kManageAccounts, kManageLeads};
   const std::vector<std::string> manage = {kManageAccounts};
-  reg.route("GET", "/admin/email-accounts", {Access::Business, readers}, list);
+  reg.route("GET", "/admin/email-accounts", {Access::Business, readers}, listAccounts);
   reg.route("POST", "/admin/email-accounts/smtp", {Access::Business, manage}, connectSmtp);
-  reg.route("PATCH", "/admin/email-accounts/{id}", {Access::Business, manage}, update);
+  reg.route("PATCH", "/admin/email-accounts/{id}", {Access::Business, manage}, updateAccount);
   reg.route("DELETE", "/admin/email-accounts/{id}", {Access::Business, manage}, disconnect);
   reg.route("POST", "/admin/email-accounts/{id}/set-default", {Access::Business, manage}, setDefault);
   for (std::string provider : {"gmail", "outlook"}) {
