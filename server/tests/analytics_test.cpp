@@ -10,7 +10,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kEmail = "analytics@shop.test";
 
 void cancelRoute(Registry& reg) {

@@ -11,9 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 hr::BusinessTime timeOf(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);

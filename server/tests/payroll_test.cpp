@@ -11,7 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kEmployeePassword = "long-enough-1";
 
 int64_t count(TestServer& srv, const std::string& sql) {

@@ -3,13 +3,6 @@
 
 namespace tolvaro::test {
 
-namespace {
-
-const std::string kStaff = "staff@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
-
-}  // namespace
-
 TEST(Profile, FieldsRoundTripAndNullClears) {
   TestServer srv;
   SignedIn owner{srv, srv.login(kOwner)};

@@ -8,7 +8,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kClients = "/admin/project-clients";
 
 struct Studio {

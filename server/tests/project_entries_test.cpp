@@ -10,8 +10,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
 struct Agency : SignedIn {
   json pl(const std::string& project) { return data("/admin/projects/" + project + "/pl?groupBy=monthly"); }
   double income(const std::string& project) {

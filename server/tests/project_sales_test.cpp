@@ -13,8 +13,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
 TEST(ProjectSales, SheetDatesReadAsTheSharedTableSays) {
   const auto table = std::filesystem::path(__FILE__).parent_path() / "../../web/features/projects/sheetDates.cases.json";
   std::ifstream in(table);

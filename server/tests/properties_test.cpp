@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/real-estate";
 const std::string kRealtyOwner = "realty@demo.tolvaro.test";
 const std::string kAgent = "agent@demo.tolvaro.test";
 
@@ -34,10 +33,10 @@ struct Agency {
   TestServer& srv;
   std::string token;
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kRealEstateApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kRealEstateApi + path, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kRealEstateApi + path, body, token); }
+  Resp del(const std::string& path) { return srv.del(kRealEstateApi + path, token); }
 
   json create(const json& body) {
     Resp r = post("/properties", body);

@@ -22,8 +22,6 @@ namespace {
 constexpr int64_t kMinute = 60'000;
 constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kOperator = "operator@demo.tolvaro.test";
 const std::vector<std::string> kPeriods = {"7d", "30d", "90d", "1y", "all"};
 
 // Test-only: a second branch of the caller's business; an order stored as given (as records made before
