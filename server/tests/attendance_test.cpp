@@ -392,7 +392,9 @@ TEST(FingerprintDevices, SyncOfAFixtureMachine) {
   EXPECT_EQ(again.body["data"]["newPunches"], 0);
   EXPECT_EQ(again.body["data"]["attendanceWritten"], 0);
   for (const auto& d : srv.get(kApi + "/admin/fingerprint-devices", owner).body["data"].get<std::vector<json>>())
-    if (d["id"] == id) EXPECT_FALSE(d["lastSyncAt"].is_null());
+    if (d["id"] == id) {
+      EXPECT_FALSE(d["lastSyncAt"].is_null());
+    }
 
   // The unmapped user's punches are taken once they are mapped.
   const std::string technician = srv.userId("technician@demo.tolvaro.test");

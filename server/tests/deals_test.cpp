@@ -471,8 +471,8 @@ TEST(Deals, AnotherBusinessReachesNoneOfTheAgencysRecords) {
 TEST(Deals, TheAgentReadsTheBoardStaffAndLeads) {
   TestServer srv;
   SignedIn agent{srv, srv.login(kAgentEmail)};
-  for (const std::string path : {kColumns, kDeals, kViewings, std::string("/admin/staff"),
-                                 std::string("/admin/real-estate/leads?limit=200")})
+  for (const std::string& path : {kColumns, kDeals, kViewings, std::string("/admin/staff"),
+                                  std::string("/admin/real-estate/leads?limit=200")})
     EXPECT_EQ(agent.get(path).status, 200) << path;
 }
 

@@ -545,7 +545,9 @@ TEST(Reviews, TheEmployeePickersListIsOpenToPayrollAndReviewHolders) {
   for (const auto& [email, status] : {std::pair{"pk-pay@x.test", 200}, std::pair{"pk-rev@x.test", 200}, std::pair{"pk-leave@x.test", 403}}) {
     Resp r = srv.get(kApi + "/admin/staff", srv.login(email, kEmployeePassword));
     EXPECT_EQ(r.status, status) << email;
-    if (status == 200) EXPECT_EQ(r.body["data"].size(), 3u) << email;
+    if (status == 200) {
+      EXPECT_EQ(r.body["data"].size(), 3u) << email;
+    }
   }
 }
 

@@ -396,8 +396,10 @@ TEST(RentInvoices, FiltersSearchAndBadInputAndOtherBusinessesInvoicesAreNotFound
   auto rows = a.invoices();
   for (size_t i = 1; i < rows.size(); ++i) {
     EXPECT_GE(rows[i - 1]["dueDate"].get<std::string>(), rows[i]["dueDate"].get<std::string>());
-    if (rows[i - 1]["dueDate"] == rows[i]["dueDate"])
-      EXPECT_GT(rows[i - 1]["invoiceNumber"].get<std::string>(), rows[i]["invoiceNumber"].get<std::string>());
+    if (rows[i - 1]["dueDate"] == rows[i]["dueDate"]) {
+      
+        EXPECT_GT(rows[i - 1]["invoiceNumber"].get<std::string>(), rows[i]["invoiceNumber"].get<std::string>());
+    }
   }
 
   for (const std::string bad : {"status=Bogus", "dateFrom=2027-13-01", "dateTo=05/01/2027", "dateFrom=2027-05-02&dateTo=2027-05-01"})

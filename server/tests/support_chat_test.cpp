@@ -302,7 +302,9 @@ TEST(SupportChat, AVisitorHasOneOpenSessionBoundToItsIdentity) {
   for (const auto& c : bad) {
     Resp r = startChat(srv, a, c.body);
     EXPECT_EQ(r.status, c.status) << c.body.dump();
-    if (!c.message.empty()) EXPECT_EQ(r.body.value("message", ""), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.body.value("message", ""), c.message);
+    }
   }
   EXPECT_EQ(srv.post("/api/v1/support/guest-session", {{"name", "Ann"}, {"email", "ann@example.com"}, {"guestUid", a.uid}}).status, 403);
 
