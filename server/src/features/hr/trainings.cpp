@@ -65,7 +65,7 @@ std::optional<int64_t> readMaxSeats(const json& b) {
   return static_cast<int64_t>(v);
 }
 
-std::optional<std::string> readOptionalDate(const json& b, const std::string& key) {
+std::optional<std::string> optionalTrainingDate(const json& b, const std::string& key) {
   const std::string text = plainText(b, key, http::kMaxText);
   if (text.empty()) return std::nullopt;
   auto date = http::leadingDate(text);
@@ -86,7 +86,7 @@ Reply createTraining(Ctx& ctx) {
   const std::string description = plainText(b, "description", http::kMaxLongText);
   const std::string trainer = plainText(b, "trainerName", http::kMaxText);
   const std::string location = plainText(b, "location", http::kMaxText);
-  const auto date = readOptionalDate(b, "scheduledDate");
+  const auto date = optionalTrainingDate(b, "scheduledDate");
   const auto seats = readMaxSeats(b);
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
