@@ -12,7 +12,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kRealtyOwner = "realty@demo.tolvaro.test";
 const std::string kLettings = "lettings@demo-realty.example.com";
 const std::string kBuyer = "buyer.prospect@example.com";
 const std::string kApp = "http://app.test:5173";

@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kRealtyOwner = "realty@demo.tolvaro.test";
 const std::string kAgent = "agent@demo.tolvaro.test";
 
 json house(json extra = json::object()) {

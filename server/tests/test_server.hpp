@@ -30,6 +30,7 @@ inline const std::string kOwner = "owner@demo.tolvaro.test";
 inline const std::string kCashier = "cashier@demo.tolvaro.test";
 inline const std::string kStaff = "staff@demo.tolvaro.test";
 inline const std::string kOperator = "operator@demo.tolvaro.test";
+inline const std::string kRealtyOwner = "realty@demo.tolvaro.test";
 
 struct Resp {
   int status = 0;
