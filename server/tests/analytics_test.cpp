@@ -64,8 +64,6 @@ struct Shop {
 
 double num(const json& v) { return v.is_null() ? -1e9 : v.get<double>(); }
 
-}  // namespace
-
 class Analytics : public ::testing::Test {
 protected:
   Analytics() : srv({}, cancelRoute), shop{srv, kEmail, srv.registerBusiness("Analytics Shop", kEmail)} {}
@@ -234,5 +232,7 @@ TEST_F(Analytics, EachBranchCountsAsItsSummaryAndTheRowsAddUp) {
   EXPECT_TRUE(none.body["data"]["revenueChange"].is_null());
   EXPECT_TRUE(none.body["data"]["topProducts"].empty());
 }
+
+}  // namespace
 
 }  // namespace tolvaro::test

@@ -147,8 +147,6 @@ void expectDaysAddUp(store::Connection& db) {
   EXPECT_EQ(figureTables(db), kept);
 }
 
-}  // namespace
-
 // A shop's months of business, written through the API; the reports read the figures, the reference
 // reads the documents. Costs are whole cents: a cost of goods summed from finer costs can land on a half
 // cent, which the two computations, adding in different orders, may round apart.
@@ -485,5 +483,7 @@ TEST(ReportFigureSums, TheInvoiceListWritesNumbersAsTheOtherAnswersDo) {
   EXPECT_NE(report.raw.find("\"amountPaid\":100000.0"), std::string::npos) << report.raw;
   EXPECT_EQ(report.raw.find("e+"), std::string::npos) << report.raw;
 }
+
+}  // namespace
 
 }  // namespace tolvaro::test
