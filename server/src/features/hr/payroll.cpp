@@ -975,7 +975,8 @@ void seedPaidMonth(SeedContext& s, int monthsBack, double transportDeduction) {
   const std::optional<std::string> paidOn = dateOf(p.last + 1);
   for (const auto& e : employees) {
     if (!e.active || e.type == kTrainingNesting || alreadyCovered(facts, e.id)) continue;
-    const std::optional<double> transport = riders.count(e.id) ? std::optional(transportDeduction) : std::nullopt;
+    std::optional<double> transport;
+    if (riders.count(e.id)) transport.emplace(transportDeduction);
     storeSlip(s.db, s.businessId, runId, e, p, compute(e, p, policy, bt, facts, transport), "Paid", paidOn, at, s.now);
   }
 }
