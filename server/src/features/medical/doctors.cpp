@@ -75,7 +75,7 @@ json doctorOf(const store::Stmt& s) {
 }
 
 DoctorRow requireDoctor(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kDoctorColumns + " FROM medical_doctors WHERE business_id = ? AND id = ?",
+  auto s = db.query(std::string("SELECT ").append(kDoctorColumns).append(" FROM medical_doctors WHERE business_id = ? AND id = ?"),
                     businessId, id);
   if (!s.step()) fail(404, "Doctor not found");
   return {s.text(0), s.text(1), s.text(4), {daysOfStored(s.text(7)), textOrNone(s, 8), textOrNone(s, 9)},
@@ -83,7 +83,7 @@ DoctorRow requireDoctor(store::Connection& db, const std::string& businessId, co
 }
 
 json doctorAnswer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string("SELECT ") + kDoctorColumns + " FROM medical_doctors WHERE business_id = ? AND id = ?",
+  return rowOr404(db.query(std::string("SELECT ").append(kDoctorColumns).append(" FROM medical_doctors WHERE business_id = ? AND id = ?"),
                            businessId, id),
                   doctorOf, "Doctor not found");
 }
@@ -138,8 +138,9 @@ std::optional<std::string> optionalTime(const std::optional<std::string>& v) { r
 // ----------------------------------------------------------------------------------------- handlers
 
 Reply listDoctors(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kDoctorColumns +
-                                          " FROM medical_doctors WHERE business_id = ? ORDER BY name COLLATE NOCASE, seq",
+  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ")
+                                          .append(kDoctorColumns)
+                                          .append(" FROM medical_doctors WHERE business_id = ? ORDER BY name COLLATE NOCASE, seq"),
                                       businessOf(ctx)),
                          doctorOf));
 }

@@ -86,7 +86,7 @@ json policyOf(const store::Stmt& s) {
 }
 
 json requirePolicy(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kPolicySelect) + " WHERE i.business_id = ? AND i.id = ?", businessId, id), policyOf,
+  return rowOr404(db.query(std::string(kPolicySelect).append(" WHERE i.business_id = ? AND i.id = ?"), businessId, id), policyOf,
                   "Insurance record not found");
 }
 

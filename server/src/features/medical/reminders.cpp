@@ -41,7 +41,7 @@ json reminderOf(const store::Stmt& s) {
 }
 
 json requireReminder(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kReminderSelect) + " WHERE r.business_id = ? AND r.id = ?", businessId, id), reminderOf,
+  return rowOr404(db.query(std::string(kReminderSelect).append(" WHERE r.business_id = ? AND r.id = ?"), businessId, id), reminderOf,
                   "Reminder not found");
 }
 

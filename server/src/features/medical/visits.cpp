@@ -68,7 +68,7 @@ json visitOf(const store::Stmt& s) {
 }
 
 json requireVisit(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kVisitSelect) + " WHERE business_id = ? AND id = ?", businessId, id), visitOf,
+  return rowOr404(db.query(std::string(kVisitSelect).append(" WHERE business_id = ? AND id = ?"), businessId, id), visitOf,
                   "Visit not found");
 }
 
@@ -76,8 +76,8 @@ Reply listVisits(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& patientId = ctx.param("id");
   fields::patientName(ctx.db, businessId, patientId);
-  return http::ok(rowsOf(ctx.db.query(std::string(kVisitSelect) +
-                                          " WHERE business_id = ? AND patient_id = ? ORDER BY visit_date DESC, seq DESC",
+  return http::ok(rowsOf(ctx.db.query(std::string(kVisitSelect)
+                                          .append(" WHERE business_id = ? AND patient_id = ? ORDER BY visit_date DESC, seq DESC"),
                                       businessId, patientId),
                          visitOf));
 }

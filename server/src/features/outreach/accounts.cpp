@@ -36,7 +36,7 @@ json accountOf(const store::Stmt& s) {
 }
 
 json readAccount(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string("SELECT ") + kColumns + " FROM email_accounts WHERE id = ? AND business_id = ?", id,
+  return rowOr404(db.query(std::string("SELECT ").append(kColumns).append(" FROM email_accounts WHERE id = ? AND business_id = ?"), id,
                            businessId),
                   accountOf, "Email account not found");
 }
@@ -107,8 +107,9 @@ int portOf(const json& b, const char* key, bool required) {
 }
 
 Reply listAccounts(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kColumns +
-                                          " FROM email_accounts WHERE business_id = ? ORDER BY rowid",
+  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ")
+                                          .append(kColumns)
+                                          .append(" FROM email_accounts WHERE business_id = ? ORDER BY rowid"),
                                       businessOf(ctx)),
                          accountOf));
 }

@@ -74,7 +74,7 @@ const char* const kColumnSelect =
     "SELECT id, name, is_won_stage, is_lost_stage, position FROM re_deal_columns WHERE business_id = ?";
 
 Column requireColumn(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string(kColumnSelect) + " AND id = ?", businessId, id);
+  auto s = db.query(std::string(kColumnSelect).append(" AND id = ?"), businessId, id);
   if (!s.step()) fail(404, "Column not found");
   return {s.text(0), s.text(1), s.i64(2) != 0, s.i64(3) != 0};
 }

@@ -49,8 +49,9 @@ json orderRow(const store::Stmt& s) {
 }
 
 json needOrder(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kOrderColumns +
-                        " FROM restaurant_orders WHERE id = ? AND business_id = ? AND branch_id = ?",
+  auto s = db.query(std::string("SELECT ")
+                        .append(kOrderColumns)
+                        .append(" FROM restaurant_orders WHERE id = ? AND business_id = ? AND branch_id = ?"),
                     id, sc.businessId, sc.branchId);
   if (!s.step()) fail(404, "Order not found");
   return orderRow(s);
