@@ -301,7 +301,7 @@ TEST(Outreach, DroppedMailIsTakenInOnceReadOnOpeningAndAnswered) {
   EXPECT_EQ(threadOf(me, kBuyer)["lastSnippet"], "Yes, there is parking.");
 
   std::string many;
-  for (int i = 0; i < 21; ++i) many += "p" + std::to_string(i) + "@x.com,";
+  for (int i = 0; i < 21; ++i) many.append("p").append(std::to_string(i)).append("@x.com,");
   const std::pair<std::string, std::string> bad[] = {
       {"a@b.com, nope", "cc holds something that is not an e-mail address: nope"},
       {many, "cc may name at most 20 addresses"},

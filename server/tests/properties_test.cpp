@@ -195,7 +195,7 @@ TEST(Properties, TheUnitLookupMatchesTitlesAndUnitNumbersLabelsThemAndLeavesArch
   EXPECT_EQ(r.body["data"][0]["status"], "Available");
   EXPECT_FALSE(r.body["data"][0]["id"].get<std::string>().empty());
 
-  for (int i = 0; i < 25; ++i) o.post("/properties/" + towerId + "/units", {{"unitNumber", "B" + std::to_string(i)}});
+  for (int i = 0; i < 25; ++i) o.post("/properties/" + towerId + "/units", {{"unitNumber", std::string("B").append(std::to_string(i))}});
   EXPECT_EQ(labels("oak").size(), 20u);
 }
 

@@ -457,7 +457,7 @@ TEST(ReportFigureSums, OneMoreSaleCostsTheSameWhateverTheHistory) {
   // its own.
   auto history = [&](int until) {
     constexpr int64_t kFirstDay = 1735732800000;  // 2025-01-01T12:00:00Z
-    while (stored < until) insert(isoTime(kFirstDay + (stored % 300) * 86'400'000LL), "p" + std::to_string(stored % 5));
+    while (stored < until) insert(isoTime(kFirstDay + (stored % 300) * 86'400'000LL), std::string("p").append(std::to_string(stored % 5)));
   };
   history(200);
   const int small = insert("2026-06-10T12:00:00.000Z", "p1");

@@ -285,7 +285,7 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
                      {"ownerNationalId", scan},
                      {"meta", {{"ISO Certification Number", "ISO 9001:2015"}}}};
   json tooMuchMeta = json::object();
-  for (int i = 0; i < 21; ++i) tooMuchMeta["k" + std::to_string(i)] = "v";
+  for (int i = 0; i < 21; ++i) tooMuchMeta[std::string("k").append(std::to_string(i))] = "v";
   struct Bad {
     const char* what;
     const char* key;
