@@ -218,7 +218,7 @@ TEST(RentInvoices, RunsAtOnceCreateEachInvoiceOnceWithNumbersWithoutGaps) {
   EXPECT_EQ(periods.size(), 14u);
   std::set<std::string> expected;
   for (int n = 1; n <= 14; ++n) {
-    char buf[16];
+    char buf[24];  // room for any int, so the number is never cut
     std::snprintf(buf, sizeof buf, "RE-RI-%04d", n);
     expected.insert(buf);
   }
