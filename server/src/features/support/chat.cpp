@@ -26,8 +26,8 @@ using nlohmann::json;
 constexpr size_t kMaxNameLength = 200;
 const std::string kEndedText = "Chat ended by customer";
 
-std::string guestPath(const std::string& sessionId) { return std::string(support::kGuestConversations) + "/" + sessionId; }
-std::string supportPath(const std::string& id) { return std::string(support::kSupportConversations) + "/" + id; }
+std::string guestPath(const std::string& sessionId) { return std::string(support::kGuestConversations).append("/").append(sessionId); }
+std::string supportPath(const std::string& id) { return std::string(support::kSupportConversations).append("/").append(id); }
 
 // The visitor behind the request: an anonymous identity the server issued (403 otherwise).
 Identity visitor(Ctx& ctx) {
