@@ -16,6 +16,7 @@
 #include "core/crypto.hpp"
 #include "features/imports/import_batches.hpp"
 #include "features/imports/products_import.hpp"
+#include "features/imports/sheet_cells.hpp"
 #include "features/finance/finance.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/projects/bulk.hpp"
@@ -132,13 +133,11 @@ std::string cellAt(const std::vector<std::string>& row, int index) {
   return http::trim(row[static_cast<size_t>(index)]);
 }
 
-// Text that reads wholly as a number; nullopt otherwise (the cell is left out, as the file import does).
-std::optional<double> readNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
+// A field's name in a row's report: "price" is "Price", as the sheet template heads its column.
+std::string fieldLabel(const std::string& field) {
+  std::string label = field;
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
 }
 
 // Synchronisations under way, by connection id.
@@ -201,7 +200,8 @@ struct Mapped {
 };
 
 int syncProducts(store::Connection& db, resources::Engine& engine, const json& conn,
-                 const std::vector<Mapped>& rows, std::vector<std::string>& ids, int statusColumn, int64_t nowMs) {
+                 const std::vector<Mapped>& rows, std::vector<std::string>& ids, int statusColumn, int64_t nowMs,
+                 NumberConvention convention, std::vector<std::string>& problems) {
   resources::Owner owner{"", conn.value("branchId", "")};
   owner.businessId = conn.value("businessId", "");
   const std::string connectionId = conn["id"];
@@ -213,15 +213,28 @@ int syncProducts(store::Connection& db, resources::Engine& engine, const json& c
     if (keyKnown(db, connectionId, key)) continue;
     if (r.get("name").empty()) continue;
     json row = {{"row", r.sheetRow}};
+    std::vector<std::string> unreadable;
     for (const auto& [field, value] : r.values) {
       if (value.empty()) continue;
-      if (field == "price" || field == "minSellingPrice" || field == "cost" || field == "stock") {
-        if (auto v = readNumber(value)) row[field] = *v;
-      } else if (field == "lowStockThreshold" || field == "warrantyDays") {
-        if (auto v = readNumber(value)) row[field] = static_cast<int64_t>(std::trunc(*v));
+      const bool whole = field == "lowStockThreshold" || field == "warrantyDays";
+      if (whole || field == "price" || field == "minSellingPrice" || field == "cost" || field == "stock") {
+        auto cell = readNumberCell(value, convention);
+        if (cell.unreadable()) unreadable.push_back(fieldLabel(field) + " " + cell.problem);
+        else if (cell.value) row[field] = whole ? json(static_cast<int64_t>(std::trunc(*cell.value))) : json(*cell.value);
+      } else if (field == "sku" || field == "barcode") {
+        auto cell = readCodeCell(value);
+        std::string refused = cell.value && field == "barcode" ? barcodeProblem(*cell.value) : std::string();
+        if (cell.unreadable()) unreadable.push_back(fieldLabel(field) + " " + cell.problem);
+        else if (!refused.empty()) unreadable.push_back("Barcode \"" + *cell.value + "\" " + refused);
+        else if (cell.value) row[field] = *cell.value;
       } else {
         row[field] = value;
       }
+    }
+    // A row with a cell that cannot be read waits, named, until it is mended.
+    if (!unreadable.empty()) {
+      for (const auto& p : unreadable) problems.push_back("Row " + std::to_string(r.sheetRow) + ": " + p);
+      continue;
     }
     if (!row.contains("sku")) row["sku"] = generatedSku(db, owner, key, generated);
     // A status in the template's 16th column when no field is mapped there.
@@ -317,7 +330,8 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
 // A project's tab: every row (title and header rows included) that reads as an entry of the project's
 // kind and whose mapped values this connection never imported becomes one; sales record a "sales" batch.
 int syncProject(store::Connection& db, resources::Engine& engine, const json& conn, const SheetRows& rows,
-                std::vector<std::string>& ids, int64_t nowMs) {
+                std::vector<std::string>& ids, int64_t nowMs, NumberConvention convention,
+                std::vector<std::string>& problems) {
   const std::string businessId = conn["businessId"];
   const std::string connectionId = conn["id"];
   const json project = projects::loadProject(db, businessId, conn["projectId"]);
@@ -336,7 +350,8 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
   const std::string currency = finance::businessCurrency(db, businessId);
   const std::string today = finance::localToday(db, businessId, nowMs);
   int imported = 0;
-  for (const auto& row : rows) {
+  for (size_t at = 0; at < rows.size(); ++at) {
+    const auto& row = rows[at];
     std::map<std::string, std::string> cells, extra;
     std::vector<std::pair<std::string, std::string>> values;
     bool any = false;
@@ -353,7 +368,9 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
     if (!any) continue;
     const std::string key = rowKey("", values);
     if (keyKnown(db, connectionId, key)) continue;
-    auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today);
+    std::vector<std::string> unreadable;
+    auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today, convention, &unreadable);
+    for (const auto& p : unreadable) problems.push_back("Row " + std::to_string(at + 1) + ": " + p);
     if (!body) continue;
     try {
       ids.push_back(projects::addEntry(db, businessId, conn["projectId"], fields->kind, *body, nowMs).at("id"));
@@ -376,7 +393,8 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
 }  // namespace
 
 int syncSheetConnection(store::Connection& db, resources::Engine& engine, const SheetProvider& provider,
-                        const std::string& businessId, const std::string& connectionId, int64_t nowMs) {
+                        const std::string& businessId, const std::string& connectionId, int64_t nowMs,
+                        std::vector<std::string>* problems) {
   auto conn = connectionById(db, businessId, connectionId);
   if (!conn) fail(404, "Sheet connection not found");
   RunGuard guard(connectionId);
@@ -390,15 +408,18 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   const std::string account = requireAccount(db, businessId);
   auto rows = provider.rows(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
   if (!rows) fail(422, "The spreadsheet or tab of this connection no longer exists");
+  const NumberConvention convention = provider.numberConvention(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
+  std::vector<std::string> unreadable;
   (*conn)["businessId"] = businessId;
   if (ofProject) {
     store::Transaction tx(db);
     std::vector<std::string> ids;
-    const int count = syncProject(db, engine, *conn, *rows, ids, nowMs);
+    const int count = syncProject(db, engine, *conn, *rows, ids, nowMs, convention, unreadable);
     db.query("UPDATE sheet_connections SET last_sync_at = ?, updated_at = ? WHERE id = ? AND business_id = ?",
              isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
         .run();
     tx.commit();
+    if (problems) *problems = std::move(unreadable);
     return count;
   }
 
@@ -432,7 +453,7 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   store::Transaction tx(db);
   std::vector<std::string> ids;
   int count = std::string(spec->module) == "products"
-                  ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs)
+                  ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs, convention, unreadable)
                   : syncCustomers(db, engine, *conn, mapped, ids, nowMs);
   if (!ids.empty()) {
     resources::Owner owner{businessId, conn->value("branchId", "")};
@@ -444,6 +465,7 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
            isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
       .run();
   tx.commit();
+  if (problems) *problems = std::move(unreadable);
   return count;
 }
 
@@ -723,7 +745,9 @@ Reply saveProjectConnections(Ctx& ctx, resources::Engine& engine) {
   std::map<std::string, json> outcome;
   for (const auto& id : fresh) {
     try {
-      outcome[id] = {{"imported", imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now())}};
+      std::vector<std::string> problems;
+      outcome[id] = {{"imported", imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now(), &problems)}};
+      if (!problems.empty()) outcome[id]["errors"] = problems;
     } catch (const http::ApiError& e) {
       outcome[id] = {{"syncError", e.message}};
     }
@@ -795,9 +819,11 @@ Reply saveConnection(Ctx& ctx, resources::Engine& engine) {
   // The first sync follows at once; a failure leaves the connection for the next try.
   json answer;
   try {
-    int count = imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now());
+    std::vector<std::string> problems;
+    int count = imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now(), &problems);
     answer = *imports::connectionById(ctx.db, businessId, id);
     answer["imported"] = count;
+    if (!problems.empty()) answer["errors"] = problems;
   } catch (const http::ApiError& e) {
     answer = *imports::connectionById(ctx.db, businessId, id);
     answer["syncError"] = e.message;
@@ -823,8 +849,12 @@ Reply removeConnection(Ctx& ctx) {
 }
 
 Reply syncNow(Ctx& ctx, resources::Engine& engine) {
-  int count = imports::syncSheetConnection(ctx.db, engine, providerOf(ctx), businessOf(ctx), ctx.param("id"), ctx.now());
-  return http::ok(json{{"count", count}}, std::to_string(count) + (count == 1 ? " record" : " records") + " imported");
+  std::vector<std::string> problems;
+  int count =
+      imports::syncSheetConnection(ctx.db, engine, providerOf(ctx), businessOf(ctx), ctx.param("id"), ctx.now(), &problems);
+  json data = {{"count", count}};
+  if (!problems.empty()) data["errors"] = problems;
+  return http::ok(data, std::to_string(count) + (count == 1 ? " record" : " records") + " imported");
 }
 
 // ------------------------------------------------------------------------------------------ seed
