@@ -305,9 +305,13 @@ TEST(Sheets, CustomersSyncByTheirOwnRules) {
   appendLine(file, "Hana Again,,HANA.SHEETWELL@example.test,,,,");
   appendLine(file, ",+14155550199,nameless@example.test,,,,");
   appendLine(file, "Ines New,+14155550193,,,,not a date,");
+  appendLine(file, "Lost Digits,4.41556E+11,,,,,");
   Resp r = srv.post("/api/v1/admin/google-sheets/connections/" + saved.body["data"]["id"].get<std::string>() + "/sync",
                     json::object(), token);
   EXPECT_EQ(r.body["data"]["count"], 1) << r.raw;
+  EXPECT_EQ(r.body["data"]["errors"],
+            json({"Row 7: Phone \"4.41556E+11\" lost its digits to exponent form; format the column as text and type it again"}));
+  EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Lost%20Digits", token).body["data"].size(), 0u);
   EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Hana", token).body["data"].size(), 1u);
   EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Ines", token).body["data"].size(), 1u);
 

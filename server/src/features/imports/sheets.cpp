@@ -288,7 +288,7 @@ struct CustomerKeys {
 };
 
 int syncCustomers(store::Connection& db, resources::Engine& engine, const json& conn, const std::vector<Mapped>& rows,
-                  std::vector<std::string>& ids, int64_t nowMs) {
+                  std::vector<std::string>& ids, int64_t nowMs, std::vector<std::string>& problems) {
   const std::string businessId = conn["businessId"];
   const std::string connectionId = conn["id"];
   resources::Owner owner{businessId, conn.value("branchId", "")};
@@ -311,6 +311,15 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
       doc[field] = v;
     }
     if (doc["name"].get<std::string>().empty()) continue;
+    // A phone or customer number the spreadsheet wrote in exponent form has lost its digits: named, not stored.
+    bool lost = false;
+    for (const char* field : {"phone", "customerId"}) {
+      auto code = readCodeCell(doc[field].get<std::string>());
+      if (!code.unreadable()) continue;
+      problems.push_back("Row " + std::to_string(r.sheetRow) + ": " + fieldLabel(field) + " " + code.problem);
+      lost = true;
+    }
+    if (lost) continue;
     auto ks = CustomerKeys::of(doc["customerId"], doc["phone"], doc["email"], doc["name"]);
     if (known.knows(ks)) continue;
     known.add(ks);
@@ -454,7 +463,7 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   std::vector<std::string> ids;
   int count = std::string(spec->module) == "products"
                   ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs, convention, unreadable)
-                  : syncCustomers(db, engine, *conn, mapped, ids, nowMs);
+                  : syncCustomers(db, engine, *conn, mapped, ids, nowMs, unreadable);
   if (!ids.empty()) {
     resources::Owner owner{businessId, conn->value("branchId", "")};
     std::string filename = conn->value("spreadsheetName", "") + " (Google Sheet)";
