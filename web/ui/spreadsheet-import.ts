@@ -161,7 +161,6 @@ export function parseRecords<R>(
   sheet: SheetRecords | Record<string, unknown>[],
   map: (record: Record<string, unknown>, context: ReadContext) => Partial<R> | null,
   required: keyof R & string,
-  requiredLabel = `"${required}"`,
 ): ParsedSheet<R> {
   const { records, convention } = Array.isArray(sheet) ? { records: sheet, convention: 'point' as const } : sheet
   if (records.length === 0) return { rows: [], issues: [EMPTY_FILE_ISSUE] }
@@ -172,7 +171,7 @@ export function parseRecords<R>(
     const row: Partial<R> = map(record, context) ?? {}
     const at = `Row ${sheetRow(record, index)}`
     if (context.problems.length > 0) for (const problem of context.problems) issues.push(`${at}: ${problem}`)
-    else if (!row[required]) issues.push(`${at}: ${requiredLabel} is required but missing`)
+    else if (!row[required]) issues.push(`${at}: "${required}" is required but missing`)
     else rows.push(row as R)
   })
   return { rows, issues }
@@ -422,11 +421,10 @@ export function readWorkbookRows<R>(
   fileName: string,
   map: (record: Record<string, unknown>, context: ReadContext) => Partial<R> | null,
   required: keyof R & string,
-  requiredLabel?: string,
 ): ParsedSheet<R> {
   const sheet = readSheetRecords(data, fileName)
   if (!sheet) return { rows: [], issues: [UNREADABLE_FILE_ISSUE] }
-  return parseRecords(sheet, map, required, requiredLabel)
+  return parseRecords(sheet, map, required)
 }
 
 export function readBytes(file: Blob): Promise<ArrayBuffer> {
@@ -443,11 +441,11 @@ export async function readSpreadsheetFile<R>(
   file: File,
   map: (record: Record<string, unknown>, context: ReadContext) => Partial<R> | null,
   required: keyof R & string,
-  { maxBytes = Infinity, requiredLabel }: { maxBytes?: number; requiredLabel?: string } = {},
+  { maxBytes = Infinity }: { maxBytes?: number } = {},
 ): Promise<ParsedSheet<R>> {
   if (file.size > maxBytes) return { rows: [], issues: [UNREADABLE_FILE_ISSUE] }
   try {
-    return readWorkbookRows(await readBytes(file), file.name, map, required, requiredLabel)
+    return readWorkbookRows(await readBytes(file), file.name, map, required)
   } catch {
     return { rows: [], issues: [UNREADABLE_FILE_ISSUE] }
   }
