@@ -199,6 +199,7 @@ async function layout(doc: Doc): Promise<Layout> {
   const page = await browser.newPage({ viewport: { width: doc.width, height: 800 } })
   try {
     await page.setContent(doc.html)
+    // PRINT_SHOTS=<folder> keeps a picture of each document as laid out, to look at.
     if (process.env.PRINT_SHOTS) await page.screenshot({ path: `${process.env.PRINT_SHOTS}/${doc.name.replace(/\W+/g, '-')}.png`, fullPage: true })
     return await page.evaluate((longName) => {
       const lines = (node: Node) => {
