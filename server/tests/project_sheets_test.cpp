@@ -262,3 +262,38 @@ TEST(ProjectSheets, BadInputCodesAndOtherBusinessesRefuseAndChangeNothing) {
 }
 
 }  // namespace tolvaro::test
+
+namespace tolvaro::test {
+
+// A tab saved with semicolons and decimal commas: grouped payouts read whole, an unreadable one is named
+// and its row waits until it is mended; the header row is passed over without a word.
+TEST(ProjectSheets, SalesTabsReadTheSheetsDecimalsAndNameWhatTheyCannotRead) {
+  Studio f;
+  const std::string shop = f.project("Comma Shop", "ecommerce");
+  const auto dir = f.srv.dir / "sheets" / kStudio / "Bestellungen";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "Juni.csv", std::ios::binary);
+    out << "Datum;Bestellung;Nummer;Kunde;Sendung;Auszahlung;Menge;Kosten;Steuer;Status\n"
+        << "2026-06-01;CO-1;MP-1;Hanna;T-1;1.234,50;2;12,5;0;paid\n"
+        << "2026-06-02;CO-2;MP-2;Omar;T-2;abc;1;;;paid\n";
+  }
+  Resp saved = f.connect(shop, {"Juni"}, kSalesMapping, f.spreadsheet("Bestellungen"));
+  ASSERT_EQ(saved.status, 201) << saved.raw;
+  ASSERT_EQ(saved.body["data"].size(), 1u);
+  const json conn = saved.body["data"][0];
+  EXPECT_EQ(conn["imported"], 1) << conn.dump();
+  EXPECT_EQ(conn["errors"], json({"Row 3: amount \"abc\" is not a number"}));
+  const json sale = byOrder(f.pl(shop)["incomes"], "CO-1");
+  EXPECT_DOUBLE_EQ(sale["amount"].get<double>(), 1234.5);
+  EXPECT_DOUBLE_EQ(sale["itemCost"].get<double>(), 12.5);
+  EXPECT_TRUE(byOrder(f.pl(shop)["incomes"], "CO-2").is_null());
+
+  f.append(dir / "Juni.csv", "2026-06-02;CO-2;MP-2;Omar;T-2;99,90;1;;;paid");
+  Resp again = f.sync(conn["id"]);
+  ASSERT_EQ(again.status, 200) << again.raw;
+  EXPECT_EQ(again.body["data"]["count"], 1);
+  EXPECT_DOUBLE_EQ(byOrder(f.pl(shop)["incomes"], "CO-2")["amount"].get<double>(), 99.9);
+}
+
+}  // namespace tolvaro::test
