@@ -21,6 +21,14 @@ std::string dayText(int64_t days);
 // -1 when the text is not one.
 int64_t parseIsoMs(const std::string& iso);
 
+// The zones a business may choose for itself or a branch, in the order its settings page lists them.
+inline const std::vector<std::string> kBusinessTimeZones = {
+    "UTC",           "America/New_York", "America/Chicago", "America/Denver", "America/Los_Angeles",
+    "America/Toronto", "America/Vancouver", "America/Sao_Paulo", "Europe/London", "Europe/Paris",
+    "Europe/Berlin", "Europe/Moscow",    "Asia/Dubai",      "Asia/Karachi",   "Asia/Kolkata",
+    "Asia/Dhaka",    "Asia/Bangkok",     "Asia/Singapore",  "Asia/Tokyo",     "Asia/Seoul",
+    "Australia/Sydney", "Pacific/Auckland", "Africa/Cairo", "Africa/Lagos"};
+
 class TimeZone {
 public:
   // UTC, for a missing or unreadable zone.
