@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvaro::reports {
@@ -45,6 +46,9 @@ public:
   int64_t localDay(int64_t utcMs) const;
   // The first instant (ms) whose local day is `day`: local midnight, or the end of a gap that skips it.
   int64_t startOfDay(int64_t day) const;
+  // The offsets from `fromS` until `toS` (UTC seconds): {fromS, the offset then} and then {instant, the
+  // new offset} at each change, as offsetAt answers them.
+  std::vector<std::pair<int64_t, int64_t>> offsetChanges(int64_t fromS, int64_t toS) const;
 
   // A POSIX TZ rule ("EST5EDT,M3.2.0,M11.1.0") for instants after the file's last transition.
   struct Rule {
