@@ -2745,6 +2745,14 @@ CREATE TABLE zone_offsets (
 ) WITHOUT ROWID;
 )sql"},
       {59, "sale figures read in plain SQL, so that any connection may write orders", plainSaleFigureViews()},
+      {60, "where rent billing stands on each lease", R"sql(
+-- The index of the lease's next billing period without an invoice, and the day that period is first
+-- issued: '' until a billing run has walked the lease, '9999-12-31' once its term is wholly billed. A run
+-- reads only the leases whose day has come.
+ALTER TABLE re_leases ADD COLUMN rent_next_period INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE re_leases ADD COLUMN rent_next_issue TEXT NOT NULL DEFAULT '';
+CREATE INDEX re_leases_rent_due ON re_leases(business_id, rent_next_issue);
+)sql"},
   };
   return list;
 }
