@@ -1,10 +1,12 @@
 // Rent invoices: the billing periods of a lease by cycle and due day, a run that bills each period once
 // (also when two runs meet), the nightly run by the business's clock, renewals and terminations, paying
 // in full only, the list's filters, the walls between businesses, the currency lock and the demo rent.
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "app/timer.hpp"
 #include "features/realestate/rent_invoices.hpp"
 #include "features/reports/zone.hpp"
 #include "test_server.hpp"
@@ -259,6 +261,31 @@ TEST(RentInvoices, TheNightlyRunBillsOncePerLocalDayFromOneInTheMorning) {
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.text(0), "2027-03-30");
   }
+}
+
+// The server's own minute timer bills on the server's clock: moved by the test, it runs a round a minute,
+// and the nightly run issues nothing before 01:00 local time and the day's invoices once from then on.
+TEST(RentInvoices, TheMinuteTimerBillsNightlyOnTheServersClock) {
+  TestServer srv([](Settings& s) { s.timers = true; });
+  Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test", "Asia/Karachi");  // UTC+5 all year
+  a.fixture("Cedar Cottage", "Tara Tenant");
+  MinuteTimer& timer = srv.app->timer();
+  // Moves the clock and waits for the round that move starts.
+  auto round = [&](int64_t ms) {
+    const uint64_t before = timer.rounds();
+    a.at(ms);
+    ASSERT_TRUE(timer.waitForRounds(before + 1, std::chrono::seconds(30))) << isoTime(ms);
+  };
+  round(utcMs(2027, 3, 27, 19, 59));  // 00:59 on the 28th there
+  EXPECT_EQ(a.invoices().size(), 0u);
+  round(utcMs(2027, 3, 27, 20, 0));  // 01:00
+  EXPECT_EQ(a.invoices().size(), 1u);  // March
+  a.fixture("Elm Flat", "Eli Tenant");
+  round(utcMs(2027, 3, 27, 20, 1));  // the same night: billed already
+  EXPECT_EQ(a.invoices().size(), 1u);
+  round(utcMs(2027, 3, 28, 20, 0));  // 01:00 on the 29th: the second lease's March, and April of both
+  EXPECT_EQ(a.invoices().size(), 4u);
+  EXPECT_EQ(timer.rounds(), 4u);  // one round per move, however far it went
 }
 
 TEST(RentInvoices, ARenewalIsBilledToTheOldEndAndFromTheNewStartWithoutGapOrOverlap) {

@@ -153,7 +153,9 @@ bool App::run() {
     if (stopAsked_) return true;
     runEntered_ = true;
   }
+  if (svc_.settings.timers) timer_.start();
   const bool ok = server_.listen_after_bind();
+  timer_.stop();
   std::lock_guard lock(phaseMutex_);
   runEnded_ = true;
   return ok;
