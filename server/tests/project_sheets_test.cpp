@@ -2,6 +2,7 @@
 // category, the timer, closed and deleted projects, and the refusals.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
@@ -156,6 +157,56 @@ TEST(ProjectSheets, SalesTabsSyncEachRowOnceAndKeepTheirHistory) {
   auto left = db->query("SELECT count(*) FROM sheet_connections WHERE project_id = ?", shop);
   ASSERT_TRUE(left.step());
   EXPECT_EQ(left.i64(0), 0);
+}
+
+// A row is the same row whatever columns are mapped: a tab remapped twice while it stays connected takes
+// no row again, and a cell edited outside the mapped ones does not make a row new.
+TEST(ProjectSheets, ARemappedTabCountsEachRowsIncomeOnce) {
+  Studio f;
+  const std::string shop = f.project("Remapped Shop", "ecommerce");
+  auto income = [&] {
+    double sum = 0;
+    const json incomes = f.pl(shop)["incomes"];
+    for (const auto& i : incomes) sum += i["amount"].get<double>();
+    return std::make_pair(incomes.size(), sum);
+  };
+  const json firstMapping = {{"incomeDate", "A"}, {"customerOrderNumber", "B"}, {"amount", "F"}};
+  Resp saved = f.connect(shop, {"July"}, firstMapping);
+  ASSERT_EQ(saved.status, 201) << saved.raw;
+  const std::string id = saved.body["data"][0]["id"];
+  EXPECT_EQ(saved.body["data"][0]["imported"], 2);
+  EXPECT_EQ(income(), std::make_pair(size_t(2), 460.0));
+
+  // Tax, cost and status mapped as well; then the tracking and order numbers dropped and the customer moved.
+  json fuller = kSalesMapping;
+  json other = kSalesMapping;
+  other.erase("trackingNumber");
+  other.erase("orderNumber");
+  other["customerName"] = "C";
+  for (const json& mapping : {fuller, other}) {
+    Resp again = f.connect(shop, {"July"}, mapping);
+    ASSERT_EQ(again.status, 201) << again.raw;
+    ASSERT_EQ(again.body["data"][0]["id"], id);
+    EXPECT_EQ(f.sync(id).body["data"]["count"], 0) << mapping.dump();
+    EXPECT_EQ(income(), std::make_pair(size_t(2), 460.0)) << mapping.dump();
+  }
+
+  // A tracking number (unmapped now) written into the sheet leaves the row known; a new row comes in once.
+  const auto file = f.tab("Northwind Orders", "July");
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const auto at = text.find("TRK-6202");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 8, "TRK-9999");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  const std::string year = isoTime(f.srv.clock.nowMs()).substr(0, 4);
+  f.append(file, year + "-07-23,CO-5206,MP-88206,Ana Silva,TRK-6206,40,1,20,0,Received");
+  EXPECT_EQ(f.sync(id).body["data"]["count"], 1);
+  EXPECT_EQ(f.sync(id).body["data"]["count"], 0);
+  EXPECT_EQ(income(), std::make_pair(size_t(3), 500.0));
 }
 
 TEST(ProjectSheets, EachCategorySyncsItsOwnKind) {

@@ -6,6 +6,7 @@
 
 #include "accounts/accounts.hpp"
 #include "features/platform/activity.hpp"
+#include "features/reports/sales_data.hpp"
 #include "http/web_routes.hpp"
 #include "seed/seed.hpp"
 #include "store/migrations.hpp"
@@ -83,6 +84,7 @@ std::optional<std::string> App::prepare() {
     auto db = svc_.db.acquire();
     int ran = store::migrate(*db, store::allMigrations());
     if (ran) svc_.log("database " + svc_.settings.dbPath + ": applied " + std::to_string(ran) + " migration(s)");
+    reports::keepZoneOffsets(*db);
     seed::seedReferenceData(*db, svc_);
     if (svc_.settings.seed == "demo") {
       if (auto err = seed::seedDemo(*db, svc_, registry_)) return err;
@@ -151,7 +153,9 @@ bool App::run() {
     if (stopAsked_) return true;
     runEntered_ = true;
   }
+  if (svc_.settings.timers) timer_.start();
   const bool ok = server_.listen_after_bind();
+  timer_.stop();
   std::lock_guard lock(phaseMutex_);
   runEnded_ = true;
   return ok;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/services.hpp"
+#include "app/timer.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
 #include "resources/engine.hpp"
@@ -25,6 +26,8 @@ public:
   // Feature routes are registered by the constructor; tests may add more before prepare().
   Registry& registry() { return registry_; }
   Services& services() { return svc_; }
+  // The minute timer; run() starts it when the settings ask for it, and it ends with run().
+  MinuteTimer& timer() { return timer_; }
 
   // Creates folders, applies migrations, seeds when asked. An error text on failure.
   std::optional<std::string> prepare();
@@ -45,6 +48,7 @@ private:
   http::Router router_;
   resources::Engine engine_;
   Registry registry_;
+  MinuteTimer timer_{svc_, engine_};
   httplib::Server server_;
   int port_ = 0;
   // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.

@@ -41,6 +41,7 @@ struct Settings {
   size_t maxImportRows = 10000;  // rows of one product import request
   int threads = 64;
   bool quiet = false;
+  bool timers = true;  // the minute timer: sheet syncs, nightly rent billing, viewing reminders (app/timer.hpp)
 };
 
 struct Services {

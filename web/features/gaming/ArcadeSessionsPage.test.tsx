@@ -34,6 +34,8 @@ interface Floor {
   customers?: Array<{ id: string; name: string; phone?: string }>
   /** Holds the checkout's answer until released. */
   checkoutGate?: Promise<void>
+  /** The server's refusal of a delete. */
+  deleteRefusal?: string
 }
 
 const station = (id: string, name: string, status: GamingTable['status'], tableNumber: number | null = null): GamingTable => ({
@@ -88,6 +90,7 @@ function mockServer(floor: Floor) {
       })
     }
     if (method === 'POST') return json(201, { data: {} })
+    if (method === 'DELETE' && floor.deleteRefusal) return json(409, { message: floor.deleteRefusal })
     return json(404, { message: 'not here' })
   })
   return calls
@@ -185,6 +188,19 @@ describe('ArcadeSessionsPage', () => {
     const posted = calls.filter((c) => c.method === 'POST' && c.path.endsWith('/items'))
     expect(posted.map((c) => c.body)).toEqual([{ productName: 'Headset rental', unitPrice: 0, quantity: 1 }])
     expect(within(manage).getByLabelText('Item name')).toHaveProperty('value', '')
+  })
+
+  it('a refused delete shows the server\'s reason and keeps the session', async () => {
+    const reason = 'This session has an unpaid bill of Rs. 1,014.00: collect the payment before deleting it'
+    const calls = mockServer({ stations: [station('t1', 'Console 1', 'Available', 1)], sessions: [completed], deleteRefusal: reason })
+    renderPage()
+    const user = userEvent.setup()
+    await user.click(await screen.findByRole('button', { name: 'Delete session on Console 1' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Delete Session' })
+    await user.click(within(dialog).getByRole('button', { name: 'Delete' }))
+    await screen.findByText(reason)
+    expect(calls.filter((c) => c.method === 'DELETE').map((c) => c.path)).toEqual(['/admin/arcade/sessions/s-done'])
+    expect(screen.queryByText('Session removed')).toBeNull()
   })
 
   it('a double click on "Collect" sends one checkout under a key and prints the recorded sale', async () => {

@@ -589,7 +589,7 @@ export default function ArcadeSessionsPage() {
       toast.success('Session removed')
       reloadAll()
     } else {
-      toast.error('Failed to delete session')
+      toast.error((result.payload as string | undefined) || 'Failed to delete session')
     }
   }
 

@@ -172,6 +172,19 @@ std::string rowKey(const std::string& code, const std::vector<std::pair<std::str
   return "values:" + crypto::sha256Hex(joined);
 }
 
+// A project row's identity whatever columns are mapped: all its cells, trimmed, without the empty ones at
+// its end (so that a column added to the sheet leaves the rows above it as they were).
+std::string rowCellsKey(const std::vector<std::string>& cells) {
+  size_t n = cells.size();
+  while (n > 0 && http::trim(cells[n - 1]).empty()) --n;
+  std::string joined;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string cell = http::trim(cells[i]);
+    joined += std::to_string(cell.size()) + ':' + cell;
+  }
+  return "cells:" + crypto::sha256Hex(joined);
+}
+
 // A SKU for a row that has none, derived from its values, not held by the branch.
 std::string generatedSku(store::Connection& db, const resources::Owner& owner, const std::string& key,
                          std::unordered_set<std::string>& taken) {
@@ -333,7 +346,9 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
 }
 
 // A project's tab: every row (title and header rows included) that reads as an entry of the project's
-// kind and whose mapped values this connection never imported becomes one; sales record a "sales" batch.
+// kind and that this connection never imported becomes one; sales record a "sales" batch. A row is known
+// by its cells (rowCellsKey), so a changed mapping takes none again, or by its mapped values, so a cell
+// edited outside them leaves it known; a row whose mapped cells change comes in as a new entry.
 int syncProject(store::Connection& db, resources::Engine& engine, const json& conn, const SheetRows& rows,
                 std::vector<std::string>& ids, int64_t nowMs, NumberConvention convention,
                 std::vector<std::string>& problems) {
@@ -371,8 +386,13 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
       values.emplace_back("extra." + field, extra[field]);
     }
     if (!any) continue;
-    const std::string key = rowKey("", values);
-    if (keyKnown(db, connectionId, key)) continue;
+    const std::string key = rowKey("", values), cellsKey = rowCellsKey(row);
+    if (keyKnown(db, connectionId, cellsKey) || keyKnown(db, connectionId, key)) {
+      // Known by either key: both kept, so that a later mapping or an edited cell finds it by the other.
+      rememberKey(db, connectionId, cellsKey);
+      rememberKey(db, connectionId, key);
+      continue;
+    }
     std::vector<std::string> unreadable;
     auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today, convention, &unreadable);
     for (const auto& p : unreadable) problems.push_back("Row " + std::to_string(at + 1) + ": " + p);
@@ -383,6 +403,7 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
       continue;  // a row the entry rules refuse is skipped, as a title row is
     }
     rememberKey(db, connectionId, key);
+    rememberKey(db, connectionId, cellsKey);
     ++imported;
   }
   if (!ids.empty() && fields->kind == projects::EntryKind::Income) {
