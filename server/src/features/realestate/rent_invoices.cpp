@@ -284,6 +284,8 @@ Reply markPaid(Ctx& ctx) {
     if (status == "Cancelled") fail(409, "A cancelled invoice cannot be paid");
     const int64_t paidCents = paid ? std::llround(*paid * 100) : amount;
     if (paidCents < amount) fail(422, "The full amount of " + groupedCents(amount) + " " + currency + " is due");
+    if (paidCents > amount)
+      fail(422, "Paid Amount must not be more than the " + groupedCents(amount) + " " + currency + " due");
     const std::string at = isoTime(ctx.now());
     ctx.db
         .query("UPDATE re_rent_invoices SET status = 'Paid', paid_amount_cents = ?, paid_at = ?, payment_method = ?, "
