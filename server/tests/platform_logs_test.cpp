@@ -319,6 +319,31 @@ TEST(PlatformLogs, SettingsMergeByNameAndRefuseBadValuesWhole) {
   EXPECT_EQ(p.srv.get(kSettings, p.srv.login(kOwner)).status, 403);
 }
 
+TEST(PlatformLogs, TheAnnouncementReachesEverySignedInUserOnlyWhileItIsSwitchedOn) {
+  Platform p;
+  const std::string owner = p.srv.login(kOwner), cashier = p.srv.login(kCashier);
+  const std::string client = p.srv.login("client@demo.tolvaro.test");
+  auto text = [&](const std::string& token) {
+    Resp r = p.srv.get("/api/v1/platform/announcement", token);
+    EXPECT_EQ(r.status, 200) << r.raw;
+    return r.body["data"]["text"];
+  };
+  auto set = [&](const std::string& enabled, const std::string& value) {
+    ASSERT_EQ(p.put(json::array({{{"settingName", "announcement_enabled"}, {"value", enabled}},
+                                 {{"settingName", "announcement_text"}, {"value", value}}}))
+                  .status,
+              200);
+  };
+  EXPECT_TRUE(text(owner).is_null());  // off by default
+  set("false", "Saved but off");
+  EXPECT_TRUE(text(owner).is_null());
+  set("true", "  Maintenance on Sunday 02:00–03:00  ");
+  for (const auto& who : {owner, cashier, client, p.op}) EXPECT_EQ(text(who), "Maintenance on Sunday 02:00–03:00");
+  set("true", "   ");
+  EXPECT_TRUE(text(cashier).is_null());  // nothing to show
+  EXPECT_EQ(p.srv.get("/api/v1/platform/announcement", "").status, 401);
+}
+
 TEST(PlatformLogs, TokenLifetimeCountsAtOnceForOldTokensToo) {
   Platform p;
   const std::string owner = p.srv.login(kOwner);
