@@ -230,6 +230,8 @@ TEST(Projects, BadInputIsRefusedAndNothingIsStored) {
   Fixture f;
   const std::string p = "/admin/projects/" + f.project;
   const json sale = {{"title", "S"}, {"amount", 10}, {"incomeDate", "2027-04-01"}};
+  const std::string dated =
+      "/admin/projects/" + f.studio.create("/admin/projects", {{"name", "Dated"}, {"startDate", "2027-04-10"}});
   auto with = [](json b, const std::string& key, json v) {
     b[key] = std::move(v);
     return b;
@@ -251,7 +253,11 @@ TEST(Projects, BadInputIsRefusedAndNothingIsStored) {
       {"POST", "/admin/projects", {{"name", "X"}, {"estimatedBudget", "lots"}}, 422, "estimatedBudget must be a number"},
       {"POST", "/admin/projects", {{"name", "X"}, {"assigneeIds", {"nobody"}}}, 422, ""},
       {"POST", "/admin/projects", {{"description", "no name"}}, 422, "name is required"},
+      {"POST", "/admin/projects", {{"name", "X"}, {"startDate", "2027-04-10"}, {"endDate", "2027-04-09"}}, 422,
+       "End Date must not be before Start Date"},
       {"PATCH", p, {{"status", "Finished"}}, 422, ""},
+      {"PATCH", p, {{"startDate", "2027-04-10"}, {"endDate", "2027-04-01"}}, 422, "End Date must not be before Start Date"},
+      {"PATCH", dated, {{"endDate", "2027-04-09"}}, 422, "End Date must not be before Start Date"},
       {"POST", p + "/incomes", with(sale, "incomeDate", "2027-4-1"), 422, "incomeDate must be a date (YYYY-MM-DD)"},
       {"POST", p + "/incomes", with(sale, "amount", "ten"), 422, "amount must be a number"},
       {"POST", p + "/incomes", with(sale, "amount", json::array()), 422, "amount must be a number"},

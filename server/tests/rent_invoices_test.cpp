@@ -394,6 +394,8 @@ TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   } refusals[] = {
       {{{"paidAmount", 0}}, 422, "The full amount of 1,312.90 USD is due"},
       {{{"paidAmount", "1312.89"}}, 422, "The full amount of 1,312.90 USD is due"},
+      {{{"paidAmount", 13129}}, 422, "Paid Amount must not be more than the 1,312.90 USD due"},
+      {{{"paidAmount", "1312.91"}}, 422, "Paid Amount must not be more than the 1,312.90 USD due"},
       {{{"paidAmount", -5}}, 422, "paidAmount must not be negative"},
       {{{"paidAmount", "lots"}}, 422, "paidAmount must be a number"},
       {{{"paidAmount", true}}, 422, "paidAmount must be a number"},
@@ -416,13 +418,14 @@ TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   EXPECT_EQ(again.status, 409);
   EXPECT_EQ(a.invoices("&status=Paid").at(0)["paymentMethod"], "Bank Transfer");
 
-  // More than is due is taken; the same key replays the first answer instead of paying twice.
+  // The amount due sent as text is taken; the same key replays the first answer instead of paying twice.
   const httplib::Headers key = {{"Idempotency-Key", "rent-april-1"}};
-  Resp first = a.patch("/rent-invoices/" + april + "/mark-paid", {{"paidAmount", 2000}}, key);
+  const json exact = {{"paidAmount", "1850.00"}};
+  Resp first = a.patch("/rent-invoices/" + april + "/mark-paid", exact, key);
   ASSERT_EQ(first.status, 200) << first.raw;
-  EXPECT_EQ(first.body["data"]["paidAmount"], 2000.0);
+  EXPECT_EQ(first.body["data"]["paidAmount"], 1850.0);
   srv.clock.advance(60'000);
-  Resp replay = a.patch("/rent-invoices/" + april + "/mark-paid", {{"paidAmount", 2000}}, key);
+  Resp replay = a.patch("/rent-invoices/" + april + "/mark-paid", exact, key);
   EXPECT_EQ(replay.status, 200);
   EXPECT_EQ(replay.header("Idempotent-Replayed"), "true");
   EXPECT_EQ(replay.body["data"]["paidAt"], first.body["data"]["paidAt"]);

@@ -2753,6 +2753,19 @@ ALTER TABLE re_leases ADD COLUMN rent_next_period INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE re_leases ADD COLUMN rent_next_issue TEXT NOT NULL DEFAULT '';
 CREATE INDEX re_leases_rent_due ON re_leases(business_id, rent_next_issue);
 )sql"},
+      {61, "client invoice numbers and due dates; a sent invoice is no draft", R"sql(
+-- Each business numbers its client invoices in the order they were made ("CI-0001"); the counter goes on
+-- from there. A due date is optional.
+ALTER TABLE project_client_invoices ADD COLUMN invoice_number TEXT;
+ALTER TABLE project_client_invoices ADD COLUMN due_date TEXT;
+UPDATE project_client_invoices SET invoice_number = 'CI-' || printf('%04d', (
+  SELECT COUNT(*) FROM project_client_invoices o
+  WHERE o.business_id = project_client_invoices.business_id AND o.seq <= project_client_invoices.seq));
+INSERT OR REPLACE INTO record_counters(collection, business_id, value)
+  SELECT 'project_client_invoices', business_id, COUNT(*) FROM project_client_invoices GROUP BY business_id;
+CREATE UNIQUE INDEX project_client_invoices_number ON project_client_invoices(business_id, invoice_number);
+UPDATE project_client_invoices SET status = 'Sent' WHERE status = 'Draft' AND sent_at IS NOT NULL;
+)sql"},
   };
   return list;
 }

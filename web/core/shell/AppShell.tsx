@@ -2,6 +2,7 @@
 import { Suspense, type ReactNode } from 'react'
 import { layoutSlot } from '@core/routing/slots'
 import { ErrorBoundary } from '@core/ErrorBoundary'
+import { AnnouncementBanner } from './AnnouncementBanner'
 import { FeedbackPrompt } from './FeedbackPrompt'
 import { useLayoutContext } from './LayoutProvider'
 import { NavigationProgressBar } from './NavigationProgressBar'
@@ -21,6 +22,7 @@ export function AppShell({ children }: { children: ReactNode }) {
     <div className="flex min-h-screen flex-col bg-gray-50">
       <NavigationProgressBar />
       <TopBar />
+      <AnnouncementBanner />
       <div className="flex flex-1">
         <Sidebar />
         <main className="min-w-0 flex-1" style={{ padding: '1.5rem' }} data-main-key={key}>

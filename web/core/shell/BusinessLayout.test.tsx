@@ -45,6 +45,7 @@ function answers(extra: Record<string, Answer> = {}): Record<string, Answer> {
     'GET /notifications/unread-count': () => json(200, { data: { count: 3 } }),
     'GET /public/apk': () => json(200, { data: { apkUrl: null } }),
     'GET /admin/feedback/status': () => json(200, { data: { eligible: false } }),
+    'GET /platform/announcement': () => json(200, { data: { text: null } }),
     'GET /admin/probe': (): Response => {
       branchHeaders.push(lastProbeHeader)
       return json(200, { data: [] })
@@ -276,6 +277,38 @@ describe('the mobile-app link', () => {
     const link = await screen.findByTitle('Download Android App')
     expect(link).toHaveAttribute('href', 'https://example.com/app.apk')
     expect(link).toHaveTextContent('Download App')
+  })
+})
+
+describe('the platform announcement', () => {
+  it('shows while switched on, and stays closed after its reader closes it until the text changes', async () => {
+    signIn(owner)
+    let text: string | null = 'Maintenance tonight at 22:00'
+    installServer({ 'GET /platform/announcement': () => json(200, { data: { text } }) })
+    const first = await renderRoutes(routes, '/admin/probe')
+    const banner = await screen.findByRole('status', { name: 'Announcement' })
+    expect(banner).toHaveTextContent('Maintenance tonight at 22:00')
+    await userEvent.click(within(banner).getByRole('button', { name: 'Close announcement' }))
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
+    first.unmount()
+
+    const again = await renderRoutes(routes, '/admin/probe')
+    await screen.findByText('Probe page loaded')
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
+    again.unmount()
+
+    text = 'New prices from Monday'
+    await renderRoutes(routes, '/admin/probe')
+    expect(await screen.findByRole('status', { name: 'Announcement' })).toHaveTextContent('New prices from Monday')
+  })
+
+  it('shows nothing while switched off', async () => {
+    signIn(owner)
+    const { sent } = installServer()
+    await renderRoutes(routes, '/admin/probe')
+    await screen.findByText('Probe page loaded')
+    await waitFor(() => expect(countOf(sent, 'GET /platform/announcement')).toBe(1))
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
   })
 })
 

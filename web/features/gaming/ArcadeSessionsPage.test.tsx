@@ -5,6 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
+import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import type { SalesReceiptInput } from '@ui/print/invoicePrinter'
 import ArcadeSessionsPage from './ArcadeSessionsPage'
 import type { ArcadeSession } from './arcadeRules'
@@ -74,6 +75,7 @@ function mockServer(floor: Floor) {
     const method = init?.method ?? 'GET'
     const key = new Headers(init?.headers).get('Idempotency-Key')
     calls.push({ method, path: path + url.search, body: typeof init?.body === 'string' && init.body ? JSON.parse(init.body) : undefined, key })
+    if (method === 'GET' && path === '/admin/settings') return json(200, { data: { name: 'Arcade', currency: 'EUR' } })
     if (method === 'GET' && path === '/admin/arcade/stations') return json(200, { data: floor.stations ?? [] })
     if (method === 'GET' && path === '/admin/arcade/session-types') return json(200, { data: floor.types ?? [] })
     if (method === 'GET' && path === '/admin/arcade/sessions') return json(200, { data: floor.sessions ?? [], serverTime: Date.now() })
@@ -102,7 +104,9 @@ function renderPage() {
   const router = createMemoryRouter([{ path: '/', element: <ArcadeSessionsPage /> }])
   return render(
     <Provider store={createAppStore()}>
-      <RouterProvider router={router} />
+      <CurrencyProvider>
+        <RouterProvider router={router} />
+      </CurrencyProvider>
       <Toaster />
     </Provider>,
   )
@@ -129,7 +133,7 @@ describe('ArcadeSessionsPage', () => {
     const user = userEvent.setup()
     await within(screen.getByRole('group', { name: 'Active Sessions' })).findByText('3')
     expect(within(screen.getByRole('group', { name: 'Pending Payment' })).getByText('1')).toBeTruthy()
-    expect(within(screen.getByRole('group', { name: "Today's Revenue" })).getByText('Rs. 1,250.50')).toBeTruthy()
+    expect(await within(screen.getByRole('group', { name: "Today's Revenue" })).findByText('€1,250.50')).toBeTruthy()
     expect(screen.getByRole('button', { name: 'Pending Payment (1)' })).toBeTruthy()
 
     const start = screen.getByRole('button', { name: 'Start Session' })
@@ -139,7 +143,7 @@ describe('ArcadeSessionsPage', () => {
     const stations = within(dialog).getByLabelText('Station') as HTMLSelectElement
     expect([...stations.options].map((o) => o.textContent)).toEqual(['Console 1 (#1)', 'Corner'])
     const types = within(dialog).getByLabelText('Session Type (billing rate)') as HTMLSelectElement
-    expect([...types.options].map((o) => o.textContent)).toEqual(['No rate — free play (items only)', 'Standard Play — Rs. 400/hr'])
+    expect([...types.options].map((o) => o.textContent)).toEqual(['No rate — free play (items only)', 'Standard Play — €400/hr'])
     expect(types.value).toBe('k1')
     await user.type(within(dialog).getByLabelText('Customer (optional)'), '  Walk-in Wanda ')
     await user.click(within(dialog).getByRole('button', { name: 'Start Session' }))
@@ -213,10 +217,10 @@ describe('ArcadeSessionsPage', () => {
     const manage = await screen.findByRole('dialog', { name: 'Manage Session — Console 1' })
     expect(within(manage).getByText('90.00 min')).toBeTruthy()
     const bill = within(manage).getByLabelText('Bill')
-    expect(within(bill).getByText('Rs. 600.00')).toBeTruthy()
-    expect(within(bill).getByText('Rs. 24.00')).toBeTruthy()
+    expect(within(bill).getByText('€600.00')).toBeTruthy()
+    expect(within(bill).getByText('€24.00')).toBeTruthy()
     await user.selectOptions(within(manage).getByLabelText('Payment Method'), 'Card')
-    const collect = within(manage).getByRole('button', { name: 'Collect Rs. 1,014.00' })
+    const collect = within(manage).getByRole('button', { name: 'Collect €1,014.00' })
     await user.dblClick(collect)
     await within(manage).findByRole('button', { name: 'Processing...' })
     release()

@@ -189,7 +189,7 @@ export default function ProjectsPage() {
     },
     { header: 'Status', render: (p) => <Badge className={statusChipClasses(p.status)}>{p.status}</Badge> },
     { header: 'Sales (Income)', className: 'text-green-600 tabular-nums', render: (p) => money(p.totalIncome) },
-    { header: 'GOGS (Expenses)', className: 'text-red-600 tabular-nums', render: (p) => money(p.totalExpense) },
+    { header: 'COGS (Expenses)', className: 'text-red-600 tabular-nums', render: (p) => money(p.totalExpense) },
     {
       header: 'Profit / Loss',
       className: 'tabular-nums',

@@ -372,6 +372,8 @@ Reply markPaid(Ctx& ctx) {
     if (status == "Cancelled") fail(409, "A cancelled invoice cannot be paid");
     const int64_t paidCents = paid ? std::llround(*paid * 100) : amount;
     if (paidCents < amount) fail(422, std::string("The full amount of ").append(groupedCents(amount)).append(" ").append(currency).append(" is due"));
+    if (paidCents > amount)
+      fail(422, std::string("Paid Amount must not be more than the ").append(groupedCents(amount)).append(" ").append(currency).append(" due"));
     const std::string at = isoTime(ctx.now());
     ctx.db
         .query("UPDATE re_rent_invoices SET status = 'Paid', paid_amount_cents = ?, paid_at = ?, payment_method = ?, "

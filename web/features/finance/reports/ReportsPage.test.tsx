@@ -107,6 +107,10 @@ describe('ReportsPage', () => {
     await waitFor(() => expect(card('Gross Revenue')).toBe('$290.00'))
     expect(within(screen.getByRole('group', { name: 'Net Revenue' })).getByText('12.5%')).toBeTruthy()
     expect(screen.getByText('Total Refunded (deducted from Net Revenue)')).toBeTruthy()
+    // Each revenue card says what it counts.
+    expect(screen.getByRole('group', { name: 'Total Entries' })).toHaveTextContent('Sales and refunds')
+    expect(screen.getByRole('group', { name: 'Gross Revenue' })).toHaveTextContent('Sales not cancelled, refunded ones too')
+    expect(screen.getByRole('group', { name: 'Net Revenue' })).toHaveTextContent('Gross less the refunds made in the period')
 
     await user.selectOptions(screen.getByRole('combobox', { name: 'Customer' }), 'Ana')
     expect([card('Total Entries'), card('Gross Revenue'), card('Net Revenue'), card('Collected'), card('Outstanding')]).toEqual([

@@ -130,9 +130,14 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
 }
 
 /** What the request amounts to, or null while it is not yet clear. */
-function requestSummary(form: LeaveForm, tail: { days: string; half: string; hours: string }): string | null {
+function requestSummary(
+  form: LeaveForm,
+  tail: { days: string; half: string; hours: string },
+  weeklyOffDays: readonly string[] | null,
+): string | null {
   if (form.durationType === 'full_day') {
-    if (form.startDate && form.endDate && form.endDate >= form.startDate) return `${requestedDays(form.startDate, form.endDate)}${tail.days}`
+    if (form.startDate && form.endDate && form.endDate >= form.startDate)
+      return `${requestedDays(form.startDate, form.endDate, weeklyOffDays)}${tail.days}`
     return null
   }
   if (form.durationType === 'half_day') return form.startDate ? tail.half : null
@@ -228,7 +233,7 @@ export default function LeavePage() {
     setTypeOpen(false)
     setNewType({ title: '', totalDays: '' })
     const reloaded = await dispatch(fetchQuotas())
-    const made = fetchQuotas.fulfilled.match(reloaded) ? reloaded.payload.find((q) => q.title === title) : undefined
+    const made = fetchQuotas.fulfilled.match(reloaded) ? reloaded.payload.quotas.find((q) => q.title === title) : undefined
     if (made) setAddForm((f) => ({ ...f, quotaId: made.id }))
   }
 
@@ -297,8 +302,16 @@ export default function LeavePage() {
 
   const emptyText = filter === 'all' ? 'No leave requests yet.' : `No ${filter.toLowerCase()} requests.`
   const busy = leave.actionLoading
-  const applySummary = requestSummary(applyForm, { days: ' day(s) requested', half: 'Half day requested — measured against your own shift length', hours: ' hour(s) requested' })
-  const addSummary = requestSummary(addForm, { days: ' day(s) — will be auto-approved', half: 'Half day — will be auto-approved', hours: ' hour(s) — will be auto-approved' })
+  const applySummary = requestSummary(
+    applyForm,
+    { days: ' day(s) requested', half: 'Half day requested — measured against your own shift length', hours: ' hour(s) requested' },
+    leave.weeklyOffDays,
+  )
+  const addSummary = requestSummary(
+    addForm,
+    { days: ' day(s) — will be auto-approved', half: 'Half day — will be auto-approved', hours: ' hour(s) — will be auto-approved' },
+    leave.weeklyOffDays,
+  )
 
   return (
     <div className="space-y-6 p-6">

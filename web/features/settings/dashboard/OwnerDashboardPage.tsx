@@ -33,9 +33,11 @@ import {
   firstWord,
   initial,
   orderStatusClass,
+  ordersCaption,
   periodLabel,
   periods,
   relativeTime,
+  revenueCaption,
   roleLabel,
   tileColours,
   visibleTiles,
@@ -276,8 +278,8 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
   const tileOf = (title: string, value: string, caption: string, available: boolean) =>
     available ? { title, value, caption } : { title, value: '—', caption: 'Not available' }
   const tileContent: Record<TileKey, { title: string; value: string; caption: string }> = {
-    revenue: tileOf('Revenue', reportLoading ? '...' : fmt(revenue), label, reportShown),
-    orders: tileOf('Orders', reportLoading ? '...' : String(Number(report?.totalOrders) || 0), label, reportShown),
+    revenue: tileOf('Revenue', reportLoading ? '...' : fmt(revenue), revenueCaption(label, Number(report?.ticketRevenue) || 0, fmt), reportShown),
+    orders: tileOf('Orders', reportLoading ? '...' : String(Number(report?.totalOrders) || 0), ordersCaption(label), reportShown),
     tickets: tileOf('Open Tickets', staticLoading ? '...' : String(openTickets), 'currently pending', staticLoading || peeks.tickets === 'ok'),
     lowStock: tileOf('Low Stock Alerts', String(lowStockCount), 'below threshold', staticLoading || peeks.lowStock === 'ok'),
   }
