@@ -11,6 +11,7 @@
 #include "app/services.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
+#include "http/web_routes.hpp"
 #include "resources/engine.hpp"
 
 namespace tolvaro {
@@ -45,6 +46,7 @@ private:
   http::Router router_;
   resources::Engine engine_;
   Registry registry_;
+  std::unique_ptr<http::WebFiles> web_;  // set when a web folder is served
   httplib::Server server_;
   int port_ = 0;
   // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.
