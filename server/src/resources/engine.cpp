@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <variant>
 
 #include "app/services.hpp"
@@ -215,12 +216,16 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
     where += ")";
   }
 
-  int64_t total = 0;
-  {
-    auto s = ctx.db.prepare("SELECT COUNT(*)" + where);
-    bindAll(s, binds);
-    if (s.step()) total = s.i64(0);
+  const bool filtered = binds.size() > (c.scope == Scope::Branch ? 3u : 2u);
+  std::string bindKey;
+  for (const auto& b : binds) {
+    bindKey += '\x1f';
+    std::visit([&](const auto& v) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) bindKey += "s" + v;
+      else bindKey += "n" + std::to_string(v);
+    }, b);
   }
+  const int64_t total = countOf(ctx.db, c, owner, filtered, where, bindKey, [&](store::Stmt& s) { bindAll(s, binds); });
 
   std::string sortBy = ctx.query("sortBy");
   if (sortBy.empty() || (sortBy != "createdAt" &&
@@ -256,6 +261,47 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
             ",\"total\":" + std::to_string(total) + ",\"totalPages\":" + std::to_string(pages) + "}}";
   }
   return Reply{200, std::move(body)};
+}
+
+int64_t Engine::countOf(store::Connection& db, const Collection& c, const Owner& owner, bool filtered,
+                        const std::string& where, const std::string& bindKey,
+                        const std::function<void(store::Stmt&)>& bind) {
+  int64_t all = 0;
+  int64_t changes = 0;
+  {
+    auto kept = c.scope == Scope::Branch
+                    ? db.query("SELECT COALESCE(SUM(n), 0), COALESCE(SUM(changes), 0) FROM record_counts "
+                               "WHERE collection = ? AND business_id = ? AND branch_id = ?",
+                               c.name, owner.businessId, owner.branchId)
+                    : db.query("SELECT COALESCE(SUM(n), 0), COALESCE(SUM(changes), 0) FROM record_counts "
+                               "WHERE collection = ? AND business_id = ?",
+                               c.name, owner.businessId);
+    if (kept.step()) {
+      all = kept.i64(0);
+      changes = kept.i64(1);
+    }
+  }
+  if (!filtered) return all;
+  // Inside an open transaction the changes seen may yet be rolled back: count without keeping.
+  const bool keep = !db.inTransaction();
+  const std::string key = where + bindKey;
+  if (keep) {
+    std::lock_guard lock(countsMutex_);
+    auto it = counts_.find(key);
+    if (it != counts_.end() && it->second.changes == changes) return it->second.total;
+  }
+  int64_t total = 0;
+  {
+    auto s = db.prepare("SELECT COUNT(*)" + where);
+    bind(s);
+    if (s.step()) total = s.i64(0);
+  }
+  if (keep) {
+    std::lock_guard lock(countsMutex_);
+    if (counts_.size() >= 4096) counts_.clear();
+    counts_[key] = {changes, total};
+  }
+  return total;
 }
 
 std::optional<json> Engine::find(store::Connection& db, const std::string& collection, const Owner& owner,
