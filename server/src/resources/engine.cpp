@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -88,6 +89,18 @@ void checkTexts(const std::string& field, const json& v, size_t max) {
   }
 }
 
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+}
+
+// The collection's name as an SQL literal. A bound name would make SQLite compile the statement again at
+// every run: the partial indexes on records (WHERE collection = 'tickets') are weighed against the value.
+// Names are the server's own constants, checked here.
+std::string collectionLiteral(const std::string& name) {
+  if (!plainName(name)) throw std::logic_error("collection names are lower-case letters, digits and underscores: " + name);
+  return "'" + name + "'";
+}
+
 const std::string kSelectDoc =
     "json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at, '$.updatedAt', updated_at)";
 
@@ -119,6 +132,7 @@ void Engine::add(http::Router& router, Collection spec) {
   if (spec.name.empty() || spec.path.empty() || collection(spec.name)) {
     throw std::logic_error("collection needs a unique name and a path: " + spec.name);
   }
+  collectionLiteral(spec.name);
   for (const auto& f : spec.searchFields)
     if (!validFieldName(f)) throw std::logic_error("bad search field " + f);
   for (auto& f : spec.filters) {
@@ -163,8 +177,8 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
   const http::Paging paging = http::readPaging(ctx, c.defaultLimit, c.maxLimit);
   const int64_t limit = paging.limit;
 
-  std::string where = " FROM records WHERE collection = ? AND business_id = ?";
-  std::vector<BindValue> binds = {c.name, owner.businessId};
+  std::string where = " FROM records WHERE collection = " + collectionLiteral(c.name) + " AND business_id = ?";
+  std::vector<BindValue> binds = {owner.businessId};
   if (c.scope == Scope::Branch) {
     where += " AND branch_id = ?";
     binds.emplace_back(owner.branchId);
@@ -216,7 +230,7 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
     where += ")";
   }
 
-  const bool filtered = binds.size() > (c.scope == Scope::Branch ? 3u : 2u);
+  const bool filtered = binds.size() > (c.scope == Scope::Branch ? 2u : 1u);
   std::string bindKey;
   for (const auto& b : binds) {
     bindKey += '\x1f';
@@ -306,9 +320,16 @@ int64_t Engine::countOf(store::Connection& db, const Collection& c, const Owner&
 
 std::optional<json> Engine::find(store::Connection& db, const std::string& collection, const Owner& owner,
                                  const std::string& id) {
-  std::string sql = "SELECT " + kSelectDoc +
-                    " FROM records WHERE collection = ? AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)";
-  auto s = db.query(sql, collection, owner.businessId, id, owner.branchId, owner.branchId);
+  if (!plainName(collection)) {
+    auto s = db.query("SELECT " + kSelectDoc +
+                          " FROM records WHERE collection = ? AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)",
+                      collection, owner.businessId, id, owner.branchId, owner.branchId);
+    if (!s.step()) return std::nullopt;
+    return json::parse(s.text(0));
+  }
+  std::string sql = "SELECT " + kSelectDoc + " FROM records WHERE collection = " + collectionLiteral(collection) +
+                    " AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)";
+  auto s = db.query(sql, owner.businessId, id, owner.branchId, owner.branchId);
   if (!s.step()) return std::nullopt;
   return json::parse(s.text(0));
 }
