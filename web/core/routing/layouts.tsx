@@ -1,5 +1,5 @@
 // Route elements around the pages: the public layout, the portal outlet and the error elements.
-import { Suspense, useRef, type ReactNode } from 'react'
+import { Suspense, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Navigate, Outlet, useLocation, useRouteError } from 'react-router'
 import { ErrorBoundary } from '@core/ErrorBoundary'
 import { PageLoader } from '@core/PageLoader'
@@ -9,6 +9,21 @@ import { useAppSelector } from '@core/store'
 
 // The public pages that land the user they sign in themselves (landAfterSignIn).
 const signInPages = ['/login', '/otp-verification', '/impersonate']
+
+/** False until the page's first frame is on screen: what can wait (the visitor's chat) loads after it. */
+function useFirstPaintDone(): boolean {
+  const [done, setDone] = useState(false)
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined
+    const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => (timer = setTimeout(() => setDone(true), 0))) : undefined
+    if (frame === undefined) timer = setTimeout(() => setDone(true), 0)
+    return () => {
+      if (frame !== undefined) cancelAnimationFrame(frame)
+      clearTimeout(timer)
+    }
+  }, [])
+  return done
+}
 
 /**
  * Parent of the public pages: a signed-in user goes to their portal. A user who signs in on one of the
@@ -20,6 +35,7 @@ export function PublicLayout() {
   const user = useAppSelector((state) => state.auth.user)
   const { pathname } = useLocation()
   const signedInOnArrival = useRef(user !== null)
+  const painted = useFirstPaintDone()
   if (user && (signedInOnArrival.current || !signInPages.includes(pathname))) {
     return <Navigate to={signedInRedirectPath(user.role)} replace />
   }
@@ -27,7 +43,7 @@ export function PublicLayout() {
   return (
     <>
       <Outlet />
-      {PublicWidget && (
+      {PublicWidget && painted && (
         <ErrorBoundary>
           <Suspense fallback={null}>
             <PublicWidget />
