@@ -5,13 +5,8 @@ import { useNavigate } from 'react-router'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
-import { createCustomerInline, type Customer } from '@ui/customer-quick-search'
+import type { Customer } from '@ui/customer-quick-search'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
-import { Input } from '@ui/input'
-import { Label } from '@ui/label'
-import { PhoneInput } from '@ui/phone-input'
-import { isValidPhone } from '@ui/phone'
 import { SearchInput } from '@ui/search-input'
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
 import { useSingleFlight } from '@ui/use-single-flight'
@@ -51,69 +46,9 @@ import { PosProductCard, stockColour } from './PosProductCard'
 import { checkout, fetchRefData, lookupProduct, reloadProducts, selectPos, setProducts } from './posSlice'
 import { useBarcodeScanner } from './scanner'
 
-function AddCustomerDialog({
-  open,
-  onOpenChange,
-  onCreated,
-}: {
-  open: boolean
-  onOpenChange: (open: boolean) => void
-  onCreated: (c: Customer) => void
-}) {
-  const [name, setName] = React.useState('')
-  const [phone, setPhone] = React.useState('')
-  const [adding, setAdding] = React.useState(false)
-  React.useEffect(() => {
-    if (open) {
-      setName('')
-      setPhone('')
-    }
-  }, [open])
-  const valid = name.trim() !== '' && (phone.trim() === '' || isValidPhone(phone))
-  const add = async () => {
-    setAdding(true)
-    try {
-      const created = await createCustomerInline({ name, phone: phone.trim() || undefined })
-      onCreated(created)
-      onOpenChange(false)
-    } catch {
-      // The dialog stays open; nothing is shown.
-    } finally {
-      setAdding(false)
-    }
-  }
-  return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Add New Customer</DialogTitle>
-        </DialogHeader>
-        <div className="space-y-3">
-          <div className="space-y-1">
-            <Label htmlFor="pos-new-customer-name">Name *</Label>
-            <Input
-              id="pos-new-customer-name"
-              placeholder="Customer name"
-              value={name}
-              onChange={(e) => setName(e.target.value)}
-            />
-          </div>
-          <div className="space-y-1">
-            <Label>Phone</Label>
-            <PhoneInput value={phone} onChange={setPhone} />
-          </div>
-        </div>
-        <DialogFooter>
-          <Button disabled={!valid || adding} onClick={add}>
-            {adding ? 'Adding...' : 'Add Customer'}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  )
-}
-
-const AddCustomer = React.memo(AddCustomerDialog)
+// The add-customer dialog starts closed; it and its phone field (every country's numbering and flags) load
+// when it first opens.
+const AddCustomer = React.memo(React.lazy(() => import('./AddCustomerDialog')))
 
 // Closed, the dialog shows nothing, yet rendering it builds a row for every cart line: while it stays
 // closed, cart changes skip it. It renders afresh with the current props as it opens.
@@ -151,6 +86,7 @@ export default function PosPage() {
   const [checkoutOpen, setCheckoutOpen] = React.useState(false)
   const [clearOpen, setClearOpen] = React.useState(false)
   const [addCustomerOpen, setAddCustomerOpen] = React.useState(false)
+  const [addCustomerAsked, setAddCustomerAsked] = React.useState(false)
   const [feePickerKey, setFeePickerKey] = React.useState(0)
 
   React.useEffect(() => {
@@ -392,7 +328,10 @@ export default function PosPage() {
           feePickerKey={feePickerKey}
           customer={customer}
           onCustomer={setCustomer}
-          onAddCustomer={() => setAddCustomerOpen(true)}
+          onAddCustomer={() => {
+            setAddCustomerAsked(true)
+            setAddCustomerOpen(true)
+          }}
           onStep={onStep}
           onQuantity={onQuantity}
           onPrice={onPrice}
@@ -436,7 +375,11 @@ export default function PosPage() {
           setClearOpen(false)
         }}
       />
-      <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+      {addCustomerAsked && (
+        <React.Suspense fallback={null}>
+          <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+        </React.Suspense>
+      )}
       <VendorSuggestionDrawer
         open={suggestionsOpen}
         onClose={() => setSuggestionsOpen(false)}
