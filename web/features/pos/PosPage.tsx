@@ -55,16 +55,22 @@ const AddCustomer = React.memo(React.lazy(() => import('./AddCustomerDialog')))
 const Checkout = React.memo(CheckoutDialog, (before, after) => !before.open && !after.open)
 
 /**
- * Runs `show` once the next frame is on screen. A toast measures itself as it mounts, which forces a
- * layout of the whole page; after the paint the cart's own change is already drawn.
+ * Runs `show` once the browser is idle after the next frame. A toast measures itself as it mounts, which
+ * forces a layout of the whole page; after the paint the cart's own change is already drawn.
  */
 function afterPaint(show: () => void) {
   if (typeof requestAnimationFrame !== 'function') {
     setTimeout(show, 0)
     return
   }
-  requestAnimationFrame(() => setTimeout(show, 0))
+  requestAnimationFrame(() => {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(show, { timeout: 300 })
+    else setTimeout(show, 0)
+  })
 }
+
+// Scans in a row update one toast instead of stacking a new one (each new toast measures the whole stack).
+const ADDED_TOAST = 'pos-added-to-cart'
 
 /** As many columns as fit at a readable card width, whatever room the sidebar and the cart leave. */
 const productGrid = 'grid grid-cols-[repeat(auto-fill,minmax(10rem,1fr))] gap-3'
@@ -107,7 +113,7 @@ export default function PosPage() {
       const found = findByBarcode(productsRef.current, code) ?? (await lookupProduct(code))
       if (found) {
         add(found)
-        afterPaint(() => toast.success(`${found.name} added to cart`))
+        afterPaint(() => toast.success(`${found.name} added to cart`, { id: ADDED_TOAST }))
       } else {
         toast.error(`No product found for barcode: ${code}`)
       }
@@ -125,7 +131,7 @@ export default function PosPage() {
       add(p)
       setSearch('')
       setClearSearch((n) => n + 1)
-      afterPaint(() => toast.success(`${p.name} added to cart`))
+      afterPaint(() => toast.success(`${p.name} added to cart`, { id: ADDED_TOAST }))
     }
     if (found) {
       event.preventDefault()
