@@ -2,6 +2,7 @@
 // loads with the first path beyond them, or once the first page is on screen, and is patched in then.
 import { createBrowserRouter } from 'react-router'
 import { routeTableReady, setRouteTableLoader } from '@core/routing/builtRoutes'
+import { afterFirstPage } from '@core/routing/layouts'
 import { baseRoutes } from '@core/routing/routeTable'
 
 const loadTable = () => import('@app/routes')
@@ -19,9 +20,11 @@ export const appRouter = createBrowserRouter(baseRoutes(), {
   },
 })
 
-/** Loads the route table while the browser is idle, so that signing in does not wait for it. */
+/** Loads the route table once the first page is on screen, so that signing in does not wait for it. */
 export function preloadRouteTable(): void {
-  const start = () => void routeTableReady().catch(() => undefined)
-  if (typeof requestIdleCallback === 'function') requestIdleCallback(start, { timeout: 2000 })
-  else setTimeout(start, 200)
+  afterFirstPage(() => {
+    const start = () => void routeTableReady().catch(() => undefined)
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(start, { timeout: 2000 })
+    else setTimeout(start, 200)
+  })
 }

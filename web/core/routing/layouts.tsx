@@ -10,19 +10,42 @@ import { useAppSelector } from '@core/store'
 // The public pages that land the user they sign in themselves (landAfterSignIn).
 const signInPages = ['/login', '/otp-verification', '/impersonate']
 
-/** False until the page's first frame is on screen: what can wait (the visitor's chat) loads after it. */
-function useFirstPaintDone(): boolean {
-  const [done, setDone] = useState(false)
+let firstPageShown = false
+const afterFirst: (() => void)[] = []
+
+/**
+ * Calls `then` once the first page itself (not its loader) is on screen and its frame drawn: what that
+ * page does not need (the route table, the visitor's chat) waits until then.
+ */
+export function afterFirstPage(then: () => void): void {
+  if (firstPageShown) then()
+  else afterFirst.push(then)
+}
+
+/** Drawn after a page inside its suspense boundary: its effect runs once the page itself has mounted. */
+function PageShown() {
   useEffect(() => {
-    let timer: ReturnType<typeof setTimeout> | undefined
-    const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => (timer = setTimeout(() => setDone(true), 0))) : undefined
-    if (frame === undefined) timer = setTimeout(() => setDone(true), 0)
+    if (firstPageShown) return
+    const release = () => {
+      firstPageShown = true
+      for (const then of afterFirst.splice(0)) then()
+    }
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(release, 0))
+    else setTimeout(release, 0)
+  }, [])
+  return null
+}
+
+function useFirstPageShown(): boolean {
+  const [shown, setShown] = useState(firstPageShown)
+  useEffect(() => {
+    let live = true
+    afterFirstPage(() => live && setShown(true))
     return () => {
-      if (frame !== undefined) cancelAnimationFrame(frame)
-      clearTimeout(timer)
+      live = false
     }
   }, [])
-  return done
+  return shown
 }
 
 /**
@@ -35,7 +58,7 @@ export function PublicLayout() {
   const user = useAppSelector((state) => state.auth.user)
   const { pathname } = useLocation()
   const signedInOnArrival = useRef(user !== null)
-  const painted = useFirstPaintDone()
+  const painted = useFirstPageShown()
   if (user && (signedInOnArrival.current || !signInPages.includes(pathname))) {
     return <Navigate to={signedInRedirectPath(user.role)} replace />
   }
@@ -61,6 +84,7 @@ export function OutletWrapper() {
     <ErrorBoundary key={pathname}>
       <Suspense fallback={<PageLoader />}>
         <Outlet />
+        <PageShown />
       </Suspense>
     </ErrorBoundary>
   )
@@ -71,7 +95,10 @@ export function StandalonePage({ children }: { children: ReactNode }) {
   const { pathname } = useLocation()
   return (
     <ErrorBoundary key={pathname}>
-      <Suspense fallback={<PageLoader />}>{children}</Suspense>
+      <Suspense fallback={<PageLoader />}>
+        {children}
+        <PageShown />
+      </Suspense>
     </ErrorBoundary>
   )
 }
