@@ -1,6 +1,8 @@
 #include "resources/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -299,22 +301,39 @@ int64_t Engine::countOf(store::Connection& db, const Collection& c, const Owner&
   // Inside an open transaction the changes seen may yet be rolled back: count without keeping.
   const bool keep = !db.inTransaction();
   const std::string key = where + bindKey;
-  if (keep) {
-    std::lock_guard lock(countsMutex_);
-    auto it = counts_.find(key);
-    if (it != counts_.end() && it->second.changes == changes) return it->second.total;
-  }
-  int64_t total = 0;
-  {
+  auto count = [&] {
     auto s = db.prepare("SELECT COUNT(*)" + where);
     bind(s);
-    if (s.step()) total = s.i64(0);
+    return s.step() ? s.i64(0) : int64_t(0);
+  };
+  if (!keep) return count();
+  // One request counts each version; the others asking for it meanwhile wait for its answer (a total of
+  // -1 marks a count under way), or count themselves should it take long.
+  static std::condition_variable_any counted;
+  std::unique_lock lock(countsMutex_);
+  for (int waits = 0;; ++waits) {
+    auto it = counts_.find(key);
+    if (it == counts_.end() || it->second.changes != changes) break;
+    if (it->second.total >= 0) return it->second.total;
+    if (waits == 20) break;
+    counted.wait_for(lock, std::chrono::milliseconds(25));
   }
-  if (keep) {
-    std::lock_guard lock(countsMutex_);
-    if (counts_.size() >= 4096) counts_.clear();
-    counts_[key] = {changes, total};
+  if (counts_.size() >= 4096) counts_.clear();
+  counts_[key] = {changes, -1};
+  lock.unlock();
+  int64_t total = 0;
+  try {
+    total = count();
+  } catch (...) {
+    lock.lock();
+    if (auto it = counts_.find(key); it != counts_.end() && it->second.total < 0) counts_.erase(it);
+    counted.notify_all();
+    throw;
   }
+  lock.lock();
+  // A count of an older version never replaces a newer one.
+  if (auto it = counts_.find(key); it == counts_.end() || it->second.changes <= changes) counts_[key] = {changes, total};
+  counted.notify_all();
   return total;
 }
 
