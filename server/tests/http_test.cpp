@@ -381,12 +381,20 @@ TEST(Http, JsonAnswersAreCompressedOnlyWhereItPays) {
   ASSERT_TRUE(list.is_object());
   EXPECT_TRUE(list["data"].is_array());
   EXPECT_TRUE(list["total"].is_number());
-  // Errors keep their JSON message.
-  auto missing = fetchWith(srv.port, "/api/v1/admin/products/no-such-id",
-                           {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "br"}}, true);
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->status, 404);
-  EXPECT_TRUE(json::parse(missing->body, nullptr, false).contains("message"));
+  // Errors keep their JSON message, as they are too: those answered by a handler and those of the guard.
+  for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
+           {"/api/v1/admin/products/no-such-id", 404}, {"/api/v1/admin/products?page=0", 400}}) {
+    auto failed = fetchWith(srv.port, path, {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "br"}}, false);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, status) << path;
+    EXPECT_EQ(failed->get_header_value("Content-Encoding"), "") << path;
+    EXPECT_TRUE(json::parse(failed->body, nullptr, false).contains("message")) << path << " " << failed->body;
+  }
+  auto unsigned_ = fetchWith(srv.port, "/api/v1/admin/products", {{"Accept-Encoding", "br"}}, false);
+  ASSERT_TRUE(unsigned_);
+  EXPECT_EQ(unsigned_->status, 401);
+  EXPECT_EQ(unsigned_->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(json::parse(unsigned_->body, nullptr, false).value("message", ""), "Authentication required");
 }
 
 }  // namespace tolvaro::test

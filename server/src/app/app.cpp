@@ -34,8 +34,8 @@ void setCors(httplib::Response& res) {
 }
 
 // Writes the answer. httplib compresses a body set with set_content at its slowest Brotli setting for any
-// client that accepts br, so bodies go out as a sized content provider, which it sends as it stands.
-// Error bodies stay in res.body, where the error handler looks for them.
+// client that accepts br (even a 40-byte error), so bodies go out as a sized content provider, which it
+// sends as it stands.
 void write(const httplib::Request& req, httplib::Response& res, Reply r) {
   res.status = r.status;
   for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
@@ -46,7 +46,7 @@ void write(const httplib::Request& req, httplib::Response& res, Reply r) {
   if (r.status == 304) return;
   std::shared_ptr<const std::string> body = std::move(r.sharedBody);
   if (!body) {
-    if (r.status >= 400 || r.body.empty()) {
+    if (r.body.empty()) {
       res.set_content(r.body, r.contentType);
       return;
     }
@@ -147,7 +147,7 @@ std::optional<std::string> App::bind() {
   // Failures httplib answers itself (unreadable request, body over the limit) still get CORS and JSON.
   server_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     setCors(res);
-    if (res.body.empty()) {
+    if (res.body.empty() && res.content_length_ == 0) {  // no body of handle()'s own (see write())
       res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
     }
     // handle() logs the failures it answers; this one was answered before it ran.
