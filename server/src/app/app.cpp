@@ -7,6 +7,7 @@
 #include "accounts/accounts.hpp"
 #include "features/platform/activity.hpp"
 #include "features/reports/sales_data.hpp"
+#include "http/compress.hpp"
 #include "http/web_routes.hpp"
 #include "seed/seed.hpp"
 #include "store/migrations.hpp"
@@ -33,11 +34,42 @@ void setCors(httplib::Response& res) {
   }
 }
 
-void write(httplib::Response& res, const Reply& r) {
+// Writes the answer. httplib compresses a body set with set_content at its slowest Brotli setting for any
+// client that accepts br (even a 40-byte error), so bodies go out as a sized content provider, which it
+// sends as it stands.
+void write(const httplib::Request& req, httplib::Response& res, Reply r) {
   res.status = r.status;
   for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
-  if (r.stream) res.set_chunked_content_provider(r.contentType, r.stream);
-  else res.set_content(r.body, r.contentType.c_str());
+  if (r.stream) {
+    res.set_chunked_content_provider(r.contentType, r.stream);
+    return;
+  }
+  if (r.status == 304) return;
+  std::shared_ptr<const std::string> body = std::move(r.sharedBody);
+  if (!body) {
+    if (r.body.empty()) {
+      res.set_content(r.body, r.contentType);
+      return;
+    }
+    if (http::answerCoding(r.body.size(), r.contentType, req.remote_addr, "br, gzip")) {
+      res.set_header("Vary", "Accept-Encoding");
+    }
+    if (const char* coding =
+            http::answerCoding(r.body.size(), r.contentType, req.remote_addr, req.get_header_value("Accept-Encoding"))) {
+      body = std::make_shared<const std::string>(http::fastEncode(r.body, coding));
+      res.set_header("Content-Encoding", coding);
+    }
+    if (!body) body = std::make_shared<const std::string>(std::move(r.body));
+  }
+  if (body->empty()) {
+    res.set_content(std::string(), r.contentType);
+    return;
+  }
+  const size_t size = body->size();
+  res.set_content_provider(size, r.contentType,
+                           [body = std::move(body)](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, length);
+                           });
 }
 
 const char* statusText(int status) {
@@ -65,6 +97,7 @@ App::App(Settings settings, const Clock& clock) : svc_(std::move(settings), cloc
   http::addUploadRoutes(router_);
   http::addRateRoutes(router_);
   registerFeatures(registry_);
+  if (!svc_.settings.webDir.empty()) web_ = std::make_unique<http::WebFiles>(svc_.settings.webDir);
 }
 
 App::~App() { stop(); }
@@ -116,7 +149,7 @@ std::optional<std::string> App::bind() {
   // Failures httplib answers itself (unreadable request, body over the limit) still get CORS and JSON.
   server_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     setCors(res);
-    if (res.body.empty()) {
+    if (res.body.empty() && res.content_length_ == 0) {  // no body of handle()'s own (see write())
       res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
     }
     // handle() logs the failures it answers; this one was answered before it ran.
@@ -235,9 +268,9 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
   const bool api = isApiPath(req.path);
   auto match = router_.find(req.method, req.path);
   if (!match.route) {
-    if (req.method == "GET" && !api && !svc_.settings.webDir.empty()) {
-      if (auto file = http::webFile(svc_.settings.webDir, req.path)) {
-        write(res, *file);
+    if (req.method == "GET" && !api && web_) {
+      if (auto file = web_->answer(req)) {
+        write(req, res, std::move(*file));
         return;
       }
     }
@@ -255,7 +288,7 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
       platform::recordFailure(svc_, *lease, req, std::nullopt, r.status, nlohmann::json::parse(r.body)["message"].get<std::string>(), {});
       failureLogged = true;
     }
-    write(res, r);
+    write(req, res, std::move(r));
     return;
   }
 
@@ -305,7 +338,7 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
   } else {
     platform::recordRequest(ctx, *match.route, out);
   }
-  write(res, out);
+  write(req, res, std::move(out));
 }
 
 }  // namespace tolvaro

@@ -12,6 +12,7 @@
 #include "app/timer.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
+#include "http/web_routes.hpp"
 #include "resources/engine.hpp"
 
 namespace tolvaro {
@@ -49,6 +50,7 @@ private:
   resources::Engine engine_;
   Registry registry_;
   MinuteTimer timer_{svc_, engine_};
+  std::unique_ptr<http::WebFiles> web_;  // set when a web folder is served
   httplib::Server server_;
   int port_ = 0;
   // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.

@@ -2766,6 +2766,34 @@ INSERT OR REPLACE INTO record_counters(collection, business_id, value)
 CREATE UNIQUE INDEX project_client_invoices_number ON project_client_invoices(business_id, invoice_number);
 UPDATE project_client_invoices SET status = 'Sent' WHERE status = 'Draft' AND sent_at IS NOT NULL;
 )sql"},
+      {62, "record counts per collection and branch", R"sql(
+-- How many records each branch holds in each collection, and how often they have changed: a list of a
+-- plain collection reads its total here instead of counting every record, and a filtered count is
+-- computed again only once `changes` has moved.
+CREATE TABLE record_counts (
+  collection TEXT NOT NULL,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  changes INTEGER NOT NULL,
+  PRIMARY KEY (collection, business_id, branch_id)
+) WITHOUT ROWID;
+INSERT INTO record_counts SELECT collection, business_id, branch_id, COUNT(*), 0 FROM records GROUP BY 1, 2, 3;
+CREATE TRIGGER record_counts_insert AFTER INSERT ON records BEGIN
+  INSERT INTO record_counts VALUES (new.collection, new.business_id, new.branch_id, 1, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1, changes = changes + 1;
+END;
+CREATE TRIGGER record_counts_delete AFTER DELETE ON records BEGIN
+  UPDATE record_counts SET n = n - 1, changes = changes + 1
+    WHERE collection = old.collection AND business_id = old.business_id AND branch_id = old.branch_id;
+END;
+CREATE TRIGGER record_counts_update AFTER UPDATE ON records BEGIN
+  UPDATE record_counts SET n = n - 1, changes = changes + 1
+    WHERE collection = old.collection AND business_id = old.business_id AND branch_id = old.branch_id;
+  INSERT INTO record_counts VALUES (new.collection, new.business_id, new.branch_id, 1, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1, changes = changes + 1;
+END;
+)sql"},
   };
   return list;
 }

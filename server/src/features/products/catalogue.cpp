@@ -679,16 +679,21 @@ bool branchHoldsBarcode(store::Connection& db, const Owner& owner, const std::st
   return s.step();
 }
 
-bool archiveProduct(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs) {
-  std::string at = isoTime(nowMs);
-  bool kept = db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
-                       "SELECT 'deleted:products', business_id, branch_id, id, json_set(data, '$.deletedAt', ?), "
-                       "created_at, ? FROM products WHERE id = ? AND business_id = ?",
-                       at, at, id, businessId)
-                  .run() > 0;
-  if (!kept) return false;
-  db.query("DELETE FROM products WHERE id = ? AND business_id = ?", id, businessId).run();
-  return true;
+int archiveProducts(store::Connection& db, const std::string& businessId, const std::vector<std::string>& ids,
+                    int64_t nowMs) {
+  if (ids.empty()) return 0;
+  const std::string at = isoTime(nowMs);
+  const std::string list = http::dumpJson(ids);
+  const int kept = db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+                            "SELECT 'deleted:products', business_id, branch_id, id, json_set(data, '$.deletedAt', ?), "
+                            "created_at, ? FROM products WHERE id IN (SELECT value FROM json_each(?)) AND +business_id = ?",
+                            at, at, list, businessId)
+                       .run();
+  if (kept > 0) {
+    db.query("DELETE FROM products WHERE id IN (SELECT value FROM json_each(?)) AND +business_id = ?", list, businessId)
+        .run();
+  }
+  return kept;
 }
 
 void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,

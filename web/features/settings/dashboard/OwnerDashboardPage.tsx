@@ -1,7 +1,6 @@
 // The business portal's index: greeting, period figures, revenue chart, staff, top products, latest orders.
-import { useEffect, useMemo, useState, type ReactNode } from 'react'
+import { lazy, Suspense, useEffect, useMemo, useState, type ReactNode } from 'react'
 import { Navigate, useNavigate } from 'react-router'
-import { Bar, BarChart, Cell, ResponsiveContainer, XAxis, YAxis } from 'recharts'
 import { Plus, Store, Ticket, User as UserIcon } from 'lucide-react'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
@@ -115,6 +114,9 @@ function DashboardSkeleton() {
   )
 }
 
+// The chart library loads beside the dashboard's first requests, not before them.
+const RevenueBars = lazy(() => import('./RevenueBars'))
+
 function RevenueChart({ bars, fmt }: { bars: ChartBar[]; fmt: (n: number) => string }) {
   const [hovered, setHovered] = useState<number | null>(null)
   const highest = Math.max(0, ...bars.map((b) => b.revenue))
@@ -129,18 +131,15 @@ function RevenueChart({ bars, fmt }: { bars: ChartBar[]; fmt: (n: number) => str
           </span>
         )}
       </div>
-      {/* The plot area is exactly 220 px high over the domain 0..220, so each bar is its height in pixels. */}
-      <ResponsiveContainer width="100%" height={250}>
-        <BarChart data={data} margin={{ top: 0, right: 0, bottom: 0, left: 0 }} onMouseLeave={() => setHovered(null)}>
-          <YAxis hide domain={[0, 220]} />
-          <XAxis dataKey="label" height={30} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} interval="preserveStartEnd" />
-          <Bar dataKey="height" radius={[4, 4, 0, 0]} isAnimationActive={false} onMouseEnter={(_, index) => setHovered(index)}>
-            {data.map((d, i) => (
-              <Cell key={d.key} fill={i === hovered ? '#1d4ed8' : '#3b82f6'} />
-            ))}
-          </Bar>
-        </BarChart>
-      </ResponsiveContainer>
+      <Suspense
+        fallback={
+          <div className="h-[250px] pb-[30px]">
+            <PlaceholderBars />
+          </div>
+        }
+      >
+        <RevenueBars data={data} hovered={hovered} onHover={setHovered} />
+      </Suspense>
     </div>
   )
 }
