@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { ArrowLeft, Check, Plus } from 'lucide-react'
 import { toast } from 'sonner'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -43,7 +43,7 @@ export function statusBody(form: Form): StatusBody {
 
 export default function TicketStatusesPage() {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, 'create_tickets')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'create_tickets')) return <AccessDeniedScreen />
   return <Statuses />
 }
 

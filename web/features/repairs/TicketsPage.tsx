@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { Download, Plus } from 'lucide-react'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
@@ -39,7 +39,7 @@ const PAGE_SIZE = 20
 
 export default function TicketsPage() {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, 'create_tickets')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'create_tickets')) return <AccessDeniedScreen />
   return <TicketList role={String(user?.role ?? '')} />
 }
 
