@@ -118,13 +118,13 @@ TEST(Leads, BadInputIsRefusedAndChangesNothing) {
     int status;
     std::string message;  // part of the message
   } cases[] = {
-      {{{"name", "  "}}, 422, "name is required"},
-      {{{"name", "A"}, {"email", "not-an-address"}}, 422, "email must be an e-mail address"},
-      {{{"name", "A"}, {"source", "Billboard"}}, 422, "source must be one of"},
-      {{{"name", "A"}, {"interestType", "lease"}}, 422, "interestType must be buy or rent"},
-      {{{"name", "A"}, {"budgetMin", -1}}, 422, "budgetMin"},
-      {{{"name", "A"}, {"budgetMax", "lots"}}, 422, "budgetMax"},
-      {{{"name", "A"}, {"budgetMin", 30}}, 422, "budgetMin cannot be above budgetMax"},
+      {{{"name", "  "}}, 422, "Name is required"},
+      {{{"name", "A"}, {"email", "not-an-address"}}, 422, "Email must be an e-mail address"},
+      {{{"name", "A"}, {"source", "Billboard"}}, 422, "Source must be one of"},
+      {{{"name", "A"}, {"interestType", "lease"}}, 422, "Interested In must be buy or rent"},
+      {{{"name", "A"}, {"budgetMin", -1}}, 422, "Budget Min must not be negative"},
+      {{{"name", "A"}, {"budgetMax", "lots"}}, 422, "Budget Max must be a number"},
+      {{{"name", "A"}, {"budgetMin", 30}}, 422, "Budget Min cannot be above Budget Max"},
       {{{"name", "A"}, {"assignedAgentId", foreignAgent}}, 404, "Agent not found"},
       {{{"stage", "Converted"}}, 422, "A lead becomes Converted through Convert"},
       {{{"stage", "Won"}}, 422, "stage must be one of"},
@@ -135,7 +135,7 @@ TEST(Leads, BadInputIsRefusedAndChangesNothing) {
       // The budget cases are checked against the stored budgets on a change.
       json body = c.body;
       if (std::string(method) == "POST" && !body.contains("name")) continue;
-      if (std::string(method) == "POST" && c.message == "budgetMin cannot be above budgetMax") body["budgetMax"] = 20;
+      if (std::string(method) == "POST" && c.message == "Budget Min cannot be above Budget Max") body["budgetMax"] = 20;
       Resp r = method == std::string("POST") ? me.post(kLeads, body) : me.patch(path, body);
       EXPECT_EQ(r.status, c.status) << method << " " << body.dump() << " " << r.raw;
       EXPECT_NE(r.body.value("message", "").find(c.message), std::string::npos) << r.raw;

@@ -33,8 +33,8 @@ std::string choice(const std::string& v, const std::vector<std::string>& choices
 // "" or a calendar date "YYYY-MM-DD"; 422 for anything else.
 std::optional<std::string> date(const std::string& v, const char* key);
 // Null, absent or "" as nullopt; else a number, above zero when positive, else at least zero and at
-// most the house bound; 422 otherwise.
-std::optional<double> measure(const nlohmann::json& b, const char* key, bool positive);
+// most the house bound; 422 otherwise, naming the field `label` (as its form does; default the key).
+std::optional<double> measure(const nlohmann::json& b, const char* key, bool positive, const char* label = nullptr);
 
 // The name of the business's patient, or 404.
 std::string patientName(store::Connection& db, const std::string& businessId, const std::string& id);

@@ -136,32 +136,33 @@ LeadFields fieldsOf(const json& lead) {
 // ------------------------------------------------------------------------------------------ reading
 
 // Lays the body's fields over `l`: a key that is present replaces the field, null or blank clearing an
-// optional one. Interest and budgets are read for agencies only. 422 for a value out of its list.
+// optional one. Interest and budgets are read for agencies only. 422 for a value out of its list, the
+// field named as the lead form labels it.
 void applyBody(const json& b, LeadFields& l, bool agency) {
   if (b.contains("name")) {
     auto name = optText(b, "name");
-    if (!name) fail(422, "name is required");
+    if (!name) fail(422, "Name is required");
     l.name = *name;
   }
   if (b.contains("phone")) l.phone = optText(b, "phone", 100);
   if (b.contains("email")) {
     l.email = optText(b, "email", kMaxEmail + 1);
-    if (l.email && !isAddress(*l.email)) fail(422, "email must be an e-mail address");
+    if (l.email && !isAddress(*l.email)) fail(422, "Email must be an e-mail address");
   }
   if (b.contains("source")) {
     l.source = optText(b, "source").value_or("Walk-in");
-    if (!oneOf(kLeadSources, l.source)) fail(422, "source must be one of: " + joined(kLeadSources));
+    if (!oneOf(kLeadSources, l.source)) fail(422, "Source must be one of: " + joined(kLeadSources));
   }
   if (agency) {
     if (b.contains("interestType")) {
       l.interestType = optText(b, "interestType").value_or("buy");
-      if (*l.interestType != "buy" && *l.interestType != "rent") fail(422, "interestType must be buy or rent");
+      if (*l.interestType != "buy" && *l.interestType != "rent") fail(422, "Interested In must be buy or rent");
     }
-    if (b.contains("budgetMin")) l.budgetMin = optAmount(b, "budgetMin");
-    if (b.contains("budgetMax")) l.budgetMax = optAmount(b, "budgetMax");
+    if (b.contains("budgetMin")) l.budgetMin = optAmount(b, "budgetMin", "Budget Min");
+    if (b.contains("budgetMax")) l.budgetMax = optAmount(b, "budgetMax", "Budget Max");
     if (!l.interestType) l.interestType = "buy";
   }
-  if (l.budgetMin && l.budgetMax && *l.budgetMin > *l.budgetMax) fail(422, "budgetMin cannot be above budgetMax");
+  if (l.budgetMin && l.budgetMax && *l.budgetMin > *l.budgetMax) fail(422, "Budget Min cannot be above Budget Max");
   if (b.contains("assignedAgentId")) l.assignedAgentId = optText(b, "assignedAgentId");
   if (b.contains("notes")) l.notes = optText(b, "notes", http::kMaxLongText);
 }
