@@ -248,6 +248,9 @@ TEST(Leads, ImportSkipsNamelessBadAndDuplicateRowsInOneGo) {
   ASSERT_EQ(r.status, 200) << r.raw;
   EXPECT_EQ(r.body["imported"], 3);
   EXPECT_EQ(r.body["skipped"], 2);
+  // Each skipped row is named by its place among the posted rows, with the reason.
+  EXPECT_EQ(r.body["skippedRows"], json::parse(R"([{"row": 2, "reason": "Name is required"},
+                                                  {"row": 3, "reason": "the same e-mail as an earlier row"}])"));
   json list = listed(me);
   EXPECT_EQ(list["total"], before + 3);
   // References follow the row order (newest first in the list).
@@ -265,6 +268,10 @@ TEST(Leads, ImportSkipsNamelessBadAndDuplicateRowsInOneGo) {
                                                                    {{"name", "Dup Mail"}, {"email", "wes@EXAMPLE.com"}}})}});
   EXPECT_EQ(again.body["imported"], 0) << again.raw;
   EXPECT_EQ(again.body["skipped"], 3);
+  EXPECT_EQ(again.body["skippedRows"], json::parse(R"([{"row": 1, "reason": "a lead with this phone already exists"},
+                                                      {"row": 2, "reason": "Email is not an e-mail address"},
+                                                      {"row": 3, "reason": "a lead with this e-mail already exists"}])"));
+  EXPECT_EQ(again.body["message"], "0 leads imported · 3 skipped");
 }
 
 TEST(Leads, TheDashboardCountsTheWeeksMailsRepliesAndFollowUps) {

@@ -16,6 +16,8 @@ export type FieldHeaders<K extends string> = ReadonlyArray<readonly [K, readonly
 export interface ParsedSheet<R> {
   rows: R[]
   issues: string[]
+  /** The sheet row of each of the rows (the header is row 1), where the reader knows them. */
+  lines?: number[]
 }
 
 const pad = (n: number) => String(n).padStart(2, '0')
@@ -85,12 +87,17 @@ export function parseRecords<R>(
   if (records.length === 0) return { rows: [], issues: [EMPTY_FILE_ISSUE] }
   const rows: R[] = []
   const issues: string[] = []
+  const lines: number[] = []
   records.forEach((record, index) => {
     const row = map(record)
-    if (!row[required]) issues.push(`Row ${sheetRow(record, index)}: "${required}" is required but missing`)
-    else rows.push(row as R)
+    if (!row[required]) {
+      issues.push(`Row ${sheetRow(record, index)}: "${required}" is required but missing`)
+    } else {
+      rows.push(row as R)
+      lines.push(sheetRow(record, index))
+    }
   })
-  return { rows, issues }
+  return { rows, issues, lines }
 }
 
 /** Whether the bytes can be the kind of file the name says: .xlsx is a ZIP package, .csv is text. */
