@@ -15,7 +15,7 @@ import {
   selectWholesaleOrdersError,
   selectWholesaleOrdersLoading,
 } from '@core/wholesale/wholesaleOrdersSlice'
-import { statusChipClass, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
+import { statusChipClass, statusLabel, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
 import {
@@ -198,7 +198,7 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
               <li key={o.id} className="flex items-center gap-3 py-2 text-sm">
                 <span className="font-mono text-foreground">{o.orderNumber}</span>
                 <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(o.status))}>
-                  {o.status.charAt(0).toUpperCase() + o.status.slice(1)}
+                  {statusLabel(o.status)}
                 </span>
                 <span className="flex-1 truncate text-muted-foreground">
                   {o.vendorBusiness?.name} · {o.lines.length} {o.lines.length === 1 ? 'item' : 'items'} · {new Date(o.createdAt).toLocaleDateString()}
