@@ -23,7 +23,12 @@ export function AppShell({ children }: { children: ReactNode }) {
       <TopBar />
       <div className="flex flex-1">
         <Sidebar />
-        <main className="min-w-0 flex-1" style={{ padding: '1.5rem' }} data-main-key={key}>
+        {/* A floating launcher over the page's bottom right (the support chat) asks for room below it. */}
+        <main
+          className="min-w-0 flex-1"
+          style={{ padding: '1.5rem', paddingBottom: 'calc(1.5rem + var(--floating-launcher-space, 0px))' }}
+          data-main-key={key}
+        >
           <ErrorBoundary key={key}>{children}</ErrorBoundary>
         </main>
       </div>

@@ -296,10 +296,10 @@ export default function PosPage() {
   }
 
   // From the large breakpoint on, the screen is one window-high row below the shell's 73px header and the
-  // main area's padding: the products scroll on the left, the cart lines scroll inside the cart, and the
-  // cart's totals and "Checkout" stay in view.
+  // main area's padding (with the room a floating launcher keeps below it): the products scroll on the
+  // left, the cart lines scroll inside the cart, and the cart's totals and "Checkout" stay in view.
   return (
-    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem)] lg:flex-row">
+    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem-var(--floating-launcher-space,0px))] lg:flex-row">
       <section className="flex min-w-0 flex-1 flex-col gap-4 lg:min-h-0">
         <header className="flex flex-wrap items-start justify-between gap-2">
           <div>
