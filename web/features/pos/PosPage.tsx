@@ -47,7 +47,8 @@ import { CartPanel } from './CartPanel'
 import { CheckoutDialog, type CheckoutSubmit } from './CheckoutDialog'
 import { fetchInvoiceTemplate, selectInvoiceTemplate } from './invoiceTemplateSlice'
 import { openInvoicePrintWindow } from './printing/invoicePrinter'
-import { PosProductCard, stockColour } from './PosProductCard'
+import { stockColour } from './PosProductCard'
+import { ProductGrid } from './ProductGrid'
 import { checkout, fetchRefData, lookupProduct, reloadProducts, selectPos, setProducts } from './posSlice'
 import { useBarcodeScanner } from './scanner'
 
@@ -313,6 +314,8 @@ export default function PosPage() {
           )}
         </header>
         <SearchInput
+          id="pos-search"
+          skipTarget
           placeholder="Enter item name, SKU or scan barcode"
           onSearch={setSearch}
           onKeyDown={onSearchKey}
@@ -373,11 +376,7 @@ export default function PosPage() {
               </Table>
             </div>
           ) : (
-            <div className={productGrid}>
-              {shown.map((p) => (
-                <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
-              ))}
-            </div>
+            <ProductGrid className={productGrid} products={shown} inCart={inCart} fmt={money} onAdd={add} />
           )}
         </div>
       </section>
