@@ -23,7 +23,7 @@ import {
   updateTicketStatus,
   type StatusBody,
 } from './ticketStatusesSlice'
-import type { TicketStatus } from './ticketRules'
+import { badgeStyle, type TicketStatus } from './ticketRules'
 
 interface Form {
   name: string
@@ -172,7 +172,7 @@ function Statuses() {
                 />
                 <Input id="status-color" placeholder="#3B82F6" value={form.color} onChange={(e) => setForm({ ...form, color: e.target.value })} />
                 <span className="text-xs text-muted-foreground">Preview</span>
-                <span className="rounded-full px-2 py-0.5 text-xs" style={{ color: preview, backgroundColor: `${preview}18` }}>
+                <span className="rounded-full px-2 py-0.5 text-xs" style={badgeStyle(preview)}>
                   {form.name.trim() || 'Status'}
                 </span>
               </div>

@@ -27,6 +27,7 @@ import type { InvoiceTemplateConfig } from '@ui/print/invoiceTemplate'
 import {
   PRIORITIES,
   PRIORITY_COLORS,
+  readableColor,
   TICKET_CSV_HEADERS,
   showingText,
   statusNames,
@@ -172,7 +173,7 @@ function TicketList({ role }: { role: string }) {
                 <div className="line-clamp-2 text-sm">{t.issue}</div>
                 <div className="flex flex-wrap justify-between gap-2 text-xs">
                   <span>{fmt(toNumber(t.estimatedCost))}</span>
-                  <span style={{ color: PRIORITY_COLORS[t.priority ?? 'Normal'] }}>Priority {t.priority ?? 'Normal'}</span>
+                  <span style={{ color: readableColor(PRIORITY_COLORS[t.priority ?? 'Normal']) }}>Priority {t.priority ?? 'Normal'}</span>
                   {t.expectedCompletion && <span>Due Date {t.expectedCompletion.slice(0, 10)}</span>}
                 </div>
               </button>
