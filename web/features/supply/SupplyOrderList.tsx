@@ -17,8 +17,7 @@ export function StatusSelect({ value, onChange }: { value: string; onChange: (st
 }
 
 export function StatusChip({ status }: { status: string }) {
-  const label = statusOptions.find((o) => o.value === status)?.label ?? status
-  return <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', chipClass(status))}>{label}</span>
+  return <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', chipClass(status))}>{status}</span>
 }
 
 export function OrderCard({
