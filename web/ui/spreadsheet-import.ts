@@ -20,6 +20,8 @@ export type FieldHeaders<K extends string> = ReadonlyArray<readonly [K, readonly
 export interface ParsedSheet<R> {
   rows: R[]
   issues: string[]
+  /** The sheet row of each of the rows (the header is row 1), where the reader knows them. */
+  lines?: number[]
 }
 
 const pad = (n: number) => String(n).padStart(2, '0')
@@ -166,15 +168,19 @@ export function parseRecords<R>(
   if (records.length === 0) return { rows: [], issues: [EMPTY_FILE_ISSUE] }
   const rows: R[] = []
   const issues: string[] = []
+  const lines: number[] = []
   records.forEach((record, index) => {
     const context = readContext(convention)
     const row: Partial<R> = map(record, context) ?? {}
     const at = `Row ${sheetRow(record, index)}`
     if (context.problems.length > 0) for (const problem of context.problems) issues.push(`${at}: ${problem}`)
     else if (!row[required]) issues.push(`${at}: "${required}" is required but missing`)
-    else rows.push(row as R)
+    else {
+      rows.push(row as R)
+      lines.push(sheetRow(record, index))
+    }
   })
-  return { rows, issues }
+  return { rows, issues, lines }
 }
 
 /**

@@ -203,7 +203,8 @@ describe('the bell', () => {
     await renderRoutes(routes, '/admin/probe')
     await waitFor(() => expect(screen.getByTestId('unread-badge')).toHaveTextContent('99+'))
 
-    await userEvent.click(screen.getByRole('button', { name: 'Notifications' }))
+    // The bell's name carries the count its badge shows.
+    await userEvent.click(screen.getByRole('button', { name: 'Notifications, 99+ unread' }))
     const panel = await screen.findByRole('dialog', { name: 'Notifications' })
     await within(panel).findByText('Low stock')
     expect(sent.some((r) => r.path === '/notifications')).toBe(true)
@@ -236,7 +237,8 @@ describe('branch switch and refresh', () => {
     await screen.findByText('Probe page loaded')
     expect(mounts).toBe(1)
 
-    await userEvent.click(await screen.findByRole('button', { name: /Olive Shop/, expanded: false }))
+    const sidebar = screen.getByRole('complementary', { name: 'Sidebar' })
+    await userEvent.click(await within(sidebar).findByRole('button', { name: /Olive Shop/, expanded: false }))
     await userEvent.click(screen.getByRole('option', { name: 'Harbour Branch' }))
     await waitFor(() => expect(mounts).toBe(2))
     await waitFor(() => expect(branchHeaders.at(-1)).toBe('br2'))
@@ -249,7 +251,7 @@ describe('branch switch and refresh', () => {
     expect(screen.getByRole('button', { name: 'Refresh page' })).toBeDisabled()
 
     // Back to the main business: no branch header any more.
-    await userEvent.click(screen.getByRole('button', { name: /Harbour Branch/, expanded: false }))
+    await userEvent.click(within(sidebar).getByRole('button', { name: /Harbour Branch/, expanded: false }))
     await userEvent.click(screen.getByRole('option', { name: /Olive Shop/ }))
     await waitFor(() => expect(mounts).toBe(4))
     await waitFor(() => expect(branchHeaders.at(-1)).toBeNull())

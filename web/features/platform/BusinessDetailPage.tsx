@@ -8,7 +8,7 @@ import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { defaultPageSize, pageSizeOptions } from '@ui/constants'
-import { DataTable } from '@ui/data-table'
+import { actionsHeader, DataTable } from '@ui/data-table'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { TablePagination } from '@ui/table-pagination'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
@@ -336,7 +336,7 @@ export default function BusinessDetailPage() {
                   { header: 'Status', render: (b) => <StatusPill status={b.status} /> },
                   { header: 'Signup', render: (b) => localDate(b.signupDate) },
                   {
-                    header: '',
+                    header: actionsHeader,
                     render: (b) => (
                       <Link className="text-sm text-blue-600 hover:underline" to={idPath('/super-admin/businesses', b.id)}>
                         View

@@ -42,7 +42,8 @@ import { CartPanel } from './CartPanel'
 import { CheckoutDialog, type CheckoutSubmit } from './CheckoutDialog'
 import { fetchInvoiceTemplate, selectInvoiceTemplate } from './invoiceTemplateSlice'
 import { openInvoicePrintWindow } from './printing/invoicePrinter'
-import { PosProductCard, stockColour } from './PosProductCard'
+import { stockColour } from './PosProductCard'
+import { ProductGrid } from './ProductGrid'
 import { checkout, fetchRefData, lookupProduct, reloadProducts, selectPos, setProducts } from './posSlice'
 import { useBarcodeScanner } from './scanner'
 
@@ -238,10 +239,10 @@ export default function PosPage() {
   }
 
   // From the large breakpoint on, the screen is one window-high row below the shell's 73px header and the
-  // main area's padding: the products scroll on the left, the cart lines scroll inside the cart, and the
-  // cart's totals and "Checkout" stay in view.
+  // main area's padding (with the room a floating launcher keeps below it): the products scroll on the
+  // left, the cart lines scroll inside the cart, and the cart's totals and "Checkout" stay in view.
   return (
-    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem)] lg:flex-row">
+    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem-var(--floating-launcher-space,0px))] lg:flex-row">
       <section className="flex min-w-0 flex-1 flex-col gap-4 lg:min-h-0">
         <header className="flex flex-wrap items-start justify-between gap-2">
           <div>
@@ -255,6 +256,8 @@ export default function PosPage() {
           )}
         </header>
         <SearchInput
+          id="pos-search"
+          skipTarget
           placeholder="Enter item name, SKU or scan barcode"
           onSearch={setSearch}
           onKeyDown={onSearchKey}
@@ -315,11 +318,7 @@ export default function PosPage() {
               </Table>
             </div>
           ) : (
-            <div className={productGrid}>
-              {shown.map((p) => (
-                <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
-              ))}
-            </div>
+            <ProductGrid className={productGrid} products={shown} inCart={inCart} fmt={money} onAdd={add} />
           )}
         </div>
       </section>

@@ -90,6 +90,9 @@ describe('ReportsPage', () => {
     await screen.findByRole('heading', { name: 'Analytics Dashboard' })
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(tabs)
     expect(screen.getByRole('tab', { selected: true }).textContent).toBe(first)
+    // the open tab names the panel that holds its report
+    const panel = document.getElementById(screen.getByRole('tab', { selected: true }).getAttribute('aria-controls') ?? '')
+    expect(panel?.getAttribute('role')).toBe('tabpanel')
   })
 
   it('refuses a user without the codes and asks for nothing', async () => {

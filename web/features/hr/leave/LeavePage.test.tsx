@@ -148,6 +148,8 @@ describe('LeavePage', () => {
     const user = userEvent.setup()
     await user.click(await screen.findByRole('button', { name: 'Apply for Leave' }))
     expect(await screen.findByRole('note')).toHaveTextContent(reason)
+    // The note stands above the field (the open list would cover it below) and describes it.
+    expect(screen.getByRole('combobox', { name: 'Leave Type *' })).toHaveAccessibleDescription(reason)
     await user.click(screen.getByRole('combobox', { name: 'Leave Type *' }))
     const annual = await screen.findByRole('option', { name: /Annual Leave/ })
     expect(annual).toHaveAttribute('aria-disabled', 'true')

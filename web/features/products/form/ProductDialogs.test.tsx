@@ -276,7 +276,9 @@ describe('Add New Product', () => {
     { codes: ['product_cost'], shown: false },
   ])('shows the barcode input for business codes $codes: $shown', async ({ codes, shown }) => {
     mockServer()
-    await renderPage({ ...owner, businessPermissionCodes: codes })
+    // An owner holds the business's codes (the products page's own among them); a business listing none
+    // holds every one.
+    await renderPage({ ...owner, businessPermissionCodes: codes.length ? ['manage_products', ...codes] : [] })
     const dialog = await openAdd()
     expect(within(dialog).queryByPlaceholderText('Scan or enter barcode') !== null).toBe(shown)
   })

@@ -4,6 +4,7 @@
 import * as React from 'react'
 import { FileDownIcon, PlusIcon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import type { UsdRates } from '@core/currency/currencyRules'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { pageSizeOptions } from '@ui/constants'
@@ -169,7 +170,7 @@ function useEntryActions(reload: () => void) {
   const save = async (request: Promise<Settled>, editing: boolean) => {
     const result = await request
     if (result.meta.requestStatus === 'rejected') {
-      toast.error(String(result.payload ?? 'Failed to save'))
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
       return false
     }
     toast.success(editing ? 'Entry updated' : 'Entry added')
@@ -178,7 +179,7 @@ function useEntryActions(reload: () => void) {
   }
   const remove = async (request: Promise<Settled>) => {
     const result = await request
-    if (result.meta.requestStatus === 'rejected') toast.error('Failed to delete')
+    if (result.meta.requestStatus === 'rejected') toastRefusal('Failed to delete', result.payload)
     else {
       toast.success('Entry deleted')
       reload()

@@ -3,6 +3,7 @@
 import * as React from 'react'
 import { DownloadIcon, FileDownIcon, PencilIcon, PlusIcon, Trash2Icon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { errorMessage } from '@core/api'
 import { useAppDispatch } from '@core/store'
 import { Button } from '@ui/button'
@@ -122,7 +123,7 @@ export function SalesTab(props: SalesTabProps) {
       setDialogOpen(false)
       reload()
     } else {
-      toast.error((result.payload as string | undefined) || 'Failed to save')
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
     }
   }
   const remove = async () => {
@@ -133,7 +134,7 @@ export function SalesTab(props: SalesTabProps) {
       toast.success('Income deleted')
       reload()
     } else {
-      toast.error('Failed to delete')
+      toastRefusal('Failed to delete', result.payload)
     }
   }
 

@@ -14,7 +14,7 @@ import {
   selectWholesaleOrdersError,
   selectWholesaleOrdersLoading,
 } from '@core/wholesale/wholesaleOrdersSlice'
-import { statusChipClass, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
+import { statusChipClass, statusLabel, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
 import {
@@ -93,7 +93,7 @@ function DashboardSkeleton() {
         <Placeholder className="h-9 w-28" />
         <Placeholder className="h-9 w-28" />
       </div>
-      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
         {[0, 1, 2, 3].map((i) => (
           <Placeholder key={i} className="h-28" />
         ))}
@@ -106,7 +106,7 @@ function DashboardSkeleton() {
           <Placeholder key={i} className="h-8" />
         ))}
       </div>
-      <div className="grid gap-4 lg:grid-cols-2">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
         <Placeholder className="h-48" />
         <Placeholder className="h-48" />
       </div>
@@ -168,7 +168,7 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
           View All Orders
         </Button>
       </div>
-      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
         {tiles.map(([title, value]) => (
           <div key={title} className="rounded-lg border border-border p-3" data-testid={`wholesale-${title}`}>
             <p className="text-xs text-muted-foreground">{title}</p>
@@ -199,7 +199,7 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
               <li key={o.id} className="flex items-center gap-3 py-2 text-sm">
                 <span className="font-mono text-foreground">{o.orderNumber}</span>
                 <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(o.status))}>
-                  {o.status.charAt(0).toUpperCase() + o.status.slice(1)}
+                  {statusLabel(o.status)}
                 </span>
                 <span className="flex-1 truncate text-muted-foreground">
                   {o.vendorBusiness?.name} · {o.lines.length} {o.lines.length === 1 ? 'item' : 'items'} · {new Date(o.createdAt).toLocaleDateString()}
@@ -328,7 +328,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         </div>
       </div>
 
-      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
         {tiles.map((key, i) => {
           const tile = tileContent[key]
           return (
@@ -341,7 +341,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         })}
       </div>
 
-      <div className="grid gap-4 lg:grid-cols-3">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
         <section className="rounded-lg border border-border bg-card p-4 lg:col-span-2" aria-label="Revenue">
           <div className="mb-2 flex items-center justify-between">
             <h2 className="font-semibold text-foreground">Revenue</h2>
@@ -402,7 +402,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         </section>
       </div>
 
-      <div className="grid gap-4 lg:grid-cols-2">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
         <section className="rounded-lg border border-border bg-card p-4" aria-label="Top Selling Products">
           <div className="mb-3 flex items-center justify-between">
             <h2 className="font-semibold text-foreground">Top Selling Products</h2>
