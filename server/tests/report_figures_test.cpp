@@ -409,12 +409,13 @@ TEST(ReportFigureSums, ParallelCheckoutsAndRefundsLeaveTheDaysEqualToTheRows) {
   std::atomic<int> failures{0};
   for (int i = 0; i < 40; ++i) {
     threads.emplace_back([&, i] {
-      if (checkout(1 + i % 3).status != 201) ++failures;
+      Resp r = checkout(1 + i % 3);
+      if (r.status != 201) ++failures, std::fprintf(stderr, "checkout: %d %s\n", r.status, r.raw.c_str());
     });
     if (i % 4 == 0) {
       threads.emplace_back([&, i] {
         Resp r = srv.patch("/api/v1/admin/orders/" + sold[i / 4] + "/refund", {{"restoreStock", i % 8 == 0}}, token);
-        if (r.status != 200) ++failures;
+        if (r.status != 200) ++failures, std::fprintf(stderr, "refund: %d %s\n", r.status, r.raw.c_str());
       });
     }
   }

@@ -200,6 +200,7 @@ public:
     Resp out;
     if (!r) {
       out.status = -1;
+      out.raw = httplib::to_string(r.error());
       return out;
     }
     out.status = r->status;

@@ -167,15 +167,24 @@ std::optional<std::string> App::bind() {
     res.set_content(http::dumpJson({{"message", "Internal server error"}}), "application/json");
   });
 
+  // httplib listens with room for 5 connections not yet accepted; tills and browsers that connect at
+  // once overflow that and the kernel drops or resets them. Listening again on the same socket widens it.
+  socket_t listening = INVALID_SOCKET;
+  server_.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   if (svc_.settings.port == 0) {
     port_ = server_.bind_to_any_port(svc_.settings.host);
-    if (port_ < 0) return "cannot listen on " + svc_.settings.host;
   } else {
-    if (!server_.bind_to_port(svc_.settings.host, svc_.settings.port)) {
-      return "cannot listen on " + svc_.settings.host + ":" + std::to_string(svc_.settings.port);
-    }
-    port_ = svc_.settings.port;
+    port_ = server_.bind_to_port(svc_.settings.host, svc_.settings.port) ? svc_.settings.port : -1;
   }
+  server_.set_socket_options(httplib::default_socket_options);
+  if (port_ < 0) {
+    return "cannot listen on " + svc_.settings.host +
+           (svc_.settings.port == 0 ? std::string() : ":" + std::to_string(svc_.settings.port));
+  }
+  if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
   svc_.publicUrl = "http://" + svc_.settings.host + ":" + std::to_string(port_);
   return std::nullopt;
 }
