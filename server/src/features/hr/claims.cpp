@@ -117,8 +117,11 @@ Reply review(Ctx& ctx, const std::string& status) {
   store::Transaction tx(ctx.db);
   json before = claim(ctx.db, businessId, id);
   if (before["status"] != "Pending") fail(409, "Only a pending claim can be reviewed");
-  ctx.db.query("UPDATE expense_claims SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ?",
-               status, notes, ctx.user().userId, isoTime(ctx.now()), id)
+  ctx.db
+      .query(
+          "UPDATE expense_claims SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ? AND "
+          "business_id = ?",
+          status, notes, ctx.user().userId, isoTime(ctx.now()), id, businessId)
       .run();
   json saved = claim(ctx.db, businessId, id);
   tx.commit();

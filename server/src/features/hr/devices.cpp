@@ -402,8 +402,11 @@ Reply syncDevice(Ctx& ctx) {
           .run();
       ++written;
     } else if (in != newIn || out != newOut) {
-      ctx.db.query("UPDATE attendance_records SET clock_in = ?, clock_out = ?, updated_at = ? WHERE id = ?", newIn, newOut,
-                   at, *id)
+      ctx.db
+          .query(
+              "UPDATE attendance_records SET clock_in = ?, clock_out = ?, updated_at = ? WHERE id = ? AND business_id "
+              "= ?",
+              newIn, newOut, at, *id, businessId)
           .run();
       ++written;
     }
@@ -415,7 +418,8 @@ Reply syncDevice(Ctx& ctx) {
                      " is not mapped to a staff member: " + std::to_string(count) + " punch" + (count == 1 ? "" : "es") +
                      " skipped");
   }
-  ctx.db.query("UPDATE fingerprint_devices SET last_sync_at = ? WHERE id = ?", at, d.id).run();
+  ctx.db.query("UPDATE fingerprint_devices SET last_sync_at = ? WHERE id = ? AND business_id = ?", at, d.id, businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"pulled", punches.size()},
                        {"newPunches", newPunches},
@@ -473,7 +477,11 @@ Reply deleteMapping(Ctx& ctx) {
                                  "WHERE m.id = ? AND m.device_id = ?",
                                  ctx.param("mappingId"), d.id),
                     {"name", "email"});
-  if (ctx.db.query("DELETE FROM device_mappings WHERE id = ? AND device_id = ?", ctx.param("mappingId"), d.id).run() == 0)
+  if (ctx.db
+          .query("DELETE FROM device_mappings WHERE id = ? AND device_id = "
+                 "(SELECT id FROM fingerprint_devices WHERE id = ? AND business_id = ?)",
+                 ctx.param("mappingId"), d.id, businessOf(ctx))
+          .run() == 0)
     fail(404, "Mapping not found");
   tx.commit();
   return http::ok(nullptr, "Mapping removed");

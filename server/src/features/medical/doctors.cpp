@@ -209,7 +209,10 @@ Reply updateDoctor(Ctx& ctx) {
   const std::optional<Schedule> schedule = scheduleOf(b, before.schedule);
   const std::string at = isoTime(ctx.now());
   auto set = [&](const char* column, const auto& value) {
-    ctx.db.query(std::string("UPDATE medical_doctors SET ") + column + " = ?, updated_at = ? WHERE id = ?", value, at, id)
+    ctx.db
+        .query(std::string("UPDATE medical_doctors SET ") + column +
+                   " = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+               value, at, id, businessId)
         .run();
   };
   if (name) set("name", *name);
@@ -233,21 +236,24 @@ Reply updateDoctor(Ctx& ctx) {
         .run();
     ctx.db.query("UPDATE medical_visits SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name, businessId, id)
         .run();
-    if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ?", *name, *before.userId).run();
+    if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ? AND business_id = ?", *name, *before.userId,
+                                    businessId)
+        .run();
   }
   json saved = doctorAnswer(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Doctor updated");
 }
 
-void endSessions(store::Connection& db, const std::string& userId) {
-  db.query("DELETE FROM tokens WHERE user_id = ?", userId).run();
-  db.query("DELETE FROM firebase_tokens WHERE user_id = ?", userId).run();
+void endSessions(store::Connection& db, const std::string& businessId, const std::string& userId) {
+  const std::string member = "(SELECT id FROM users WHERE id = ? AND business_id = ?)";
+  db.query("DELETE FROM tokens WHERE user_id = " + member, userId, businessId).run();
+  db.query("DELETE FROM firebase_tokens WHERE user_id = " + member, userId, businessId).run();
 }
 
-void deactivate(store::Connection& db, const std::string& userId) {
-  db.query("UPDATE users SET active = 0 WHERE id = ?", userId).run();
-  endSessions(db, userId);
+void deactivate(store::Connection& db, const std::string& businessId, const std::string& userId) {
+  db.query("UPDATE users SET active = 0 WHERE id = ? AND business_id = ?", userId, businessId).run();
+  endSessions(db, businessId, userId);
 }
 
 Reply deleteDoctor(Ctx& ctx) {
@@ -266,9 +272,9 @@ Reply deleteDoctor(Ctx& ctx) {
                   (count == 1 ? " upcoming appointment" : " upcoming appointments") +
                   "; cancel or move them before deleting the doctor");
   }
-  if (doctor.userId) deactivate(ctx.db, *doctor.userId);
+  if (doctor.userId) deactivate(ctx.db, businessId, *doctor.userId);
   ctx.removed = {{"name", doctor.name}, {"email", doctor.email}};
-  ctx.db.query("DELETE FROM medical_doctors WHERE id = ?", id).run();
+  ctx.db.query("DELETE FROM medical_doctors WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Doctor deleted");
 }
@@ -354,13 +360,14 @@ Reply grantPortal(Ctx& ctx) {
                "verified = 1, active = 1, business_id = ?, branch_id = ? WHERE id = ?",
                email, doctor.name, hash, businessId, businessId, userId)
         .run();
-    endSessions(ctx.db, userId);
+    endSessions(ctx.db, businessId, userId);
   } else {
     // A random password first: createUser hashes what it is given, and the hash made above is kept.
     userId = seed::createUser(ctx.db, ctx.svc, businessId, businessId, doctor.name, email, "", crypto::randomToken(16),
                               "doctor", {}, true);
-    ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ?", hash, userId).run();
-    ctx.db.query("UPDATE medical_doctors SET user_id = ?, updated_at = ? WHERE id = ?", userId, isoTime(ctx.now()), id)
+    ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ? AND business_id = ?", hash, userId, businessId).run();
+    ctx.db.query("UPDATE medical_doctors SET user_id = ?, updated_at = ? WHERE id = ? AND business_id = ?", userId,
+                 isoTime(ctx.now()), id, businessId)
         .run();
   }
   tx.commit();
@@ -377,7 +384,7 @@ Reply revokePortal(Ctx& ctx) {
     active = s.step() && s.i64(0) != 0;
   }
   if (!active) fail(404, "Dr. " + doctor.name + " has no portal access");
-  deactivate(ctx.db, *doctor.userId);
+  deactivate(ctx.db, businessId, *doctor.userId);
   tx.commit();
   return http::ok(json{{"hasPortalAccess", false}}, "Portal access revoked");
 }

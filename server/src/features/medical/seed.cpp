@@ -86,7 +86,7 @@ void seedDemo(SeedContext& s) {
   const std::string plan = invoice(2, amina, "Amina Qureshi",
                                    {{"Specialist consultation", 120}, {"Chest X-ray", 180}, {"Spirometry", 60}},
                                    "Draft", 0, "Paid in three monthly instalments.");
-  savePlan(s.db, plan,
+  savePlan(s.db, s.businessId, plan,
            {{1, 120, isoDate(s.now - 8 * kDay)}, {2, 120, isoDate(s.now + 22 * kDay)}, {3, 120, isoDate(s.now + 52 * kDay)}},
            s.now - 8 * kDay);
   std::string first;
@@ -94,7 +94,7 @@ void seedDemo(SeedContext& s) {
     auto q = s.db.query("SELECT id FROM medical_installments WHERE invoice_id = ? AND installment_number = 1", plan);
     if (q.step()) first = q.text(0);
   }
-  payInstallment(s.db, plan, first, s.now - 8 * kDay);
+  payInstallment(s.db, s.businessId, plan, first, s.now - 8 * kDay);
   invoice(3, amina, "Amina Qureshi", {{"Follow-up visit", 50}, {"Inhaler refill", 24.5}}, "Draft", 7.5, "");
 
   prescription(s, amina, 2, 14,

@@ -238,8 +238,8 @@ Reply submitProof(Ctx& ctx) {
   const std::string key = checkedProof(ctx, scope, b.contains("proofUrl") ? b["proofUrl"] : json(nullptr));
   const std::string at = isoTime(ctx.now());
   ctx.db.query("UPDATE project_client_invoices SET proof_url = ?, proof_submitted_at = ?, status = 'Payment Submitted', "
-               "updated_at = ? WHERE id = ?",
-               key, at, at, invoiceId)
+               "updated_at = ? WHERE id = ? AND business_id = ? AND client_id = ?",
+               key, at, at, invoiceId, scope.businessId, scope.clientId)
       .run();
   json out;
   for (auto& inv : visibleInvoices(ctx, scope))

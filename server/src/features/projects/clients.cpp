@@ -117,7 +117,10 @@ Reply update(Ctx& ctx) {
   // The sign-in carries the client's name.
   for (const auto& [column, v] : values)
     if (column == "name")
-      ctx.db.query("UPDATE users SET name = ? WHERE id = (SELECT user_id FROM project_clients WHERE id = ?)", v, id).run();
+      ctx.db.query("UPDATE users SET name = ? WHERE id = (SELECT user_id FROM project_clients WHERE id = ?) AND "
+                   "business_id = ?",
+                   v, id, businessId)
+          .run();
   json saved = requireClient(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Client updated");
@@ -192,7 +195,8 @@ Reply grantPortal(Ctx& ctx) {
   }
   const std::string userId = seed::createUser(ctx.db, ctx.svc, businessId, businessId, client["name"], onFile, "",
                                               password, kClientRole, {}, true);
-  ctx.db.query("UPDATE project_clients SET user_id = ?, updated_at = ? WHERE id = ?", userId, isoTime(ctx.now()), id)
+  ctx.db.query("UPDATE project_clients SET user_id = ?, updated_at = ? WHERE id = ? AND business_id = ?", userId,
+               isoTime(ctx.now()), id, businessId)
       .run();
   std::string business = "Your business";
   {
@@ -222,7 +226,9 @@ Reply revokePortal(Ctx& ctx) {
              "WHERE id = ?)",
              kClientRole, businessId, id)
       .run();
-  ctx.db.query("UPDATE project_clients SET user_id = NULL, updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  ctx.db.query("UPDATE project_clients SET user_id = NULL, updated_at = ? WHERE id = ? AND business_id = ?",
+               isoTime(ctx.now()), id, businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"hasPortalAccess", false}, {"email", nullptr}}, "Portal access revoked");
 }

@@ -141,7 +141,7 @@ void seedClients(SeedContext& s) {
     auto q = s.db.query("SELECT id FROM project_client_invoices WHERE business_id = ?", s.businessId);
     while (q.step()) ids.push_back(q.text(0));
   }
-  for (const auto& i : ids) settleInvoiceStatus(s.db, i, s.now);
+  for (const auto& i : ids) settleInvoiceStatus(s.db, s.businessId, i, s.now);
 }
 
 }  // namespace tolvaro::projects

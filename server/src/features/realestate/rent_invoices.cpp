@@ -381,11 +381,11 @@ int runNightlyRentBilling(Services& svc, int64_t nowMs) {
   return billed;
 }
 
-void cancelRentInvoicesAfter(store::Connection& db, const std::string& leaseId, const std::string& lastDay,
-                             int64_t nowMs) {
+void cancelRentInvoicesAfter(store::Connection& db, const std::string& businessId, const std::string& leaseId,
+                             const std::string& lastDay, int64_t nowMs) {
   db.query("UPDATE re_rent_invoices SET status = 'Cancelled', updated_at = ? WHERE lease_id = ? "
-           "AND status IN ('Pending', 'Overdue') AND period_start > ?",
-           isoTime(nowMs), leaseId, lastDay)
+           "AND status IN ('Pending', 'Overdue') AND period_start > ? AND business_id = ?",
+           isoTime(nowMs), leaseId, lastDay, businessId)
       .run();
 }
 

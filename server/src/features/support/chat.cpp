@@ -112,7 +112,8 @@ Reply endSession(Ctx& ctx) {
   }
   if (ended) return http::ok({{"sessionId", sessionId}, {"ended", true}});
   const int64_t now = ctx.now();
-  ctx.db.query("UPDATE guest_chat_sessions SET ended_at = ? WHERE id = ?", now, sessionId).run();
+  ctx.db.query("UPDATE guest_chat_sessions SET ended_at = ? WHERE id = ? AND guest_uid = ?", now, sessionId, id.uid)
+      .run();
   const std::string path = guestPath(sessionId);
   for (const auto& message : documents::list(ctx.db, "", path + "/messages"))
     documents::remove(ctx.svc, ctx.db, "", message.path);
