@@ -177,7 +177,7 @@ http::Reply registerBusiness(Ctx& ctx) {
   std::string email = readEmail(b);
   std::string phone = http::needString(b, "phone");
   std::string password = http::needString(b, "password");
-  if (password.size() < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
   std::string typeName = http::needString(b, "businessType");
   std::string country = http::needString(b, "country");
   std::vector<std::string> extraIds = readIdList(b, "additionalBusinessTypeIds");
@@ -297,7 +297,7 @@ http::Reply resetPassword(Ctx& ctx) {
   std::string email = trimLower(http::needString(b, "email"));
   std::string otp = http::needString(b, "otp");
   std::string password = http::needString(b, "newPassword");
-  if (password.size() < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "newPassword", "Password must be at least 8 characters long");
   store::Transaction tx(ctx.db);
   // A six-digit code comes from the forgot-password mail; anything longer is a reset link's token.
   const bool link = otp.size() > 6;
@@ -318,6 +318,8 @@ http::Reply resetPassword(Ctx& ctx) {
   if (hash.empty()) fail(500, "Could not store the password");
   ctx.db.query("UPDATE users SET password_hash = ?, verified = 1 WHERE id = ?", hash, user->id).run();
   if (!link) ctx.db.query("UPDATE otp_codes SET stage = ? WHERE id = ?", int(Spent), codeId).run();
+  // Whoever knew the old password signed in with it no longer.
+  accounts::endSessions(ctx.db, user->id);
   tx.commit();
   return http::ok(json{{"email", email}}, "Your password has been reset. You can now sign in.");
 }

@@ -164,7 +164,7 @@ http::Reply changePassword(Ctx& ctx) {
   const std::string own = crypto::sha256Hex(auth.substr(7));
   store::Transaction tx(ctx.db);
   ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ?", hash, u.userId).run();
-  ctx.db.query("DELETE FROM tokens WHERE user_id = ? AND hash <> ? AND impersonator_id IS NULL", u.userId, own).run();
+  accounts::endSessions(ctx.db, u.userId, own);
   tx.commit();
   return http::ok(json::object(), "Password changed successfully");
 }

@@ -32,9 +32,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
 // Argon2id hashes any length; this only keeps a request from making it hash megabytes.
-constexpr size_t kMaxPassword = 256;
 
 const std::string kMemberColumns =
     "u.id, u.name, u.email, u.phone, u.role, u.permission_codes, u.active, COALESCE(u.branch_id, u.business_id), "
@@ -84,8 +82,7 @@ std::string readPassword(const json& b) {
   auto it = b.find("password");
   if (it != b.end() && !it->is_null() && !it->is_string()) fail(400, "password must be a string");
   std::string password = it == b.end() || it->is_null() ? std::string() : it->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
   return password;
 }
 

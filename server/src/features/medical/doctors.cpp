@@ -12,6 +12,7 @@
 // "doctor" with no permission codes in the main branch; revoking it deactivates it and ends its sessions.
 #include <algorithm>
 
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
@@ -34,8 +35,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
-constexpr size_t kMaxPassword = 256;
 
 const char* const kColumns =
     "id, name, specialization, phone, email, license_number, is_active, working_days, work_start_time, "
@@ -316,8 +315,7 @@ std::string portalPassword(const json& b) {
   auto it = b.find("password");
   if (it != b.end() && !it->is_null() && !it->is_string()) fail(400, "password must be a string");
   const std::string password = it == b.end() || it->is_null() ? std::string() : it->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
   return password;
 }
 

@@ -85,7 +85,6 @@ bool seesRevenue(const http::Caller& caller) { return caller.role == "super-admi
 namespace {
 
 const char* const kStatuses[] = {"Active", "Blocked"};
-constexpr size_t kMinPassword = 8;
 
 bool has(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
@@ -431,7 +430,7 @@ http::Reply createBusiness(Ctx& ctx) {
   auto passwordIt = b.find("password");
   if (passwordIt == b.end() || passwordIt->is_null()) fail(422, "Password is required");
   const std::string password = http::textValue(*passwordIt, "password");
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
   const std::string typeId = *readFilled(b, "businessTypeId", true, "Business type is required");
   std::vector<std::string> addons = readTextList(b, "addonTypeIds").value_or(std::vector<std::string>{});
   const std::string country = *readCountry(b, true);

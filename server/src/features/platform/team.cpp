@@ -25,7 +25,6 @@ using http::fail;
 using nlohmann::json;
 
 const char* const kRole = "support-staff";
-constexpr size_t kMinPassword = 8;
 
 std::string readEmail(const json& body) {
   std::string email = http::trim(http::needString(body, "email"));
@@ -35,7 +34,7 @@ std::string readEmail(const json& body) {
 }
 
 void checkPassword(const std::string& password) {
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
 }
 
 // Platform codes only, and only codes the caller holds among those it adds.

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
@@ -27,8 +28,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
-constexpr size_t kMaxPassword = 256;
 
 const char* const kColumns = "id, name, contact_person, email, phone, company, notes, user_id, created_at, updated_at";
 
@@ -176,8 +175,7 @@ Reply grantPortal(Ctx& ctx) {
   auto p = b.find("password");
   if (p != b.end() && !p->is_null() && !p->is_string()) fail(400, "password must be a string");
   const std::string password = p == b.end() || p->is_null() ? std::string() : p->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
 
   store::Transaction tx(ctx.db);
   const json client = requireClient(ctx.db, businessId, id);
