@@ -81,6 +81,29 @@ const Caller& Ctx::user() const {
 
 int64_t Ctx::now() const { return svc.clock.nowMs(); }
 
+std::string waitText(int64_t ms) {
+  const int64_t seconds = std::max<int64_t>(1, (ms + 999) / 1000);
+  if (seconds < 60) return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  const int64_t minutes = (seconds + 59) / 60;
+  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+void refuseWhenBlocked(Ctx& ctx, const std::string& key, const AttemptRule& rule, const std::string& lead) {
+  if (auto wait = ctx.svc.attempts.blockedFor(key, rule, ctx.now())) {
+    throw ApiError{429, lead + " Please try again in " + waitText(*wait) + ".",
+                   std::max<int64_t>(1, (*wait + 999) / 1000)};
+  }
+}
+
+void countAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule) {
+  ctx.svc.attempts.count(key, rule, ctx.now());
+}
+
+void spendAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule, const std::string& lead) {
+  refuseWhenBlocked(ctx, key, rule, lead);
+  countAttempt(ctx, key, rule);
+}
+
 std::vector<std::string> splitPath(std::string_view path) {
   std::vector<std::string> out;
   size_t i = 0;

@@ -76,6 +76,7 @@ http::Reply postApplication(Ctx& ctx) {
   const std::string name = optText(b, "name");
   if (name.empty()) fail(422, "Name is required");
   const std::string email = readEmail(b);
+  http::spendAttempt(ctx, "form:affiliate-application:" + ctx.address(), ctx.svc.settings.limits.publicForms);
   const std::string id = resources::newId(ctx.now());
   ctx.db.query("INSERT INTO affiliate_applications(id, name, email, phone, created_at) VALUES (?, ?, ?, ?, ?)", id, name,
                email, optText(b, "phone"), isoTime(ctx.now()))
