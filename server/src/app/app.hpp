@@ -11,6 +11,8 @@
 #include "app/services.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
+#include "http/listener.hpp"
+#include "http/protective_headers.hpp"
 #include "resources/engine.hpp"
 
 namespace tolvaro {
@@ -38,14 +40,24 @@ public:
   bool isRunning() const { return server_.is_running(); }
 
 private:
+  // GET, HEAD and OPTIONS.
   void handle(const httplib::Request& req, httplib::Response& res);
+  // Methods with a body: it is read here, within the route's limits, before the route runs.
+  void handleWithBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
+  void serve(const httplib::Request& req, httplib::Response& res, http::Router::Match match,
+             std::optional<http::ReceivedFile> file);
+  http::BodyRules bodyRules(const http::Route& route) const;
+  // Answers a body that breaks its route's rules, unread; the connection ends after the answer.
+  void refuseBody(const httplib::Request& req, httplib::Response& res, const http::Route* route,
+                  const http::BodyRefusal& refusal);
   void authenticate(http::Ctx& ctx, const http::Guard& guard);
 
   Services svc_;
   http::Router router_;
   resources::Engine engine_;
   Registry registry_;
-  httplib::Server server_;
+  http::PagePolicy pagePolicy_;
+  http::Listener server_;
   int port_ = 0;
   // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.
   std::mutex phaseMutex_;

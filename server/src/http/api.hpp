@@ -74,6 +74,9 @@ struct Guard {
   // False for writes that change no record (sign-in flows, channels, pushes, uploads, previews): the
   // activity log leaves them out.
   bool changesRecords = true;
+  // A route that takes one file (a multipart form, field "file") instead of JSON, and the cap of the
+  // settings that bounds it; the file reaches the handler as ctx.file, already on disk.
+  enum class File { None, Upload, Apk } file = File::None;
 };
 
 // The signed-in user behind a request.
@@ -159,11 +162,15 @@ public:
     std::vector<std::string> allowedMethods;  // methods of patterns that fit the path (for 405)
   };
   Match find(const std::string& method, const std::string& path) const;
+  // A route of any method whose pattern fits the path (the one find would prefer), or null.
+  const Route* shapeOf(const std::string& path) const;
   size_t size() const { return routes_.size(); }
   // Every registered route, in order of registration.
   const std::vector<Route>& routes() const { return routes_; }
 
 private:
+  const Route* best(const std::vector<std::string>& segs, const std::string* method,
+                    std::vector<std::string>* allowed) const;
   std::vector<Route> routes_;
 };
 
