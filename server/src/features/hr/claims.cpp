@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/money.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -96,6 +97,7 @@ Reply submit(Ctx& ctx) {
   const auto receipt = optionalText(b, "receiptUrl", http::kMaxText);
   if (receipt && !acceptableReceipt(*receipt)) fail(422, "receiptUrl must be an http(s) link or an uploaded file");
   if (ctx.user().userId.empty()) fail(403, "Only a business user can file a claim");
+  if (receipt) http::makeUploadPrivate(ctx.db, businessId, *receipt);  // a staff member's receipt
 
   store::Transaction tx(ctx.db);
   const std::string id = resources::newId(ctx.now());

@@ -18,6 +18,7 @@
 #include "core/clock.hpp"
 #include "features/marketplace/marketplace.hpp"
 #include "features/registry.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
@@ -172,7 +173,10 @@ json profileJson(store::Connection& db, const std::string& businessId) {
 std::string legalField(Ctx& ctx, const json& b, const char* key, const std::string& name) {
   const std::string v = text(b, key);
   if (v.empty()) fail(422, name + " is required");
-  if (auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v)) return *upload;
+  if (auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v)) {
+    http::makeUploadPrivate(ctx.db, businessOf(ctx), *upload);  // a scan of a legal document
+    return *upload;
+  }
   if (http::isUploadKey(v) || v.find("/uploads/") != std::string::npos)
     fail(422, name + " must be typed or a document uploaded by this business");
   return v;
@@ -497,6 +501,7 @@ std::string photo(Ctx& ctx, const json& b, const char* key, bool required) {
   }
   auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v);
   if (!upload) fail(422, std::string(key) + " must be a photo uploaded by this business");
+  http::makeUploadPrivate(ctx.db, businessOf(ctx), *upload);  // delivery and payment proofs
   return uploadLink(ctx, *upload);
 }
 

@@ -67,8 +67,10 @@ void seedDemo(SeedContext& s) {
 
   const std::string report = seed::storeDemoUpload(s, "blood-panel-report.pdf", "pdf", "application/pdf",
                                          seed::onePagePdf({"Demo Clinic - Laboratory report", "Patient: Amina Qureshi",
-                                                    "Haemoglobin 13.4 g/dL (normal)", "Fasting glucose 5.1 mmol/L"}));
-  const std::string xray = seed::storeDemoUpload(s, "chest-xray.png", "png", "image/png", xrayPng());
+                                                    "Haemoglobin 13.4 g/dL (normal)", "Fasting glucose 5.1 mmol/L"}),
+                                         seed::Upload::Private);
+  const std::string xray =
+      seed::storeDemoUpload(s, "chest-xray.png", "png", "image/png", xrayPng(), seed::Upload::Private);
 
   const std::string amina = patient(s, 1, {"Amina Qureshi", "1988-04-12", "Female", "B+", "+12025550141",
                                            "amina.qureshi@example.com", "Mild asthma", {report}, {xray}});

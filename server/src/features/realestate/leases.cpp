@@ -354,8 +354,8 @@ std::string storePicture(Ctx& ctx, const std::string& businessId, const std::str
     fail(500, "Could not store the signature");
   }
   ctx.db
-      .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
-             "VALUES (?, ?, ?, 'signature.png', 'image/png', ?, ?)",
+      .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at, private) "
+             "VALUES (?, ?, ?, 'signature.png', 'image/png', ?, ?, 1)",
              key, businessId, userId, static_cast<int64_t>(bytes.size()), isoTime(ctx.now()))
       .run();
   return key;
