@@ -5,11 +5,12 @@ SHELL := /bin/bash
 PORT ?= 8080
 DATA ?= data
 JOBS ?= $(shell nproc)
-# Release build for running and benchmarking; sanitized build for the tests.
+# Release build for running and benchmarking; one sanitized, optimised build for every test (the C++
+# tests, the browser tests' server and the desktop road), which fails on any compiler warning.
 BUILD ?= build
 TEST_BUILD ?= build-test
 
-.PHONY: deps web cpp cpp-server cpp-test run server test test-cpp test-web test-e2e bench
+.PHONY: deps web cpp cpp-bench cpp-test run server test bench
 
 deps:
 	@scripts/install-deps
@@ -28,17 +29,19 @@ $(WEB_STAMP): $(WEB_SOURCES)
 	  rm -rf dist.old && { [ ! -d dist ] || mv dist dist.old; } && mv .dist-new dist && rm -rf dist.old
 	@touch $@
 
+# The desktop program and the server, in the release build.
 cpp: web
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tolvaro-pos tolvaro-server >/dev/null
+
+# Everything the benchmark scripts run, in the release build.
+cpp-bench: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) >/dev/null
 
-# The server alone in the release build: the browser tests run against it.
-cpp-server: web
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target tolvaro-server >/dev/null
-
 cpp-test: web
-	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON -DTOLVARO_WERROR=ON \
+	  -DTOLVARO_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS) >/dev/null
 
 run: cpp
@@ -47,8 +50,8 @@ run: cpp
 server: cpp
 	@BUILD=$(BUILD) PORT=$(PORT) DATA=$(DATA) scripts/run-server
 
-test: cpp-test cpp-server
-	@BUILD=$(BUILD) TEST_BUILD=$(TEST_BUILD) scripts/test-all
+test: cpp-test
+	@TEST_BUILD=$(TEST_BUILD) scripts/test-all
 
-bench: cpp
+bench: cpp-bench
 	@BUILD=$(BUILD) scripts/bench-all

@@ -3,6 +3,7 @@ import { defineConfig, loadEnv } from 'vite'
 import react from '@vitejs/plugin-react'
 import tailwindcss from '@tailwindcss/vite'
 import { fileURLToPath } from 'node:url'
+import { availableParallelism } from 'node:os'
 import { messagingWorkerPlugin } from './core/push/messagingWorkerFiles'
 
 export default defineConfig(({ mode }) => {
@@ -46,8 +47,12 @@ export default defineConfig(({ mode }) => {
       setupFiles: ['./test-setup.ts'],
       // Requests in the unit tests go to the local server's address, as in a build for the desktop.
       env: { VITE_API_URL: 'http://127.0.0.1:8080' },
-      // The whole suite runs in parallel; a first render that loads many modules can take a while.
-      testTimeout: 20000,
+      // One worker per core (vitest leaves one out, which halves a two-core machine).
+      maxWorkers: availableParallelism(),
+      minWorkers: 1,
+      // The whole suite runs in parallel; a first render that loads many modules can take a while, and a
+      // busy machine stretches every test alike: TEST_TIMEOUT_SCALE, by default 1 and 2 under CI.
+      testTimeout: 20000 * (Number(process.env.TEST_TIMEOUT_SCALE) || (process.env.CI === 'true' ? 2 : 1)),
     },
   }
 })

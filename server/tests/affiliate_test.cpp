@@ -7,7 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOperator = "operator@demo.tolvaro.test";
 const std::string kAdmin = "/api/v1/super-admin/affiliate";
 
 struct Program {

@@ -10,7 +10,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kEmail = "analytics@shop.test";
 
 void cancelRoute(Registry& reg) {
@@ -64,8 +63,6 @@ struct Shop {
 };
 
 double num(const json& v) { return v.is_null() ? -1e9 : v.get<double>(); }
-
-}  // namespace
 
 class Analytics : public ::testing::Test {
 protected:
@@ -235,5 +232,7 @@ TEST_F(Analytics, EachBranchCountsAsItsSummaryAndTheRowsAddUp) {
   EXPECT_TRUE(none.body["data"]["revenueChange"].is_null());
   EXPECT_TRUE(none.body["data"]["topProducts"].empty());
 }
+
+}  // namespace
 
 }  // namespace tolvaro::test

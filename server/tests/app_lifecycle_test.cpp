@@ -26,8 +26,9 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::unique_ptr<App> bound(int n) {
-    Settings s = test::settingsIn(dir_ / std::to_string(n));
+  // A server bound to a free port; all of a test's servers share one database, migrated by the first.
+  std::unique_ptr<App> bound() {
+    Settings s = test::settingsIn(dir_);
     s.threads = 2;
     s.quiet = true;
     auto app = std::make_unique<App>(s, clock_);
@@ -37,11 +38,11 @@ protected:
   }
 
   std::filesystem::path dir_;
-  ManualClock clock_{1'800'000'000'000};
+  ManualClock clock_{test::kTestStartMs};
 };
 
 TEST_F(Lifecycle, AStopBeforeRunMakesRunReturnAtOnce) {
-  auto app = bound(0);
+  auto app = bound();
   app->stop();
   auto ran = std::async(std::launch::async, [&] { return app->run(); });
   ASSERT_EQ(ran.wait_for(10s), std::future_status::ready) << "run() kept serving after an earlier stop()";
@@ -52,7 +53,7 @@ TEST_F(Lifecycle, AStopBeforeRunMakesRunReturnAtOnce) {
 TEST_F(Lifecycle, AStopRightAfterRunStartsEndsItEveryTime) {
   // Without waiting for the loop: the stop may land before, while or after the loop starts.
   for (int i = 1; i <= 40; ++i) {
-    auto app = bound(i);
+    auto app = bound();
     auto ran = std::async(std::launch::async, [&] { return app->run(); });
     if (i % 2) std::this_thread::yield();
     app->stop();

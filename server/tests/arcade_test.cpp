@@ -15,7 +15,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kBase = kApi + "/admin/arcade/sessions/";
 const std::string kOwnerEmail = "play@demo.tolvaro.test";
 const std::string kAttendantEmail = "attendant@demo.tolvaro.test";

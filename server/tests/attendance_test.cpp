@@ -11,9 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 hr::BusinessTime timeOf(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
@@ -395,7 +392,9 @@ TEST(FingerprintDevices, SyncOfAFixtureMachine) {
   EXPECT_EQ(again.body["data"]["newPunches"], 0);
   EXPECT_EQ(again.body["data"]["attendanceWritten"], 0);
   for (const auto& d : srv.get(kApi + "/admin/fingerprint-devices", owner).body["data"].get<std::vector<json>>())
-    if (d["id"] == id) EXPECT_FALSE(d["lastSyncAt"].is_null());
+    if (d["id"] == id) {
+      EXPECT_FALSE(d["lastSyncAt"].is_null());
+    }
 
   // The unmapped user's punches are taken once they are mapped.
   const std::string technician = srv.userId("technician@demo.tolvaro.test");

@@ -7,8 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 json signup(const std::string& email) {
   return {{"businessName", "Corner Cafe"},
           {"ownerName", "Cafe Owner"},

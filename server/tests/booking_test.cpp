@@ -10,19 +10,18 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/medical";
 const std::string kClinicOwner = "medical@demo.tolvaro.test";
 const std::string kReception = "reception@demo.tolvaro.test";
 const std::string kMonday = "2026-03-09";
 
-struct Desk {
+struct BookingDesk {
   TestServer& srv;
   std::string token;
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kMedicalApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kMedicalApi + path, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kMedicalApi + path, body, token); }
+  Resp del(const std::string& path) { return srv.del(kMedicalApi + path, token); }
 
   std::string create(const std::string& path, const json& body) {
     Resp r = post(path, body);
@@ -55,7 +54,7 @@ json weekdays(const std::string& start, const std::string& end) {
 // a 30-minute consultation at 09:00, a 45-minute one at 10:00 and a cancelled follow-up at 11:30.
 struct Fixture {
   TestServer& srv;
-  Desk desk{srv, srv.login(kReception)};
+  BookingDesk desk{srv, srv.login(kReception)};
   std::string patient = desk.create("/patients", {{"name", "Maya Ortiz"}, {"phone", "+12025550100"}});
   std::string doctor = desk.create("/doctors", {{"name", "Ines Faro"}, {"schedule", weekdays("09:00", "12:00")}});
   std::string nine, ten, cancelled;
@@ -247,8 +246,8 @@ TEST(Booking, NamesFollowRenamesAndADeletedDoctorOrTypeLeavesTheAppointments) {
 
 TEST(Booking, ADoctorsSignInOpensOnlyTheDoctorsOwnDoorAndIsManagedOnlyHere) {
   TestServer srv;
-  Desk owner{srv, srv.login(kClinicOwner)};
-  Desk desk{srv, srv.login(kReception)};
+  BookingDesk owner{srv, srv.login(kClinicOwner)};
+  BookingDesk desk{srv, srv.login(kReception)};
   const std::string tomas = owner.create("/doctors", {{"name", "Tomas Berg"}, {"email", "tomas.berg@clinic.test"}});
   const std::string noMail = owner.create("/doctors", {{"name", "Ada Vos"}});
   const std::string body = json{{"email", "tomas.berg@clinic.test"}, {"password", "portal-pass-1"}}.dump();
@@ -270,7 +269,7 @@ TEST(Booking, ADoctorsSignInOpensOnlyTheDoctorsOwnDoorAndIsManagedOnlyHere) {
   Resp profile = srv.get("/api/v1/user/profile", token);
   EXPECT_EQ(profile.body["data"]["role"], "doctor");
   EXPECT_EQ(profile.body["data"]["permissionCodes"], json::array());
-  EXPECT_EQ(srv.get(kApi + "/patients", token).status, 403);
+  EXPECT_EQ(srv.get(kMedicalApi + "/patients", token).status, 403);
   EXPECT_EQ(srv.get("/api/v1/admin/staff", token).status, 403);
 
   // The staff endpoints leave the doctor's account alone, for the owner too.
@@ -307,7 +306,7 @@ TEST(Booking, ADoctorsSignInOpensOnlyTheDoctorsOwnDoorAndIsManagedOnlyHere) {
 
 TEST(Booking, ThePatientPickerGetsEveryPatientWithoutALimit) {
   TestServer srv;
-  Desk other{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
+  BookingDesk other{srv, srv.registerBusiness("Lakeside Clinic", "owner@lakeside.test")};
   for (int i = 0; i < 25; ++i) other.create("/patients", {{"name", "Patient " + std::to_string(i)}, {"phone", "+12025550100"}});
   Resp all = other.get("/patients");
   EXPECT_EQ(all.body["data"].size(), 25u);
@@ -321,7 +320,7 @@ TEST(Booking, ThePatientPickerGetsEveryPatientWithoutALimit) {
 TEST(Booking, BadInputIsRefusedAndStoresNothing) {
   TestServer srv;
   Fixture f(srv);
-  Desk other{srv, srv.registerBusiness("Hillside Clinic", "owner@hillside.test")};
+  BookingDesk other{srv, srv.registerBusiness("Hillside Clinic", "owner@hillside.test")};
   const std::string stranger = other.create("/doctors", {{"name", "Eli Stone"}});
   const std::string strangerType = other.create("/appointment-types", {{"name", "Walk-in"}});
 
@@ -375,13 +374,13 @@ TEST(Booking, BadInputIsRefusedAndStoresNothing) {
   EXPECT_EQ(f.desk.del("/appointment-types/" + strangerType).status, 404);
   EXPECT_EQ(other.patch("/appointments/" + f.nine, {{"notes", "x"}}).status, 404);
   const std::string cashier = srv.login("cashier@demo.tolvaro.test");
-  EXPECT_EQ(srv.get(kApi + "/doctors", cashier).status, 403);
-  EXPECT_EQ(srv.get(kApi + "/appointments", cashier).status, 403);
+  EXPECT_EQ(srv.get(kMedicalApi + "/doctors", cashier).status, 403);
+  EXPECT_EQ(srv.get(kMedicalApi + "/appointments", cashier).status, 403);
 }
 
 TEST(Booking, TheDemoClinicHasItsDoctorsTypesAndTodaysDay) {
   TestServer srv;
-  Desk desk{srv, srv.login(kReception)};
+  BookingDesk desk{srv, srv.login(kReception)};
   json doctors = desk.get("/doctors").body["data"];
   ASSERT_EQ(doctors.size(), 3u);
   EXPECT_EQ(doctors[0]["name"], "Hana Sato");

@@ -10,7 +10,6 @@ namespace tolvaro::test {
 namespace {
 
 const std::string kBranches = "/api/v1/admin/branches";
-const std::string kOwner = "owner@demo.tolvaro.test";
 
 json listed(TestServer& srv, const std::string& token) { return srv.get(kBranches, token).body["data"]; }
 

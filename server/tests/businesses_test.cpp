@@ -14,9 +14,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOperator = "operator@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 constexpr int64_t kHour = 3'600'000;
 constexpr int64_t kDay = 24 * kHour;
 const std::string kBase = "/api/v1/super-admin/businesses";

@@ -7,10 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
-const std::string kStaff = "staff@demo.tolvaro.test";
-
 // Test-only route listing the stored orders of the caller's business, as the invoices list will.
 void orderRoutes(Registry& reg) {
   resources::Engine& engine = reg.engine;

@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kClients = "/admin/project-clients";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8);
 constexpr size_t kFiveMiB = 5 * 1024 * 1024;
@@ -44,7 +43,7 @@ struct Portal {
   }
 };
 
-json line(const std::string& d, double amount) { return {{"description", d}, {"amount", amount}}; }
+json portalLine(const std::string& d, double amount) { return {{"description", d}, {"amount", amount}}; }
 
 std::vector<std::string> names(const json& rows) {
   std::vector<std::string> out;
@@ -59,10 +58,10 @@ TEST(ClientPortal, EachClientReadsOnlyItsOwnProjectsAndInvoices) {
   const std::string b1 = s.project(s.owner, {{"name", "B only"}, {"projectClientId", s.b}});
   s.project(s.owner, {{"name", "Nobody's"}});
   const std::string c1 = s.project(s.other, {{"name", "C only"}, {"projectClientId", s.c}});
-  const json invA = s.invoice(s.owner, s.a, {{"lineItems", {line("A work", 100)}}});
-  const json invA2 = s.invoice(s.owner, s.a, {{"lineItems", {line("A more", 50)}}});
-  const json invB = s.invoice(s.owner, s.b, {{"lineItems", {line("B work", 70)}}});
-  const json invC = s.invoice(s.other, s.c, {{"lineItems", {line("C work", 90)}}});
+  const json invA = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("A work", 100)}}});
+  const json invA2 = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("A more", 50)}}});
+  const json invB = s.invoice(s.owner, s.b, {{"lineItems", {portalLine("B work", 70)}}});
+  const json invC = s.invoice(s.other, s.c, {{"lineItems", {portalLine("C work", 90)}}});
   SignedIn clientA = s.portal(s.owner, s.a, "a@client.test");
   SignedIn clientB = s.portal(s.owner, s.b, "b@client.test");
   SignedIn clientC = s.portal(s.other, s.c, "c@client.test");
@@ -159,8 +158,8 @@ TEST(ClientPortal, FiguresAreTheListsTotalsOverAllDatesWithMilestoneIncome) {
 
 TEST(ClientPortal, TheThirdPartysShareShowsOnlyWhenShownToTheClient) {
   Portal s;
-  s.invoice(s.owner, s.a, {{"lineItems", {line("Hidden cut", 100)}}, {"thirdPartyEnabled", true}, {"thirdPartyPercentage", 10}});
-  s.invoice(s.owner, s.a, {{"lineItems", {line("Shown cut", 200)}}, {"thirdPartyEnabled", true}, {"thirdPartyPercentage", 10},
+  s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Hidden cut", 100)}}, {"thirdPartyEnabled", true}, {"thirdPartyPercentage", 10}});
+  s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Shown cut", 200)}}, {"thirdPartyEnabled", true}, {"thirdPartyPercentage", 10},
                            {"showThirdPartyToClient", true}, {"currency", "EUR"}});
   SignedIn client = s.portal(s.owner, s.a, "a@client.test");
   json invoices = client.data("/client/invoices");
@@ -176,8 +175,8 @@ TEST(ClientPortal, TheThirdPartysShareShowsOnlyWhenShownToTheClient) {
 
 TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
   Portal s;
-  const json open = s.invoice(s.owner, s.a, {{"lineItems", {line("Work", 100)}}});
-  const json paid = s.invoice(s.owner, s.a, {{"lineItems", {line("Done", 40)}}});
+  const json open = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Work", 100)}}});
+  const json paid = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Done", 40)}}});
   ASSERT_EQ(s.owner.patch(kClients + "/" + s.a + "/invoices/" + paid["id"].get<std::string>() + "/record-payment",
                           {{"amount", 40}, {"note", "cash"}})
                 .status,

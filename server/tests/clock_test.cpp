@@ -10,11 +10,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kStaff = "staff@demo.tolvaro.test";
 const std::string kManager = "manager@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 constexpr int64_t kMinute = 60'000;
 
 hr::BusinessTime timeOf(TestServer& srv) {

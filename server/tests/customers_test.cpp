@@ -7,8 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 // Test-only routes that record a sale or a ticket the way checkout and the ticket desk do.
 void saleRoutes(Registry& reg) {
   reg.route("POST", "/test/customer-sale", {http::Access::Business, {}}, [](http::Ctx& ctx) {

@@ -10,7 +10,6 @@ const auto withPastSales = [](Settings& s) { s.seedPastSales = true; };
 namespace {
 
 constexpr int64_t kDay = 86'400'000;
-const std::string kOwner = "owner@demo.tolvaro.test";
 
 // Test-only: stores a repair ticket document in the caller's branch, as the tickets pages will.
 void ticketRoutes(Registry& reg) {
@@ -22,7 +21,7 @@ void ticketRoutes(Registry& reg) {
   });
 }
 
-struct Shop {
+struct DashboardShop {
   TestServer& srv;
   std::string token;
 
@@ -68,7 +67,7 @@ double sum(const json& days) {
 
 TEST(DashboardSummary, CountsEachSaleOnlyInThePeriodsThatHoldIt) {
   TestServer srv(withPastSales, ticketRoutes);
-  Shop shop{srv, srv.registerBusiness("Period Shop", "period@shop.test")};
+  DashboardShop shop{srv, srv.registerBusiness("Period Shop", "period@shop.test")};
   std::string p = shop.product("Pen", 10), q = shop.product("Quill", 4);
 
   // Sales at 400, 60, 20, 6 and 2 days before the day of the report, and one today that is refunded.
@@ -136,7 +135,7 @@ TEST(DashboardSummary, CountsEachSaleOnlyInThePeriodsThatHoldIt) {
   EXPECT_DOUBLE_EQ(topAll[1]["revenue"].get<double>(), 50);
 
   // The summary sees only the caller's business; unknown periods and callers without the codes are refused.
-  json demo = Shop{srv, srv.login(kOwner)}.summary("all");
+  json demo = DashboardShop{srv, srv.login(kOwner)}.summary("all");
   EXPECT_EQ(srv.get("/api/v1/admin/reports/summary?period=2w", shop.token).status, 400);
   EXPECT_EQ(srv.get("/api/v1/admin/reports/summary?period=7d", srv.login("staff@demo.tolvaro.test")).status, 403);
   for (const auto& t : demo["topProducts"]) {
@@ -147,7 +146,7 @@ TEST(DashboardSummary, CountsEachSaleOnlyInThePeriodsThatHoldIt) {
 
 TEST(DashboardSummary, ScopesToTheActiveBranch) {
   TestServer srv(withPastSales);
-  Shop main{srv, srv.login(kOwner)};
+  DashboardShop main{srv, srv.login(kOwner)};
   json before = main.summary("7d");
   std::string second;
   Resp branches = srv.get("/api/v1/admin/branches", main.token);
@@ -200,7 +199,7 @@ TEST(DashboardLists, TicketsCountByStatusAndStaffListsTheEmployees) {
 
 TEST(DemoSales, WeeksOfPastSalesAgreeWithOrdersStockAndCustomers) {
   TestServer srv(withPastSales);
-  Shop shop{srv, srv.login(kOwner)};
+  DashboardShop shop{srv, srv.login(kOwner)};
   json all = shop.summary("all");
   EXPECT_GE(all["totalOrders"].get<int>(), 60);
   EXPECT_GE(all["revenueByDay"].size(), 40u);

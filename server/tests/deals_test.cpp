@@ -20,7 +20,7 @@ const std::string kViewings = "/admin/real-estate/viewings";
 constexpr int64_t kMinuteMs = 60'000;
 constexpr int64_t kDayMs = 86'400'000;
 
-int64_t count(TestServer& srv, const std::string& sql) {
+int64_t countOf(TestServer& srv, const std::string& sql) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query(sql);
   return s.step() ? s.i64(0) : -1;
@@ -34,7 +34,7 @@ std::string text(TestServer& srv, const std::string& sql) {
 
 std::string sq(const std::string& v) { return "'" + v + "'"; }
 
-struct Board {
+struct DealBoard {
   SignedIn me;
 
   json columns() { return me.data(kColumns); }
@@ -96,7 +96,7 @@ std::string agentId(TestServer& srv) { return text(srv, "SELECT id FROM users WH
 
 TEST(Deals, DefaultColumnsAreMadeOnceAndColumnsFollowTheirRules) {
   TestServer srv;
-  Board b{{srv, srv.registerBusiness("Other Shop", "other@shop.test")}};
+  DealBoard b{{srv, srv.registerBusiness("Other Shop", "other@shop.test")}};
   const std::string business = text(srv, "SELECT business_id FROM users WHERE email = 'other@shop.test'");
 
   json first = b.columns();
@@ -108,7 +108,7 @@ TEST(Deals, DefaultColumnsAreMadeOnceAndColumnsFollowTheirRules) {
   EXPECT_EQ(first[4]["isLostStage"], true);
   EXPECT_EQ(first[0]["isWonStage"], false);
   EXPECT_EQ(b.columns(), first) << "the second read makes none";
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deal_columns WHERE business_id = " + sq(business)), 5);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deal_columns WHERE business_id = " + sq(business)), 5);
 
   Resp added = b.me.post(kColumns, {{"name", "  Site Visit "}});
   ASSERT_EQ(added.status, 201) << added.raw;
@@ -145,7 +145,7 @@ TEST(Deals, DefaultColumnsAreMadeOnceAndColumnsFollowTheirRules) {
 
 TEST(Deals, MovesRenumberBothColumnsAndAWinLogsOneEntryAtTheProfileRate) {
   TestServer srv;
-  Board b{{srv, srv.login(kRealty)}};
+  DealBoard b{{srv, srv.login(kRealty)}};
   const std::string agent = agentId(srv);
   const std::string house = b.unit("Maple");
   const std::string fresh = b.column("Site Visit");
@@ -177,19 +177,19 @@ TEST(Deals, MovesRenumberBothColumnsAndAWinLogsOneEntryAtTheProfileRate) {
   EXPECT_EQ(win.body["data"]["order"], static_cast<int64_t>(wonBefore));
   EXPECT_EQ(b.order(fresh), (std::vector<std::string>{id3, id2}));
   const std::string entry = "SELECT amount_cents FROM re_deal_commissions WHERE deal_id = " + sq(id1);
-  EXPECT_EQ(count(srv, entry), 900000) << "2 % of 450,000.00";
+  EXPECT_EQ(countOf(srv, entry), 900000) << "2 % of 450,000.00";
   // Dropped on its own column again: still one entry.
   ASSERT_EQ(b.move(id1, won, 0).status, 200);
   EXPECT_EQ(b.order(won).front(), id1);
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id1)), 1);
-  EXPECT_EQ(count(srv, entry), 900000);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id1)), 1);
+  EXPECT_EQ(countOf(srv, entry), 900000);
 
   // Out of won removes the entry; into lost keeps the reason until it leaves.
   Resp back = b.move(id1, fresh, 1);
   ASSERT_EQ(back.status, 200) << back.raw;
   EXPECT_EQ(back.body["data"]["status"], "Open");
   EXPECT_TRUE(back.body["data"]["wonAt"].is_null());
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id1)), 0);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id1)), 0);
   EXPECT_EQ(b.order(fresh), (std::vector<std::string>{id3, id1, id2}));
   Resp lose = b.move(id1, lost, 0, {{"lostReason", " Went with another agency "}});
   ASSERT_EQ(lose.status, 200) << lose.raw;
@@ -220,12 +220,12 @@ TEST(Deals, MovesRenumberBothColumnsAndAWinLogsOneEntryAtTheProfileRate) {
   ASSERT_EQ(profile.status, 200) << profile.raw;
   json flat = b.create({{"unitId", house}, {"dealValue", 99999}, {"agentId", agent}, {"columnId", won}});
   EXPECT_EQ(flat["status"], "Won") << "created into won counts as a move there";
-  EXPECT_EQ(count(srv, "SELECT amount_cents FROM re_deal_commissions WHERE deal_id = " + sq(flat["id"])), 25000);
+  EXPECT_EQ(countOf(srv, "SELECT amount_cents FROM re_deal_commissions WHERE deal_id = " + sq(flat["id"])), 25000);
   ASSERT_EQ(b.move(id2, won, 0).status, 200);
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id2)), 0);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(id2)), 0);
 
   // Bad deals store nothing.
-  const int64_t deals = count(srv, "SELECT COUNT(*) FROM re_deals");
+  const int64_t deals = countOf(srv, "SELECT COUNT(*) FROM re_deals");
   const json badDeals[] = {{{"dealValue", 1}},
                            {{"unitId", house}},
                            {{"unitId", house}, {"dealValue", -1}},
@@ -234,12 +234,12 @@ TEST(Deals, MovesRenumberBothColumnsAndAWinLogsOneEntryAtTheProfileRate) {
                            {{"unitId", house}, {"dealValue", 1}, {"currency", "XYZ"}},
                            {{"unitId", house}, {"dealValue", 1}, {"expectedCloseDate", "2027-02-30"}}};
   for (const auto& body : badDeals) EXPECT_EQ(b.me.post(kDeals, body).status, 422) << body.dump();
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deals"), deals);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deals"), deals);
 }
 
 TEST(Deals, PayrollAddsTheAgentsEntriesAndASlipKeepsTheWin) {
   TestServer srv;
-  Board b{{srv, srv.login(kRealty)}};
+  DealBoard b{{srv, srv.login(kRealty)}};
   const std::string agent = agentId(srv);
   json d = b.create({{"unitId", b.unit("Maple")}, {"dealValue", 100000}, {"agentId", agent}, {"columnId", b.column("New")}});
   ASSERT_EQ(b.move(d["id"], b.column("Won"), 0).status, 200);
@@ -256,12 +256,12 @@ TEST(Deals, PayrollAddsTheAgentsEntriesAndASlipKeepsTheWin) {
   Resp out = b.move(d["id"], b.column("New"), 0);
   EXPECT_EQ(out.status, 409) << out.raw;
   EXPECT_EQ(b.deal(d["id"])["status"], "Won");
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(d["id"])), 1);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_deal_commissions WHERE deal_id = " + sq(d["id"])), 1);
 }
 
 TEST(Deals, AWonLettingBecomesOneLeaseAndClashesChangeNothing) {
   TestServer srv;
-  Board b{{srv, srv.login(kRealty)}};
+  DealBoard b{{srv, srv.login(kRealty)}};
   json letting = b.deals("?dealType=lease&status=Won")[0];
   ASSERT_TRUE(letting["leaseId"].is_null());
   const std::string path = kDeals + "/" + letting["id"].get<std::string>() + "/create-lease";
@@ -274,7 +274,7 @@ TEST(Deals, AWonLettingBecomesOneLeaseAndClashesChangeNothing) {
                       {{"startDate", start}, {"endDate", end}, {"rentAmount", 2100}, {"billingCycle", "Weekly"}}};
   for (const auto& body : bad) EXPECT_EQ(b.me.post(path, body).status, 422) << body.dump();
 
-  const int64_t leases = count(srv, "SELECT COUNT(*) FROM re_leases");
+  const int64_t leases = countOf(srv, "SELECT COUNT(*) FROM re_leases");
   Resp made = b.me.post(path, {{"startDate", start}, {"endDate", end}, {"rentAmount", "2100"}, {"billingCycle", "Quarterly"}});
   ASSERT_EQ(made.status, 201) << made.raw;
   const json lease = made.body["data"]["lease"];
@@ -291,7 +291,7 @@ TEST(Deals, AWonLettingBecomesOneLeaseAndClashesChangeNothing) {
 
   // Twice: one lease; a won deal with a lease stays won.
   EXPECT_EQ(b.me.post(path, {{"startDate", start}, {"endDate", end}, {"rentAmount", 2100}}).status, 409);
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_leases"), leases + 1);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_leases"), leases + 1);
   EXPECT_EQ(b.move(letting["id"], b.column("New"), 0).status, 409);
   EXPECT_EQ(b.deal(letting["id"])["status"], "Won");
 
@@ -314,7 +314,7 @@ TEST(Deals, AWonLettingBecomesOneLeaseAndClashesChangeNothing) {
                       {{"startDate", start}, {"endDate", end}, {"rentAmount", 1}})
                 .status,
             409);
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_leases"), leases + 1);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_leases"), leases + 1);
 }
 
 TEST(Viewings, ScheduleListMarkAndNoShow) {
@@ -325,7 +325,7 @@ TEST(Viewings, ScheduleListMarkAndNoShow) {
   const std::string today = localDateOf(srv);
   auto day = [&](int64_t offset) { return reports::dayText(*hr::dayNumber(today) + offset); };
 
-  const int64_t stored = count(srv, "SELECT COUNT(*) FROM re_viewings");
+  const int64_t stored = countOf(srv, "SELECT COUNT(*) FROM re_viewings");
   struct Bad {
     json body;
     const char* why;
@@ -343,7 +343,7 @@ TEST(Viewings, ScheduleListMarkAndNoShow) {
   };
   for (const auto& c : bad) EXPECT_EQ(me.post(kViewings, c.body).status, 422) << c.why;
   EXPECT_EQ(me.post(kViewings, {{"leadId", "nope"}, {"scheduledDate", today}}).status, 404);
-  EXPECT_EQ(count(srv, "SELECT COUNT(*) FROM re_viewings"), stored);
+  EXPECT_EQ(countOf(srv, "SELECT COUNT(*) FROM re_viewings"), stored);
 
   Resp made = me.post(kViewings, {{"leadId", lead}, {"scheduledDate", day(3)}, {"scheduledTime", "09:30"}, {"notes", "Bring keys"}});
   ASSERT_EQ(made.status, 201) << made.raw;
@@ -419,7 +419,7 @@ TEST(Viewings, TheAgentIsRemindedThirtyMinutesBeforeOnce) {
     return time;
   };
   auto reminders = [&] {
-    return count(srv, "SELECT COUNT(*) FROM notifications WHERE notification_type = 'viewing' AND user_id = " + sq(me));
+    return countOf(srv, "SELECT COUNT(*) FROM notifications WHERE notification_type = 'viewing' AND user_id = " + sq(me));
   };
   auto& svc = srv.app->services();
 
@@ -446,8 +446,8 @@ TEST(Viewings, TheAgentIsRemindedThirtyMinutesBeforeOnce) {
 
 TEST(Deals, AnotherBusinessReachesNoneOfTheAgencysRecords) {
   TestServer srv;
-  Board agency{{srv, srv.login(kRealty)}};
-  Board other{{srv, srv.registerBusiness("Other Shop", "other@shop.test")}};
+  DealBoard agency{{srv, srv.login(kRealty)}};
+  DealBoard other{{srv, srv.registerBusiness("Other Shop", "other@shop.test")}};
   const json deal = agency.deals()[0];
   const std::string dealId = deal["id"];
   const std::string viewing = agency.me.data(kViewings)[0]["id"];
@@ -471,8 +471,8 @@ TEST(Deals, AnotherBusinessReachesNoneOfTheAgencysRecords) {
 TEST(Deals, TheAgentReadsTheBoardStaffAndLeads) {
   TestServer srv;
   SignedIn agent{srv, srv.login(kAgentEmail)};
-  for (const std::string path : {kColumns, kDeals, kViewings, std::string("/admin/staff"),
-                                 std::string("/admin/real-estate/leads?limit=200")})
+  for (const std::string& path : {kColumns, kDeals, kViewings, std::string("/admin/staff"),
+                                  std::string("/admin/real-estate/leads?limit=200")})
     EXPECT_EQ(agent.get(path).status, 200) << path;
 }
 

@@ -144,7 +144,9 @@ TEST(DoctorPortal, EachDoctorSeesAndChangesOnlyTheirOwn) {
       EXPECT_EQ(doctor->post(kDoctor + "/patients/" + t.patient + "/prescriptions", kRxBody).status, 404);
       Resp patched = doctor->patch(kDoctor + "/prescriptions/" + t.rx, kRxBody);
       EXPECT_EQ(patched.status, rxStatus) << patched.raw;
-      if (rxStatus == 403) EXPECT_EQ(patched.body["message"], "Only the prescribing doctor can change this prescription");
+      if (rxStatus == 403) {
+        EXPECT_EQ(patched.body["message"], "Only the prescribing doctor can change this prescription");
+      }
       EXPECT_EQ(doctor->del(kDoctor + "/prescriptions/" + t.rx).status, rxStatus);
     }
   }
@@ -182,8 +184,12 @@ TEST(DoctorPortal, EachDoctorSeesAndChangesOnlyTheirOwn) {
   ASSERT_EQ(c.owner.patch(kAdmin + "/doctors/" + c.ines.first, {{"name", "Ines Faro-Lund"}}).status, 200);
   const json renamed = c.desk.get(kAdmin + "/patients/" + c.maya + "/prescriptions").body["data"];
   for (const auto& rx : renamed) {
-    if (rx["id"] == written["id"] || rx["id"] == c.inesRx) EXPECT_EQ(rx["doctor"]["name"], "Ines Faro-Lund");
-    if (rx["id"] == omarForMaya) EXPECT_EQ(rx["doctor"]["name"], "Omar Reyes");
+    if (rx["id"] == written["id"] || rx["id"] == c.inesRx) {
+      EXPECT_EQ(rx["doctor"]["name"], "Ines Faro-Lund");
+    }
+    if (rx["id"] == omarForMaya) {
+      EXPECT_EQ(rx["doctor"]["name"], "Omar Reyes");
+    }
   }
   EXPECT_EQ(c.asInes.get(kDoctor + "/me").body["data"],
             json({{"id", c.ines.first}, {"name", "Ines Faro-Lund"}, {"specialization", "Cardiologist"}}));

@@ -11,10 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
-const char* kCashier = "cashier@demo.tolvaro.test";
-const char* kOperator = "operator@demo.tolvaro.test";
-
 using documents::Document;
 using documents::Identity;
 using documents::Op;

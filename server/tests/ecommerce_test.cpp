@@ -11,8 +11,6 @@ using namespace tolvaro::test;
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kStudio = "studio@demo.tolvaro.test";
 const std::string kArcade = "play@demo.tolvaro.test";
 const std::string kApp = "http://127.0.0.1:5173";

@@ -34,12 +34,12 @@ void addItems(Registry& reg) {
                   .shape = resources::ListShape::Paged});
 }
 
-struct Fixture {
+struct EngineFixture {
   TestServer srv{{}, addItems};
   std::string token = srv.login("owner@demo.tolvaro.test");
   std::vector<std::string> ids;
 
-  Fixture() {
+  EngineFixture() {
     // 25 items: every 5th "Approved", categories c0..c2, dates across December.
     for (int i = 0; i < 25; ++i) {
       char date[32];
@@ -62,7 +62,7 @@ struct Fixture {
 }  // namespace
 
 TEST(Engine, PagingCountsEveryMatchingRecord) {
-  Fixture f;
+  EngineFixture f;
   Resp first = f.list("?page=1&limit=10");
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(first.body["total"], 25);
@@ -78,7 +78,7 @@ TEST(Engine, PagingCountsEveryMatchingRecord) {
 }
 
 TEST(Engine, FiltersIgnoreEmptyAndAllValues) {
-  Fixture f;
+  EngineFixture f;
   struct Case {
     const char* query;
     int total;
@@ -101,7 +101,7 @@ TEST(Engine, FiltersIgnoreEmptyAndAllValues) {
 }
 
 TEST(Engine, SearchMatchesAnySearchFieldAndTreatsWildcardsAsText) {
-  Fixture f;
+  EngineFixture f;
   EXPECT_EQ(f.list("?search=item%201").body["total"], 11);  // Item 1, Item 10..19
   EXPECT_EQ(f.list("?search=SKU-1024").body["total"], 1);
   EXPECT_EQ(f.list("?search=%25").body["total"], 0);
@@ -111,7 +111,7 @@ TEST(Engine, SearchMatchesAnySearchFieldAndTreatsWildcardsAsText) {
 }
 
 TEST(Engine, SortByAllowedFieldsOnly) {
-  Fixture f;
+  EngineFixture f;
   Resp cheap = f.list("?sortBy=price&sortOrder=asc&limit=1");
   EXPECT_EQ(cheap.body["data"][0]["price"], 76);
   Resp byName = f.list("?sortBy=name&sortOrder=asc&limit=2");
@@ -123,7 +123,7 @@ TEST(Engine, SortByAllowedFieldsOnly) {
 }
 
 TEST(Engine, CreateValidatesAndNumbersAndOwnsTheMetaFields) {
-  Fixture f;
+  EngineFixture f;
   EXPECT_EQ(f.srv.post("/api/v1/admin/test-items", {{"price", 3}}, f.token).status, 422);
   EXPECT_EQ(f.srv.post("/api/v1/admin/test-items", {{"name", "x"}, {"price", "3"}}, f.token).status, 400);
   EXPECT_EQ(f.srv.post("/api/v1/admin/test-items", json::array({1}), f.token).status, 400);
@@ -138,7 +138,7 @@ TEST(Engine, CreateValidatesAndNumbersAndOwnsTheMetaFields) {
 }
 
 TEST(Engine, PatchPutAndStatusPaths) {
-  Fixture f;
+  EngineFixture f;
   const std::string path = "/api/v1/admin/test-items/" + f.ids[3];
   Resp p = f.srv.patch(path, {{"price", 1.5}, {"sku", nullptr}}, f.token);
   ASSERT_EQ(p.status, 200) << p.raw;
@@ -166,7 +166,7 @@ TEST(Engine, PatchPutAndStatusPaths) {
 }
 
 TEST(Engine, BulkDeleteIsMatchedBeforeIdAndSaysHowMany) {
-  Fixture f;
+  EngineFixture f;
   Resp r = f.srv.del("/api/v1/admin/test-items/bulk", f.token,
                      {{"ids", {f.ids[0], f.ids[1], f.ids[2], "not-an-id"}}});
   ASSERT_EQ(r.status, 200) << r.raw;
@@ -205,7 +205,7 @@ TEST(Engine, BranchScopedCollectionsKeepBranchesApartAndPage) {
 }
 
 TEST(Engine, EveryTextOfADocumentHasTheOneLength) {
-  Fixture f;
+  EngineFixture f;
   const std::string tooLong(http::kMaxText + 1, 'x');
   const std::string path = "/api/v1/admin/test-items";
   struct Case {

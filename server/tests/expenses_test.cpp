@@ -15,7 +15,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 constexpr int64_t kHour = 3'600'000;
 
 // Test-only: a second branch of the caller's business, and a sale stored as it is given.

@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 // The manual clock reads 2027-01-15T08:00Z, 03:00 in New York: local today is 2027-01-15, and the last
 // 30 days run from 2026-12-17.
 const std::string kMonthly = "?startDate=2026-12-17&endDate=2027-01-15";

@@ -13,8 +13,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kEmployeePassword = "long-enough-1";
 
 std::string businessOf(TestServer& srv, const std::string& email) {
@@ -42,12 +40,12 @@ hr::BusinessTime timeOf(TestServer& srv, const std::string& ownerEmail) {
 std::string day(const hr::BusinessTime& bt, int64_t offset) { return reports::dayText(bt.today + offset); }
 
 // A business of its own with employees made through the staff endpoint; their ids by e-mail.
-struct Fixture {
+struct HrMoneyFixture {
   TestServer& srv;
   std::string owner;
   std::string ownerEmail;
 
-  Fixture(TestServer& s, const std::string& name, const std::string& email)
+  HrMoneyFixture(TestServer& s, const std::string& name, const std::string& email)
       : srv(s), owner(s.registerBusiness(name, email)), ownerEmail(email) {}
 
   std::string employee(const std::string& name, const std::string& email, json codes = json::array()) {
@@ -217,7 +215,7 @@ TEST(MoneyRecords, OnesAPayslipTookFromAreNotDeleted) {
 
 TEST(Claims, ScopeCountsAndApprovedAmountForOwnerAndEmployee) {
   TestServer srv;
-  Fixture fx(srv, "Claim Shop", "claims-owner@x.test");
+  HrMoneyFixture fx(srv, "Claim Shop", "claims-owner@x.test");
   fx.employee("Ann Able", "ann@x.test");
   fx.employee("Ben Bold", "ben@x.test");
   const std::string ann = srv.login("ann@x.test", kEmployeePassword);
@@ -273,7 +271,7 @@ TEST(Claims, ScopeCountsAndApprovedAmountForOwnerAndEmployee) {
 
 TEST(ClaimCategories, AddListAndDelete) {
   TestServer srv;
-  Fixture fx(srv, "Category Shop", "cat-owner@x.test");
+  HrMoneyFixture fx(srv, "Category Shop", "cat-owner@x.test");
   fx.employee("Cal Cook", "cal@x.test");
   const std::string cal = srv.login("cal@x.test", kEmployeePassword);
   Resp added = srv.post(kApi + "/admin/claim-categories", {{"name", "Meal"}, {"description", "Lunch"}, {"amount", 15}}, fx.owner);
@@ -292,7 +290,7 @@ TEST(ClaimCategories, AddListAndDelete) {
 
 TEST(HrmsDashboard, FiguresOfAKnownBusiness) {
   TestServer srv;
-  Fixture fx(srv, "Figures Shop", "fig-owner@x.test");
+  HrMoneyFixture fx(srv, "Figures Shop", "fig-owner@x.test");
   const std::string business = businessOf(srv, "fig-owner@x.test");
   const std::string ann = fx.employee("Ann Able", "fig-ann@x.test");
   const std::string ben = fx.employee("Ben Bold", "fig-ben@x.test", {"manage_leave"});
@@ -347,7 +345,7 @@ TEST(HrmsDashboard, FiguresOfAKnownBusiness) {
 
 TEST(HrmsDashboard, AttendanceTrendCountsEachRecordOnceByItsStatus) {
   TestServer srv;
-  Fixture fx(srv, "Trend Shop", "trend-owner@x.test");
+  HrMoneyFixture fx(srv, "Trend Shop", "trend-owner@x.test");
   const std::string ann = fx.employee("Ann Able", "tr-ann@x.test");
   const std::string ben = fx.employee("Ben Bold", "tr-ben@x.test");
   const std::string cat = fx.employee("Cat Calm", "tr-cat@x.test");
@@ -397,7 +395,7 @@ TEST(HrmsDashboard, AttendanceTrendCountsEachRecordOnceByItsStatus) {
 
 TEST(HrmsDashboard, UpcomingEventsAcrossTheYearsEndAndOnTheTwentyNinthOfFebruary) {
   TestServer srv;
-  Fixture fx(srv, "Events Shop", "ev-owner@x.test");
+  HrMoneyFixture fx(srv, "Events Shop", "ev-owner@x.test");
   const std::string ann = fx.employee("Ann Able", "ev-ann@x.test");
   const std::string ben = fx.employee("Ben Bold", "ev-ben@x.test");
   const std::string cat = fx.employee("Cat Calm", "ev-cat@x.test");
@@ -439,7 +437,7 @@ TEST(HrmsDashboard, UpcomingEventsAcrossTheYearsEndAndOnTheTwentyNinthOfFebruary
 
 TEST(Departments, EditDeleteAndUniqueNames) {
   TestServer srv;
-  Fixture fx(srv, "Dept Shop", "dept-owner@x.test");
+  HrMoneyFixture fx(srv, "Dept Shop", "dept-owner@x.test");
   const std::string ann = fx.employee("Ann Able", "dp-ann@x.test");
   const std::string ops = fx.create("/admin/departments", {{"name", "Operations"}, {"description", "Floor and stock"}});
   const std::string sales = fx.create("/admin/departments", {{"name", "Sales"}});
@@ -476,7 +474,7 @@ TEST(Departments, EditDeleteAndUniqueNames) {
 
 TEST(OrgChart, ActiveEmployeesWithTheirReportingLine) {
   TestServer srv;
-  Fixture fx(srv, "Chart Shop", "chart-owner@x.test");
+  HrMoneyFixture fx(srv, "Chart Shop", "chart-owner@x.test");
   const std::string boss = fx.employee("Alma Boss", "ch-boss@x.test");
   const std::string lead = fx.employee("Bo Lead", "ch-lead@x.test");
   const std::string gone = fx.employee("Cy Gone", "ch-gone@x.test");
@@ -499,7 +497,7 @@ TEST(OrgChart, ActiveEmployeesWithTheirReportingLine) {
 
 TEST(Reviews, ManagersWriteEveryoneReadsTheirOwn) {
   TestServer srv;
-  Fixture fx(srv, "Review Shop", "rv-owner@x.test");
+  HrMoneyFixture fx(srv, "Review Shop", "rv-owner@x.test");
   const std::string ann = fx.employee("Ann Able", "rv-ann@x.test");
   const std::string ben = fx.employee("Ben Bold", "rv-ben@x.test");
   Resp made = srv.post(kApi + "/admin/reviews", {{"employeeId", ann}, {"reviewYear", 2026}, {"rating", 3.5}, {"comments", "Solid"}, {"goals", "Lead"}}, fx.owner);
@@ -540,14 +538,16 @@ TEST(Reviews, ManagersWriteEveryoneReadsTheirOwn) {
 
 TEST(Reviews, TheEmployeePickersListIsOpenToPayrollAndReviewHolders) {
   TestServer srv;
-  Fixture fx(srv, "Picker Shop", "pk-owner@x.test");
+  HrMoneyFixture fx(srv, "Picker Shop", "pk-owner@x.test");
   fx.employee("Pay Roll", "pk-pay@x.test", {"manage_payroll"});
   fx.employee("Rev Iew", "pk-rev@x.test", {"manage_reviews"});
   fx.employee("Leo Leave", "pk-leave@x.test", {"manage_leave"});
   for (const auto& [email, status] : {std::pair{"pk-pay@x.test", 200}, std::pair{"pk-rev@x.test", 200}, std::pair{"pk-leave@x.test", 403}}) {
     Resp r = srv.get(kApi + "/admin/staff", srv.login(email, kEmployeePassword));
     EXPECT_EQ(r.status, status) << email;
-    if (status == 200) EXPECT_EQ(r.body["data"].size(), 3u) << email;
+    if (status == 200) {
+      EXPECT_EQ(r.body["data"].size(), 3u) << email;
+    }
   }
 }
 

@@ -13,7 +13,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kCheckout = "/api/v1/admin/pos/checkout";
 
 struct Shop : SignedIn {

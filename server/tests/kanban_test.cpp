@@ -9,8 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
 struct Board {
   TestServer srv;
   SignedIn owner{srv, srv.login("studio@demo.tolvaro.test")};

@@ -329,7 +329,9 @@ TEST(Leads, TheDemoHasEveryStageAndTheOutreachDashboard) {
     stages.insert(l["stage"].get<std::string>());
     assigned += l["assignedAgent"].is_object();
     withoutEmail += l["email"].is_null();
-    if (l["email"] == "buyer.prospect@example.com") EXPECT_FALSE(l["lastContactedAt"].is_null());
+    if (l["email"] == "buyer.prospect@example.com") {
+      EXPECT_FALSE(l["lastContactedAt"].is_null());
+    }
   }
   EXPECT_EQ(stages.size(), 7u);
   EXPECT_GT(assigned * 2, all["data"].size());

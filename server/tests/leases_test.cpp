@@ -11,7 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/real-estate";
 const std::string kAgent = "agent@demo.tolvaro.test";
 constexpr int64_t kDayMs = 86'400'000;
 
@@ -50,8 +49,8 @@ struct Agency {
   TestServer& srv;
   std::string token;
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kRealEstateApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kRealEstateApi + path, token); }
 
   std::string unit(const std::string& title = "Cedar Cottage") {
     Resp r = post("/properties", {{"title", title},        {"addressLine1", "3 Cedar Way"}, {"city", "Portland"},
@@ -340,8 +339,8 @@ TEST(LeaseSignatures, ARemoteLinkIsKeptAsAHashWorksForItsOwnRequestOnceAndForSev
   }
 
   // The token is no access token, and it opens nothing but its own request.
-  EXPECT_EQ(srv.get(kApi + "/leases", token).status, 401);
-  EXPECT_EQ(srv.post(kApi + "/signature-requests/" + requestId + "/sign-in-person", {{"signatureImageDataUrl", kPng}},
+  EXPECT_EQ(srv.get(kRealEstateApi + "/leases", token).status, 401);
+  EXPECT_EQ(srv.post(kRealEstateApi + "/signature-requests/" + requestId + "/sign-in-person", {{"signatureImageDataUrl", kPng}},
                      token).status, 401);
   const std::string secondId = request("second@example.com");
   const std::string secondToken = linkToken(srv, "second@example.com");

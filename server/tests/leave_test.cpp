@@ -7,10 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
-
 hr::BusinessTime timeOf(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT business_id FROM users WHERE email = ?", kOwner);
@@ -194,7 +190,9 @@ TEST(Leave, AFullQuotaIsRefusedAgainOnApproval) {
   Resp full = srv.post(kApi + "/admin/leave", request(study, day(bt, 8), day(bt, 8)), cashier);
   EXPECT_EQ(full.status, 422) << full.raw;
   for (const auto& u : srv.get(kApi + "/admin/leave-quotas/my-usage", cashier).body["data"].get<std::vector<json>>())
-    if (u["title"] == "Study") EXPECT_EQ(u["isFull"], true);
+    if (u["title"] == "Study") {
+      EXPECT_EQ(u["isFull"], true);
+    }
 
   // Cut the quota after applying: approval checks it again and writes nothing.
   ASSERT_EQ(srv.patch(kApi + "/admin/leave-quotas/" + study["id"].get<std::string>(), {{"totalDays", 1}}, owner).status, 200);

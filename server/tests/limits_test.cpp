@@ -7,7 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kBound = "1000000000000";
 
 std::string repeat(const std::string& piece, size_t times) {

@@ -9,8 +9,8 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/admin/real-estate";
-const std::string kRequests = kApi + "/maintenance-requests";
+const std::string kRealEstatePath = "/admin/real-estate";
+const std::string kRequests = kRealEstatePath + "/maintenance-requests";
 const std::string kRealty = "realty@demo.tolvaro.test";
 const std::string kAgent = "agent@demo.tolvaro.test";
 constexpr int64_t kDayMs = 86'400'000;
@@ -18,14 +18,14 @@ constexpr int64_t kDayMs = 86'400'000;
 struct Agency : SignedIn {
   // A single-unit property's unit id.
   std::string unit(const std::string& title) {
-    Resp r = post(kApi + "/properties", {{"title", title},
+    Resp r = post(kRealEstatePath + "/properties", {{"title", title},
                                          {"addressLine1", "3 Cedar Way"},
                                          {"city", "Portland"},
                                          {"country", "United States"},
                                          {"purpose", "For Rent"},
                                          {"listPrice", 1500}});
     EXPECT_EQ(r.status, 201) << r.raw;
-    return data(kApi + "/properties/" + r.body["data"].value("id", ""))["units"][0].value("id", "");
+    return data(kRealEstatePath + "/properties/" + r.body["data"].value("id", ""))["units"][0].value("id", "");
   }
   std::string customer(const std::string& name) { return create("/admin/customers", {{"name", name}, {"phone", "+12025550177"}}); }
   json request(const json& body) {
@@ -286,7 +286,7 @@ TEST(RealEstateDashboard, CountsAndConvertsAfterTheOnReadUpdates) {
                            {"Pine Flat", 999, "Monthly", -300, -1}};
   std::vector<std::string> leaseIds;
   for (const auto& row : rows) {
-    Resp r = me.post(kApi + "/leases", {{"unitId", me.unit(row.title)}, {"tenantId", tenant},
+    Resp r = me.post(kRealEstatePath + "/leases", {{"unitId", me.unit(row.title)}, {"tenantId", tenant},
                                         {"startDate", dayFrom(srv, businessId, row.from)},
                                         {"endDate", dayFrom(srv, businessId, row.to)},
                                         {"rentAmount", row.rent}, {"billingCycle", row.cycle},
@@ -295,10 +295,10 @@ TEST(RealEstateDashboard, CountsAndConvertsAfterTheOnReadUpdates) {
     leaseIds.push_back(r.body["data"]["id"]);
   }
   me.unit("Elm Plot");
-  for (const char* name : {"Lost lead", "Qualified lead", "Fresh lead"}) me.post(kApi + "/leads", {{"name", name}});
-  for (const auto& l : me.data(kApi + "/leads"))
+  for (const char* name : {"Lost lead", "Qualified lead", "Fresh lead"}) me.post(kRealEstatePath + "/leads", {{"name", name}});
+  for (const auto& l : me.data(kRealEstatePath + "/leads"))
     if (l["name"] != "Fresh lead")
-      me.patch(kApi + "/leads/" + l["id"].get<std::string>(),
+      me.patch(kRealEstatePath + "/leads/" + l["id"].get<std::string>(),
                {{"stage", l["name"] == "Lost lead" ? "Lost" : "Qualified"}});
 
   const std::string& lease = leaseIds[0];
@@ -324,7 +324,7 @@ TEST(RealEstateDashboard, CountsAndConvertsAfterTheOnReadUpdates) {
   json done = me.post(kRequests, {{"title", "Old leak"}, {"priority", "Urgent"}}).body["data"];
   me.patch(kRequests + "/" + done["id"].get<std::string>() + "/resolve", json::object());
 
-  json d = me.data(kApi + "/dashboard");
+  json d = me.data(kRealEstatePath + "/dashboard");
   EXPECT_EQ(d["properties"]["total"], 5);
   EXPECT_EQ(d["properties"]["totalUnits"], 5);
   EXPECT_EQ(d["properties"]["unitsByStatus"]["Leased"], 3);
@@ -344,7 +344,7 @@ TEST(RealEstateDashboard, CountsAndConvertsAfterTheOnReadUpdates) {
   EXPECT_EQ(d["viewings"]["upcoming"], 2);
 
   // A business with nothing has zeros and no unit statuses.
-  json empty = other.data(kApi + "/dashboard");
+  json empty = other.data(kRealEstatePath + "/dashboard");
   EXPECT_EQ(empty["properties"]["totalUnits"], 0);
   EXPECT_TRUE(empty["properties"]["unitsByStatus"].empty());
   EXPECT_EQ(empty["leases"]["active"]["monthlyValueUSD"], 0);
@@ -368,7 +368,7 @@ TEST(RealEstateDashboard, IsOpenToEachAreaCodeAndNoOther) {
                                          {"password", kPassword}, {"permissionCodes", json::array({c.code})}});
     ASSERT_EQ(r.status, 201) << r.raw;
     SignedIn staff{srv, srv.login(email)};
-    EXPECT_EQ(staff.get(kApi + "/dashboard").status, c.status) << c.code;
+    EXPECT_EQ(staff.get(kRealEstatePath + "/dashboard").status, c.status) << c.code;
   }
 }
 

@@ -8,17 +8,14 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kVoltOwner = "parts@demo.tolvaro.test";
-const std::string kApi = "/api/v1/admin/vendor";
 
 struct Market {
   TestServer srv;
   std::string owner = srv.login(kOwner);
 
   json listings(const std::string& token, const std::string& query = "") {
-    Resp r = srv.get(kApi + "/marketplace" + query, token);
+    Resp r = srv.get(kVendorApi + "/marketplace" + query, token);
     EXPECT_EQ(r.status, 200) << r.raw;
     return r.body["data"];
   }
@@ -49,7 +46,7 @@ struct Market {
   Resp order(const std::string& vendor, const json& lines, json extra = json::object(), const std::string& token = "") {
     extra["vendorBusinessId"] = vendorId(vendor);
     extra["lines"] = lines;
-    return srv.post(kApi + "/orders", extra, token.empty() ? owner : token);
+    return srv.post(kVendorApi + "/orders", extra, token.empty() ? owner : token);
   }
 };
 
@@ -116,12 +113,12 @@ TEST(Marketplace, OffersActiveListingsOfApprovedVendorsOnlyAndNeverTheCallersOwn
 TEST(Marketplace, WithoutBuyerAccessEveryEndpointIsRefused) {
   Market m;
   const std::string cashier = m.srv.login(kCashier);
-  EXPECT_EQ(m.srv.get(kApi + "/marketplace", cashier).status, 403);
-  EXPECT_EQ(m.srv.get(kApi + "/orders/mine", cashier).status, 403);
+  EXPECT_EQ(m.srv.get(kVendorApi + "/marketplace", cashier).status, 403);
+  EXPECT_EQ(m.srv.get(kVendorApi + "/orders/mine", cashier).status, 403);
   const int64_t before = m.orderCount();
   const json line = json::array({{{"listingId", m.listingId("Charging Port Flex Cable")}, {"qty", 20}}});
   EXPECT_EQ(m.order("ScreenCo Supply", line, {}, cashier).status, 403);
-  EXPECT_EQ(m.srv.post(kApi + "/wholesale-orders", {{"vendorBusinessId", m.vendorId("ScreenCo Supply")}, {"lines", line}}, cashier).status, 403);
+  EXPECT_EQ(m.srv.post(kVendorApi + "/wholesale-orders", {{"vendorBusinessId", m.vendorId("ScreenCo Supply")}, {"lines", line}}, cashier).status, 403);
   EXPECT_EQ(m.orderCount(), before);
 }
 
@@ -155,7 +152,7 @@ TEST(Marketplace, AnOrderIsPricedByTierTakesTheStockAndListsNewestFirst) {
   EXPECT_EQ(tools.body["data"]["total"], 10000 * 11.95);  // 12.99 less 8 % = 11.95
   EXPECT_EQ(m.stockOf("Precision Screwdriver Set"), "none");
 
-  Resp mine = m.srv.get(kApi + "/orders/mine", m.owner);
+  Resp mine = m.srv.get(kVendorApi + "/orders/mine", m.owner);
   ASSERT_EQ(mine.status, 200) << mine.raw;
   const json list = mine.body["data"];
   ASSERT_EQ(list.size(), 8u);
@@ -168,7 +165,7 @@ TEST(Marketplace, AnOrderIsPricedByTierTakesTheStockAndListsNewestFirst) {
   EXPECT_EQ(statuses, (std::set<std::string>{"pending", "confirmed", "shipped", "out_for_delivery", "delivered", "cancelled"}));
 
   // The vendor sees none of it as a buyer.
-  EXPECT_EQ(m.srv.get(kApi + "/orders/mine", m.srv.login(kVoltOwner)).body["data"].size(), 0u);
+  EXPECT_EQ(m.srv.get(kVendorApi + "/orders/mine", m.srv.login(kVoltOwner)).body["data"].size(), 0u);
 }
 
 TEST(Marketplace, RefusedOrdersNameTheProductAndChangeNothing) {
@@ -216,7 +213,7 @@ TEST(Marketplace, QuickOrderTakesTheContactFromTheUserAndTheBusiness) {
   Market m;
   Resp settings = m.srv.get("/api/v1/admin/settings", m.owner);
   ASSERT_EQ(settings.status, 200);
-  Resp r = m.srv.post(kApi + "/wholesale-orders",
+  Resp r = m.srv.post(kVendorApi + "/wholesale-orders",
                       {{"vendorBusinessId", m.vendorId("Volt Parts Wholesale")},
                        {"lines", json::array({{{"listingId", m.listingId("Phone Battery 3000mAh")}, {"qty", 20}}})},
                        {"contactName", "Someone Else"}},
@@ -255,7 +252,7 @@ TEST(Marketplace, DeliveryStocksTheBuyersPendingProductsOnce) {
     EXPECT_FALSE(marketplace::markDelivered(*db, "no-such-order", 1'800'000'200'000));
   }
   EXPECT_EQ(count(), 1u) << "delivered twice, stocked once";
-  Resp mine = m.srv.get(kApi + "/orders/mine", m.owner);
+  Resp mine = m.srv.get(kVendorApi + "/orders/mine", m.owner);
   EXPECT_EQ(mine.body["data"][0]["status"], "delivered");
 }
 

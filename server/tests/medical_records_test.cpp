@@ -11,16 +11,14 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/medical";
-
 struct Clinic {
   TestServer& srv;
   std::string token;
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kMedicalApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kMedicalApi + path, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kMedicalApi + path, body, token); }
+  Resp del(const std::string& path) { return srv.del(kMedicalApi + path, token); }
   json create(const std::string& path, const json& body) {
     Resp r = post(path, body);
     EXPECT_EQ(r.status, 201) << path << " " << r.raw;
@@ -34,7 +32,7 @@ struct Clinic {
   }
 };
 
-int64_t count(TestServer& srv, const std::string& table) {
+int64_t rowCount(TestServer& srv, const std::string& table) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT COUNT(*) FROM " + table);
   return s.step() ? s.i64(0) : -1;
@@ -112,7 +110,7 @@ TEST(MedicalRecords, TheDashboardCountsTheClinicsOwnDay) {
   EXPECT_EQ(next["pendingAppointments"], 1);
 
   const std::string stranger = employee(srv, owner.token, "stock@lakeside.test", {"access_medical_reminders"});
-  EXPECT_EQ(srv.get(kApi + "/dashboard", stranger).status, 403);
+  EXPECT_EQ(srv.get(kMedicalApi + "/dashboard", stranger).status, 403);
 }
 
 TEST(MedicalRecords, RemindersKeepTheDeskWallTimeAndTheirPatient) {
@@ -247,10 +245,10 @@ TEST(MedicalRecords, DeletingAPatientTakesVisitsAndPoliciesAndUnlinksReminders) 
   const std::string reminder =
       owner.id("/reminders", {{"title", "Call Maya"}, {"reminderDate", "2026-03-09T14:30"}, {"patientId", maya}});
 
-  const int64_t visits = count(srv, "medical_visits"), policies = count(srv, "medical_insurance");
+  const int64_t visits = rowCount(srv, "medical_visits"), policies = rowCount(srv, "medical_insurance");
   ASSERT_EQ(owner.del("/patients/" + maya).status, 200);
-  EXPECT_EQ(count(srv, "medical_visits"), visits - 1);
-  EXPECT_EQ(count(srv, "medical_insurance"), policies - 1);
+  EXPECT_EQ(rowCount(srv, "medical_visits"), visits - 1);
+  EXPECT_EQ(rowCount(srv, "medical_insurance"), policies - 1);
   EXPECT_EQ(owner.data("/patients/" + jon + "/visits").size(), 1u);
   const json reminders = owner.data("/reminders");
   ASSERT_EQ(reminders.size(), 1u);
@@ -354,15 +352,15 @@ TEST(MedicalRecords, BadInputAndOtherBusinessesRecordsChangeNothing) {
   };
   const char* tables[] = {"medical_reminders", "medical_visits", "medical_insurance"};
   std::vector<int64_t> before;
-  for (const char* t : tables) before.push_back(count(srv, t));
+  for (const char* t : tables) before.push_back(rowCount(srv, t));
   for (const auto& c : cases) {
-    Resp r = owner.srv.send(c.method, kApi + c.path, c.body.is_null() ? std::string() : c.body.dump(), owner.token);
+    Resp r = owner.srv.send(c.method, kMedicalApi + c.path, c.body.is_null() ? std::string() : c.body.dump(), owner.token);
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " " << c.body.dump() << " " << r.raw;
     if (c.status == 422) {
       EXPECT_FALSE(r.body.value("message", "").empty()) << c.body.dump();
     }
   }
-  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(count(srv, tables[i]), before[i]) << tables[i];
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(rowCount(srv, tables[i]), before[i]) << tables[i];
   EXPECT_EQ(other.data("/reminders")[0]["status"], "pending");
   EXPECT_EQ(other.data("/patients/" + theirs + "/visits").size(), 1u);
 }

@@ -10,7 +10,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/medical";
 const std::string kClinicOwner = "medical@demo.tolvaro.test";
 const std::string kReception = "reception@demo.tolvaro.test";
 
@@ -19,10 +18,10 @@ struct Clinic {
   std::string token;
   httplib::Headers headers = {};
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token, headers); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token, headers); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token, headers); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kMedicalApi + path, body, token, headers); }
+  Resp get(const std::string& path) { return srv.get(kMedicalApi + path, token, headers); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kMedicalApi + path, body, token, headers); }
+  Resp del(const std::string& path) { return srv.del(kMedicalApi + path, token); }
 
   json patient(json body) {
     if (!body.contains("phone")) body["phone"] = "+12025550100";
@@ -41,7 +40,7 @@ struct Clinic {
     return r.body["data"];
   }
   Resp pay(const std::string& invoiceId, const std::string& installmentId) {
-    return srv.send("PATCH", kApi + "/invoices/" + invoiceId + "/installments/" + installmentId + "/pay", "", token,
+    return srv.send("PATCH", kMedicalApi + "/invoices/" + invoiceId + "/installments/" + installmentId + "/pay", "", token,
                     headers);
   }
   std::string upload(const std::string& filename, const std::string& content, const std::string& type) {
@@ -347,7 +346,7 @@ TEST(Medical, BadInputIsRefusedWithAMessageAndStoresNothing) {
   std::map<std::string, int64_t> before;
   for (const auto& t : tables) before[t] = desk.count(t);
   for (const auto& c : cases) {
-    Resp r = srv.send(c.method, kApi + c.path, c.body.dump(), desk.token);
+    Resp r = srv.send(c.method, kMedicalApi + c.path, c.body.dump(), desk.token);
     EXPECT_EQ(r.status, 422) << c.label << ": " << r.raw;
     EXPECT_FALSE(r.body.value("message", "").empty()) << c.label;
   }
@@ -446,11 +445,11 @@ TEST(Medical, EveryRouteAsksForTheMedicalModule) {
       {"PATCH", "/invoices/" + id + "/installments/" + id + "/pay"},
   };
   for (const auto& [method, path] : routes) {
-    EXPECT_EQ(srv.send(method, kApi + path, "{}", cashier).status, 403) << method << " " << path;
-    EXPECT_EQ(srv.send(method, kApi + path, "{}").status, 401) << method << " " << path;
+    EXPECT_EQ(srv.send(method, kMedicalApi + path, "{}", cashier).status, 403) << method << " " << path;
+    EXPECT_EQ(srv.send(method, kMedicalApi + path, "{}").status, 401) << method << " " << path;
   }
-  EXPECT_EQ(srv.get(kApi + "/patients", reception).status, 200);
-  EXPECT_EQ(srv.get(kApi + "/patients", srv.login(kClinicOwner)).status, 200);
+  EXPECT_EQ(srv.get(kMedicalApi + "/patients", reception).status, 200);
+  EXPECT_EQ(srv.get(kMedicalApi + "/patients", srv.login(kClinicOwner)).status, 200);
   // The receptionist also reads the unified invoice list.
   EXPECT_EQ(srv.get("/api/v1/admin/orders/unified", reception).status, 200);
 }

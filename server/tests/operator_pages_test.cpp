@@ -5,8 +5,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOperator = "operator@demo.tolvaro.test";
-
 struct Operator {
   TestServer srv;
   std::string op = srv.login(kOperator);

@@ -12,10 +12,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kManager = "manager@demo.tolvaro.test";
-const std::string kOperator = "operator@demo.tolvaro.test";
 
 // Test-only route storing a sales order exactly as given (as an import of old records would).
 void rawOrderRoute(Registry& reg) {

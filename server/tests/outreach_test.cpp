@@ -12,7 +12,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "realty@demo.tolvaro.test";
 const std::string kLettings = "lettings@demo-realty.example.com";
 const std::string kBuyer = "buyer.prospect@example.com";
 const std::string kApp = "http://app.test:5173";
@@ -80,7 +79,7 @@ Resp answerConsent(TestServer& srv, const std::string& state, const std::string&
 TEST(Outreach, SmtpConnectSealsThePasswordAndSendsWithTheSignature) {
   TestServer srv([](Settings& s) { s.quiet = false; });
   testing::internal::CaptureStdout();
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   Resp r = me.post("/admin/email-accounts/smtp", smtpBody("Sales@Demo-Realty.example.com"));
   ASSERT_EQ(r.status, 201) << r.raw;
   json account = r.body["data"];
@@ -129,7 +128,7 @@ TEST(Outreach, SmtpConnectSealsThePasswordAndSendsWithTheSignature) {
 
 TEST(Outreach, BadAccountInputIsRefusedAndChangesNothing) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const size_t before = me.data("/admin/email-accounts").size();
   struct Case {
     const char* key;
@@ -158,7 +157,7 @@ TEST(Outreach, BadAccountInputIsRefusedAndChangesNothing) {
 
 TEST(Outreach, AccountsDisconnectDefaultAndReconnect) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   json lettings = accountByAddress(me, kLettings);
   ASSERT_TRUE(lettings.is_object());
   EXPECT_TRUE(lettings["isDefault"]);
@@ -201,7 +200,7 @@ TEST(Outreach, AccountsDisconnectDefaultAndReconnect) {
 
 TEST(Outreach, ConsentAllowDenyReplayExpiryAndAddress) {
   TestServer srv;
-  const std::string token = srv.login(kOwner);
+  const std::string token = srv.login(kRealtyOwner);
   SignedIn me{srv, token};
   const std::string state = askConsent(srv, token);
   Resp page = srv.get("/api/v1/email-accounts/gmail/consent?state=" + state);
@@ -240,7 +239,7 @@ TEST(Outreach, ConsentAllowDenyReplayExpiryAndAddress) {
 
 TEST(Outreach, TemplatesAreKeptNewestFirstAndChecked) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const size_t seeded = me.data("/admin/email-templates").size();
   std::string id = me.create("/admin/email-templates", {{"name", "Hello"}, {"subject", "Hi {{leadName}}"}, {"body", "Body"}});
   json list = me.data("/admin/email-templates");
@@ -260,7 +259,7 @@ TEST(Outreach, TemplatesAreKeptNewestFirstAndChecked) {
 
 TEST(Outreach, DroppedMailIsTakenInOnceReadOnOpeningAndAnswered) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   // The seeded reply waits in the lettings mailbox.
   json t = threadOf(me, kBuyer);
   ASSERT_TRUE(t.is_object());
@@ -302,7 +301,7 @@ TEST(Outreach, DroppedMailIsTakenInOnceReadOnOpeningAndAnswered) {
   EXPECT_EQ(threadOf(me, kBuyer)["lastSnippet"], "Yes, there is parking.");
 
   std::string many;
-  for (int i = 0; i < 21; ++i) many += "p" + std::to_string(i) + "@x.com,";
+  for (int i = 0; i < 21; ++i) many.append("p").append(std::to_string(i)).append("@x.com,");
   const std::pair<std::string, std::string> bad[] = {
       {"a@b.com, nope", "cc holds something that is not an e-mail address: nope"},
       {many, "cc may name at most 20 addresses"},
@@ -319,7 +318,7 @@ TEST(Outreach, DroppedMailIsTakenInOnceReadOnOpeningAndAnswered) {
 
 TEST(Outreach, AnOfflineMailboxFailsWith502UntilItAnswersAgain) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const std::string account = accountByAddress(me, kLettings)["id"];
   auto offline = std::filesystem::path(srv.app->services().settings.mailboxesDir) / kLettings / "offline";
   std::ofstream(offline) << "";
@@ -338,7 +337,7 @@ TEST(Outreach, AnOfflineMailboxFailsWith502UntilItAnswersAgain) {
 
 TEST(Outreach, BulkEscapesPerRecipientAndFailsBadAddressesAlone) {
   TestServer srv([](Settings& s) { s.publicSite = "https://site.demo-realty.example.com"; });
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const std::string account = accountByAddress(me, kLettings)["id"];
   json body = {{"accountId", account},
                {"subject", "For {{name}}"},
@@ -398,7 +397,7 @@ TEST(Outreach, BulkEscapesPerRecipientAndFailsBadAddressesAlone) {
 
 TEST(Outreach, AnAccountFailureFailsTheRestOfABulkSend) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const std::string account = accountByAddress(me, kLettings)["id"];
   std::ofstream(std::filesystem::path(srv.app->services().settings.mailboxesDir) / kLettings / "offline") << "";
   Resp r = me.post("/admin/bulk-email/send",
@@ -414,7 +413,7 @@ TEST(Outreach, AnAccountFailureFailsTheRestOfABulkSend) {
 
 TEST(Outreach, ARepliesLeadNameComesFromTheLeads) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   outreach::setLeadNames([](store::Connection&, const std::string&, const std::string& email) -> std::optional<std::string> {
     if (email == kBuyer) return "Bailey the Lead";
     return std::nullopt;
@@ -429,7 +428,7 @@ TEST(Outreach, ARepliesLeadNameComesFromTheLeads) {
 
 TEST(Outreach, AnotherBusinessSeesNoneOfIt) {
   TestServer srv;
-  SignedIn me{srv, srv.login(kOwner)};
+  SignedIn me{srv, srv.login(kRealtyOwner)};
   const std::string account = accountByAddress(me, kLettings)["id"];
   const std::string tpl = me.data("/admin/email-templates")[0]["id"];
   SignedIn other{srv, srv.registerBusiness("Other Shop", "other@shop.test")};

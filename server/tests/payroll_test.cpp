@@ -11,7 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kEmployeePassword = "long-enough-1";
 
 int64_t count(TestServer& srv, const std::string& sql) {
@@ -291,11 +290,13 @@ TEST(Payroll, AbsenceCutsAtMostTheWorkingDaysOffLeaveAndNothingTakesPayBelowZero
                 " duration_type, days_consumed, status, created_at, updated_at) VALUES ('l-" + id + "', " +
                     sq(shop.businessId) + ", " + sq(id) + ", 'q-annual', 'Annual', " + sq(c.leaveFrom) +
                     ", '2026-12-04', 'full_day', 4, 'Approved', 'x', 'x')");
-    if (c.fine > 0)
-      ASSERT_EQ(shop.post("/admin/fines", {{"employeeId", id}, {"amount", c.fine}, {"fineDate", "2026-12-15"},
-                                           {"reason", "Broken till"}, {"deductionMethod", "salary"}})
-                    .status,
-                201);
+    if (c.fine > 0) {
+      
+        ASSERT_EQ(shop.post("/admin/fines", {{"employeeId", id}, {"amount", c.fine}, {"fineDate", "2026-12-15"},
+                                             {"reason", "Broken till"}, {"deductionMethod", "salary"}})
+                      .status,
+                  201);
+    }
     Resp r = shop.post("/admin/payroll/preview", {{"month", 12}, {"year", 2026}, {"employeeId", id}});
     ASSERT_EQ(r.status, 200) << r.raw;
     SCOPED_TRACE(c.name);
@@ -606,7 +607,9 @@ TEST(Payroll, TheDemoBusinessHasAPaidRunOfTheMonthBeforeLast) {
   // The seeded fine and advances are recent: still waiting for the next slip.
   Resp fines = srv.get(kApi + "/admin/fines", owner);
   for (const auto& f : fines.body["data"])
-    if (f["deductionMethod"] == "salary") EXPECT_EQ(f["status"], "Pending");
+    if (f["deductionMethod"] == "salary") {
+      EXPECT_EQ(f["status"], "Pending");
+    }
 }
 
 }  // namespace tolvaro::test

@@ -9,9 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOperator = "operator@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
 const std::string kSettings = "/api/v1/super-admin/platform-settings";
 const std::string kMask = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
 

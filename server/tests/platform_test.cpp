@@ -9,9 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOperator = "operator@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 bool contains(const json& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }

@@ -11,7 +11,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/medical";
 const std::string kReception = "reception@demo.tolvaro.test";
 
 json med(const std::string& name, const std::string& dosage = "", const std::string& frequency = "",
@@ -24,10 +23,10 @@ struct Desk {
   TestServer& srv;
   std::string token;
 
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp get(const std::string& path) { return srv.get(kMedicalApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kMedicalApi + path, body, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kMedicalApi + path, body, token); }
+  Resp del(const std::string& path) { return srv.del(kMedicalApi + path, token); }
 
   std::string patient(const std::string& name) {
     Resp r = post("/patients", {{"name", name}, {"phone", "+12025550100"}});
@@ -225,7 +224,7 @@ TEST(Prescriptions, BadInputIsRefusedWithAMessageAndStoresNothing) {
   for (const auto& c : cases) {
     for (const auto& [method, path] : {std::pair<std::string, std::string>{"POST", "/patients/" + pid + "/prescriptions"},
                                        {"PATCH", "/prescriptions/" + rx}}) {
-      Resp r = srv.send(method, kApi + path, c.body.dump(), desk.token);
+      Resp r = srv.send(method, kMedicalApi + path, c.body.dump(), desk.token);
       EXPECT_EQ(r.status, c.status) << method << " " << c.label << ": " << r.raw;
       const std::string message = r.body.value("message", "");
       EXPECT_FALSE(message.empty()) << c.label;
@@ -282,9 +281,9 @@ TEST(Prescriptions, AnotherBusinessAndCallersWithoutTheMedicalModuleAreKeptOut) 
   };
   for (const auto& [method, path] : routes) {
     for (const auto& token : {cashier, doctor}) {
-      EXPECT_EQ(srv.send(method, kApi + path, body.dump(), token).status, 403) << method << " " << path;
+      EXPECT_EQ(srv.send(method, kMedicalApi + path, body.dump(), token).status, 403) << method << " " << path;
     }
-    EXPECT_EQ(srv.send(method, kApi + path, body.dump()).status, 401) << method << " " << path;
+    EXPECT_EQ(srv.send(method, kMedicalApi + path, body.dump()).status, 401) << method << " " << path;
   }
   EXPECT_EQ(desk.list(pid), json::array({rx}));
 }

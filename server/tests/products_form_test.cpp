@@ -8,7 +8,6 @@ namespace tolvaro::test {
 namespace {
 
 const std::string kProducts = "/api/v1/admin/products";
-const std::string kOwner = "owner@demo.tolvaro.test";
 
 int64_t countNamed(TestServer& srv, const std::string& token, const std::string& name,
                    httplib::Headers headers = {}) {

@@ -5,8 +5,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-
 json templateRow() {
   return {{"name", "Sample Product"}, {"sku", "SKU-001"},         {"barcode", "1234567890123"},
           {"category", "Electronics > Phones"}, {"price", 29.99}, {"minSellingPrice", 25.0},

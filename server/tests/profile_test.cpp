@@ -3,13 +3,6 @@
 
 namespace tolvaro::test {
 
-namespace {
-
-const std::string kStaff = "staff@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
-
-}  // namespace
-
 TEST(Profile, FieldsRoundTripAndNullClears) {
   TestServer srv;
   SignedIn owner{srv, srv.login(kOwner)};
@@ -89,7 +82,9 @@ TEST(Profile, RefusalsChangeNothing) {
   for (const auto& c : cases) {
     Resp r = staff.patch("/user/profile", c.body);
     EXPECT_EQ(r.status, c.status) << c.body.dump() << " " << r.raw;
-    if (c.message) EXPECT_EQ(r.body.value("message", ""), c.message);
+    if (c.message) {
+      EXPECT_EQ(r.body.value("message", ""), c.message);
+    }
   }
   EXPECT_EQ(staff.data("/user/profile"), before);
 }

@@ -8,7 +8,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kClients = "/admin/project-clients";
 
 struct Studio {
@@ -124,7 +123,9 @@ TEST(ProjectClients, DeleteTakesTheClientsInvoicesAndSignInAndUnlinksItsProjects
       EXPECT_TRUE(p["projectClientId"].is_null());
       EXPECT_TRUE(p["projectClient"].is_null());
     }
-    if (p["id"] == other) EXPECT_EQ(p["projectClient"]["name"], "Kept");
+    if (p["id"] == other) {
+      EXPECT_EQ(p["projectClient"]["name"], "Kept");
+    }
   }
 }
 

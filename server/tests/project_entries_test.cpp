@@ -10,8 +10,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
 struct Agency : SignedIn {
   json pl(const std::string& project) { return data("/admin/projects/" + project + "/pl?groupBy=monthly"); }
   double income(const std::string& project) {
@@ -152,7 +150,9 @@ TEST(ProjectEntries, NullInAPatchClearsTheField) {
     const std::string list = c.kind == "expenses" ? "expenses" : c.kind == "category-entries" ? "categoryEntries" : "callCenterEntries";
     const json stored = f.owner.pl(c.project)[list][0];
     for (const auto& key : c.cleared) EXPECT_FALSE(stored.contains(key)) << c.kind << " " << key;
-    if (c.kind == "expenses") EXPECT_TRUE(stored["category"].is_null());
+    if (c.kind == "expenses") {
+      EXPECT_TRUE(stored["category"].is_null());
+    }
   }
   // A required field cannot be cleared.
   const std::string id = f.owner.create(f.path(f.calls, "call-center-entries"), callEntry("2027-03-02"));
@@ -200,7 +200,9 @@ TEST(ProjectEntries, RefusalsOfTheBulkRoutesStoreNothing) {
     Resp r = f.srv.send(c.method, kApi + c.path, c.body.dump(), f.owner.token);
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " " << c.body.dump().substr(0, 200) << " " << r.raw;
     EXPECT_FALSE(r.body.value("message", "").empty()) << r.raw;
-    if (!c.message.empty()) EXPECT_EQ(r.body.value("message", ""), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.body.value("message", ""), c.message);
+    }
   }
   EXPECT_EQ(f.owner.pl(f.calls), calls);
   EXPECT_EQ(f.owner.pl(f.seo), seo);

@@ -13,8 +13,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-
 TEST(ProjectSales, SheetDatesReadAsTheSharedTableSays) {
   const auto table = std::filesystem::path(__FILE__).parent_path() / "../../web/features/projects/sheetDates.cases.json";
   std::ifstream in(table);
@@ -195,7 +193,7 @@ TEST(ProjectSales, LimitsCodesAndClosedProjectsRefuseAndChangeNothing) {
   json many = json::array();
   for (int i = 0; i < 10001; ++i) many.push_back(json{{"amount", 1}, {"incomeDate", "2026-06-01"}});
   json ids = json::array();
-  for (int i = 0; i < 1001; ++i) ids.push_back("x" + std::to_string(i));
+  for (int i = 0; i < 1001; ++i) ids.push_back(std::string("x").append(std::to_string(i)));
   struct Case {
     std::string method, path;
     json body;

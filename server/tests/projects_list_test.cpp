@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 constexpr double kEurPerUsd = 0.8620;  // the rate stand-in's euro
 
 struct Agency : SignedIn {

@@ -12,7 +12,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 constexpr double kEurPerUsd = 0.8620;  // the rate stand-in's euro
 
 struct Studio : SignedIn {
@@ -277,7 +276,9 @@ TEST(Projects, BadInputIsRefusedAndNothingIsStored) {
     Resp r = f.srv.send(c.method, kApi + c.path, c.body.dump(), f.studio.token);
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " " << c.body << " " << r.raw;
     EXPECT_FALSE(r.body.value("message", "").empty()) << r.raw;
-    if (!c.message.empty()) EXPECT_EQ(r.body.value("message", ""), c.message) << c.body;
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.body.value("message", ""), c.message) << c.body;
+    }
   }
   json after = f.studio.pl(f.project);
   EXPECT_EQ(after, before);

@@ -9,8 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/real-estate";
-const std::string kRealtyOwner = "realty@demo.tolvaro.test";
 const std::string kAgent = "agent@demo.tolvaro.test";
 
 json house(json extra = json::object()) {
@@ -34,10 +32,10 @@ struct Agency {
   TestServer& srv;
   std::string token;
 
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp patch(const std::string& path, const json& body) { return srv.patch(kApi + path, body, token); }
-  Resp del(const std::string& path) { return srv.del(kApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kRealEstateApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kRealEstateApi + path, token); }
+  Resp patch(const std::string& path, const json& body) { return srv.patch(kRealEstateApi + path, body, token); }
+  Resp del(const std::string& path) { return srv.del(kRealEstateApi + path, token); }
 
   json create(const json& body) {
     Resp r = post("/properties", body);
@@ -197,7 +195,7 @@ TEST(Properties, TheUnitLookupMatchesTitlesAndUnitNumbersLabelsThemAndLeavesArch
   EXPECT_EQ(r.body["data"][0]["status"], "Available");
   EXPECT_FALSE(r.body["data"][0]["id"].get<std::string>().empty());
 
-  for (int i = 0; i < 25; ++i) o.post("/properties/" + towerId + "/units", {{"unitNumber", "B" + std::to_string(i)}});
+  for (int i = 0; i < 25; ++i) o.post("/properties/" + towerId + "/units", {{"unitNumber", std::string("B").append(std::to_string(i))}});
   EXPECT_EQ(labels("oak").size(), 20u);
 }
 

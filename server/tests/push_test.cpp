@@ -10,9 +10,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
 const char* kManager = "manager@demo.tolvaro.test";
-const char* kCashier = "cashier@demo.tolvaro.test";
 const char* kTechnician = "technician@demo.tolvaro.test";
 
 httplib::Headers bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }

@@ -15,7 +15,6 @@ namespace {
 using realestate::billingPeriods;
 using realestate::BillingTerm;
 
-const std::string kApi = "/api/v1/admin/real-estate";
 constexpr int64_t kDayMs = 86'400'000;
 constexpr int64_t kHourMs = 3'600'000;
 
@@ -41,10 +40,10 @@ struct Agency {
     token = srv.login(email);
   }
 
-  Resp get(const std::string& path) { return srv.get(kApi + path, token); }
-  Resp post(const std::string& path, const json& body) { return srv.post(kApi + path, body, token); }
+  Resp get(const std::string& path) { return srv.get(kRealEstateApi + path, token); }
+  Resp post(const std::string& path, const json& body) { return srv.post(kRealEstateApi + path, body, token); }
   Resp patch(const std::string& path, const json& body, httplib::Headers h = {}) {
-    return srv.patch(kApi + path, body, token, std::move(h));
+    return srv.patch(kRealEstateApi + path, body, token, std::move(h));
   }
 
   // A single-unit property's unit id.
@@ -202,7 +201,7 @@ TEST(RentInvoices, RunsAtOnceCreateEachInvoiceOnceWithNumbersWithoutGaps) {
   std::vector<std::thread> runs;
   for (int i = 0; i < 4; ++i)
     runs.emplace_back([&] {
-      Resp r = srv.post(kApi + "/rent-invoices/generate-now", json::object(), a.token);
+      Resp r = srv.post(kRealEstateApi + "/rent-invoices/generate-now", json::object(), a.token);
       if (r.status == 200) generated += r.body["data"].value("generated", 0);
     });
   runs.emplace_back([&] { realestate::runNightlyRentBilling(srv.app->services(), srv.clock.nowMs()); });
@@ -219,7 +218,7 @@ TEST(RentInvoices, RunsAtOnceCreateEachInvoiceOnceWithNumbersWithoutGaps) {
   EXPECT_EQ(periods.size(), 14u);
   std::set<std::string> expected;
   for (int n = 1; n <= 14; ++n) {
-    char buf[16];
+    char buf[24];  // room for any int, so the number is never cut
     std::snprintf(buf, sizeof buf, "RE-RI-%04d", n);
     expected.insert(buf);
   }
@@ -397,8 +396,10 @@ TEST(RentInvoices, FiltersSearchAndBadInputAndOtherBusinessesInvoicesAreNotFound
   auto rows = a.invoices();
   for (size_t i = 1; i < rows.size(); ++i) {
     EXPECT_GE(rows[i - 1]["dueDate"].get<std::string>(), rows[i]["dueDate"].get<std::string>());
-    if (rows[i - 1]["dueDate"] == rows[i]["dueDate"])
-      EXPECT_GT(rows[i - 1]["invoiceNumber"].get<std::string>(), rows[i]["invoiceNumber"].get<std::string>());
+    if (rows[i - 1]["dueDate"] == rows[i]["dueDate"]) {
+      
+        EXPECT_GT(rows[i - 1]["invoiceNumber"].get<std::string>(), rows[i]["invoiceNumber"].get<std::string>());
+    }
   }
 
   for (const std::string bad : {"status=Bogus", "dateFrom=2027-13-01", "dateTo=05/01/2027", "dateFrom=2027-05-02&dateTo=2027-05-01"})
@@ -409,7 +410,7 @@ TEST(RentInvoices, FiltersSearchAndBadInputAndOtherBusinessesInvoicesAreNotFound
   EXPECT_EQ(other.patch("/rent-invoices/" + rows[0]["id"].get<std::string>() + "/mark-paid", json::object()).status, 404);
   EXPECT_EQ(a.invoices("&status=Paid").size(), 0u);
   // A cashier of the demo shop has no rent access.
-  EXPECT_EQ(srv.get(kApi + "/rent-invoices", srv.login("cashier@demo.tolvaro.test")).status, 403);
+  EXPECT_EQ(srv.get(kRealEstateApi + "/rent-invoices", srv.login("cashier@demo.tolvaro.test")).status, 403);
 }
 
 TEST(RentInvoices, TheFirstInvoiceLocksTheCurrency) {

@@ -22,8 +22,6 @@ namespace {
 constexpr int64_t kMinute = 60'000;
 constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kOperator = "operator@demo.tolvaro.test";
 const std::vector<std::string> kPeriods = {"7d", "30d", "90d", "1y", "all"};
 
 // Test-only: a second branch of the caller's business; an order stored as given (as records made before
@@ -148,8 +146,6 @@ void expectDaysAddUp(store::Connection& db) {
   }
   EXPECT_EQ(figureTables(db), kept);
 }
-
-}  // namespace
 
 // A shop's months of business, written through the API; the reports read the figures, the reference
 // reads the documents. Costs are whole cents: a cost of goods summed from finer costs can land on a half
@@ -461,7 +457,7 @@ TEST(ReportFigureSums, OneMoreSaleCostsTheSameWhateverTheHistory) {
   // its own.
   auto history = [&](int until) {
     constexpr int64_t kFirstDay = 1735732800000;  // 2025-01-01T12:00:00Z
-    while (stored < until) insert(isoTime(kFirstDay + (stored % 300) * 86'400'000LL), "p" + std::to_string(stored % 5));
+    while (stored < until) insert(isoTime(kFirstDay + (stored % 300) * 86'400'000LL), std::string("p").append(std::to_string(stored % 5)));
   };
   history(200);
   const int small = insert("2026-06-10T12:00:00.000Z", "p1");
@@ -487,5 +483,7 @@ TEST(ReportFigureSums, TheInvoiceListWritesNumbersAsTheOtherAnswersDo) {
   EXPECT_NE(report.raw.find("\"amountPaid\":100000.0"), std::string::npos) << report.raw;
   EXPECT_EQ(report.raw.find("e+"), std::string::npos) << report.raw;
 }
+
+}  // namespace
 
 }  // namespace tolvaro::test

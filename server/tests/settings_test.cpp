@@ -6,7 +6,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
 const char* kSettings = "/api/v1/admin/settings";
 const char* kProfile = "/api/v1/admin/settings/profile";
 

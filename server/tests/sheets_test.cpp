@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kApp = "http://127.0.0.1:5173";
 
 std::string queryValue(const std::string& url, const std::string& key) {

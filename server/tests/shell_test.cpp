@@ -7,8 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
-const char* kCashier = "cashier@demo.tolvaro.test";
 constexpr int64_t kDay = 24LL * 3600 * 1000;
 
 std::string notify(TestServer& srv, const std::string& email, const std::string& title) {

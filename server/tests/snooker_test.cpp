@@ -9,7 +9,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
 const std::string kClubOwner = "club@demo.tolvaro.test";
 const std::string kFloor = "floor@demo.tolvaro.test";
 constexpr int64_t kMinute = 60'000;

@@ -7,10 +7,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kManager = "manager@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
-const std::string kApi = "/api/v1";
 
 std::string businessId(TestServer& srv) {
   auto db = srv.app->services().db.acquire();

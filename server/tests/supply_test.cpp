@@ -8,8 +8,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin";
-
 struct Supply {
   TestServer srv;
 

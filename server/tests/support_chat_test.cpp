@@ -32,7 +32,7 @@ Identity visitorId(const std::string& uid) {
   id.anonymous = true;
   return id;
 }
-Identity userId(const std::string& uid, const std::string& role, std::vector<std::string> codes = {}) {
+Identity identityOf(const std::string& uid, const std::string& role, std::vector<std::string> codes = {}) {
   Identity id;
   id.uid = uid;
   id.role = role;
@@ -46,13 +46,13 @@ const std::map<std::string, Identity>& people() {
   static const std::map<std::string, Identity> all = {
       {"visitor", visitorId("v1")},
       {"other visitor", visitorId("v2")},
-      {"owner", userId("o1", "admin")},
-      {"other owner", userId("o2", "admin")},
-      {"cashier", userId("c1", "cashier", {"chat_support", "view_customers"})},
-      {"super-admin", userId("sa", "super-admin")},
-      {"chat agent", userId("a1", "support-staff", {"chat_support"})},
-      {"viewer", userId("a2", "support-staff", {"view_customers"})},
-      {"agent without codes", userId("a3", "support-staff", {"sa_dashboard"})},
+      {"owner", identityOf("o1", "admin")},
+      {"other owner", identityOf("o2", "admin")},
+      {"cashier", identityOf("c1", "cashier", {"chat_support", "view_customers"})},
+      {"super-admin", identityOf("sa", "super-admin")},
+      {"chat agent", identityOf("a1", "support-staff", {"chat_support"})},
+      {"viewer", identityOf("a2", "support-staff", {"view_customers"})},
+      {"agent without codes", identityOf("a3", "support-staff", {"sa_dashboard"})},
   };
   return all;
 }
@@ -236,9 +236,7 @@ TEST(SupportChatRules, SenderFieldsComeFromTheWriter) {
 
 namespace {
 
-const char* kOperator = "operator@demo.tolvaro.test";
 const char* kSupport = "support@demo.tolvaro.test";
-const char* kOwner = "owner@demo.tolvaro.test";
 
 // A visitor identity the server issues: its uid and the header that presents it.
 struct Visitor {
@@ -304,7 +302,9 @@ TEST(SupportChat, AVisitorHasOneOpenSessionBoundToItsIdentity) {
   for (const auto& c : bad) {
     Resp r = startChat(srv, a, c.body);
     EXPECT_EQ(r.status, c.status) << c.body.dump();
-    if (!c.message.empty()) EXPECT_EQ(r.body.value("message", ""), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.body.value("message", ""), c.message);
+    }
   }
   EXPECT_EQ(srv.post("/api/v1/support/guest-session", {{"name", "Ann"}, {"email", "ann@example.com"}, {"guestUid", a.uid}}).status, 403);
 

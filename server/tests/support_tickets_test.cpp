@@ -10,10 +10,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1";
-const std::string kOperator = "operator@demo.tolvaro.test";
 const std::string kSupport = "support@demo.tolvaro.test";
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kVisitorEmail = "dana.visitor@example.com";
 
 std::vector<documents::Document> listDocuments(TestServer& srv, const std::string& path) {

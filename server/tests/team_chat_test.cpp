@@ -9,10 +9,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
-const char* kStaff = "staff@demo.tolvaro.test";
 const char* kManager = "manager@demo.tolvaro.test";
-const char* kCashier = "cashier@demo.tolvaro.test";
 const std::string kChats = "internal_chat_conversations";
 
 std::string userId(TestServer& srv, const std::string& email) {

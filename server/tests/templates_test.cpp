@@ -6,7 +6,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const char* kOwner = "owner@demo.tolvaro.test";
 const std::string kInvoice = "/api/v1/admin/invoice-template";
 
 struct DocumentKind {

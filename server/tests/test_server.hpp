@@ -25,6 +25,18 @@ using nlohmann::json;
 
 inline const std::string kPassword = "Test-pass-1";
 
+// The API's paths and the demo's accounts.
+inline const std::string kApi = "/api/v1";
+inline const std::string kAdminApi = "/api/v1/admin";
+inline const std::string kMedicalApi = "/api/v1/admin/medical";
+inline const std::string kRealEstateApi = "/api/v1/admin/real-estate";
+inline const std::string kVendorApi = "/api/v1/admin/vendor";
+inline const std::string kOwner = "owner@demo.tolvaro.test";
+inline const std::string kCashier = "cashier@demo.tolvaro.test";
+inline const std::string kStaff = "staff@demo.tolvaro.test";
+inline const std::string kOperator = "operator@demo.tolvaro.test";
+inline const std::string kRealtyOwner = "realty@demo.tolvaro.test";
+
 struct Resp {
   int status = 0;
   json body;

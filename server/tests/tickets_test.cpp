@@ -7,10 +7,7 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
 const std::string kTechnician = "technician@demo.tolvaro.test";
-const std::string kCashier = "cashier@demo.tolvaro.test";
-const std::string kApi = "/api/v1";
 
 struct Desk : SignedIn {
   json list(const std::string& query = "") {

@@ -7,7 +7,6 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kApi = "/api/v1/admin/vendor";
 const std::string kVolt = "parts@demo.tolvaro.test";
 const std::string kRider = "rider@demo.tolvaro.test";
 const std::string kCourier = "courier@demo.tolvaro.test";
@@ -36,7 +35,7 @@ struct Selling {
 
   // The buyer's order of one line from Volt; answers its id.
   std::string order(const std::string& listing, int qty) {
-    Resp r = srv.post(kApi + "/orders",
+    Resp r = srv.post(kVendorApi + "/orders",
                       {{"vendorBusinessId", voltId()}, {"lines", json::array({{{"listingId", listing}, {"qty", qty}}})}},
                       buyer);
     EXPECT_EQ(r.status, 201) << r.raw;
@@ -51,19 +50,19 @@ struct Selling {
     return srv.login(email);
   }
   Resp setStatus(const std::string& id, const std::string& status, const std::string& token) {
-    return srv.patch(kApi + "/orders/" + id + "/status", {{"status", status}}, token);
+    return srv.patch(kVendorApi + "/orders/" + id + "/status", {{"status", status}}, token);
   }
   Resp assign(const std::string& id, const std::string& rider, const std::string& token) {
-    return srv.patch(kApi + "/orders/" + id + "/assign", {{"riderId", rider}}, token);
+    return srv.patch(kVendorApi + "/orders/" + id + "/assign", {{"riderId", rider}}, token);
   }
   std::string proof(const std::string& token) {
     return srv.upload(token, "proof.png", "\x89PNG fake", "image/png").value("url", "");
   }
   Resp pickUp(const std::string& id, const std::string& token) {
-    return srv.patch(kApi + "/rider/orders/" + id + "/pickup", json::object(), token);
+    return srv.patch(kVendorApi + "/rider/orders/" + id + "/pickup", json::object(), token);
   }
   Resp deliver(const std::string& id, const std::string& token, json body) {
-    return srv.patch(kApi + "/rider/orders/" + id + "/deliver", body, token);
+    return srv.patch(kVendorApi + "/rider/orders/" + id + "/deliver", body, token);
   }
   int64_t pendingProducts(const std::string& name) {
     Resp r = srv.get("/api/v1/admin/products?status=pending&search=" + name, buyer);
@@ -127,7 +126,7 @@ TEST(VendorOrders, TheStatusMachineMovesOnlyWhatItsCallerMayMove) {
 
 TEST(VendorOrders, CancellingGivesTheStockBackOnceAndDeletedListingsKeepTheLines) {
   Selling s;
-  Resp made = s.srv.post(kApi + "/listings", {{"productName", "Fixture Cable"}, {"basePrice", 2.5}, {"stock", 500}}, s.volt);
+  Resp made = s.srv.post(kVendorApi + "/listings", {{"productName", "Fixture Cable"}, {"basePrice", 2.5}, {"stock", 500}}, s.volt);
   ASSERT_EQ(made.status, 201) << made.raw;
   const std::string listing = made.body["data"]["id"];
   const std::string id = s.order(listing, 50);
@@ -139,7 +138,7 @@ TEST(VendorOrders, CancellingGivesTheStockBackOnceAndDeletedListingsKeepTheLines
 
   // A listing deleted after the order: the cancel still works and the order keeps its line.
   const std::string second = s.order(listing, 20);
-  ASSERT_EQ(s.srv.del(kApi + "/listings/" + listing, s.volt).status, 200);
+  ASSERT_EQ(s.srv.del(kVendorApi + "/listings/" + listing, s.volt).status, 200);
   EXPECT_EQ(s.setStatus(second, "confirmed", s.volt).status, 200);
   Resp cancelled = s.setStatus(second, "cancelled", s.volt);
   ASSERT_EQ(cancelled.status, 200) << cancelled.raw;
@@ -196,11 +195,11 @@ TEST(VendorOrders, DeliveryRecordsTheProofAndStocksTheBuyerOnce) {
   EXPECT_EQ(s.pendingProducts("Laptop%20Battery"), before + 1) << "stocked once";
 
   // The vendor sees the delivery record in its incoming list; the buyer sees the order delivered.
-  Resp incoming = s.srv.get(kApi + "/orders/incoming", s.volt);
+  Resp incoming = s.srv.get(kVendorApi + "/orders/incoming", s.volt);
   ASSERT_EQ(incoming.status, 200);
   EXPECT_EQ(incoming.body["data"][0]["id"], id);
   EXPECT_EQ(withoutSignature(incoming.body["data"][0]["proofImageUrl"]), photo);
-  EXPECT_EQ(s.srv.get(kApi + "/orders/mine", s.buyer).body["data"][0]["status"], "delivered");
+  EXPECT_EQ(s.srv.get(kVendorApi + "/orders/mine", s.buyer).body["data"][0]["status"], "delivered");
 }
 
 TEST(VendorOrders, RidersSeeAndCountOnlyTheirOwnAndAssigningNeedsARider) {
@@ -218,11 +217,11 @@ TEST(VendorOrders, RidersSeeAndCountOnlyTheirOwnAndAssigningNeedsARider) {
       {courier, {{"assigned", 1}, {"outForDelivery", 1}, {"delivered", 0}, {"total", 2}}},
   };
   for (const auto& c : counts) {
-    Resp d = s.srv.get(kApi + "/rider/dashboard", c.token);
+    Resp d = s.srv.get(kVendorApi + "/rider/dashboard", c.token);
     ASSERT_EQ(d.status, 200) << d.raw;
     EXPECT_EQ(d.body["data"], c.want);
   }
-  Resp mine = s.srv.get(kApi + "/rider/deliveries", rider);
+  Resp mine = s.srv.get(kVendorApi + "/rider/deliveries", rider);
   ASSERT_EQ(mine.status, 200);
   ASSERT_EQ(mine.body["data"].size(), 2u);
   for (const auto& o : mine.body["data"]) {
@@ -239,7 +238,7 @@ TEST(VendorOrders, RidersSeeAndCountOnlyTheirOwnAndAssigningNeedsARider) {
   const std::string waiting = mine.body["data"][0]["id"];
   EXPECT_EQ(s.pickUp(waiting, courier).status, 404);
   EXPECT_EQ(s.statusOf(waiting), "confirmed");
-  EXPECT_EQ(s.srv.get(kApi + "/rider/deliveries", s.srv.login("cashier@demo.tolvaro.test")).status, 403);
+  EXPECT_EQ(s.srv.get(kVendorApi + "/rider/deliveries", s.srv.login("cashier@demo.tolvaro.test")).status, 403);
 
   // Assigning: the delivery permission, the order's status and a real rider.
   const std::string clerk = s.employee("clerk@volt.test", {"access_vendor_seller"});
@@ -274,8 +273,8 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
     auto db = s.srv.app->services().db.acquire();
     db->query("DELETE FROM vendor_profiles WHERE business_id = ?", volt).run();
   }
-  EXPECT_TRUE(s.srv.get(kApi + "/profile", s.volt).body["data"].is_null());
-  EXPECT_EQ(s.srv.post(kApi + "/listings", {{"productName", "X"}, {"basePrice", 1}}, s.volt).status, 409)
+  EXPECT_TRUE(s.srv.get(kVendorApi + "/profile", s.volt).body["data"].is_null());
+  EXPECT_EQ(s.srv.post(kVendorApi + "/listings", {{"productName", "X"}, {"basePrice", 1}}, s.volt).status, 409)
       << "no profile, no listings";
   const std::string scan = s.srv.upload(s.volt, "id.pdf", "%PDF-1.4", "application/pdf").value("key", "");
   const std::string foreign = s.srv.upload(s.buyer, "id.pdf", "%PDF-1.4", "application/pdf").value("key", "");
@@ -288,7 +287,7 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
                      {"ownerNationalId", scan},
                      {"meta", {{"ISO Certification Number", "ISO 9001:2015"}}}};
   json tooMuchMeta = json::object();
-  for (int i = 0; i < 21; ++i) tooMuchMeta["k" + std::to_string(i)] = "v";
+  for (int i = 0; i < 21; ++i) tooMuchMeta[std::string("k").append(std::to_string(i))] = "v";
   struct Bad {
     const char* what;
     const char* key;
@@ -306,12 +305,12 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
   for (const auto& b : bad) {
     json body = good;
     body[b.key] = b.value;
-    Resp r = s.srv.post(kApi + "/profile", body, s.volt);
+    Resp r = s.srv.post(kVendorApi + "/profile", body, s.volt);
     EXPECT_EQ(r.status, 422) << b.what << ": " << r.raw;
   }
-  EXPECT_TRUE(s.srv.get(kApi + "/profile", s.volt).body["data"].is_null()) << "nothing stored";
+  EXPECT_TRUE(s.srv.get(kVendorApi + "/profile", s.volt).body["data"].is_null()) << "nothing stored";
 
-  Resp r = s.srv.post(kApi + "/profile", good, s.volt);
+  Resp r = s.srv.post(kVendorApi + "/profile", good, s.volt);
   ASSERT_EQ(r.status, 201) << r.raw;
   const json p = r.body["data"];
   EXPECT_EQ(p["status"], "active");
@@ -322,13 +321,13 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
   EXPECT_EQ(s.scalar("SELECT business_category FROM businesses WHERE id = ?", volt), "Retail");
   json update = good;
   update["businessDescription"] = "Parts and tools";
-  Resp again = s.srv.post(kApi + "/profile", update, s.volt);
+  Resp again = s.srv.post(kVendorApi + "/profile", update, s.volt);
   ASSERT_EQ(again.status, 200) << again.raw;
   EXPECT_EQ(again.body["data"]["businessDescription"], "Parts and tools");
 
   // The legal numbers stay with the vendor: a buyer's listings and orders never carry them.
-  const std::string listings = s.srv.get(kApi + "/marketplace", s.buyer).raw;
-  const std::string orders = s.srv.get(kApi + "/orders/mine", s.buyer).raw;
+  const std::string listings = s.srv.get(kVendorApi + "/marketplace", s.buyer).raw;
+  const std::string orders = s.srv.get(kVendorApi + "/orders/mine", s.buyer).raw;
   for (const std::string& secret : {std::string("VPW-1"), scan, std::string("ISO 9001")}) {
     EXPECT_EQ(listings.find(secret), std::string::npos) << secret;
     EXPECT_EQ(orders.find(secret), std::string::npos) << secret;
@@ -336,13 +335,13 @@ TEST(VendorProfile, LiveAtOnceValidatedNeverSelfCategorisedAndFrozenWhenSuspende
 
   // A suspended vendor changes neither its profile nor its listings.
   const std::string spares = s.srv.login("spares@demo.tolvaro.test");
-  const std::string before = s.srv.get(kApi + "/profile", spares).raw;
-  EXPECT_EQ(s.srv.post(kApi + "/profile", {{"registrationNumber", "a"}, {"taxId", "b"}, {"ownerNationalId", "c"}}, spares).status, 409);
-  EXPECT_EQ(s.srv.get(kApi + "/profile", spares).raw, before);
+  const std::string before = s.srv.get(kVendorApi + "/profile", spares).raw;
+  EXPECT_EQ(s.srv.post(kVendorApi + "/profile", {{"registrationNumber", "a"}, {"taxId", "b"}, {"ownerNationalId", "c"}}, spares).status, 409);
+  EXPECT_EQ(s.srv.get(kVendorApi + "/profile", spares).raw, before);
   const std::string cheap = s.listingId("Cheap Phone Battery");
-  EXPECT_EQ(s.srv.patch(kApi + "/listings/" + cheap, {{"isActive", false}}, spares).status, 409);
+  EXPECT_EQ(s.srv.patch(kVendorApi + "/listings/" + cheap, {{"isActive", false}}, spares).status, 409);
   EXPECT_EQ(s.scalar("SELECT is_active FROM vendor_listings WHERE id = ?", cheap), "1");
-  EXPECT_EQ(s.srv.get(kApi + "/profile", s.buyer).status, 403) << "a business that does not sell";
+  EXPECT_EQ(s.srv.get(kVendorApi + "/profile", s.buyer).status, 403) << "a business that does not sell";
 }
 
 TEST(VendorListings, RulesRefuseBadListingsAndOnlyTheOwnerChangesThem) {
@@ -387,12 +386,12 @@ TEST(VendorListings, RulesRefuseBadListingsAndOnlyTheOwnerChangesThem) {
   for (const auto& b : bad) {
     json body = good;
     body[b.key] = b.value;
-    Resp r = s.srv.post(kApi + "/listings", body, s.volt);
+    Resp r = s.srv.post(kVendorApi + "/listings", body, s.volt);
     EXPECT_EQ(r.status, b.status) << b.what << ": " << r.raw;
   }
   EXPECT_EQ(s.scalar(count), before);
 
-  Resp r = s.srv.post(kApi + "/listings", good, s.volt);
+  Resp r = s.srv.post(kVendorApi + "/listings", good, s.volt);
   ASSERT_EQ(r.status, 201) << r.raw;
   const json l = r.body["data"];
   EXPECT_EQ(l["unit"], "piece");
@@ -403,24 +402,24 @@ TEST(VendorListings, RulesRefuseBadListingsAndOnlyTheOwnerChangesThem) {
   const std::string id = l["id"];
 
   // The switch changes the one field; another vendor's listing is not found.
-  Resp off = s.srv.patch(kApi + "/listings/" + id, {{"isActive", false}}, s.volt);
+  Resp off = s.srv.patch(kVendorApi + "/listings/" + id, {{"isActive", false}}, s.volt);
   ASSERT_EQ(off.status, 200) << off.raw;
   EXPECT_EQ(off.body["data"]["isActive"], false);
   EXPECT_EQ(off.body["data"]["basePrice"], 80);
   EXPECT_EQ(off.body["data"]["priceTiers"].size(), 2u);
-  EXPECT_EQ(s.srv.patch(kApi + "/listings/" + id, {{"basePrice", -3}}, s.volt).status, 422);
+  EXPECT_EQ(s.srv.patch(kVendorApi + "/listings/" + id, {{"basePrice", -3}}, s.volt).status, 422);
   const std::string screenco = s.srv.login("screens@demo.tolvaro.test");
-  EXPECT_EQ(s.srv.patch(kApi + "/listings/" + id, {{"isActive", true}}, screenco).status, 404);
-  EXPECT_EQ(s.srv.del(kApi + "/listings/" + id, screenco).status, 404);
+  EXPECT_EQ(s.srv.patch(kVendorApi + "/listings/" + id, {{"isActive", true}}, screenco).status, 404);
+  EXPECT_EQ(s.srv.del(kVendorApi + "/listings/" + id, screenco).status, 404);
   EXPECT_EQ(s.scalar("SELECT is_active FROM vendor_listings WHERE id = ?", id), "0");
-  const json mine = s.srv.get(kApi + "/listings", s.volt).body["data"];
+  const json mine = s.srv.get(kVendorApi + "/listings", s.volt).body["data"];
   EXPECT_EQ(mine.back()["id"], id);
   EXPECT_EQ(mine.size(), 5u) << "the seeded four, the inactive one included, and the new one";
 }
 
 TEST(VendorDashboard, SellerCountsAndTheBuyersFiguresForABuyerOnly) {
   Selling s;
-  Resp r = s.srv.get(kApi + "/dashboard", s.volt);
+  Resp r = s.srv.get(kVendorApi + "/dashboard", s.volt);
   ASSERT_EQ(r.status, 200) << r.raw;
   const json d = r.body["data"];
   // Volt's seeded orders: delivered, confirmed, pending.
@@ -435,7 +434,7 @@ TEST(VendorDashboard, SellerCountsAndTheBuyersFiguresForABuyerOnly) {
   EXPECT_EQ(d["buyerStats"]["recentOrders"], json::array());
 
   const std::string clerk = s.employee("clerk@volt.test", {"access_vendor_seller"});
-  Resp c = s.srv.get(kApi + "/dashboard", clerk);
+  Resp c = s.srv.get(kVendorApi + "/dashboard", clerk);
   ASSERT_EQ(c.status, 200) << c.raw;
   EXPECT_TRUE(c.body["data"]["buyerStats"].is_null());
 }

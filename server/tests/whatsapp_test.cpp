@@ -170,7 +170,7 @@ TEST(WhatsApp, TheLatestFiveHundredMessagesOldestFirst) {
   TestServer srv(configure);
   SignedIn me{srv, srv.login(kOutreach)};
   std::vector<Msg> many;
-  for (int i = 1; i <= 505; ++i) many.push_back({"wamid.bulk" + std::to_string(i), "15550003333", "n" + std::to_string(i)});
+  for (int i = 1; i <= 505; ++i) many.push_back({std::string("wamid.bulk").append(std::to_string(i)), "15550003333", std::string("n").append(std::to_string(i))});
   ASSERT_EQ(deliverSigned(srv, delivery(many)).status, 200);
   json messages = me.data("/whatsapp/messages/15550003333")["messages"];
   ASSERT_EQ(messages.size(), 500u);

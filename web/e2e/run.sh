@@ -2,7 +2,8 @@
 # Browser tests: seeds the demo platform once into a template folder, then runs every *.test.mjs here (or
 # only the files named as arguments) on E2E_WORKERS workers (default: half the cores, 2 to 4), each file
 # with node's test runner (Playwright driving Debian's Chromium) against a server of its own started on a
-# copy of that template. The server is the release build; the web app is the one `make web` builds.
+# copy of that template. The server is the one in $BUILD (`make test` passes its sanitized build; `make cpp`
+# builds a release one in build/); the web app is the one `make web` builds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

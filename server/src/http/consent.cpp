@@ -1,6 +1,7 @@
 #include "http/consent.hpp"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "core/crypto.hpp"
 
@@ -22,18 +23,42 @@ std::string escapeHtml(const std::string& s) {
   return out;
 }
 
+namespace {
+
+bool isAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// "http(s)://host[:port]" of a value that is that, then nothing or "/" and a line; "" for anything else.
+std::string originOf(const std::string& v) {
+  size_t i = v.rfind("https://", 0) == 0 ? 8 : v.rfind("http://", 0) == 0 ? 7 : 0;
+  if (i == 0) return {};
+  const size_t hostStart = i;
+  while (i < v.size() && (isAlnum(v[i]) || v[i] == '.' || v[i] == '-')) ++i;
+  if (i == hostStart) return {};
+  if (i < v.size() && v[i] == ':') {
+    size_t digits = 0;
+    while (i + 1 + digits < v.size() && std::isdigit(static_cast<unsigned char>(v[i + 1 + digits]))) ++digits;
+    if (digits < 1 || digits > 5) return {};
+    i += 1 + digits;
+  }
+  if (i < v.size() && v[i] != '/') return {};
+  if (v.find_first_of("\r\n", i) != std::string::npos) return {};
+  return v.substr(0, i);
+}
+
+}  // namespace
+
 bool isAppPath(const std::string& p) {
-  static const std::regex path(R"(^/[A-Za-z0-9._~\-/]{0,199}$)");
-  return p.size() <= 200 && std::regex_match(p, path) && p.rfind("//", 0) != 0 && p.find("/../") == std::string::npos;
+  // "/" and at most 199 of A-Z a-z 0-9 . _ ~ - /
+  const auto allowed = [](char c) { return isAlnum(c) || c == '.' || c == '_' || c == '~' || c == '-' || c == '/'; };
+  return p.size() <= 200 && !p.empty() && p[0] == '/' && std::all_of(p.begin() + 1, p.end(), allowed) &&
+         p.rfind("//", 0) != 0 && p.find("/../") == std::string::npos;
 }
 
 std::string askingOrigin(const Ctx& ctx) {
-  static const std::regex origin(R"(^(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?)(/.*)?$)");
   for (const char* header : {"Origin", "Referer"}) {
-    std::smatch m;
     std::string v = ctx.req.get_header_value(header);
     if (v.size() > 2000) continue;
-    if (std::regex_match(v, m, origin)) return m[1];
+    if (std::string origin = originOf(v); !origin.empty()) return origin;
   }
   return {};
 }

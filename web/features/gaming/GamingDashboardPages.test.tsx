@@ -162,8 +162,8 @@ describe('the owner dashboard lounge panel', () => {
 
 describe('the gaming tickets page', () => {
   it('creates a ticket once per key from a rate added inline, picks that rate, prints the card and counts down', async () => {
-    const now = Date.now()
-    const created = {
+    // The ticket runs from the moment the server creates it; the countdown is read well within its first half minute.
+    const createdAt = (now: number) => ({
       id: 'k1',
       ticketNumber: 'GT-00001',
       ticketName: 'Birthday <b>Party</b>',
@@ -173,9 +173,9 @@ describe('the gaming tickets page', () => {
       currency: 'USD',
       durationMinutes: 60,
       startTime: new Date(now).toISOString(),
-      expiresAt: new Date(now + 59 * 60_000 + 5_000).toISOString(),
+      expiresAt: new Date(now + 59 * 60_000 + 35_000).toISOString(),
       status: 'Active',
-    }
+    })
     let listed: unknown[] = []
     const rates = [{ id: 'r-old', label: '1 Hour', durationMinutes: 60, price: 5, currency: null, isActive: true }]
     const calls = mockServer((method, path) => {
@@ -187,6 +187,7 @@ describe('the gaming tickets page', () => {
         return { status: 201, body: { data: rate } }
       }
       if (method === 'POST' && path === '/admin/gaming-tickets') {
+        const created = createdAt(Date.now())
         listed = [created]
         return { status: 201, body: { data: created, serverTime: Date.now() } }
       }
@@ -228,6 +229,6 @@ describe('the gaming tickets page', () => {
     const row = (await screen.findByText('GT-00001')).closest('tr') as HTMLElement
     expect(within(row).getByText('Walk-in')).toBeTruthy()
     expect(within(row).getByText('1h')).toBeTruthy()
-    expect(within(row).getByText(/^59:0\d$/)).toBeTruthy()
+    expect(within(row).getByText(/^59:[0-3]\d$/)).toBeTruthy()
   })
 })

@@ -13,6 +13,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/affiliate/affiliate.hpp"
+#include "features/affiliate/request_text.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 #include "seed/seed.hpp"
@@ -39,12 +40,6 @@ http::Handler superAdmin(http::Reply (*handler)(Ctx&)) {
     superAdminOnly(ctx);
     return handler(ctx);
   };
-}
-
-std::string optText(const json& b, const char* key, size_t max = http::kMaxText) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return {};
-  return http::trim(http::textValue(*it, key, max));
 }
 
 std::string readEmail(const json& b) {
@@ -193,7 +188,7 @@ http::Reply setAffiliateStatus(Ctx& ctx) {
 
 // --------------------------------------------------------------------------------------- payouts
 
-http::Reply listPayouts(Ctx& ctx) {
+http::Reply listPayoutRequests(Ctx& ctx) {
   const std::string status = statusQuery(ctx, kPayoutStatuses);
   auto s = ctx.db.query(
       "SELECT p.id, u.id, u.name, p.amount_cents, p.status, p.admin_notes, p.created_at FROM affiliate_payouts p "
@@ -249,7 +244,7 @@ void registerAdmin(Registry& reg) {
   reg.route("POST", base + "/applications/{id}/reject", guard, superAdmin(rejectApplication));
   reg.route("GET", base + "/affiliates", guard, superAdmin(listAffiliates));
   reg.route("PATCH", base + "/affiliates/{id}/status", guard, superAdmin(setAffiliateStatus));
-  reg.route("GET", base + "/payout-requests", guard, superAdmin(listPayouts));
+  reg.route("GET", base + "/payout-requests", guard, superAdmin(listPayoutRequests));
   reg.route("POST", base + "/payout-requests/{id}/mark-paid", guard, superAdmin(markPaid));
   reg.route("POST", base + "/payout-requests/{id}/reject", guard, superAdmin(rejectPayout));
 }

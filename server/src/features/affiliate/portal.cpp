@@ -9,6 +9,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/affiliate/affiliate.hpp"
+#include "features/affiliate/request_text.hpp"
 #include "features/platform/businesses.hpp"
 #include "features/platform/settings.hpp"
 #include "http/validate.hpp"
@@ -27,12 +28,6 @@ using nlohmann::json;
 std::string me(const Ctx& ctx) {
   if (ctx.user().role != "affiliate") fail(403, "For affiliates only");
   return ctx.user().userId;
-}
-
-std::string optText(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null()) return {};
-  return http::trim(http::textValue(*it, key));
 }
 
 std::string filled(const json& b, const char* key, const char* blank) {

@@ -32,7 +32,7 @@ using http::Reply;
 using nlohmann::json;
 
 const char* const kCounter = "supplier_bills";
-const std::vector<std::string> kStatuses = {"Draft", "Pending", "Partial", "Paid", "Overdue"};
+const std::vector<std::string> kBillStatuses = {"Draft", "Pending", "Partial", "Paid", "Overdue"};
 const std::vector<std::string> kMethods = {"Cash", "Bank Transfer", "Cheque", "Card", "Other"};
 
 bool oneOf(const std::vector<std::string>& list, const std::string& v) {
@@ -41,7 +41,7 @@ bool oneOf(const std::vector<std::string>& list, const std::string& v) {
 
 // ------------------------------------------------------------------------------------------ reading
 
-const json* field(const json& b, const char* key) {
+const json* bodyField(const json& b, const char* key) {
   auto it = b.find(key);
   return it == b.end() ? nullptr : &*it;
 }
@@ -140,7 +140,7 @@ struct Bill {
   std::optional<std::string> supplierId, supplierName, notes;
 };
 
-std::optional<Bill> stored(store::Connection& db, const std::string& businessId, const std::string& id) {
+std::optional<Bill> storedBill(store::Connection& db, const std::string& businessId, const std::string& id) {
   auto s = db.query("SELECT title, amount_cents, issue_date, due_date, supplier_id, supplier_name, notes "
                     "FROM supplier_bills WHERE id = ? AND business_id = ?",
                     id, businessId);
@@ -150,18 +150,18 @@ std::optional<Bill> stored(store::Connection& db, const std::string& businessId,
 }
 
 // The body over `b` (a new bill starts empty): every field on create, those present on a change.
-void applyBody(store::Connection& db, const std::string& businessId, const json& body, Bill& b, bool creating) {
+void applyBillBody(store::Connection& db, const std::string& businessId, const json& body, Bill& b, bool creating) {
   auto present = [&](const char* key) { return creating || body.contains(key); };
   if (present("title")) {
-    const json* v = field(body, "title");
+    const json* v = bodyField(body, "title");
     if (!v || v->is_null()) fail(422, "title is required");
     if (!v->is_string()) fail(422, "title must be text");
     b.title = http::trim(http::textValue(*v, "title"));
     if (b.title.empty()) fail(422, "title is required");
   }
-  if (present("amount")) b.amountCents = positiveCents(field(body, "amount"), "amount");
-  if (present("issueDate")) b.issueDate = dayOf(field(body, "issueDate"), "issueDate");
-  if (present("dueDate")) b.dueDate = dayOf(field(body, "dueDate"), "dueDate");
+  if (present("amount")) b.amountCents = positiveCents(bodyField(body, "amount"), "amount");
+  if (present("issueDate")) b.issueDate = dayOf(bodyField(body, "issueDate"), "issueDate");
+  if (present("dueDate")) b.dueDate = dayOf(bodyField(body, "dueDate"), "dueDate");
   if (b.dueDate < b.issueDate) fail(422, "dueDate must not be before issueDate");
   if (body.contains("supplierId")) {
     const json& v = body["supplierId"];
@@ -178,7 +178,7 @@ void applyBody(store::Connection& db, const std::string& businessId, const json&
       b.supplierName = s.isNull(0) ? std::string() : s.text(0);
     }
   }
-  if (body.contains("notes")) b.notes = notesOf(field(body, "notes"));
+  if (body.contains("notes")) b.notes = notesOf(bodyField(body, "notes"));
 }
 
 int64_t paidCents(store::Connection& db, const std::string& billId) {
@@ -188,7 +188,7 @@ int64_t paidCents(store::Connection& db, const std::string& billId) {
 
 // ------------------------------------------------------------------------------------------ handlers
 
-Reply list(Ctx& ctx) {
+Reply listBills(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   auto filter = [&](const char* key) {
     std::string v = http::trim(ctx.query(key));
@@ -198,7 +198,7 @@ Reply list(Ctx& ctx) {
   for (const auto& [key, v] : {std::pair{"from", &from}, std::pair{"to", &to}}) {
     if (!v->empty() && http::leadingDate(*v) != *v) fail(400, std::string(key) + " must be a date (YYYY-MM-DD)");
   }
-  if (!status.empty() && !oneOf(kStatuses, status))
+  if (!status.empty() && !oneOf(kBillStatuses, status))
     fail(400, "status must be Draft, Pending, Partial, Paid or Overdue");
   const std::string today = localToday(ctx.db, businessId, ctx.now());
   auto s = ctx.db.query(kRows +
@@ -237,12 +237,12 @@ Reply aging(Ctx& ctx) {
   return http::ok({{"totalOutstanding", money(total)}, {"summary", std::move(summary)}, {"bills", std::move(bills)}});
 }
 
-Reply create(Ctx& ctx) {
+Reply createBill(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& body = ctx.object();
   Bill b;
   store::Transaction tx(ctx.db);
-  applyBody(ctx.db, businessId, body, b, true);
+  applyBillBody(ctx.db, businessId, body, b, true);
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   const std::string number = resources::nextRecordNumber(ctx.db, kCounter, businessId, "BILL-");
@@ -257,14 +257,14 @@ Reply create(Ctx& ctx) {
   return http::created(saved, "Bill created");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateBill(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& body = ctx.object();
   store::Transaction tx(ctx.db);
-  auto b = stored(ctx.db, businessId, id);
+  auto b = storedBill(ctx.db, businessId, id);
   if (!b) fail(404, "Bill not found");
-  applyBody(ctx.db, businessId, body, *b, false);
+  applyBillBody(ctx.db, businessId, body, *b, false);
   const int64_t paid = paidCents(ctx.db, id);
   if (b->amountCents < paid) fail(422, "amount must not be less than what was paid (" + moneyText(paid) + ")");
   ctx.db.query("UPDATE supplier_bills SET title = ?, amount_cents = ?, issue_date = ?, due_date = ?, supplier_id = ?, "
@@ -282,18 +282,18 @@ Reply pay(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   const json& body = ctx.object();
   return http::idempotentWrite(ctx, [&] {
-    auto b = stored(ctx.db, businessId, id);
+    auto b = storedBill(ctx.db, businessId, id);
     if (!b) fail(404, "Bill not found");
     const int64_t due = b->amountCents - paidCents(ctx.db, id);
     if (due <= 0) fail(409, "This bill is already paid");
-    const int64_t cents = positiveCents(field(body, "amount"), "amount");
+    const int64_t cents = positiveCents(bodyField(body, "amount"), "amount");
     if (cents > due) fail(422, "Payment is more than the amount due (" + moneyText(due) + ")");
-    const std::string date = dayOf(field(body, "paymentDate"), "paymentDate");
-    const json* m = field(body, "paymentMethod");
+    const std::string date = dayOf(bodyField(body, "paymentDate"), "paymentDate");
+    const json* m = bodyField(body, "paymentMethod");
     if (!m || m->is_null()) fail(422, "paymentMethod is required");
     if (!m->is_string() || !oneOf(kMethods, m->get<std::string>()))
       fail(422, "paymentMethod must be Cash, Bank Transfer, Cheque, Card or Other");
-    const auto notes = notesOf(field(body, "notes"));
+    const auto notes = notesOf(bodyField(body, "notes"));
     const std::string at = isoTime(ctx.now());
     ctx.db.query("INSERT INTO supplier_bill_payments(id, business_id, bill_id, amount_cents, payment_date, "
                  "payment_method, notes, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -306,12 +306,12 @@ Reply pay(Ctx& ctx) {
   });
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeBill(Ctx& ctx) {
   return deleteOwnRow(ctx, "supplier_bills", businessOf(ctx), ctx.param("id"), "Bill not found", "Bill deleted",
                       {{"title", "title"}});
 }
 
-Reply bulkRemove(Ctx& ctx) {
+Reply bulkRemoveBills(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const auto ids = http::idList(ctx.object(), "bill");
   int deleted = 0;
@@ -351,12 +351,12 @@ void billsReleaseSupplier(store::Connection& db, const std::string& businessId, 
 
 void registerBills(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_supplier_bills"}};
-  reg.route("GET", "/admin/supplier-bills", manage, list);
+  reg.route("GET", "/admin/supplier-bills", manage, listBills);
   reg.route("GET", "/admin/supplier-bills/aging", manage, aging);
-  reg.route("POST", "/admin/supplier-bills", manage, create);
-  reg.route("DELETE", "/admin/supplier-bills/bulk", manage, bulkRemove);
-  reg.route("PATCH", "/admin/supplier-bills/{id}", manage, update);
-  reg.route("DELETE", "/admin/supplier-bills/{id}", manage, remove);
+  reg.route("POST", "/admin/supplier-bills", manage, createBill);
+  reg.route("DELETE", "/admin/supplier-bills/bulk", manage, bulkRemoveBills);
+  reg.route("PATCH", "/admin/supplier-bills/{id}", manage, updateBill);
+  reg.route("DELETE", "/admin/supplier-bills/{id}", manage, removeBill);
   reg.route("POST", "/admin/supplier-bills/{id}/payments", manage, pay);
 }
 

@@ -44,7 +44,7 @@ struct Budget {
   std::optional<std::string> notes;
 };
 
-const std::string kSelect =
+const std::string kBudgetSelect =
     "SELECT b.id, b.name, b.period, b.start_date, b.end_date, b.amount, b.currency, b.amount_usd, b.notes, "
     "b.created_at, b.updated_at, (SELECT TOTAL(e.amount_usd) FROM expenses e WHERE e.business_id = b.business_id "
     "AND e.budget_id = b.id AND e.status = 'Approved') FROM budgets b WHERE b.business_id = ?";
@@ -83,7 +83,7 @@ json budgetJson(const Budget& b) {
 }
 
 std::optional<Budget> find(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " AND b.id = ?", businessId, id);
+  auto s = db.query(kBudgetSelect + " AND b.id = ?", businessId, id);
   if (!s.step()) return std::nullopt;
   return budgetOf(s);
 }
@@ -94,22 +94,22 @@ Budget require(store::Connection& db, const std::string& businessId, const std::
   return *b;
 }
 
-json field(const json& body, const char* key) { return body.contains(key) ? body[key] : json(nullptr); }
+json fieldOrNull(const json& body, const char* key) { return body.contains(key) ? body[key] : json(nullptr); }
 
 // The body over `b` (a new budget starts empty); every rule of a stored budget checked.
-void applyBody(Ctx& ctx, const std::string& businessId, const json& body, Budget& b, bool creating) {
+void applyBudgetBody(Ctx& ctx, const std::string& businessId, const json& body, Budget& b, bool creating) {
   auto present = [&](const char* key) { return creating || body.contains(key); };
   if (present("name")) b.name = http::trim(http::needString(body, "name"));
   if (present("period")) {
-    const json v = field(body, "period");
+    const json v = fieldOrNull(body, "period");
     b.period = v.is_null() ? "monthly" : http::trim(http::textValue(v, "period"));
     if (std::find(kPeriods.begin(), kPeriods.end(), b.period) == kPeriods.end())
       fail(422, "period must be monthly, yearly or custom");
   }
-  if (present("startDate")) b.startDate = readDate(field(body, "startDate"), "startDate");
-  if (present("endDate")) b.endDate = readDate(field(body, "endDate"), "endDate");
+  if (present("startDate")) b.startDate = readDate(fieldOrNull(body, "startDate"), "startDate");
+  if (present("endDate")) b.endDate = readDate(fieldOrNull(body, "endDate"), "endDate");
   if (b.endDate < b.startDate) fail(422, "endDate must not be before startDate");
-  if (present("amount")) b.amount = readAmount(field(body, "amount"), "amount");
+  if (present("amount")) b.amount = readAmount(fieldOrNull(body, "amount"), "amount");
   if (auto it = body.find("currency"); it != body.end() && !it->is_null()) {
     b.currency = readCurrency(*it, "currency");
   } else if (creating) {
@@ -124,13 +124,13 @@ void applyBody(Ctx& ctx, const std::string& businessId, const json& body, Budget
   }
 }
 
-Reply list(Ctx& ctx) {
+Reply listBudgets(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string from = http::trim(ctx.query("from")), to = http::trim(ctx.query("to"));
   for (const auto& [key, v] : {std::pair{"from", &from}, std::pair{"to", &to}}) {
     if (!v->empty() && http::leadingDate(*v) != *v) fail(400, std::string(key) + " must be a date (YYYY-MM-DD)");
   }
-  auto s = ctx.db.query(kSelect + " AND (? = '' OR b.end_date >= ?) AND (? = '' OR b.start_date <= ?)"
+  auto s = ctx.db.query(kBudgetSelect + " AND (? = '' OR b.end_date >= ?) AND (? = '' OR b.start_date <= ?)"
                                   " ORDER BY b.start_date DESC, b.created_at DESC, b.rowid DESC",
                         businessId, from, from, to, to);
   json items = json::array();
@@ -197,12 +197,12 @@ Reply summary(Ctx& ctx) {
                    {"netProfit", cents(revenue - spent)}});
 }
 
-Reply create(Ctx& ctx) {
+Reply createBudget(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& body = ctx.object();
   return http::idempotentWrite(ctx, [&] {
     Budget b;
-    applyBody(ctx, businessId, body, b, true);
+    applyBudgetBody(ctx, businessId, body, b, true);
     const std::string id = resources::newId(ctx.now());
     const std::string at = isoTime(ctx.now());
     ctx.db.query("INSERT INTO budgets(id, business_id, name, period, start_date, end_date, amount, currency, amount_usd, "
@@ -220,21 +220,21 @@ void applyRateUpdate(const json& body, Budget& b) {
     if (it.key() != "amountInUSD" && it.key() != "basis") fail(400, "a rate update holds only amountInUSD and basis");
   const json& basis = body["basis"];
   if (!basis.is_object()) fail(400, "basis must be an object");
-  const double amount = readAmount(field(basis, "amount"), "basis.amount");
-  const std::string currency = readCurrency(field(basis, "currency"), "basis.currency");
-  b.amountInUSD = readAmount(field(body, "amountInUSD"), "amountInUSD");
+  const double amount = readAmount(fieldOrNull(basis, "amount"), "basis.amount");
+  const std::string currency = readCurrency(fieldOrNull(basis, "currency"), "basis.currency");
+  b.amountInUSD = readAmount(fieldOrNull(body, "amountInUSD"), "amountInUSD");
   if (amount != b.amount || currency != b.currency)
     fail(409, "The budget's amount or currency changed since this rate was computed");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateBudget(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& body = ctx.object();
   store::Transaction tx(ctx.db);
   Budget b = require(ctx.db, businessId, id);
   if (body.contains("basis")) applyRateUpdate(body, b);
-  else applyBody(ctx, businessId, body, b, false);
+  else applyBudgetBody(ctx, businessId, body, b, false);
   ctx.db.query("UPDATE budgets SET name = ?, period = ?, start_date = ?, end_date = ?, amount = ?, currency = ?, "
                "amount_usd = ?, notes = ?, updated_at = ? WHERE id = ? AND business_id = ?",
                b.name, b.period, b.startDate, b.endDate, b.amount, b.currency, b.amountInUSD, b.notes,
@@ -251,7 +251,7 @@ bool removeOne(store::Connection& db, const std::string& businessId, const std::
   return db.query("DELETE FROM budgets WHERE id = ? AND business_id = ?", id, businessId).run() > 0;
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeBudget(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   store::Transaction tx(ctx.db);
   keepRemovedLabels(
@@ -262,7 +262,7 @@ Reply remove(Ctx& ctx) {
   return http::ok(json{{"id", ctx.param("id")}}, "Budget deleted");
 }
 
-Reply bulkRemove(Ctx& ctx) {
+Reply bulkRemoveBudgets(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const auto ids = http::idList(ctx.object(), "budget");
   int deleted = 0;
@@ -277,15 +277,15 @@ Reply bulkRemove(Ctx& ctx) {
 
 void registerBudgets(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_budgets"}};
-  reg.route("GET", "/admin/budgets", manage, list);
-  reg.route("POST", "/admin/budgets", manage, create);
-  reg.route("DELETE", "/admin/budgets/bulk", manage, bulkRemove);
+  reg.route("GET", "/admin/budgets", manage, listBudgets);
+  reg.route("POST", "/admin/budgets", manage, createBudget);
+  reg.route("DELETE", "/admin/budgets/bulk", manage, bulkRemoveBudgets);
   reg.route("GET", "/admin/budgets/{id}", manage, [](Ctx& ctx) {
     return http::ok(budgetJson(require(ctx.db, businessOf(ctx), ctx.param("id"))));
   });
   reg.route("GET", "/admin/budgets/{id}/summary", manage, summary);
-  reg.route("PATCH", "/admin/budgets/{id}", manage, update);
-  reg.route("DELETE", "/admin/budgets/{id}", manage, remove);
+  reg.route("PATCH", "/admin/budgets/{id}", manage, updateBudget);
+  reg.route("DELETE", "/admin/budgets/{id}", manage, removeBudget);
 }
 
 }  // namespace tolvaro::finance

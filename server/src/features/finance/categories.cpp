@@ -41,14 +41,14 @@ std::optional<std::string> readColour(const json& body) {
   return colour;
 }
 
-Reply list(Ctx& ctx) {
+Reply listCategories(Ctx& ctx) {
   auto s = ctx.db.query("SELECT " + kColumns + " WHERE business_id = ? ORDER BY created_at, rowid", businessOf(ctx));
   json out = json::array();
   while (s.step()) out.push_back(categoryOf(s));
   return http::ok(out);
 }
 
-Reply create(Ctx& ctx) {
+Reply createCategory(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   const std::string name = http::trim(http::needString(b, "name"));
@@ -66,7 +66,7 @@ Reply create(Ctx& ctx) {
   return http::created(saved, "Category created");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateCategory(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -95,7 +95,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Category updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeCategory(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -110,10 +110,10 @@ Reply remove(Ctx& ctx) {
 
 void registerCategories(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_budgets"}};
-  reg.route("GET", "/admin/expense-categories", {http::Access::Business, {"manage_budgets", "manage_projects"}}, list);
-  reg.route("POST", "/admin/expense-categories", manage, create);
-  reg.route("PATCH", "/admin/expense-categories/{id}", manage, update);
-  reg.route("DELETE", "/admin/expense-categories/{id}", manage, remove);
+  reg.route("GET", "/admin/expense-categories", {http::Access::Business, {"manage_budgets", "manage_projects"}}, listCategories);
+  reg.route("POST", "/admin/expense-categories", manage, createCategory);
+  reg.route("PATCH", "/admin/expense-categories/{id}", manage, updateCategory);
+  reg.route("DELETE", "/admin/expense-categories/{id}", manage, removeCategory);
 }
 
 }  // namespace tolvaro::finance

@@ -28,14 +28,14 @@ const DemoEmployee kEmployees[] = {
     {"Devon Developer", "developer@studio.demo.tolvaro.test", "STU-002", "Web Developer", 3800, false},
 };
 
-struct DemoExpense {
+struct DashboardExpense {
   const char* title;
   double amount;
   const char* currency;
   int daysAgo;
   const char* status;
 };
-const DemoExpense kExpenses[] = {
+const DashboardExpense kExpenses[] = {
     {"Studio rent", 1400, "USD", 3, "Approved"},
     {"Design software seats", 240, "USD", 8, "Approved"},
     {"Client lunch", 95, "EUR", 4, "Pending"},

@@ -26,7 +26,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::vector<std::string> kStatuses = {kPending, kApproved, kRejected};
+const std::vector<std::string> kExpenseStatuses = {kPending, kApproved, kRejected};
 
 struct Expense {
   std::string title, currency, expenseDate, status;
@@ -34,7 +34,7 @@ struct Expense {
   std::optional<std::string> categoryId, budgetId, notes, receiptUrl, adminNotes;
 };
 
-const std::string kSelect =
+const std::string kExpenseSelect =
     "SELECT e.id, e.title, e.amount, e.currency, e.amount_usd, e.expense_date, c.id, c.name, b.id, b.name, e.notes, "
     "e.receipt_url, e.status, e.admin_notes, e.created_at, e.updated_at FROM expenses e "
     "LEFT JOIN expense_categories c ON c.id = e.category_id AND c.business_id = e.business_id "
@@ -67,12 +67,12 @@ json expenseOf(const store::Stmt& s) {
 }
 
 json expenseJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " AND e.id = ?", businessId, id);
+  auto s = db.query(kExpenseSelect + " AND e.id = ?", businessId, id);
   if (!s.step()) fail(404, "Expense not found");
   return expenseOf(s);
 }
 
-std::optional<Expense> stored(store::Connection& db, const std::string& businessId, const std::string& id) {
+std::optional<Expense> storedExpense(store::Connection& db, const std::string& businessId, const std::string& id) {
   auto s = db.query("SELECT title, amount, currency, amount_usd, expense_date, category_id, budget_id, notes, "
                     "receipt_url, status, admin_notes FROM expenses WHERE id = ? AND business_id = ?",
                     id, businessId);
@@ -102,7 +102,7 @@ void requireOwn(store::Connection& db, const std::string& table, const std::stri
 }
 
 // The body over `e` (a new expense starts empty); every rule of a stored expense checked.
-void applyBody(Ctx& ctx, const std::string& businessId, const json& b, Expense& e, bool creating) {
+void applyExpenseBody(Ctx& ctx, const std::string& businessId, const json& b, Expense& e, bool creating) {
   auto present = [&](const char* key) { return creating || b.contains(key); };
   if (present("title")) e.title = http::trim(http::needString(b, "title"));
   if (present("amount")) e.amount = readAmount(b.contains("amount") ? b["amount"] : json(nullptr), "amount");
@@ -115,7 +115,7 @@ void applyBody(Ctx& ctx, const std::string& businessId, const json& b, Expense& 
   if (present("status")) {
     auto it = b.find("status");
     e.status = it == b.end() || it->is_null() ? kApproved : http::trim(http::textValue(*it, "status"));
-    if (std::find(kStatuses.begin(), kStatuses.end(), e.status) == kStatuses.end())
+    if (std::find(kExpenseStatuses.begin(), kExpenseStatuses.end(), e.status) == kExpenseStatuses.end())
       fail(422, "status must be Pending, Approved or Rejected");
   }
   if (b.contains("categoryId")) e.categoryId = optionalText(b, "categoryId", http::kMaxText);
@@ -136,7 +136,7 @@ void applyBody(Ctx& ctx, const std::string& businessId, const json& b, Expense& 
   requireOwn(ctx.db, "budgets", businessId, e.budgetId, "budgetId", "budget");
 }
 
-Reply list(Ctx& ctx) {
+Reply listExpenses(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   auto filter = [&](const char* key) {
     std::string v = http::trim(ctx.query(key));
@@ -147,9 +147,9 @@ Reply list(Ctx& ctx) {
   for (const auto& [key, v] : {std::pair{"from", &from}, std::pair{"to", &to}}) {
     if (!v->empty() && http::leadingDate(*v) != *v) fail(400, std::string(key) + " must be a date (YYYY-MM-DD)");
   }
-  if (!status.empty() && std::find(kStatuses.begin(), kStatuses.end(), status) == kStatuses.end())
+  if (!status.empty() && std::find(kExpenseStatuses.begin(), kExpenseStatuses.end(), status) == kExpenseStatuses.end())
     fail(400, "status must be Pending, Approved or Rejected");
-  auto s = ctx.db.query(kSelect +
+  auto s = ctx.db.query(kExpenseSelect +
                             " AND (? = '' OR e.budget_id = ?) AND (? = '' OR e.category_id = ?) AND (? = '' OR e.status = ?)"
                             " AND (? = '' OR e.expense_date >= ?) AND (? = '' OR e.expense_date <= ?)"
                             " ORDER BY e.expense_date DESC, e.created_at DESC, e.rowid DESC",
@@ -162,12 +162,12 @@ Reply list(Ctx& ctx) {
 
 Reply get(Ctx& ctx) { return http::ok(expenseJson(ctx.db, businessOf(ctx), ctx.param("id"))); }
 
-Reply create(Ctx& ctx) {
+Reply createExpense(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   return http::idempotentWrite(ctx, [&] {
     Expense e;
-    applyBody(ctx, businessId, b, e, true);
+    applyExpenseBody(ctx, businessId, b, e, true);
     const std::string id = resources::newId(ctx.now());
     const std::string at = isoTime(ctx.now());
     const std::string branchId = ctx.user().branchId.empty() ? businessId : ctx.user().branchId;
@@ -190,14 +190,14 @@ void save(Ctx& ctx, const std::string& businessId, const std::string& id, const 
       .run();
 }
 
-Reply update(Ctx& ctx) {
+Reply updateExpense(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
   store::Transaction tx(ctx.db);
-  auto e = stored(ctx.db, businessId, id);
+  auto e = storedExpense(ctx.db, businessId, id);
   if (!e) fail(404, "Expense not found");
-  applyBody(ctx, businessId, b, *e, false);
+  applyExpenseBody(ctx, businessId, b, *e, false);
   save(ctx, businessId, id, *e);
   json saved = expenseJson(ctx.db, businessId, id);
   tx.commit();
@@ -211,7 +211,7 @@ Reply decide(Ctx& ctx, const std::string& status) {
   const bool noting = b.contains("adminNotes") && !b["adminNotes"].is_null();
   const auto notes = optionalText(b, "adminNotes", http::kMaxLongText);
   store::Transaction tx(ctx.db);
-  auto e = stored(ctx.db, businessId, id);
+  auto e = storedExpense(ctx.db, businessId, id);
   if (!e) fail(404, "Expense not found");
   if (e->status != kPending) fail(409, "Only a pending expense can be " + std::string(status == kApproved ? "approved" : "rejected") + " (it is " + e->status + ")");
   e->status = status;
@@ -222,7 +222,7 @@ Reply decide(Ctx& ctx, const std::string& status) {
   return http::ok(saved, status == kApproved ? "Expense approved" : "Expense rejected");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeExpense(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   if (!keepRemovedLabels(ctx,
                          ctx.db.query("DELETE FROM expenses WHERE id = ? AND business_id = ? RETURNING title",
@@ -232,7 +232,7 @@ Reply remove(Ctx& ctx) {
   return http::ok(json{{"id", ctx.param("id")}}, "Expense deleted");
 }
 
-Reply bulkRemove(Ctx& ctx) {
+Reply bulkRemoveExpenses(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const auto ids = http::idList(ctx.object(), "expense");
   int deleted = 0;
@@ -248,12 +248,12 @@ Reply bulkRemove(Ctx& ctx) {
 
 void registerExpenses(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_budgets"}};
-  reg.route("GET", "/admin/expenses", manage, list);
-  reg.route("POST", "/admin/expenses", manage, create);
-  reg.route("DELETE", "/admin/expenses/bulk", manage, bulkRemove);
+  reg.route("GET", "/admin/expenses", manage, listExpenses);
+  reg.route("POST", "/admin/expenses", manage, createExpense);
+  reg.route("DELETE", "/admin/expenses/bulk", manage, bulkRemoveExpenses);
   reg.route("GET", "/admin/expenses/{id}", manage, get);
-  reg.route("PATCH", "/admin/expenses/{id}", manage, update);
-  reg.route("DELETE", "/admin/expenses/{id}", manage, remove);
+  reg.route("PATCH", "/admin/expenses/{id}", manage, updateExpense);
+  reg.route("DELETE", "/admin/expenses/{id}", manage, removeExpense);
   reg.route("PATCH", "/admin/expenses/{id}/approve", manage, [](Ctx& ctx) { return decide(ctx, kApproved); });
   reg.route("PATCH", "/admin/expenses/{id}/reject", manage, [](Ctx& ctx) { return decide(ctx, kRejected); });
 }

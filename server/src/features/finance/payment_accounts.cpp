@@ -31,7 +31,7 @@ struct Account {
   bool isActive = true;
 };
 
-const std::string kSelect =
+const std::string kAccountSelect =
     "SELECT id, type, bank_name, account_title, account_number, iban, is_active, created_at, updated_at "
     "FROM payment_accounts WHERE business_id = ?";
 
@@ -48,7 +48,7 @@ json accountOf(const store::Stmt& s) {
 }
 
 json accountJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kSelect + " AND id = ?", businessId, id), accountOf, "Payment account not found");
+  return rowOr404(db.query(kAccountSelect + " AND id = ?", businessId, id), accountOf, "Payment account not found");
 }
 
 std::string requiredText(const json& b, const char* key) {
@@ -77,7 +77,7 @@ std::optional<std::string> ibanOf(const json& v) {
 }
 
 // The body over `a` (a new account starts empty), then the rules between its fields.
-void applyBody(const json& b, Account& a, bool creating) {
+void applyAccountBody(const json& b, Account& a, bool creating) {
   auto present = [&](const char* key) { return creating || b.contains(key); };
   if (present("type")) {
     a.type = requiredText(b, "type");
@@ -97,16 +97,16 @@ void applyBody(const json& b, Account& a, bool creating) {
   if (a.type == "wallet") a.iban.reset();
 }
 
-Reply list(Ctx& ctx) {
-  json out = rowsOf(ctx.db.query(kSelect + " ORDER BY created_at, rowid", businessOf(ctx)), accountOf);
+Reply listAccounts(Ctx& ctx) {
+  json out = rowsOf(ctx.db.query(kAccountSelect + " ORDER BY created_at, rowid", businessOf(ctx)), accountOf);
   const size_t total = out.size();
   return http::jsonReply(200, json{{"data", std::move(out)}, {"total", total}});
 }
 
-Reply create(Ctx& ctx) {
+Reply createAccount(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   Account a;
-  applyBody(ctx.object(), a, true);
+  applyAccountBody(ctx.object(), a, true);
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   ctx.db.query("INSERT INTO payment_accounts(id, business_id, type, bank_name, account_title, account_number, iban, "
@@ -116,7 +116,7 @@ Reply create(Ctx& ctx) {
   return http::created(accountJson(ctx.db, businessId, id), "Payment account added");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateAccount(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -127,7 +127,7 @@ Reply update(Ctx& ctx) {
   if (!s.step()) fail(404, "Payment account not found");
   Account a{s.text(0), s.text(1), s.text(2), s.text(3), s.isNull(4) ? std::nullopt : std::optional(s.text(4)),
             s.i64(5) != 0};
-  applyBody(b, a, false);
+  applyAccountBody(b, a, false);
   ctx.db.query("UPDATE payment_accounts SET type = ?, bank_name = ?, account_title = ?, account_number = ?, iban = ?, "
                "is_active = ?, updated_at = ? WHERE id = ? AND business_id = ?",
                a.type, a.bankName, a.accountTitle, a.accountNumber, a.iban, a.isActive, isoTime(ctx.now()), id,
@@ -138,7 +138,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Payment account updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeAccount(Ctx& ctx) {
   // Named as the list shows it: "Bank — Account title".
   return deleteOwnRow(ctx, "payment_accounts", businessOf(ctx), ctx.param("id"), "Payment account not found",
                       "Payment account deleted", {{"name", "bank_name || ' — ' || account_title"}});
@@ -148,10 +148,10 @@ Reply remove(Ctx& ctx) {
 
 void registerPaymentAccounts(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_payment_accounts"}};
-  reg.route("GET", "/admin/payment-accounts", manage, list);
-  reg.route("POST", "/admin/payment-accounts", manage, create);
-  reg.route("PATCH", "/admin/payment-accounts/{id}", manage, update);
-  reg.route("DELETE", "/admin/payment-accounts/{id}", manage, remove);
+  reg.route("GET", "/admin/payment-accounts", manage, listAccounts);
+  reg.route("POST", "/admin/payment-accounts", manage, createAccount);
+  reg.route("PATCH", "/admin/payment-accounts/{id}", manage, updateAccount);
+  reg.route("DELETE", "/admin/payment-accounts/{id}", manage, removeAccount);
 }
 
 }  // namespace tolvaro::finance

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
@@ -31,8 +32,6 @@ using nlohmann::json;
 using resources::Owner;
 
 constexpr const char* kLounge = "arcade";
-
-double cents(double v) { return std::round(v * 100) / 100; }
 
 struct Item {
   std::string id;
@@ -404,12 +403,6 @@ Owner ownerOf(const Ctx& ctx) {
   const auto& u = ctx.user();
   if (u.businessId.empty()) fail(403, "A business account is required");
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
-
-Reply answer(int status, json data, int64_t nowMs, const std::string& message = {}) {
-  json body = {{"data", std::move(data)}, {"serverTime", nowMs}};
-  if (!message.empty()) body["message"] = message;
-  return http::jsonReply(status, body);
 }
 
 // An id field: text or a whole number; missing, null or blank is none.

@@ -8,6 +8,7 @@
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/gaming/arcade.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
@@ -22,8 +23,6 @@ using nlohmann::json;
 
 constexpr const char* kArcadeType = "Gaming Arcade";
 constexpr const char* kAttendantEmail = "attendant@demo.tolvaro.test";
-constexpr int64_t kMinute = 60'000;
-constexpr int64_t kDay = 24 * 60 * kMinute;
 
 std::string insertStation(SeedContext& s, const char* name, int number, const char* status, const char* notes) {
   const std::string id = resources::newId(s.now + number);
@@ -37,8 +36,8 @@ std::string insertStation(SeedContext& s, const char* name, int number, const ch
   return id;
 }
 
-std::string insertType(SeedContext& s, int n, const char* name, const char* method, double rate,
-                       const char* description, bool active) {
+std::string insertArcadeType(SeedContext& s, int n, const char* name, const char* method, double rate,
+                             const char* description, bool active) {
   const std::string id = resources::newId(s.now + 100 + n);
   const std::string at = isoTime(s.now + n);
   s.db.query("INSERT INTO gaming_session_types(id, business_id, lounge, name, billing_method, rate, description, "
@@ -48,7 +47,7 @@ std::string insertType(SeedContext& s, int n, const char* name, const char* meth
   return id;
 }
 
-std::string insertPlayer(SeedContext& s, const char* name, const char* phone) {
+std::string insertArcadePlayer(SeedContext& s, const char* name, const char* phone) {
   json doc = {{"name", name},       {"phone", phone},     {"email", ""},         {"address", ""},
               {"notes", "Regular"}, {"customerId", ""},   {"totalOrders", 0},    {"totalTickets", 0},
               {"totalSpent", 0},    {"totalSpentUSD", 0}, {"joinedDate", isoTime(s.now - 30 * kDay)}};
@@ -84,15 +83,15 @@ void seedArcadeDemo(SeedContext& s) {
   const std::string airHockey = insertStation(s, "Air Hockey", 4, "Available", nullptr);
   insertStation(s, "VR Booth", 5, "Maintenance", "Headset lens replacement");
 
-  const std::string standard = insertType(s, 1, "Standard Play", "per_hour", 400, "Any console", true);
-  const std::string racingType = insertType(s, 2, "Racing Sim", "per_minute", 10, "Billed by the minute", true);
-  const std::string match = insertType(s, 3, "Air Hockey Match", "per_game", 150, "One match, flat rate", true);
-  insertType(s, 4, "Tournament Night", "per_hour", 300, "Seasonal", false);
+  const std::string standard = insertArcadeType(s, 1, "Standard Play", "per_hour", 400, "Any console", true);
+  const std::string racingType = insertArcadeType(s, 2, "Racing Sim", "per_minute", 10, "Billed by the minute", true);
+  const std::string match = insertArcadeType(s, 3, "Air Hockey Match", "per_game", 150, "One match, flat rate", true);
+  insertArcadeType(s, 4, "Tournament Night", "per_hour", 300, "Seasonal", false);
 
-  const std::string nadia = insertPlayer(s, "Nadia Khan", "+12025550501");
-  const std::string leo = insertPlayer(s, "Leo Park", "+12025550502");
-  const std::string sara = insertPlayer(s, "Sara Ahmed", "+12025550503");
-  const std::string tom = insertPlayer(s, "Tom Reyes", "+12025550504");
+  const std::string nadia = insertArcadePlayer(s, "Nadia Khan", "+12025550501");
+  const std::string leo = insertArcadePlayer(s, "Leo Park", "+12025550502");
+  const std::string sara = insertArcadePlayer(s, "Sara Ahmed", "+12025550503");
+  const std::string tom = insertArcadePlayer(s, "Tom Reyes", "+12025550504");
 
   const std::string taxId =
       s.insert(products::kTaxes, s.mainBranchId, {{"name", "Sales Tax"}, {"percentage", 10}, {"isActive", true}})["id"]

@@ -5,6 +5,7 @@
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
@@ -19,8 +20,6 @@ using nlohmann::json;
 
 constexpr const char* kClubType = "Snooker Club";
 constexpr const char* kFloorEmail = "floor@demo.tolvaro.test";
-constexpr int64_t kMinute = 60'000;
-constexpr int64_t kDay = 24 * 60 * kMinute;
 
 std::string insertTable(SeedContext& s, const char* name, int number, const char* status, const char* notes) {
   const std::string id = resources::newId(s.now + number);

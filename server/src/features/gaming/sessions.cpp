@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "features/reports/period.hpp"
 #include "features/pos/customers.hpp"
@@ -69,18 +70,6 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr const char* kLounge = "snooker";
-
-double cents(double v) { return std::round(v * 100) / 100; }
-
-struct Scope {
-  std::string businessId, branchId;
-};
-
-Scope scopeOf(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
 
 struct Item {
   std::string id, productId, productName, side;
@@ -240,12 +229,6 @@ json toJson(const Session& x, int64_t nowMs) {
           {"items", items},
           {"totalAmount", cents(total)},
           {"status", x.status}};
-}
-
-Reply answer(int status, json data, int64_t nowMs, const std::string& message = {}) {
-  json body = {{"data", std::move(data)}, {"serverTime", nowMs}};
-  if (!message.empty()) body["message"] = message;
-  return http::jsonReply(status, body);
 }
 
 // ------------------------------------------------------------------------------------------- reads

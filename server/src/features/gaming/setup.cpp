@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/clock.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "http/validate.hpp"
 
@@ -16,16 +17,6 @@ using http::Ctx;
 using http::fail;
 using http::Reply;
 using nlohmann::json;
-
-struct Scope {
-  std::string businessId, branchId;
-};
-
-Scope scopeOf(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  if (u.businessId.empty()) fail(403, "A business account is required");
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
 
 std::string requiredName(const json& body) {
   auto it = body.find("name");

@@ -10,6 +10,7 @@
 
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
+#include "features/gaming/common.hpp"
 #include "features/gaming/gaming.hpp"
 #include "features/pos/customers.hpp"
 #include "features/reports/period.hpp"
@@ -32,16 +33,10 @@ constexpr const char* kCounter = "gaming_tickets";
 constexpr int64_t kMinuteMs = 60'000;
 
 
-resources::Owner ownerOf(const Ctx& ctx) {
+resources::Owner ticketOwnerOf(const Ctx& ctx) {
   const auto& u = ctx.user();
   if (u.businessId.empty()) fail(403, "A business account is required");
   return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
-
-Reply answer(int status, json data, int64_t nowMs, const std::string& message = {}) {
-  json body = {{"data", std::move(data)}, {"serverTime", nowMs}};
-  if (!message.empty()) body["message"] = message;
-  return http::jsonReply(status, body);
 }
 
 // Required text: 422 "<what> is required" when missing or blank.
@@ -145,7 +140,7 @@ struct RateFields {
   std::optional<bool> active;
 };
 
-RateFields readRate(const json& b, bool creating) {
+RateFields readRateFields(const json& b, bool creating) {
   RateFields f;
   if (creating || b.contains("label")) f.label = requiredText(b, "label", "Label");
   if (auto it = b.find("durationMinutes"); it != b.end() && !it->is_null()) f.duration = wholeFromOne(*it, "Duration");
@@ -159,7 +154,7 @@ RateFields readRate(const json& b, bool creating) {
 }
 
 Reply listRates(Ctx& ctx) {
-  const std::string& businessId = ownerOf(ctx).businessId;
+  const std::string& businessId = ticketOwnerOf(ctx).businessId;
   auto s = ctx.db.query(std::string("SELECT ") + kRateColumns +
                             " FROM gaming_ticket_rates WHERE business_id = ? ORDER BY duration_minutes, label, seq",
                         businessId);
@@ -169,8 +164,8 @@ Reply listRates(Ctx& ctx) {
 }
 
 Reply createRate(Ctx& ctx) {
-  const std::string businessId = ownerOf(ctx).businessId;
-  const RateFields f = readRate(ctx.object(), true);
+  const std::string businessId = ticketOwnerOf(ctx).businessId;
+  const RateFields f = readRateFields(ctx.object(), true);
   store::Transaction tx(ctx.db);
   const std::string id = insertTicketRate(ctx.db, businessId, *f.label, *f.duration, *f.price, *f.currency, *f.active,
                                           ctx.now());
@@ -180,8 +175,8 @@ Reply createRate(Ctx& ctx) {
 }
 
 Reply updateRate(Ctx& ctx) {
-  const std::string businessId = ownerOf(ctx).businessId;
-  const RateFields f = readRate(ctx.object(), false);
+  const std::string businessId = ticketOwnerOf(ctx).businessId;
+  const RateFields f = readRateFields(ctx.object(), false);
   store::Transaction tx(ctx.db);
   json row = needRate(ctx.db, businessId, ctx.param("id"));
   if (f.label) row["label"] = *f.label;
@@ -202,7 +197,7 @@ Reply updateRate(Ctx& ctx) {
 }
 
 Reply deleteRate(Ctx& ctx) {
-  const std::string businessId = ownerOf(ctx).businessId;
+  const std::string businessId = ticketOwnerOf(ctx).businessId;
   store::Transaction tx(ctx.db);
   json row = needRate(ctx.db, businessId, ctx.param("id"));
   ctx.removed = {{"name", row["label"]}};
@@ -254,7 +249,7 @@ std::optional<int64_t> filterDay(const Ctx& ctx, const char* key) {
 }
 
 Reply listTickets(Ctx& ctx) {
-  const resources::Owner o = ownerOf(ctx);
+  const resources::Owner o = ticketOwnerOf(ctx);
   std::string status = http::trim(ctx.query("status"));
   if (status == "all") status.clear();
   if (!status.empty() && status != "Active" && status != "Ended") fail(400, "status must be Active or Ended");
@@ -304,7 +299,7 @@ json needTicket(store::Connection& db, const resources::Owner& o, const std::str
 }
 
 Reply getTicket(Ctx& ctx) {
-  const resources::Owner o = ownerOf(ctx);
+  const resources::Owner o = ticketOwnerOf(ctx);
   const int64_t now = ctx.now();
   endExpired(ctx.db, o.businessId, now);
   return answer(200, needTicket(ctx.db, o, ctx.param("id")), now);
@@ -318,7 +313,7 @@ struct TicketRequest {
   std::optional<double> amountUsd;
 };
 
-std::optional<std::string> idField(const json& b, const char* key) {
+std::optional<std::string> ticketIdField(const json& b, const char* key) {
   auto it = b.find(key);
   if (it == b.end() || it->is_null()) return std::nullopt;
   if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
@@ -330,10 +325,10 @@ std::optional<std::string> idField(const json& b, const char* key) {
 TicketRequest readTicket(const json& b) {
   TicketRequest r;
   r.ticketName = requiredText(b, "ticketName", "Ticket name");
-  auto rate = idField(b, "rateId");
+  auto rate = ticketIdField(b, "rateId");
   if (!rate) fail(422, "Duration is required");
   r.rateId = *rate;
-  r.customerId = idField(b, "customerId");
+  r.customerId = ticketIdField(b, "customerId");
   if (auto it = b.find("numberOfUsers"); it != b.end() && !it->is_null()) r.users = wholeFromOne(*it, "Number of users");
   auto amount = b.find("amount");
   if (amount == b.end() || amount->is_null()) fail(422, "Amount is required");
@@ -390,7 +385,7 @@ json createTicket(store::Connection& db, resources::Engine& engine, const resour
 namespace {
 
 Reply postTicket(Ctx& ctx, resources::Engine& engine) {
-  const resources::Owner o = ownerOf(ctx);
+  const resources::Owner o = ticketOwnerOf(ctx);
   const TicketRequest r = readTicket(ctx.object());
   return http::idempotentWrite(ctx, [&] {
     const int64_t now = ctx.now();

@@ -21,7 +21,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kColumns =
+const std::string kAdvanceColumns =
     "SELECT a.id, a.user_id, u.name, a.amount, a.advance_date, a.repayment_mode, a.installment_amount,"
     " a.pending_balance, a.status, a.notes, a.created_at FROM salary_advances a JOIN users u ON u.id = a.user_id";
 
@@ -40,14 +40,14 @@ json advanceOf(const store::Stmt& s) {
 }
 
 json advance(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kColumns + " WHERE a.id = ? AND a.business_id = ?", id, businessId), advanceOf,
+  return rowOr404(db.query(kAdvanceColumns + " WHERE a.id = ? AND a.business_id = ?", id, businessId), advanceOf,
                   "Salary advance not found");
 }
 
-Reply list(Ctx& ctx) {
+Reply listAdvances(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string employee = ctx.query("employeeId");
-  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE a.business_id = ? AND (? = '' OR a.user_id = ?)"
+  return http::ok(rowsOf(ctx.db.query(kAdvanceColumns + " WHERE a.business_id = ? AND (? = '' OR a.user_id = ?)"
                                                  " ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC",
                                       businessId, employee, employee),
                          advanceOf));
@@ -59,7 +59,7 @@ double readInstallment(const json& v, double amount) {
   return each;
 }
 
-Reply create(Ctx& ctx) {
+Reply createAdvance(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
@@ -88,7 +88,7 @@ Reply create(Ctx& ctx) {
   return http::created(saved, "Salary advance added");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateAdvance(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -120,7 +120,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Salary advance updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeAdvance(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -143,10 +143,10 @@ Reply remove(Ctx& ctx) {
 
 void registerAdvances(Registry& reg) {
   const http::Guard payroll{http::Access::Business, {"manage_payroll"}};
-  reg.route("GET", "/admin/salary-advances", payroll, list);
-  reg.route("POST", "/admin/salary-advances", payroll, create);
-  reg.route("PATCH", "/admin/salary-advances/{id}", payroll, update);
-  reg.route("DELETE", "/admin/salary-advances/{id}", payroll, remove);
+  reg.route("GET", "/admin/salary-advances", payroll, listAdvances);
+  reg.route("POST", "/admin/salary-advances", payroll, createAdvance);
+  reg.route("PATCH", "/admin/salary-advances/{id}", payroll, updateAdvance);
+  reg.route("DELETE", "/admin/salary-advances/{id}", payroll, removeAdvance);
 }
 
 }  // namespace tolvaro::hr

@@ -16,7 +16,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kSelect =
+const std::string kAnnouncementSelect =
     "SELECT a.id, a.title, a.content, a.created_at, u.id, u.name FROM announcements a"
     " LEFT JOIN users u ON u.id = a.posted_by WHERE a.business_id = ?";
 
@@ -28,12 +28,12 @@ json announcementOf(const store::Stmt& s) {
           {"postedBy", s.isNull(4) ? json(nullptr) : json{{"id", s.text(4)}, {"name", s.text(5)}}}};
 }
 
-Reply list(Ctx& ctx) {
-  auto s = ctx.db.query(kSelect + " ORDER BY a.created_at DESC, a.rowid DESC", selfServiceBusinessOf(ctx));
+Reply listAnnouncements(Ctx& ctx) {
+  auto s = ctx.db.query(kAnnouncementSelect + " ORDER BY a.created_at DESC, a.rowid DESC", selfServiceBusinessOf(ctx));
   return http::ok(rowsOf(std::move(s), announcementOf));
 }
 
-Reply create(Ctx& ctx) {
+Reply createAnnouncement(Ctx& ctx) {
   const std::string& businessId = selfServiceBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string title = requiredText(b, "title", http::kMaxText);
@@ -42,12 +42,12 @@ Reply create(Ctx& ctx) {
   ctx.db.query("INSERT INTO announcements(id, business_id, title, content, posted_by, created_at) VALUES (?, ?, ?, ?, ?, ?)",
                id, businessId, title, content, ctx.user().userId, isoTime(ctx.now()))
       .run();
-  auto s = ctx.db.query(kSelect + " AND a.id = ?", businessId, id);
+  auto s = ctx.db.query(kAnnouncementSelect + " AND a.id = ?", businessId, id);
   s.step();
   return http::created(announcementOf(s), "Announcement posted");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeAnnouncement(Ctx& ctx) {
   return deleteOwnRow(ctx, "announcements", selfServiceBusinessOf(ctx), ctx.param("id"), "Announcement not found",
                       "Announcement deleted", {{"title", "title"}});
 }
@@ -57,9 +57,9 @@ Reply remove(Ctx& ctx) {
 void registerAnnouncements(Registry& reg) {
   const http::Guard anyone{http::Access::Business, {}};
   const http::Guard manage{http::Access::Business, {"manage_announcements"}};
-  reg.route("GET", "/admin/announcements", anyone, list);
-  reg.route("POST", "/admin/announcements", manage, create);
-  reg.route("DELETE", "/admin/announcements/{id}", manage, remove);
+  reg.route("GET", "/admin/announcements", anyone, listAnnouncements);
+  reg.route("POST", "/admin/announcements", manage, createAnnouncement);
+  reg.route("DELETE", "/admin/announcements/{id}", manage, removeAnnouncement);
 }
 
 }  // namespace tolvaro::hr

@@ -37,12 +37,7 @@ using nlohmann::json;
 
 constexpr int kMaxRangeDays = 366;
 
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
-
-struct Employee {
+struct AttendanceEmployee {
   std::string id, name, email;
   bool active = true;
   std::optional<int64_t> joiningDay;
@@ -50,9 +45,9 @@ struct Employee {
 };
 
 // Every employee of the business with the shift they work; the branch hours are read once per branch.
-std::unordered_map<std::string, Employee> employeesOf(store::Connection& db, const std::string& businessId,
-                                                      std::vector<std::string>* order = nullptr) {
-  std::unordered_map<std::string, Employee> out;
+std::unordered_map<std::string, AttendanceEmployee> attendanceEmployeesOf(store::Connection& db, const std::string& businessId,
+                                                                          std::vector<std::string>* order = nullptr) {
+  std::unordered_map<std::string, AttendanceEmployee> out;
   std::map<std::string, Shift> branchShifts;
   auto s = db.query(
       "SELECT u.id, u.name, u.email, u.active, p.joining_date, p.shift_start_time, p.shift_end_time,"
@@ -60,7 +55,7 @@ std::unordered_map<std::string, Employee> employeesOf(store::Connection& db, con
       " WHERE u.business_id = ? AND u.role <> 'admin' ORDER BY u.name COLLATE NOCASE, u.id",
       businessId);
   while (s.step()) {
-    Employee e{s.text(0), s.text(1), s.text(2), s.i64(3) != 0, std::nullopt, {}};
+    AttendanceEmployee e{s.text(0), s.text(1), s.text(2), s.i64(3) != 0, std::nullopt, {}};
     if (!s.isNull(4)) e.joiningDay = dayNumber(s.text(4).substr(0, 10));
     const std::string branch = s.text(7);
     auto it = branchShifts.find(branch);
@@ -85,15 +80,15 @@ struct StoredRecord {
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
-json optText(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
+json jsonOrNull(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 
-json userJson(const Employee* e, const std::string& userId) {
+json userJson(const AttendanceEmployee* e, const std::string& userId) {
   if (!e) return {{"id", userId}, {"name", nullptr}, {"email", nullptr}};
   return {{"id", e->id}, {"name", e->name}, {"email", e->email}};
 }
 
 // The answer of one record: the stored times with the status and figures the day's facts give.
-json recordJson(const StoredRecord& r, const Employee* e, const std::vector<Break>& breaks, const AttendancePolicy& policy,
+json recordJson(const StoredRecord& r, const AttendanceEmployee* e, const std::vector<Break>& breaks, const AttendancePolicy& policy,
                 const BusinessTime& bt, const std::optional<std::string>& approvedLeave, int64_t nowMs) {
   const int64_t day = dayNumber(r.date).value_or(bt.today);
   const EmployeeShift shift = e ? e->shift : EmployeeShift{"09:00", "18:00"};
@@ -108,7 +103,7 @@ json recordJson(const StoredRecord& r, const Employee* e, const std::vector<Brea
     const int64_t end = b.end ? reports::parseIsoMs(*b.end) : nowMs;
     if (!b.end) onBreak = true;
     if (start >= 0 && end > start) breakMinutes += (end - start) / 60000.0;
-    breakList.push_back({{"id", b.id}, {"breakStart", b.start}, {"breakEnd", optText(b.end)}});
+    breakList.push_back({{"id", b.id}, {"breakStart", b.start}, {"breakEnd", jsonOrNull(b.end)}});
   }
 
   DayFacts facts;
@@ -131,12 +126,12 @@ json recordJson(const StoredRecord& r, const Employee* e, const std::vector<Brea
           {"userId", r.userId},
           {"user", userJson(e, r.userId)},
           {"date", r.date},
-          {"clockIn", optText(r.clockIn)},
-          {"clockOut", optText(r.clockOut)},
+          {"clockIn", jsonOrNull(r.clockIn)},
+          {"clockOut", jsonOrNull(r.clockOut)},
           {"status", status.status},
-          {"statusOverride", optText(r.status)},
+          {"statusOverride", jsonOrNull(r.status)},
           {"lateMinutes", status.lateMinutes},
-          {"notes", optText(r.notes)},
+          {"notes", jsonOrNull(r.notes)},
           {"breaks", breakList},
           {"isOnBreak", onBreak},
           {"totalBreakMinutes", std::lround(breakMinutes)},
@@ -190,7 +185,7 @@ std::unordered_map<std::string, std::vector<Break>> breaksOf(store::Connection& 
   return out;
 }
 
-std::string readDate(const std::string& v, const char* key) {
+std::string readQueryDate(const std::string& v, const char* key) {
   if (!dayNumber(v)) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
   return v;
 }
@@ -202,7 +197,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
   const AttendancePolicy policy = loadPolicy(ctx.db, businessId);
   const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
   std::vector<std::string> order;
-  const auto employees = employeesOf(ctx.db, businessId, &order);
+  const auto employees = attendanceEmployeesOf(ctx.db, businessId, &order);
   auto breaks = breaksOf(ctx.db, businessId, from, to);
 
   std::unordered_map<std::string, std::string> leaveByDay;
@@ -218,7 +213,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
   // tree of small objects.
   struct Row {
     int64_t day;
-    const Employee* e;
+    const AttendanceEmployee* e;
     std::string text;
   };
   std::vector<Row> rows;
@@ -229,7 +224,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
     StoredRecord r = readRecord(s);
     const int64_t day = dayNumber(r.date).value_or(first);
     auto e = employees.find(r.userId);
-    const Employee* emp = e == employees.end() ? nullptr : &e->second;
+    const AttendanceEmployee* emp = e == employees.end() ? nullptr : &e->second;
     auto b = breaks.find(r.id);
     seen.insert(dayKey(r.userId, day));
     rows.push_back({day, emp,
@@ -237,7 +232,7 @@ Reply listRange(Ctx& ctx, const std::string& businessId, const std::string& from
                                               leaveOn(r.userId, day), ctx.now()))});
   }
   for (const auto& id : order) {
-    const Employee& e = employees.at(id);
+    const AttendanceEmployee& e = employees.at(id);
     if (!e.active) continue;
     for (int64_t day = first; day <= std::min(last, bt.today); ++day) {
       if (policy.isOffDay(day) || (e.joiningDay && day < *e.joiningDay) || seen.count(dayKey(id, day))) continue;
@@ -285,7 +280,7 @@ Reply listDay(Ctx& ctx, const std::string& businessId, const std::string& date) 
   const int64_t day = *dayNumber(date);
   const AttendancePolicy policy = loadPolicy(ctx.db, businessId);
   const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
-  const auto employees = employeesOf(ctx.db, businessId);
+  const auto employees = attendanceEmployeesOf(ctx.db, businessId);
   auto breaks = breaksOf(ctx.db, businessId, date, date);
   const auto leave = approvedLeave(ctx.db, businessId, date, date);
   const std::vector<Break> none;
@@ -297,7 +292,7 @@ Reply listDay(Ctx& ctx, const std::string& businessId, const std::string& date) 
   while (s.step()) {
     StoredRecord r = readRecord(s);
     auto e = employees.find(r.userId);
-    const Employee* emp = e == employees.end() ? nullptr : &e->second;
+    const AttendanceEmployee* emp = e == employees.end() ? nullptr : &e->second;
     std::optional<std::string> onLeave;
     for (const auto& l : leave)
       if (l.userId == r.userId) onLeave = leaveStatusFor(l.title);
@@ -306,7 +301,7 @@ Reply listDay(Ctx& ctx, const std::string& businessId, const std::string& date) 
   }
   for (const auto& l : leave) {
     auto e = employees.find(l.userId);
-    const Employee* emp = e == employees.end() ? nullptr : &e->second;
+    const AttendanceEmployee* emp = e == employees.end() ? nullptr : &e->second;
     out.push_back({{"id", "leave-" + l.id + "-" + date},
                    {"leaveId", l.id},
                    {"userId", l.userId},
@@ -333,10 +328,10 @@ Reply listDay(Ctx& ctx, const std::string& businessId, const std::string& date) 
 Reply listStaffAttendance(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string date = ctx.query("date");
-  if (!date.empty()) return listDay(ctx, businessId, readDate(date, "date"));
+  if (!date.empty()) return listDay(ctx, businessId, readQueryDate(date, "date"));
   const std::string from = ctx.query("from"), to = ctx.query("to");
   if (from.empty() || to.empty()) fail(422, "Send from and to, or date");
-  return listRange(ctx, businessId, readDate(from, "from"), readDate(to, "to"));
+  return listRange(ctx, businessId, readQueryDate(from, "from"), readQueryDate(to, "to"));
 }
 
 json readRecordJson(Ctx& ctx, const std::string& businessId, const std::string& id) {
@@ -345,7 +340,7 @@ json readRecordJson(Ctx& ctx, const std::string& businessId, const std::string& 
   StoredRecord r = readRecord(s);
   const AttendancePolicy policy = loadPolicy(ctx.db, businessId);
   const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
-  auto employees = employeesOf(ctx.db, businessId);
+  auto employees = attendanceEmployeesOf(ctx.db, businessId);
   auto breaks = breaksOf(ctx.db, businessId, r.date, r.date);
   auto e = employees.find(r.userId);
   std::optional<std::string> onLeave;
@@ -386,7 +381,7 @@ Reply addManual(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   const std::string userId = http::needString(b, "userId");
-  const std::string date = readDate(http::trim(http::needString(b, "date")), "date");
+  const std::string date = readQueryDate(http::trim(http::needString(b, "date")), "date");
   const int64_t day = *dayNumber(date);
   const BusinessTime bt = businessTime(ctx.db, businessId, ctx.now());
   if (day > bt.today) fail(422, "date cannot be in the future");
@@ -536,9 +531,9 @@ Reply markDeskLeave(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   const std::string userId = http::needString(b, "userId");
-  const std::string start = readDate(http::trim(http::needString(b, "startDate")), "startDate");
+  const std::string start = readQueryDate(http::trim(http::needString(b, "startDate")), "startDate");
   const auto endText = http::optString(b, "endDate");
-  const std::string end = endText && !http::trim(*endText).empty() ? readDate(http::trim(*endText), "endDate") : start;
+  const std::string end = endText && !http::trim(*endText).empty() ? readQueryDate(http::trim(*endText), "endDate") : start;
   const int64_t first = *dayNumber(start), last = *dayNumber(end);
   if (last < first) fail(422, "endDate cannot be before startDate");
   if (last - first + 1 > kMaxRangeDays) fail(422, "A leave can span at most 366 days");
@@ -568,9 +563,9 @@ json employeeRecords(store::Connection& db, const std::string& businessId, const
   const std::string first = from.empty() ? "0000-01-01" : from, last = to.empty() ? "9999-12-31" : to;
   const AttendancePolicy policy = loadPolicy(db, businessId);
   const BusinessTime bt = businessTime(db, businessId, nowMs);
-  const auto employees = employeesOf(db, businessId);
+  const auto employees = attendanceEmployeesOf(db, businessId);
   auto e = employees.find(userId);
-  const Employee* emp = e == employees.end() ? nullptr : &e->second;
+  const AttendanceEmployee* emp = e == employees.end() ? nullptr : &e->second;
   std::unordered_map<std::string, std::vector<Break>> breaks;
   {
     auto s = db.query(

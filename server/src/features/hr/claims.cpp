@@ -22,7 +22,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kColumns =
+const std::string kClaimColumns =
     "SELECT c.id, c.user_id, u.name, c.title, c.description, c.amount, c.receipt_url, c.status, c.admin_notes,"
     " c.created_at, c.updated_at FROM expense_claims c JOIN users u ON u.id = c.user_id";
 
@@ -42,11 +42,11 @@ json claimOf(const store::Stmt& s) {
 }
 
 json claim(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kColumns + " WHERE c.id = ? AND c.business_id = ?", id, businessId), claimOf,
+  return rowOr404(db.query(kClaimColumns + " WHERE c.id = ? AND c.business_id = ?", id, businessId), claimOf,
                   "Claim not found");
 }
 
-Reply list(Ctx& ctx) {
+Reply listClaims(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   std::string status = ctx.query("status");
   if (status == "all") status.clear();
@@ -69,7 +69,7 @@ Reply list(Ctx& ctx) {
       if (status.empty() || s.text(0) == status) total += s.i64(1);
     }
   }
-  const json rows = rowsOf(ctx.db.query(kColumns + where +
+  const json rows = rowsOf(ctx.db.query(kClaimColumns + where +
                                             " AND (? = '' OR c.status = ?) ORDER BY c.created_at DESC, c.id DESC LIMIT ? OFFSET ?",
                                         businessId, scope, scope, status, status, paging.limit, paging.offset),
                            claimOf);
@@ -111,7 +111,7 @@ Reply submit(Ctx& ctx) {
   return http::created(saved, "Claim submitted");
 }
 
-Reply review(Ctx& ctx, const std::string& status) {
+Reply reviewClaim(Ctx& ctx, const std::string& status) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -138,14 +138,14 @@ json categoryOf(const store::Stmt& s) {
           {"createdAt", s.text(4)}};
 }
 
-Reply listCategories(Ctx& ctx) {
+Reply listClaimCategories(Ctx& ctx) {
   return http::ok(rowsOf(ctx.db.query("SELECT id, name, description, amount, created_at FROM claim_categories"
                                       " WHERE business_id = ? ORDER BY created_at, rowid",
                                       moneyBusinessOf(ctx)),
                          categoryOf));
 }
 
-Reply addCategory(Ctx& ctx) {
+Reply addClaimCategory(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string name = http::trim(http::needString(b, "name"));
@@ -170,12 +170,12 @@ Reply addCategory(Ctx& ctx) {
 void registerClaims(Registry& reg) {
   const http::Guard anyone{http::Access::Business, {}};
   const http::Guard manage{http::Access::Business, {"manage_claims"}};
-  reg.route("GET", "/admin/claims", anyone, list);
+  reg.route("GET", "/admin/claims", anyone, listClaims);
   reg.route("POST", "/admin/claims", anyone, submit);
-  reg.route("PATCH", "/admin/claims/{id}/approve", manage, [](Ctx& ctx) { return review(ctx, "Approved"); });
-  reg.route("PATCH", "/admin/claims/{id}/reject", manage, [](Ctx& ctx) { return review(ctx, "Rejected"); });
-  reg.route("GET", "/admin/claim-categories", anyone, listCategories);
-  reg.route("POST", "/admin/claim-categories", manage, addCategory);
+  reg.route("PATCH", "/admin/claims/{id}/approve", manage, [](Ctx& ctx) { return reviewClaim(ctx, "Approved"); });
+  reg.route("PATCH", "/admin/claims/{id}/reject", manage, [](Ctx& ctx) { return reviewClaim(ctx, "Rejected"); });
+  reg.route("GET", "/admin/claim-categories", anyone, listClaimCategories);
+  reg.route("POST", "/admin/claim-categories", manage, addClaimCategory);
   reg.route("DELETE", "/admin/claim-categories/{id}", manage, [](Ctx& ctx) {
     return deleteOwnRow(ctx, "claim_categories", moneyBusinessOf(ctx), ctx.param("id"), "Claim category not found",
                         "Category deleted", {{"name", "name"}});

@@ -13,6 +13,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
+#include "features/hr/hr.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -24,11 +25,6 @@ using http::Ctx;
 using http::fail;
 using http::Reply;
 using nlohmann::json;
-
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
 
 // 400 unless "YYYY-MM-DD"; 422 when more than a day away from the business's date.
 std::string checkClientDate(const std::string& text, const BusinessTime& bt) {
@@ -46,21 +42,21 @@ std::string bodyClientDate(Ctx& ctx, const BusinessTime& bt) {
   return checkClientDate(it->get<std::string>(), bt);
 }
 
-struct DayRecord {
+struct ClockDay {
   std::string id, date;
   bool clockedIn = false, clockedOut = false;
 };
 
-std::optional<DayRecord> recordOf(store::Connection& db, const std::string& userId, const std::string& date) {
+std::optional<ClockDay> recordOf(store::Connection& db, const std::string& userId, const std::string& date) {
   auto s = db.query("SELECT id, clock_in IS NOT NULL, clock_out IS NOT NULL FROM attendance_records"
                     " WHERE user_id = ? AND date = ?",
                     userId, date);
   if (!s.step()) return std::nullopt;
-  return DayRecord{s.text(0), date, s.i64(1) != 0, s.i64(2) != 0};
+  return ClockDay{s.text(0), date, s.i64(1) != 0, s.i64(2) != 0};
 }
 
 // The shift still open on the day or, for a night shift, the day before.
-std::optional<DayRecord> openShift(store::Connection& db, const std::string& userId, int64_t day) {
+std::optional<ClockDay> openShift(store::Connection& db, const std::string& userId, int64_t day) {
   for (int64_t d : {day, day - 1}) {
     auto r = recordOf(db, userId, reports::dayText(d));
     if (r && r->clockedIn && !r->clockedOut) return r;
@@ -99,7 +95,7 @@ std::optional<std::string> runningBreak(store::Connection& db, const std::string
 
 Reply breakStart(Ctx& ctx) {
   const AttendancePolicy policy = loadPolicy(ctx.db, businessOf(ctx));
-  return onOpenShift(ctx, "Break started", [&ctx, &policy](const DayRecord& shift, const std::string& at) {
+  return onOpenShift(ctx, "Break started", [&ctx, &policy](const ClockDay& shift, const std::string& at) {
     if (runningBreak(ctx.db, shift.id)) fail(409, "You are already on a break");
     double used = 0;
     auto s = ctx.db.query("SELECT break_start, break_end FROM attendance_breaks WHERE record_id = ?", shift.id);
@@ -115,7 +111,7 @@ Reply breakStart(Ctx& ctx) {
 }
 
 Reply breakEnd(Ctx& ctx) {
-  return onOpenShift(ctx, "Break ended", [&ctx](const DayRecord& shift, const std::string& at) {
+  return onOpenShift(ctx, "Break ended", [&ctx](const ClockDay& shift, const std::string& at) {
     auto running = runningBreak(ctx.db, shift.id);
     if (!running) fail(409, "You are not on a break");
     ctx.db.query("UPDATE attendance_breaks SET break_end = ? WHERE id = ?", at, *running).run();
@@ -159,7 +155,7 @@ Reply clockIn(Ctx& ctx) {
 }
 
 Reply clockOut(Ctx& ctx) {
-  return onOpenShift(ctx, "Clocked out", [&ctx](const DayRecord& shift, const std::string& at) {
+  return onOpenShift(ctx, "Clocked out", [&ctx](const ClockDay& shift, const std::string& at) {
     ctx.db.query("UPDATE attendance_breaks SET break_end = ? WHERE record_id = ? AND break_end IS NULL", at, shift.id).run();
     ctx.db.query("UPDATE attendance_records SET clock_out = ?, updated_at = ? WHERE id = ? AND business_id = ?", at, at,
                  shift.id, businessOf(ctx))

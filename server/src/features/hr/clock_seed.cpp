@@ -14,7 +14,7 @@ namespace tolvaro::hr {
 
 namespace {
 
-constexpr int kDays = 14;
+constexpr int kSeedDays = 14;
 
 EmployeeShift shiftOf(SeedContext& s, const std::string& userId) {
   std::string start, end, branch;
@@ -48,7 +48,7 @@ void seedClockHistory(SeedContext& s) {
     const EmployeeShift shift = shiftOf(s, userId);
     const int start = clockMinutes(shift.start), end = clockMinutes(shift.end);
     int worked = 0;
-    for (int64_t day = bt.today - kDays; day < bt.today; ++day) {
+    for (int64_t day = bt.today - kSeedDays; day < bt.today; ++day) {
       if (policy.isOffDay(day)) continue;
       const int kind = (worked++ + offset) % 7;
       int in = start - 2 + worked % 3, out = end - 10 * (worked % 4);

@@ -23,7 +23,7 @@ json departmentOf(store::Connection& db, const std::string& businessId, const st
           {"createdAt", s.text(3)}};
 }
 
-Reply update(Ctx& ctx) {
+Reply updateDepartment(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -49,7 +49,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Department updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeDepartment(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -65,8 +65,8 @@ Reply remove(Ctx& ctx) {
 
 void registerDepartments(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_departments"}};
-  reg.route("PATCH", "/admin/departments/{id}", manage, update);
-  reg.route("DELETE", "/admin/departments/{id}", manage, remove);
+  reg.route("PATCH", "/admin/departments/{id}", manage, updateDepartment);
+  reg.route("DELETE", "/admin/departments/{id}", manage, removeDepartment);
 }
 
 }  // namespace tolvaro::hr

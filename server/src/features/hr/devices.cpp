@@ -148,11 +148,6 @@ using http::Ctx;
 using http::fail;
 using http::Reply;
 
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
-
 std::string readIp(const json& v) {
   const std::string ip = http::trim(http::textValue(v, "ip"));
   if (ip.empty()) fail(422, "ip is required");
@@ -169,7 +164,7 @@ int readPort(const json& o, const char* key) {
   return static_cast<int>(d);
 }
 
-std::optional<std::string> optionalText(const json& o, const char* key) {
+std::optional<std::string> nonBlankText(const json& o, const char* key) {
   auto v = http::optString(o, key);
   if (!v) return std::nullopt;
   std::string t = http::trim(*v);
@@ -266,9 +261,9 @@ Reply createDevice(Ctx& ctx) {
   if (!b.contains("ip") || b["ip"].is_null()) fail(422, "ip is required");
   d.ip = readIp(b["ip"]);
   d.port = readPort(b, "port");
-  d.model = optionalText(b, "deviceModel");
-  d.serial = optionalText(b, "serialNumber");
-  d.password = optionalText(b, "adminPassword");
+  d.model = nonBlankText(b, "deviceModel");
+  d.serial = nonBlankText(b, "serialNumber");
+  d.password = nonBlankText(b, "adminPassword");
   d.active = http::optBool(b, "isActive", true);
   store::Transaction tx(ctx.db);
   checkAddressFree(ctx.db, businessId, d);
@@ -287,9 +282,9 @@ Reply updateDevice(Ctx& ctx) {
     d.ip = readIp(b["ip"]);
   }
   if (b.contains("port")) d.port = readPort(b, "port");
-  if (b.contains("deviceModel")) d.model = optionalText(b, "deviceModel");
-  if (b.contains("serialNumber")) d.serial = optionalText(b, "serialNumber");
-  if (auto pw = optionalText(b, "adminPassword")) d.password = pw;
+  if (b.contains("deviceModel")) d.model = nonBlankText(b, "deviceModel");
+  if (b.contains("serialNumber")) d.serial = nonBlankText(b, "serialNumber");
+  if (auto pw = nonBlankText(b, "adminPassword")) d.password = pw;
   d.active = http::optBool(b, "isActive", d.active);
   checkAddressFree(ctx.db, businessId, d);
   saveDevice(ctx, businessId, d, false);
@@ -318,7 +313,7 @@ Reply testRaw(Ctx& ctx) {
   if (!b.contains("ip") || b["ip"].is_null()) fail(422, "ip is required");
   const std::string ip = readIp(b["ip"]);
   const int port = readPort(b, "port");
-  const std::string password = optionalText(b, "password").value_or("");
+  const std::string password = nonBlankText(b, "password").value_or("");
   return http::ok(checkJson(openDevice(ctx.svc.settings.devicesDir, ip, port, password)->test()));
 }
 

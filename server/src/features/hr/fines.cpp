@@ -20,7 +20,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kColumns =
+const std::string kFineColumns =
     "SELECT f.id, f.user_id, u.name, f.amount, f.fine_date, f.reason, f.deduction_method, f.status, f.payslip_id,"
     " f.created_at FROM fines f JOIN users u ON u.id = f.user_id";
 
@@ -38,14 +38,14 @@ json fineOf(const store::Stmt& s) {
 }
 
 json fine(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kColumns + " WHERE f.id = ? AND f.business_id = ?", id, businessId), fineOf,
+  return rowOr404(db.query(kFineColumns + " WHERE f.id = ? AND f.business_id = ?", id, businessId), fineOf,
                   "Fine not found");
 }
 
-Reply list(Ctx& ctx) {
+Reply listFines(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string employee = ctx.query("employeeId");
-  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE f.business_id = ? AND (? = '' OR f.user_id = ?)"
+  return http::ok(rowsOf(ctx.db.query(kFineColumns + " WHERE f.business_id = ? AND (? = '' OR f.user_id = ?)"
                                                  " ORDER BY f.fine_date DESC, f.created_at DESC, f.rowid DESC",
                                       businessId, employee, employee),
                          fineOf));
@@ -59,7 +59,7 @@ std::string readReason(const json& b) {
   return reason;
 }
 
-Reply create(Ctx& ctx) {
+Reply createFine(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
@@ -81,7 +81,7 @@ Reply create(Ctx& ctx) {
   return http::created(saved, "Fine added");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateFine(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -105,7 +105,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Fine updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeFine(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -122,10 +122,10 @@ Reply remove(Ctx& ctx) {
 
 void registerFines(Registry& reg) {
   const http::Guard payroll{http::Access::Business, {"manage_payroll"}};
-  reg.route("GET", "/admin/fines", payroll, list);
-  reg.route("POST", "/admin/fines", payroll, create);
-  reg.route("PATCH", "/admin/fines/{id}", payroll, update);
-  reg.route("DELETE", "/admin/fines/{id}", payroll, remove);
+  reg.route("GET", "/admin/fines", payroll, listFines);
+  reg.route("POST", "/admin/fines", payroll, createFine);
+  reg.route("PATCH", "/admin/fines/{id}", payroll, updateFine);
+  reg.route("DELETE", "/admin/fines/{id}", payroll, removeFine);
 }
 
 }  // namespace tolvaro::hr

@@ -9,6 +9,12 @@
 
 namespace tolvaro::hr {
 
+// The caller's business: 403 for an account of none.
+inline const std::string& businessOf(const http::Ctx& ctx) {
+  if (ctx.user().businessId.empty()) http::fail(403, "A business account is required");
+  return ctx.user().businessId;
+}
+
 // The account roles an employee may have; the owner ("admin") is never one of them.
 inline const std::vector<std::string> kEmployeeRoles = {"staff", "cashier", "manager", "technician"};
 

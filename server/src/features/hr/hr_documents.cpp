@@ -24,7 +24,7 @@ using nlohmann::json;
 
 constexpr size_t kMaxCategory = 100;
 
-const std::string kSelect =
+const std::string kDocumentSelect =
     "SELECT id, title, description, category, file_url, created_at FROM hr_documents WHERE business_id = ?";
 
 // A stored upload key is answered as its address on this server.
@@ -43,14 +43,14 @@ bool isOwnUpload(std::string_view url) {
   return http::isUploadKey(url);
 }
 
-Reply list(Ctx& ctx) {
-  auto s = ctx.db.query(kSelect + " ORDER BY created_at DESC, rowid DESC", selfServiceBusinessOf(ctx));
+Reply listDocuments(Ctx& ctx) {
+  auto s = ctx.db.query(kDocumentSelect + " ORDER BY created_at DESC, rowid DESC", selfServiceBusinessOf(ctx));
   json out = json::array();
   while (s.step()) out.push_back(documentOf(s, ctx.svc.publicUrl));
   return http::ok(out);
 }
 
-Reply create(Ctx& ctx) {
+Reply createDocument(Ctx& ctx) {
   const std::string& businessId = selfServiceBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string title = requiredText(b, "title", http::kMaxText);
@@ -65,17 +65,17 @@ Reply create(Ctx& ctx) {
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                id, businessId, title, description, category, fileUrl, ctx.user().userId, isoTime(ctx.now()))
       .run();
-  auto s = ctx.db.query(kSelect + " AND id = ?", businessId, id);
+  auto s = ctx.db.query(kDocumentSelect + " AND id = ?", businessId, id);
   s.step();
   return http::created(documentOf(s, ctx.svc.publicUrl), "Document saved");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeDocument(Ctx& ctx) {
   return deleteOwnRow(ctx, "hr_documents", selfServiceBusinessOf(ctx), ctx.param("id"), "Document not found",
                       "Document deleted", {{"title", "title"}});
 }
 
-Reply listCategories(Ctx& ctx) {
+Reply listDocumentCategories(Ctx& ctx) {
   auto s = ctx.db.query("SELECT id, name FROM document_categories WHERE business_id = ? ORDER BY created_at, rowid",
                         selfServiceBusinessOf(ctx));
   json out = json::array();
@@ -83,7 +83,7 @@ Reply listCategories(Ctx& ctx) {
   return http::ok(out);
 }
 
-Reply addCategory(Ctx& ctx) {
+Reply addDocumentCategory(Ctx& ctx) {
   const std::string& businessId = selfServiceBusinessOf(ctx);
   const std::string name = requiredText(ctx.object(), "name", kMaxCategory);
   store::Transaction tx(ctx.db);
@@ -109,11 +109,11 @@ void registerHrDocuments(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_documents"}};
   // The category list is also kept from the business settings.
   const http::Guard categories{http::Access::Business, {"manage_documents", "system_settings"}};
-  reg.route("GET", "/admin/hr-documents", anyone, list);
-  reg.route("POST", "/admin/hr-documents", manage, create);
-  reg.route("DELETE", "/admin/hr-documents/{id}", manage, remove);
-  reg.route("GET", "/admin/document-categories", anyone, listCategories);
-  reg.route("POST", "/admin/document-categories", categories, addCategory);
+  reg.route("GET", "/admin/hr-documents", anyone, listDocuments);
+  reg.route("POST", "/admin/hr-documents", manage, createDocument);
+  reg.route("DELETE", "/admin/hr-documents/{id}", manage, removeDocument);
+  reg.route("GET", "/admin/document-categories", anyone, listDocumentCategories);
+  reg.route("POST", "/admin/document-categories", categories, addDocumentCategory);
   reg.route("DELETE", "/admin/document-categories/{id}", categories, deleteCategory);
 }
 

@@ -35,11 +35,6 @@ using nlohmann::json;
 constexpr int kMaxLeaveDays = 366;
 constexpr size_t kMaxTitle = 100;
 
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
-
 std::string fmtDays(double d) {
   std::string s = std::to_string(std::round(d * 100) / 100);
   s.erase(s.find_last_not_of('0') + 1);
@@ -88,7 +83,7 @@ struct LeaveBody {
   std::optional<double> hours;
 };
 
-std::string dateOf(const json& b, const char* key, bool required) {
+std::string readLeaveDate(const json& b, const char* key, bool required) {
   auto v = http::optString(b, key);
   std::string t = v ? http::trim(*v) : std::string();
   if (t.empty()) {
@@ -106,8 +101,8 @@ LeaveBody readLeave(Ctx& ctx, const json& b, bool quotaRequired) {
   if (l.durationType.empty()) l.durationType = "full_day";
   if (l.durationType != "full_day" && l.durationType != "half_day" && l.durationType != "custom_hours")
     fail(422, "durationType must be one of full_day, half_day, custom_hours");
-  l.start = dateOf(b, "startDate", true);
-  l.end = l.durationType == "full_day" ? dateOf(b, "endDate", true) : l.start;
+  l.start = readLeaveDate(b, "startDate", true);
+  l.end = l.durationType == "full_day" ? readLeaveDate(b, "endDate", true) : l.start;
   l.first = *dayNumber(l.start);
   l.last = *dayNumber(l.end);
   if (l.last < l.first) fail(422, "End date cannot be before start date");
@@ -271,7 +266,7 @@ std::optional<std::string> notesOf(Ctx& ctx) {
   return v.empty() ? std::nullopt : std::optional(v);
 }
 
-Reply review(Ctx& ctx, bool approve) {
+Reply reviewLeave(Ctx& ctx, bool approve) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const auto notes = notesOf(ctx);
@@ -410,8 +405,8 @@ void registerLeave(Registry& reg) {
   reg.route("GET", "/admin/leave", member, listLeave);
   reg.route("POST", "/admin/leave", member, applyLeave);
   reg.route("POST", "/admin/leave/add-for-staff", manage, addForStaff);
-  reg.route("PATCH", "/admin/leave/{id}/approve", manage, [](Ctx& ctx) { return review(ctx, true); });
-  reg.route("PATCH", "/admin/leave/{id}/reject", manage, [](Ctx& ctx) { return review(ctx, false); });
+  reg.route("PATCH", "/admin/leave/{id}/approve", manage, [](Ctx& ctx) { return reviewLeave(ctx, true); });
+  reg.route("PATCH", "/admin/leave/{id}/reject", manage, [](Ctx& ctx) { return reviewLeave(ctx, false); });
   reg.route("GET", "/admin/leave-quotas", member, listQuotas);
   reg.route("GET", "/admin/leave-quotas/my-usage", member, myUsage);
   reg.route("POST", "/admin/leave-quotas", quotas, createQuota);

@@ -76,7 +76,7 @@ CivilDate civilOf(int64_t day) {
 }
 
 std::string dateText(const CivilDate& d) {
-  char buf[16];
+  char buf[36];  // room for any three ints, so the text is never cut
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
   return buf;
 }

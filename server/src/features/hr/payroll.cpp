@@ -24,6 +24,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
+#include "features/hr/hr.hpp"
 #include "features/hr/money.hpp"
 #include "features/hr/pay_rates.hpp"
 #include "features/rows.hpp"
@@ -678,8 +679,6 @@ std::string storeSlip(store::Connection& db, const std::string& businessId, cons
 
 // ----------------------------------------------------------------------------------------- handlers
 
-const std::string& businessOf(const Ctx& ctx) { return moneyBusinessOf(ctx); }
-
 // The one employee a request names: 422 when blank or not an employee of the business, or in Training
 // & Nesting.
 Employee namedEmployee(store::Connection& db, const std::string& businessId, const std::string& id) {
@@ -985,7 +984,8 @@ void seedPaidMonth(SeedContext& s, int monthsBack, double transportDeduction) {
   const std::optional<std::string> paidOn = dateOf(p.last + 1);
   for (const auto& e : employees) {
     if (!e.active || e.type == kTrainingNesting || alreadyCovered(facts, e.id)) continue;
-    const std::optional<double> transport = riders.count(e.id) ? std::optional(transportDeduction) : std::nullopt;
+    std::optional<double> transport;
+    if (riders.count(e.id)) transport.emplace(transportDeduction);
     storeSlip(s.db, s.businessId, runId, e, p, compute(e, p, policy, bt, facts, transport), "Paid", paidOn, at, s.now);
   }
 }

@@ -20,7 +20,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kColumns =
+const std::string kReviewColumns =
     "SELECT r.id, r.user_id, u.name, r.review_year, r.rating, r.comments, r.goals, r.status, r.reviewer_id, rv.name,"
     " r.created_at, r.updated_at FROM performance_reviews r JOIN users u ON u.id = r.user_id"
     " LEFT JOIN users rv ON rv.id = r.reviewer_id";
@@ -40,8 +40,8 @@ json reviewOf(const store::Stmt& s) {
           {"updatedAt", s.text(11)}};
 }
 
-json review(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kColumns + " WHERE r.id = ? AND r.business_id = ?", id, businessId), reviewOf,
+json storedReview(store::Connection& db, const std::string& businessId, const std::string& id) {
+  return rowOr404(db.query(kReviewColumns + " WHERE r.id = ? AND r.business_id = ?", id, businessId), reviewOf,
                   "Review not found");
 }
 
@@ -64,16 +64,16 @@ void bindRating(store::Stmt& s, int index, const std::optional<double>& r) {
   else s.bind(index, nullptr);
 }
 
-Reply list(Ctx& ctx) {
+Reply listReviews(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string scope = ctx.user().holds("manage_reviews") ? std::string() : ctx.user().userId;
-  return http::ok(rowsOf(ctx.db.query(kColumns + " WHERE r.business_id = ? AND (? = '' OR r.user_id = ?)"
+  return http::ok(rowsOf(ctx.db.query(kReviewColumns + " WHERE r.business_id = ? AND (? = '' OR r.user_id = ?)"
                                                  " ORDER BY r.review_year DESC, u.name COLLATE NOCASE, r.created_at DESC",
                                       businessId, scope, scope),
                          reviewOf));
 }
 
-Reply create(Ctx& ctx) {
+Reply createReview(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string employee = requireStaffMember(ctx, businessId, b, "employeeId");
@@ -92,12 +92,12 @@ Reply create(Ctx& ctx) {
   ins.bindAll(id, businessId, employee, year, nullptr, comments, goals, ctx.user().userId, at, at);
   bindRating(ins, 5, rating);
   ins.run();
-  json saved = review(ctx.db, businessId, id);
+  json saved = storedReview(ctx.db, businessId, id);
   tx.commit();
   return http::created(saved, "Review added");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateReview(Ctx& ctx) {
   const std::string& businessId = moneyBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -115,7 +115,7 @@ Reply update(Ctx& ctx) {
   const auto goals = optionalText(b, "goals", http::kMaxLongText);
 
   store::Transaction tx(ctx.db);
-  review(ctx.db, businessId, id);
+  storedReview(ctx.db, businessId, id);
   if (year) ctx.db.query("UPDATE performance_reviews SET review_year = ? WHERE id = ? AND business_id = ?", *year, id,
                          businessId)
       .run();
@@ -138,7 +138,7 @@ Reply update(Ctx& ctx) {
   ctx.db.query("UPDATE performance_reviews SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id,
                businessId)
       .run();
-  json saved = review(ctx.db, businessId, id);
+  json saved = storedReview(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Review updated");
 }
@@ -147,9 +147,9 @@ Reply update(Ctx& ctx) {
 
 void registerReviews(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_reviews"}};
-  reg.route("GET", "/admin/reviews", {http::Access::Business, {}}, list);
-  reg.route("POST", "/admin/reviews", manage, create);
-  reg.route("PATCH", "/admin/reviews/{id}", manage, update);
+  reg.route("GET", "/admin/reviews", {http::Access::Business, {}}, listReviews);
+  reg.route("POST", "/admin/reviews", manage, createReview);
+  reg.route("PATCH", "/admin/reviews/{id}", manage, updateReview);
   reg.route("DELETE", "/admin/reviews/{id}", manage, [](Ctx& ctx) {
     // Labelled by the employee reviewed.
     return deleteOwnRow(ctx, "performance_reviews", moneyBusinessOf(ctx), ctx.param("id"), "Review not found",

@@ -23,11 +23,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
-
 json roleOf(const store::Stmt& s) {
   return {{"id", s.text(0)},
           {"name", s.text(1)},

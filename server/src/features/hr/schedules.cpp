@@ -17,12 +17,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::vector<std::string> kDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
+const std::vector<std::string> kWeekDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 Reply getSchedule(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
@@ -54,7 +49,7 @@ Reply saveSchedule(Ctx& ctx) {
   for (const auto& v : *it) {
     if (!v.is_string()) fail(400, "workingDays must be a list of days");
     const std::string& day = v.get_ref<const std::string&>();
-    if (std::find(kDays.begin(), kDays.end(), day) == kDays.end())
+    if (std::find(kWeekDays.begin(), kWeekDays.end(), day) == kWeekDays.end())
       fail(422, "workingDays: each day must be one of Mon, Tue, Wed, Thu, Fri, Sat, Sun");
     if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
   }

@@ -63,11 +63,6 @@ json member(store::Connection& db, const std::string& businessId, const std::str
   return memberOf(s);
 }
 
-const std::string& businessOf(const Ctx& ctx) {
-  if (ctx.user().businessId.empty()) fail(403, "A business account is required");
-  return ctx.user().businessId;
-}
-
 std::string readRole(const json& b) {
   auto it = b.find("role");
   if (it == b.end() || it->is_null()) return "staff";

@@ -28,7 +28,7 @@ using nlohmann::json;
 const std::vector<std::string> kStatuses = {"upcoming", "ongoing", "completed", "cancelled"};
 constexpr int64_t kMaxSeats = 100000;
 
-const std::string kSelect =
+const std::string kTrainingSelect =
     "SELECT t.id, t.title, t.description, t.trainer_name, t.scheduled_date, t.location, t.max_seats,"
     " (SELECT COUNT(*) FROM training_enrollments e WHERE e.training_id = t.id), t.status, t.created_at, t.updated_at"
     " FROM trainings t WHERE t.business_id = ?";
@@ -48,7 +48,7 @@ json trainingOf(const store::Stmt& s) {
 }
 
 json trainingJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " AND t.id = ?", businessId, id);
+  auto s = db.query(kTrainingSelect + " AND t.id = ?", businessId, id);
   if (!s.step()) fail(404, "Training not found");
   return trainingOf(s);
 }
@@ -65,7 +65,7 @@ std::optional<int64_t> readMaxSeats(const json& b) {
   return static_cast<int64_t>(v);
 }
 
-std::optional<std::string> readDate(const json& b, const std::string& key) {
+std::optional<std::string> optionalTrainingDate(const json& b, const std::string& key) {
   const std::string text = plainText(b, key, http::kMaxText);
   if (text.empty()) return std::nullopt;
   auto date = http::leadingDate(text);
@@ -73,20 +73,20 @@ std::optional<std::string> readDate(const json& b, const std::string& key) {
   return date;
 }
 
-Reply list(Ctx& ctx) {
-  auto s = ctx.db.query(kSelect + " ORDER BY t.scheduled_date IS NULL, t.scheduled_date, t.created_at, t.rowid",
+Reply listTrainings(Ctx& ctx) {
+  auto s = ctx.db.query(kTrainingSelect + " ORDER BY t.scheduled_date IS NULL, t.scheduled_date, t.created_at, t.rowid",
                         selfServiceBusinessOf(ctx));
   return http::ok(rowsOf(std::move(s), trainingOf));
 }
 
-Reply create(Ctx& ctx) {
+Reply createTraining(Ctx& ctx) {
   const std::string& businessId = selfServiceBusinessOf(ctx);
   const json& b = ctx.object();
   const std::string title = requiredText(b, "title", http::kMaxText);
   const std::string description = plainText(b, "description", http::kMaxLongText);
   const std::string trainer = plainText(b, "trainerName", http::kMaxText);
   const std::string location = plainText(b, "location", http::kMaxText);
-  const auto date = readDate(b, "scheduledDate");
+  const auto date = optionalTrainingDate(b, "scheduledDate");
   const auto seats = readMaxSeats(b);
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
@@ -112,7 +112,7 @@ Reply updateStatus(Ctx& ctx) {
   return http::ok(trainingJson(ctx.db, businessId, id), "Training updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeTraining(Ctx& ctx) {
   const std::string& businessId = selfServiceBusinessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -173,10 +173,10 @@ Reply unenroll(Ctx& ctx) {
 void registerTrainings(Registry& reg) {
   const http::Guard anyone{http::Access::Business, {}};
   const http::Guard manage{http::Access::Business, {"manage_trainings"}};
-  reg.route("GET", "/admin/trainings", anyone, list);
-  reg.route("POST", "/admin/trainings", manage, create);
+  reg.route("GET", "/admin/trainings", anyone, listTrainings);
+  reg.route("POST", "/admin/trainings", manage, createTraining);
   reg.route("PATCH", "/admin/trainings/{id}/status", manage, updateStatus);
-  reg.route("DELETE", "/admin/trainings/{id}", manage, remove);
+  reg.route("DELETE", "/admin/trainings/{id}", manage, removeTraining);
   reg.route("GET", "/admin/trainings/my-enrollments", anyone, myEnrollments);
   reg.route("POST", "/admin/trainings/{id}/enroll", anyone, enroll);
   reg.route("DELETE", "/admin/trainings/{id}/unenroll", anyone, unenroll);

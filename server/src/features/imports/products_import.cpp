@@ -7,6 +7,7 @@
 
 #include "app/services.hpp"
 #include "features/imports/import_batches.hpp"
+#include "features/imports/text.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/products/reference_data.hpp"
 #include "features/registry.hpp"
@@ -21,11 +22,6 @@ using nlohmann::json;
 namespace imports {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
 
 // A row's problem: the message goes into the answer's errors.
 struct RowError {

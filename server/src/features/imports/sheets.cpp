@@ -16,6 +16,7 @@
 #include "core/crypto.hpp"
 #include "features/imports/import_batches.hpp"
 #include "features/imports/products_import.hpp"
+#include "features/imports/text.hpp"
 #include "features/finance/finance.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/projects/bulk.hpp"
@@ -62,11 +63,6 @@ const ModuleSpec* moduleOf(const std::string& name) {
   for (const auto& m : modules())
     if (name == m.module) return &m;
   return nullptr;
-}
-
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
 }
 
 std::string businessOf(const Ctx& ctx) {

@@ -129,7 +129,7 @@ std::string optText(const json& b, const char* key, size_t max) {
   return http::trim(http::textValue(*it, key, max));
 }
 
-OrderRequest readOrder(const json& b) {
+OrderRequest readOrderRequest(const json& b) {
   OrderRequest r;
   auto vendor = b.find("vendorBusinessId");
   if (vendor == b.end() || vendor->is_null()) fail(422, "vendorBusinessId is required");
@@ -381,7 +381,7 @@ namespace {
 
 Reply postOrder(Ctx& ctx) {
   const Here h = here(ctx);
-  OrderRequest r = readOrder(ctx.object());
+  OrderRequest r = readOrderRequest(ctx.object());
   const int64_t now = ctx.now();
   return http::idempotentWrite(ctx, [&] {
     return http::created(placeOrder(ctx.db, {h.businessId, h.branchId, ctx.user().userId}, r, now), "Order placed");
@@ -392,7 +392,7 @@ Reply postOrder(Ctx& ctx) {
 Reply postQuickOrder(Ctx& ctx) {
   const Here h = here(ctx);
   const json& body = ctx.object();
-  OrderRequest r = readOrder(json{{"vendorBusinessId", body.value("vendorBusinessId", json(nullptr))},
+  OrderRequest r = readOrderRequest(json{{"vendorBusinessId", body.value("vendorBusinessId", json(nullptr))},
                                   {"lines", body.value("lines", json(nullptr))}});
   r.contactName = ctx.user().name;
   {

@@ -38,7 +38,7 @@ struct Listing {
   const char* paymentMethods = "both";
 };
 
-struct Profile {
+struct DemoProfile {
   const char* description;
   const char* phone;
   const char* address;
@@ -56,7 +56,7 @@ struct Vendor {
   const char* country;
   const char* profileStatus;
   std::vector<Listing> listings;
-  Profile profile = {"", "", "", "", "", "", ""};
+  DemoProfile profile = {"", "", "", "", "", "", ""};
   const char* riderName = nullptr;  // the vendor's own rider, when it delivers itself
   const char* riderEmail = nullptr;
 };
@@ -136,7 +136,7 @@ void seedMarketplace(SeedContext& s) {
     if (!made.error.empty()) return;
     s.db.query("UPDATE users SET password_hash = ? WHERE id = ?", passwordHash, made.ownerId).run();
     s.db.query("UPDATE businesses SET business_category = ? WHERE id = ?", v.specialisation, made.businessId).run();
-    const Profile& p = v.profile;
+    const DemoProfile& p = v.profile;
     s.db.query("INSERT INTO vendor_profiles(business_id, status, description, phone, address, website, "
                "registration_number, tax_id, owner_national_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                made.businessId, v.profileStatus, p.description, p.phone, p.address, p.website, p.registration, p.taxId,

@@ -24,7 +24,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const char* const kColumns = "id, name, duration, color, created_at, updated_at";
+const char* const kAppointmentTypeColumns = "id, name, duration, color, created_at, updated_at";
 const char* const kDefaultColor = "#3b82f6";
 
 json typeOf(const store::Stmt& s) {
@@ -37,8 +37,9 @@ json typeOf(const store::Stmt& s) {
 }
 
 json typeAnswer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string("SELECT ") + kColumns +
-                               " FROM medical_appointment_types WHERE business_id = ? AND id = ?",
+  return rowOr404(db.query(std::string("SELECT ")
+                               .append(kAppointmentTypeColumns)
+                               .append(" FROM medical_appointment_types WHERE business_id = ? AND id = ?"),
                            businessId, id),
                   typeOf, "Appointment type not found");
 }
@@ -76,8 +77,9 @@ void checkNameFree(store::Connection& db, const std::string& businessId, const s
 }
 
 Reply listTypes(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kColumns +
-                                          " FROM medical_appointment_types WHERE business_id = ? ORDER BY name, seq",
+  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ")
+                                          .append(kAppointmentTypeColumns)
+                                          .append(" FROM medical_appointment_types WHERE business_id = ? ORDER BY name, seq"),
                                       businessOf(ctx)),
                          typeOf));
 }

@@ -12,6 +12,7 @@
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
 #include "features/medical/booking.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "http/validate.hpp"
 
@@ -27,24 +28,17 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr int64_t kPageSize = 15;
-constexpr int64_t kMaxLimit = 200;
+constexpr int64_t kMaxAppointmentsLimit = 200;
 
-const std::string kSelect = std::string("SELECT ") + kAppointmentColumns + kAppointmentFrom;
+const std::string kAppointmentSelect = std::string("SELECT ") + kAppointmentColumns + kAppointmentFrom;
 
 json appointmentAnswer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(kSelect + " WHERE a.business_id = ? AND a.id = ?", businessId, id);
+  auto s = db.query(kAppointmentSelect + " WHERE a.business_id = ? AND a.id = ?", businessId, id);
   if (!s.step()) fail(404, "Appointment not found");
   return appointmentOf(s);
 }
 
 // ------------------------------------------------------------------------------------------ fields
-
-std::optional<std::string> textOf(const json& b, const char* key, size_t max = http::kMaxText) {
-  auto it = b.find(key);
-  if (it == b.end()) return std::nullopt;
-  if (it->is_null()) return std::string();
-  return http::trim(http::textValue(*it, key, max));
-}
 
 std::string dateOf(const std::string& v) {
   auto date = http::leadingDate(v);
@@ -52,21 +46,15 @@ std::string dateOf(const std::string& v) {
   return *date;
 }
 
-std::string timeOf(const std::string& v) {
+std::string slotTimeOf(const std::string& v) {
   if (!v.empty() && !http::isClockTime(v)) fail(422, "appointmentTime must be a time as HH:MM");
   return v;
 }
 
-std::string statusOf(const std::string& v) {
+std::string appointmentStatusOf(const std::string& v) {
   if (std::find(kAppointmentStatuses.begin(), kAppointmentStatuses.end(), v) == kAppointmentStatuses.end())
     fail(422, "status must be one of Scheduled, Confirmed, Completed, Cancelled, No-Show");
   return v;
-}
-
-std::string patientName(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT name FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
-  if (!s.step()) fail(404, "Patient not found");
-  return s.text(0);
 }
 
 std::string doctorName(store::Connection& db, const std::string& businessId, const std::string& id) {
@@ -104,7 +92,7 @@ void checkFree(store::Connection& db, const std::string& businessId, const Booki
 
 Reply listAppointments(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  const http::Paging paging = http::readPaging(ctx, kPageSize, kMaxLimit);
+  const http::Paging paging = http::readPaging(ctx, kPageSize, kMaxAppointmentsLimit);
   const std::string search = http::trim(ctx.query("search"));
   http::checkLength("search", search, 200);
   std::string date = ctx.query("date");
@@ -129,7 +117,7 @@ Reply listAppointments(Ctx& ctx) {
   const char* order = date.empty() ? " ORDER BY a.appointment_date DESC, a.appointment_time DESC, a.seq DESC"
                                    : " ORDER BY a.appointment_time, a.seq";
   json items = json::array();
-  auto s = ctx.db.prepare(kSelect + where + order + " LIMIT ? OFFSET ?");
+  auto s = ctx.db.prepare(kAppointmentSelect + where + order + " LIMIT ? OFFSET ?");
   int i = 0;
   for (const auto& b : binds) s.bind(++i, b);
   s.bind(++i, paging.limit);
@@ -142,19 +130,19 @@ Reply createAppointment(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   Booking a;
-  a.patientId = textOf(b, "patientId").value_or("");
+  a.patientId = fields::presentText(b, "patientId").value_or("");
   if (a.patientId.empty()) fail(422, "patientId is required");
-  if (auto v = textOf(b, "doctorId"); v && !v->empty()) a.doctorId = *v;
-  a.date = dateOf(textOf(b, "appointmentDate").value_or(""));
-  a.time = timeOf(textOf(b, "appointmentTime").value_or(""));
-  a.reason = textOf(b, "reason").value_or("");
-  a.notes = textOf(b, "notes", http::kMaxLongText).value_or("");
-  if (auto v = textOf(b, "status"); v && !v->empty()) statusOf(*v);  // a new booking is always "Scheduled"
+  if (auto v = fields::presentText(b, "doctorId"); v && !v->empty()) a.doctorId = *v;
+  a.date = dateOf(fields::presentText(b, "appointmentDate").value_or(""));
+  a.time = slotTimeOf(fields::presentText(b, "appointmentTime").value_or(""));
+  a.reason = fields::presentText(b, "reason").value_or("");
+  a.notes = fields::presentText(b, "notes", http::kMaxLongText).value_or("");
+  if (auto v = fields::presentText(b, "status"); v && !v->empty()) appointmentStatusOf(*v);  // a new booking is always "Scheduled"
 
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
-  a.patientName = patientName(ctx.db, businessId, a.patientId);
+  a.patientName = fields::patientName(ctx.db, businessId, a.patientId);
   if (a.doctorId) a.doctorName = doctorName(ctx.db, businessId, *a.doctorId);
   a.duration = durationFor(ctx.db, businessId, a.reason);
   checkFree(ctx.db, businessId, a, "");
@@ -174,15 +162,15 @@ Reply updateAppointment(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
-  auto patientId = textOf(b, "patientId");
+  auto patientId = fields::presentText(b, "patientId");
   if (patientId && patientId->empty()) fail(422, "patientId is required");
-  auto doctorId = textOf(b, "doctorId");
+  auto doctorId = fields::presentText(b, "doctorId");
   std::optional<std::string> date, time, status;
-  if (auto v = textOf(b, "appointmentDate")) date = dateOf(*v);
-  if (auto v = textOf(b, "appointmentTime")) time = timeOf(*v);
-  if (auto v = textOf(b, "status")) status = statusOf(*v);
-  auto reason = textOf(b, "reason");
-  auto notes = textOf(b, "notes", http::kMaxLongText);
+  if (auto v = fields::presentText(b, "appointmentDate")) date = dateOf(*v);
+  if (auto v = fields::presentText(b, "appointmentTime")) time = slotTimeOf(*v);
+  if (auto v = fields::presentText(b, "status")) status = appointmentStatusOf(*v);
+  auto reason = fields::presentText(b, "reason");
+  auto notes = fields::presentText(b, "notes", http::kMaxLongText);
 
   store::Transaction tx(ctx.db);
   Booking before;
@@ -197,7 +185,7 @@ Reply updateAppointment(Ctx& ctx) {
   Booking a = before;
   if (patientId && *patientId != a.patientId) {
     a.patientId = *patientId;
-    a.patientName = patientName(ctx.db, businessId, a.patientId);
+    a.patientName = fields::patientName(ctx.db, businessId, a.patientId);
   }
   if (doctorId) {
     if (doctorId->empty()) {

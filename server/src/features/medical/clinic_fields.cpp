@@ -57,4 +57,21 @@ std::string doctorName(store::Connection& db, const std::string& businessId, con
   return s.text(0);
 }
 
+std::optional<std::string> presentText(const json& b, const char* key, size_t max) {
+  auto it = b.find(key);
+  if (it == b.end()) return std::nullopt;
+  if (it->is_null()) return std::string();
+  return http::trim(http::textValue(*it, key, max));
+}
+
+std::string checkedPhone(const std::string& v) {
+  if (!v.empty() && !http::isE164Phone(v)) fail(422, "phone must be an international number such as +12025550123");
+  return v;
+}
+
+std::string checkedEmail(const std::string& v) {
+  if (!v.empty() && !http::isEmail(v)) fail(422, "email must be an e-mail address");
+  return v;
+}
+
 }  // namespace tolvaro::medical::fields

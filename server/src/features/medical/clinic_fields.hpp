@@ -8,6 +8,7 @@
 
 #include "http/api.hpp"
 #include "http/validate.hpp"
+#include "store/db.hpp"
 
 namespace tolvaro::medical {
 
@@ -36,11 +37,34 @@ std::optional<std::string> date(const std::string& v, const char* key);
 // most the house bound; 422 otherwise.
 std::optional<double> measure(const nlohmann::json& b, const char* key, bool positive);
 
+// The text of the body when it carries the key: trimmed, "" for null; nullopt when absent.
+std::optional<std::string> presentText(const nlohmann::json& b, const char* key, size_t max = http::kMaxText);
+// "" or an international phone number such as +12025550123; 422 for anything else.
+std::string checkedPhone(const std::string& v);
+// "" or an e-mail address; 422 for anything else.
+std::string checkedEmail(const std::string& v);
+
 // The name of the business's patient, or 404.
 std::string patientName(store::Connection& db, const std::string& businessId, const std::string& id);
 // The name of the business's doctor, or 404.
 std::string doctorName(store::Connection& db, const std::string& businessId, const std::string& id);
 
 }  // namespace fields
+
+// A text column, null for NULL.
+inline nlohmann::json textOrNull(const store::Stmt& s, int col) {
+  return s.isNull(col) ? nlohmann::json(nullptr) : nlohmann::json(s.text(col));
+}
+// A number column, null for NULL.
+inline nlohmann::json numberOrNull(const store::Stmt& s, int col) {
+  return s.isNull(col) ? nlohmann::json(nullptr) : nlohmann::json(s.dbl(col));
+}
+
+// A medication of a demo prescription.
+inline nlohmann::json medication(const char* name, const char* dosage, const char* frequency, const char* duration,
+                                 const char* instructions) {
+  return {{"name", name}, {"dosage", dosage}, {"frequency", frequency}, {"duration", duration},
+          {"instructions", instructions}};
+}
 
 }  // namespace tolvaro::medical

@@ -62,7 +62,7 @@ Reply me(Ctx&, const PortalDoctor& d) {
   return http::ok(json{{"id", d.doctor.id}, {"name", d.doctor.name}, {"specialization", d.doctor.specialization}});
 }
 
-Reply listAppointments(Ctx& ctx, const PortalDoctor& d) {
+Reply listDoctorAppointments(Ctx& ctx, const PortalDoctor& d) {
   const std::string date = queryDate(ctx, "date");
   const std::string from = queryDate(ctx, "from"), to = queryDate(ctx, "to");
   if (!from.empty() && !to.empty() && from > to) fail(422, "from cannot be after to");
@@ -138,7 +138,7 @@ Reply changeStatus(Ctx& ctx, const PortalDoctor& d) {
   return http::ok(saved, "Marked as " + status);
 }
 
-Reply listPatients(Ctx& ctx, const PortalDoctor& d) {
+Reply listDoctorPatients(Ctx& ctx, const PortalDoctor& d) {
   // Found from the doctor's appointments by id, not by scanning the business's patients ("+" keeps the
   // business index out of it).
   auto s = ctx.db.query(
@@ -176,9 +176,9 @@ Reply clock(Ctx& ctx, const PortalDoctor&) {
 void registerDoctorPortal(Registry& reg) {
   const http::Guard guard{http::Access::Business, {}, kAccessCode};
   reg.route("GET", "/doctor/me", guard, forDoctor(me));
-  reg.route("GET", "/doctor/appointments", guard, forDoctor(listAppointments));
+  reg.route("GET", "/doctor/appointments", guard, forDoctor(listDoctorAppointments));
   reg.route("PATCH", "/doctor/appointments/{id}/status", guard, forDoctor(changeStatus));
-  reg.route("GET", "/doctor/patients", guard, forDoctor(listPatients));
+  reg.route("GET", "/doctor/patients", guard, forDoctor(listDoctorPatients));
   reg.route("GET", "/doctor/patients/{id}/prescriptions", guard, forDoctor(prescriptions<listPrescriptions>));
   reg.route("POST", "/doctor/patients/{id}/prescriptions", guard, forDoctor(prescriptions<createPrescription>));
   reg.route("PATCH", "/doctor/prescriptions/{rxId}", guard, forDoctor(prescriptions<updatePrescription>));

@@ -2,6 +2,7 @@
 // patients, and her clock days of the two weeks up to yesterday (off days left out).
 #include "core/clock.hpp"
 #include "features/hr/attendance.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "resources/engine.hpp"
 
@@ -11,13 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-json medication(const char* name, const char* dosage, const char* frequency, const char* duration,
-                const char* instructions) {
-  return {{"name", name}, {"dosage", dosage}, {"frequency", frequency}, {"duration", duration},
-          {"instructions", instructions}};
-}
-
-std::string idOf(SeedContext& s, const char* sql, const std::string& value) {
+std::string idWhere(SeedContext& s, const char* sql, const std::string& value) {
   auto q = s.db.query(sql, s.businessId, value);
   return q.step() ? q.text(0) : std::string();
 }
@@ -37,8 +32,8 @@ void seedDoctorPortal(SeedContext& s) {
   }
   const hr::BusinessTime bt = hr::businessTime(s.db, s.businessId, s.now);
   const char* byName = "SELECT id FROM medical_patients WHERE business_id = ? AND name = ?";
-  const std::string amina = idOf(s, byName, "Amina Qureshi");
-  const std::string daniel = idOf(s, byName, "Daniel Okafor");
+  const std::string amina = idWhere(s, byName, "Amina Qureshi");
+  const std::string daniel = idWhere(s, byName, "Daniel Okafor");
 
   struct Written {
     const std::string& patient;

@@ -36,7 +36,7 @@ using http::Reply;
 using nlohmann::json;
 
 
-const char* const kColumns =
+const char* const kDoctorColumns =
     "id, name, specialization, phone, email, license_number, is_active, working_days, work_start_time, "
     "work_end_time, user_id, created_at, updated_at";
 
@@ -74,7 +74,7 @@ json doctorOf(const store::Stmt& s) {
 }
 
 DoctorRow requireDoctor(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kColumns + " FROM medical_doctors WHERE business_id = ? AND id = ?",
+  auto s = db.query(std::string("SELECT ").append(kDoctorColumns).append(" FROM medical_doctors WHERE business_id = ? AND id = ?"),
                     businessId, id);
   if (!s.step()) fail(404, "Doctor not found");
   return {s.text(0), s.text(1), s.text(4), {daysOfStored(s.text(7)), textOrNone(s, 8), textOrNone(s, 9)},
@@ -82,33 +82,15 @@ DoctorRow requireDoctor(store::Connection& db, const std::string& businessId, co
 }
 
 json doctorAnswer(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string("SELECT ") + kColumns + " FROM medical_doctors WHERE business_id = ? AND id = ?",
+  return rowOr404(db.query(std::string("SELECT ").append(kDoctorColumns).append(" FROM medical_doctors WHERE business_id = ? AND id = ?"),
                            businessId, id),
                   doctorOf, "Doctor not found");
 }
 
 // ------------------------------------------------------------------------------------------ fields
 
-// A text field: absent nullopt; null or blank "" (trimmed).
-std::optional<std::string> textOf(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end()) return std::nullopt;
-  if (it->is_null()) return std::string();
-  return http::trim(http::textValue(*it, key));
-}
-
-std::string checkedName(const std::string& v) {
+std::string checkedDoctorName(const std::string& v) {
   if (v.empty()) fail(422, "name is required");
-  return v;
-}
-
-std::string checkedPhone(const std::string& v) {
-  if (!v.empty() && !http::isE164Phone(v)) fail(422, "phone must be an international number such as +12025550123");
-  return v;
-}
-
-std::string checkedEmail(const std::string& v) {
-  if (!v.empty() && !http::isEmail(v)) fail(422, "email must be an e-mail address");
   return v;
 }
 
@@ -128,7 +110,7 @@ std::vector<std::string> daysOf(const json& v) {
   return out;
 }
 
-std::optional<std::string> timeOf(const json& v, const char* key) {
+std::optional<std::string> optTimeOf(const json& v, const char* key) {
   if (v.is_null()) return std::nullopt;
   const std::string t = http::trim(http::textValue(v, key));
   if (t.empty()) return std::nullopt;
@@ -143,8 +125,8 @@ std::optional<Schedule> scheduleOf(const json& b, Schedule base) {
   if (it->is_null()) return Schedule{};
   if (!it->is_object()) fail(400, "schedule must be an object");
   if (auto d = it->find("workingDays"); d != it->end()) base.workingDays = daysOf(*d);
-  if (auto t = it->find("workStartTime"); t != it->end()) base.start = timeOf(*t, "schedule.workStartTime");
-  if (auto t = it->find("workEndTime"); t != it->end()) base.end = timeOf(*t, "schedule.workEndTime");
+  if (auto t = it->find("workStartTime"); t != it->end()) base.start = optTimeOf(*t, "schedule.workStartTime");
+  if (auto t = it->find("workEndTime"); t != it->end()) base.end = optTimeOf(*t, "schedule.workEndTime");
   if (base.start && base.end && *base.end <= *base.start)
     fail(422, "schedule.workEndTime must be after schedule.workStartTime");
   return base;
@@ -155,8 +137,9 @@ std::optional<std::string> optionalTime(const std::optional<std::string>& v) { r
 // ----------------------------------------------------------------------------------------- handlers
 
 Reply listDoctors(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kColumns +
-                                          " FROM medical_doctors WHERE business_id = ? ORDER BY name COLLATE NOCASE, seq",
+  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ")
+                                          .append(kDoctorColumns)
+                                          .append(" FROM medical_doctors WHERE business_id = ? ORDER BY name COLLATE NOCASE, seq"),
                                       businessOf(ctx)),
                          doctorOf));
 }
@@ -164,11 +147,11 @@ Reply listDoctors(Ctx& ctx) {
 Reply createDoctor(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
-  const std::string name = checkedName(textOf(b, "name").value_or(""));
-  const std::string specialization = textOf(b, "specialization").value_or("");
-  const std::string phone = checkedPhone(textOf(b, "phone").value_or(""));
-  const std::string email = checkedEmail(textOf(b, "email").value_or(""));
-  const std::string license = textOf(b, "licenseNumber").value_or("");
+  const std::string name = checkedDoctorName(fields::presentText(b, "name").value_or(""));
+  const std::string specialization = fields::presentText(b, "specialization").value_or("");
+  const std::string phone = fields::checkedPhone(fields::presentText(b, "phone").value_or(""));
+  const std::string email = fields::checkedEmail(fields::presentText(b, "email").value_or(""));
+  const std::string license = fields::presentText(b, "licenseNumber").value_or("");
   const Schedule schedule = scheduleOf(b, {}).value_or(Schedule{});
 
   const std::string id = resources::newId(ctx.now());
@@ -191,12 +174,12 @@ Reply updateDoctor(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
   std::optional<std::string> name;
-  if (auto v = textOf(b, "name")) name = checkedName(*v);
-  auto specialization = textOf(b, "specialization");
+  if (auto v = fields::presentText(b, "name")) name = checkedDoctorName(*v);
+  auto specialization = fields::presentText(b, "specialization");
   std::optional<std::string> phone, email;
-  if (auto v = textOf(b, "phone")) phone = checkedPhone(*v);
-  if (auto v = textOf(b, "email")) email = checkedEmail(*v);
-  auto license = textOf(b, "licenseNumber");
+  if (auto v = fields::presentText(b, "phone")) phone = fields::checkedPhone(*v);
+  if (auto v = fields::presentText(b, "email")) email = fields::checkedEmail(*v);
+  auto license = fields::presentText(b, "licenseNumber");
   std::optional<bool> active;
   if (auto it = b.find("isActive"); it != b.end() && !it->is_null()) {
     if (!it->is_boolean()) fail(400, "isActive must be true or false");
@@ -323,7 +306,7 @@ Reply grantPortal(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
-  std::string email = textOf(b, "email").value_or("");
+  std::string email = fields::presentText(b, "email").value_or("");
   const std::string password = portalPassword(b);
   {
     // The e-mail the page shows: the doctor's own when the body has none.

@@ -28,12 +28,12 @@ struct PolicyFields {
   bool active = true;
 };
 
-std::optional<std::string> orNull(std::string v) {
+std::optional<std::string> nullIfEmpty(std::string v) {
   if (v.empty()) return std::nullopt;
   return v;
 }
 
-PolicyFields fieldsOf(const json& b) {
+PolicyFields policyFieldsOf(const json& b) {
   PolicyFields f;
   f.patientId = fields::text(b, "patientId");
   f.providerName = fields::text(b, "providerName");
@@ -44,8 +44,8 @@ PolicyFields fieldsOf(const json& b) {
   f.relationship = fields::choice(fields::text(b, "relationship"), kRelationships, "relationship", "self");
   if (auto v = fields::text(b, "coverageType"); !v.empty())
     f.coverageType = fields::choice(v, kCoverages, "coverageType", "");
-  f.groupNumber = orNull(fields::text(b, "groupNumber"));
-  f.notes = orNull(fields::text(b, "notes", http::kMaxLongText));
+  f.groupNumber = nullIfEmpty(fields::text(b, "groupNumber"));
+  f.notes = nullIfEmpty(fields::text(b, "notes", http::kMaxLongText));
   f.effectiveDate = fields::date(fields::text(b, "effectiveDate"), "effectiveDate");
   f.expirationDate = fields::date(fields::text(b, "expirationDate"), "expirationDate");
   if (f.effectiveDate && f.expirationDate && *f.expirationDate < *f.effectiveDate)
@@ -59,14 +59,11 @@ PolicyFields fieldsOf(const json& b) {
   return f;
 }
 
-const char* const kSelect =
+const char* const kPolicySelect =
     "SELECT i.id, i.patient_id, p.name, i.provider_name, i.policy_number, i.group_number, i.policy_holder_name, "
     "i.relationship, i.coverage_type, i.effective_date, i.expiration_date, i.copay_amount, i.deductible_amount, "
     "i.notes, i.is_active, i.created_at, i.updated_at FROM medical_insurance i "
     "JOIN medical_patients p ON p.id = i.patient_id";
-
-json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
-json numberOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.dbl(col)); }
 
 json policyOf(const store::Stmt& s) {
   return {{"id", s.text(0)},
@@ -89,7 +86,7 @@ json policyOf(const store::Stmt& s) {
 }
 
 json requirePolicy(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kSelect) + " WHERE i.business_id = ? AND i.id = ?", businessId, id), policyOf,
+  return rowOr404(db.query(std::string(kPolicySelect).append(" WHERE i.business_id = ? AND i.id = ?"), businessId, id), policyOf,
                   "Insurance record not found");
 }
 
@@ -97,18 +94,18 @@ Reply listPolicies(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string patientId = ctx.query("patientId");
   if (patientId.empty()) {
-    return http::ok(rowsOf(ctx.db.query(std::string(kSelect) + " WHERE i.business_id = ? ORDER BY i.seq DESC", businessId),
+    return http::ok(rowsOf(ctx.db.query(std::string(kPolicySelect) + " WHERE i.business_id = ? ORDER BY i.seq DESC", businessId),
                            policyOf));
   }
   fields::patientName(ctx.db, businessId, patientId);
-  return http::ok(rowsOf(ctx.db.query(std::string(kSelect) + " WHERE i.business_id = ? AND i.patient_id = ? ORDER BY i.seq DESC",
+  return http::ok(rowsOf(ctx.db.query(std::string(kPolicySelect) + " WHERE i.business_id = ? AND i.patient_id = ? ORDER BY i.seq DESC",
                                       businessId, patientId),
                          policyOf));
 }
 
 Reply createPolicy(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  const PolicyFields f = fieldsOf(ctx.object());
+  const PolicyFields f = policyFieldsOf(ctx.object());
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
@@ -130,7 +127,7 @@ Reply createPolicy(Ctx& ctx) {
 Reply updatePolicy(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
-  const PolicyFields f = fieldsOf(ctx.object());
+  const PolicyFields f = policyFieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
   requirePolicy(ctx.db, businessId, id);
   fields::patientName(ctx.db, businessId, f.patientId);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "core/clock.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -33,8 +34,8 @@ const char* const kCounter = "medical_invoices";
 constexpr size_t kMaxLines = 200;
 constexpr size_t kMinPlan = 2;
 constexpr size_t kMaxPlan = 24;
-constexpr int64_t kMaxLimit = 500;
-const std::vector<std::string> kStatuses = {"Draft", "Partially Paid", "Paid"};
+constexpr int64_t kMaxInvoicesLimit = 500;
+const std::vector<std::string> kInvoiceStatuses = {"Draft", "Partially Paid", "Paid"};
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -56,19 +57,12 @@ double taxRateOf(const json& v) {
   return rate;
 }
 
-std::string statusOf(const json& v) {
+std::string invoiceStatusOf(const json& v) {
   const std::string status = v.is_null() ? "Draft" : http::trim(http::textValue(v, "status"));
-  if (std::find(kStatuses.begin(), kStatuses.end(), status) == kStatuses.end()) {
+  if (std::find(kInvoiceStatuses.begin(), kInvoiceStatuses.end(), status) == kInvoiceStatuses.end()) {
     fail(422, "status must be Draft, Partially Paid or Paid");
   }
   return status;
-}
-
-// The patient's name, or 404 when the business has no such patient.
-std::string patientName(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT name FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
-  if (!s.step()) fail(404, "Patient not found");
-  return s.text(0);
 }
 
 json linesJson(const std::vector<InvoiceLine>& lines) {
@@ -90,7 +84,7 @@ std::vector<InvoiceLine> storedLines(const std::string& text) {
 
 // ------------------------------------------------------------------------------------------ answers
 
-const std::string kColumns =
+const std::string kInvoiceColumns =
     "id, invoice_number, patient_id, patient_name, line_items, notes, status, tax_rate, subtotal, tax_amount, total, "
     "currency, installments_enabled, branch_id, created_at, updated_at";
 
@@ -115,7 +109,7 @@ json invoiceOf(const store::Stmt& s) {
 }
 
 json requireInvoice(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT " + kColumns + " FROM medical_invoices WHERE business_id = ? AND id = ?", businessId, id);
+  auto s = db.query("SELECT " + kInvoiceColumns + " FROM medical_invoices WHERE business_id = ? AND id = ?", businessId, id);
   if (!s.step()) fail(404, "Invoice not found");
   return invoiceOf(s);
 }
@@ -141,7 +135,7 @@ json installmentsOf(store::Connection& db, const std::string& invoiceId) {
 
 Reply listInvoices(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  const http::Paging paging = http::readPaging(ctx, 100, kMaxLimit);
+  const http::Paging paging = http::readPaging(ctx, 100, kMaxInvoicesLimit);
   const std::string patientId = http::trim(ctx.query("patientId"));
   std::string where = " FROM medical_invoices WHERE business_id = ?";
   std::vector<std::string> binds = {businessId};
@@ -156,7 +150,7 @@ Reply listInvoices(Ctx& ctx) {
     if (s.step()) total = s.i64(0);
   }
   json items = json::array();
-  auto s = ctx.db.prepare("SELECT " + kColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
+  auto s = ctx.db.prepare("SELECT " + kInvoiceColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
   int i = 0;
   for (const auto& b : binds) s.bind(++i, b);
   s.bind(++i, paging.limit);
@@ -177,11 +171,11 @@ Reply createInvoice(Ctx& ctx) {
   if (f.patientId.empty()) fail(422, "patientId is required");
   f.lines = linesOf(b.contains("lineItems") ? b["lineItems"] : json::array());
   if (auto n = b.find("notes"); n != b.end() && !n->is_null()) f.notes = http::trim(http::textValue(*n, "notes", http::kMaxLongText));
-  f.status = statusOf(b.value("status", json(nullptr)));
+  f.status = invoiceStatusOf(b.value("status", json(nullptr)));
   f.taxRate = taxRateOf(b.value("taxRate", json(nullptr)));
 
   store::Transaction tx(ctx.db);
-  f.patientName = patientName(ctx.db, businessId, f.patientId);
+  f.patientName = fields::patientName(ctx.db, businessId, f.patientId);
   const std::string branchId = ctx.user().branchId.empty() ? businessId : ctx.user().branchId;
   const std::string id = insertInvoice(ctx.db, businessId, branchId, f, ctx.now());
   json saved = requireInvoice(ctx.db, businessId, id);
@@ -198,7 +192,7 @@ Reply updateInvoice(Ctx& ctx) {
   std::optional<double> rate;
   if (b.contains("taxRate")) rate = taxRateOf(b["taxRate"]);
   std::optional<std::string> status;
-  if (auto it = b.find("status"); it != b.end() && !it->is_null()) status = statusOf(*it);
+  if (auto it = b.find("status"); it != b.end() && !it->is_null()) status = invoiceStatusOf(*it);
   std::optional<std::string> notes;
   if (auto it = b.find("notes"); it != b.end()) {
     notes = it->is_null() ? std::string() : http::trim(http::textValue(*it, "notes", http::kMaxLongText));
@@ -220,7 +214,7 @@ Reply updateInvoice(Ctx& ctx) {
   const InvoiceTotals t = totalsOf(kept, taxRate);
   std::string pid = before["patientId"], pname = before["patient"]["name"];
   if (patientId && *patientId != pid) {
-    pname = patientName(ctx.db, businessId, *patientId);
+    pname = fields::patientName(ctx.db, businessId, *patientId);
     pid = *patientId;
   }
   ctx.db

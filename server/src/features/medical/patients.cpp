@@ -34,7 +34,7 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr size_t kMaxFiles = 50;
-constexpr int64_t kMaxLimit = 200;
+constexpr int64_t kMaxPatientsLimit = 200;
 const char* const kUploadsPath = "/api/v1/uploads/";
 
 const std::vector<std::string> kGenders = {"Male", "Female", "Other"};
@@ -42,14 +42,6 @@ const std::vector<std::string> kBloodTypes = {"A+", "A-", "B+", "B-", "O+", "O-"
 
 bool listed(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-// A text field of a body. Absent: nullopt. Present: the trimmed text, empty when null or blank.
-std::optional<std::string> textOf(const json& b, const char* key, size_t max = http::kMaxText) {
-  auto it = b.find(key);
-  if (it == b.end()) return std::nullopt;
-  if (it->is_null()) return std::string();
-  return http::trim(http::textValue(*it, key, max));
 }
 
 std::string checkedName(const std::optional<std::string>& v) {
@@ -67,20 +59,10 @@ std::optional<std::string> checkedChoice(const std::string& v, const std::vector
   return v;
 }
 
-std::string checkedPhone(const std::string& v) {
-  if (!v.empty() && !http::isE164Phone(v)) fail(422, "phone must be an international number such as +12025550123");
-  return v;
-}
-
 // The form marks the phone required: a patient is always reachable.
 std::string requiredPhone(const std::string& v) {
   if (http::trim(v).empty()) fail(422, "Phone is required");
-  return checkedPhone(v);
-}
-
-std::string checkedEmail(const std::string& v) {
-  if (!v.empty() && !http::isEmail(v)) fail(422, "email must be an e-mail address");
-  return v;
+  return fields::checkedPhone(v);
 }
 
 std::optional<std::string> checkedBirthDate(const std::string& v, int64_t nowMs) {
@@ -136,11 +118,9 @@ json filesAnswer(store::Connection& db, const std::string& publicUrl, const std:
   return out;
 }
 
-const std::string kColumns =
+const std::string kPatientColumns =
     "id, name, date_of_birth, gender, blood_type, phone, email, medical_history, documents, images, created_at, "
     "updated_at";
-
-json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
 
 json patientOf(store::Connection& db, const std::string& publicUrl, const store::Stmt& s) {
   return {{"id", s.text(0)},
@@ -158,7 +138,7 @@ json patientOf(store::Connection& db, const std::string& publicUrl, const store:
 }
 
 json requirePatient(Ctx& ctx, const std::string& businessId, const std::string& id) {
-  auto s = ctx.db.query("SELECT " + kColumns + " FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
+  auto s = ctx.db.query("SELECT " + kPatientColumns + " FROM medical_patients WHERE business_id = ? AND id = ?", businessId, id);
   if (!s.step()) fail(404, "Patient not found");
   json p = patientOf(ctx.db, ctx.svc.publicUrl, s);
   return p;
@@ -187,7 +167,7 @@ Reply listPatients(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   // Without a limit every patient (the pickers of other pages send none).
   const bool everyone = ctx.query("limit").empty();
-  const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
+  const http::Paging paging = http::readPaging(ctx, 20, kMaxPatientsLimit);
   const std::string search = http::trim(ctx.query("search"));
   http::checkLength("search", search, 200);
   std::string where = " FROM medical_patients WHERE business_id = ?";
@@ -209,7 +189,7 @@ Reply listPatients(Ctx& ctx) {
   }
   json items = json::array();
   {
-    auto s = ctx.db.prepare("SELECT " + kColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
+    auto s = ctx.db.prepare("SELECT " + kPatientColumns + where + " ORDER BY seq DESC LIMIT ? OFFSET ?");
     int i = 0;
     for (const auto& b : binds) s.bind(++i, b);
     s.bind(++i, everyone ? -1 : paging.limit);
@@ -225,13 +205,13 @@ Reply createPatient(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   PatientFields p;
-  p.name = checkedName(textOf(b, "name"));
-  p.gender = checkedChoice(textOf(b, "gender").value_or(""), kGenders, "gender");
-  p.bloodType = checkedChoice(textOf(b, "bloodType").value_or(""), kBloodTypes, "bloodType");
-  p.phone = requiredPhone(textOf(b, "phone").value_or(""));
-  p.email = checkedEmail(textOf(b, "email").value_or(""));
-  p.medicalHistory = textOf(b, "medicalHistory", http::kMaxLongText).value_or("");
-  p.dateOfBirth = checkedBirthDate(textOf(b, "dateOfBirth").value_or(""), ctx.now());
+  p.name = checkedName(fields::presentText(b, "name"));
+  p.gender = checkedChoice(fields::presentText(b, "gender").value_or(""), kGenders, "gender");
+  p.bloodType = checkedChoice(fields::presentText(b, "bloodType").value_or(""), kBloodTypes, "bloodType");
+  p.phone = requiredPhone(fields::presentText(b, "phone").value_or(""));
+  p.email = fields::checkedEmail(fields::presentText(b, "email").value_or(""));
+  p.medicalHistory = fields::presentText(b, "medicalHistory", http::kMaxLongText).value_or("");
+  p.dateOfBirth = checkedBirthDate(fields::presentText(b, "dateOfBirth").value_or(""), ctx.now());
   p.documents = filesOf(ctx.db, businessId, b, "documentUrls").value_or(std::vector<std::string>{});
   p.images = filesOf(ctx.db, businessId, b, "imageUrls").value_or(std::vector<std::string>{});
 
@@ -249,13 +229,13 @@ Reply updatePatient(Ctx& ctx) {
 
   // Column and value of each change; the columns are fixed texts.
   std::vector<std::pair<const char*, std::optional<std::string>>> sets;
-  if (auto v = textOf(b, "name")) sets.emplace_back("name", checkedName(v));
-  if (auto v = textOf(b, "gender")) sets.emplace_back("gender", checkedChoice(*v, kGenders, "gender"));
-  if (auto v = textOf(b, "bloodType")) sets.emplace_back("blood_type", checkedChoice(*v, kBloodTypes, "bloodType"));
-  if (auto v = textOf(b, "phone")) sets.emplace_back("phone", requiredPhone(*v));
-  if (auto v = textOf(b, "email")) sets.emplace_back("email", checkedEmail(*v));
-  if (auto v = textOf(b, "medicalHistory", http::kMaxLongText)) sets.emplace_back("medical_history", *v);
-  if (auto v = textOf(b, "dateOfBirth")) sets.emplace_back("date_of_birth", checkedBirthDate(*v, ctx.now()));
+  if (auto v = fields::presentText(b, "name")) sets.emplace_back("name", checkedName(v));
+  if (auto v = fields::presentText(b, "gender")) sets.emplace_back("gender", checkedChoice(*v, kGenders, "gender"));
+  if (auto v = fields::presentText(b, "bloodType")) sets.emplace_back("blood_type", checkedChoice(*v, kBloodTypes, "bloodType"));
+  if (auto v = fields::presentText(b, "phone")) sets.emplace_back("phone", requiredPhone(*v));
+  if (auto v = fields::presentText(b, "email")) sets.emplace_back("email", fields::checkedEmail(*v));
+  if (auto v = fields::presentText(b, "medicalHistory", http::kMaxLongText)) sets.emplace_back("medical_history", *v);
+  if (auto v = fields::presentText(b, "dateOfBirth")) sets.emplace_back("date_of_birth", checkedBirthDate(*v, ctx.now()));
   if (auto v = filesOf(ctx.db, businessId, b, "documentUrls")) sets.emplace_back("documents", json(*v).dump());
   if (auto v = filesOf(ctx.db, businessId, b, "imageUrls")) sets.emplace_back("images", json(*v).dump());
 
@@ -272,7 +252,7 @@ Reply updatePatient(Ctx& ctx) {
   s.bind(++i, id);
   s.run();
   // The invoices carry the name they print with, the appointments the name they are searched by.
-  if (auto name = textOf(b, "name")) {
+  if (auto name = fields::presentText(b, "name")) {
     ctx.db.query("UPDATE medical_invoices SET patient_name = ? WHERE business_id = ? AND patient_id = ?", *name,
                  businessId, id)
         .run();

@@ -58,7 +58,7 @@ json medicationsOf(const json& b) {
   return out;
 }
 
-PrescriptionFields fieldsOf(const json& b) {
+PrescriptionFields prescriptionFieldsOf(const json& b) {
   PrescriptionFields f;
   f.diagnosis = textOf(b, "diagnosis");
   if (f.diagnosis.empty()) fail(422, "Diagnosis is required");
@@ -75,7 +75,7 @@ PrescriptionFields fieldsOf(const json& b) {
   return f;
 }
 
-const std::string kColumns =
+const std::string kPrescriptionColumns =
     "id, patient_id, diagnosis, medications, notes, prescribed_date, next_visit_date, doctor_id, doctor_name, "
     "doctor_specialization, created_at, updated_at";
 
@@ -96,14 +96,14 @@ json prescriptionOf(const store::Stmt& s) {
 }
 
 json requirePrescription(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT " + kColumns + " FROM medical_prescriptions WHERE business_id = ? AND id = ?", businessId,
+  auto s = db.query("SELECT " + kPrescriptionColumns + " FROM medical_prescriptions WHERE business_id = ? AND id = ?", businessId,
                     id);
   if (!s.step()) fail(404, "Prescription not found");
   return prescriptionOf(s);
 }
 
 // 404 unless the patient is the business's and, for a doctor, has an appointment with them.
-void requirePatient(store::Connection& db, const PrescriptionScope& scope, const std::string& id) {
+void requirePrescriptionPatient(store::Connection& db, const PrescriptionScope& scope, const std::string& id) {
   const std::optional<std::string> doctorId = scope.doctor ? std::optional(scope.doctor->id) : std::nullopt;
   auto s = db.query("SELECT 1 FROM medical_patients p WHERE p.business_id = ? AND p.id = ? AND (? IS NULL OR EXISTS "
                     "(SELECT 1 FROM medical_appointments a WHERE a.business_id = p.business_id AND a.doctor_id = ? "
@@ -127,8 +127,8 @@ json requireChangeable(store::Connection& db, const PrescriptionScope& scope, co
 
 Reply listPrescriptions(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& patientId = ctx.param("id");
-  requirePatient(ctx.db, scope, patientId);
-  auto s = ctx.db.query("SELECT " + kColumns +
+  requirePrescriptionPatient(ctx.db, scope, patientId);
+  auto s = ctx.db.query("SELECT " + kPrescriptionColumns +
                             " FROM medical_prescriptions WHERE business_id = ? AND patient_id = ? "
                             "ORDER BY prescribed_date DESC, seq DESC",
                         scope.businessId, patientId);
@@ -139,9 +139,9 @@ Reply listPrescriptions(Ctx& ctx, const PrescriptionScope& scope) {
 
 Reply createPrescription(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& patientId = ctx.param("id");
-  const PrescriptionFields f = fieldsOf(ctx.object());
+  const PrescriptionFields f = prescriptionFieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
-  requirePatient(ctx.db, scope, patientId);
+  requirePrescriptionPatient(ctx.db, scope, patientId);
   const std::string id = insertPrescription(ctx.db, scope.businessId, patientId, f, scope.doctor, ctx.now());
   json saved = requirePrescription(ctx.db, scope.businessId, id);
   tx.commit();
@@ -150,7 +150,7 @@ Reply createPrescription(Ctx& ctx, const PrescriptionScope& scope) {
 
 Reply updatePrescription(Ctx& ctx, const PrescriptionScope& scope) {
   const std::string& id = ctx.param("rxId");
-  const PrescriptionFields f = fieldsOf(ctx.object());
+  const PrescriptionFields f = prescriptionFieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
   requireChangeable(ctx.db, scope, id);
   ctx.db

@@ -10,7 +10,7 @@ namespace tolvaro::medical {
 
 namespace {
 
-std::string idOf(SeedContext& s, const char* table, const char* name) {
+std::string idNamed(SeedContext& s, const char* table, const char* name) {
   auto q = s.db.query(std::string("SELECT id FROM ") + table + " WHERE business_id = ? AND name = ?", s.businessId, name);
   return q.step() ? q.text(0) : std::string();
 }
@@ -25,10 +25,10 @@ void seedRecords(SeedContext& s) {
   if (s.businessType != kClinicType) return;
   const int64_t today = hr::businessTime(s.db, s.businessId, s.now).today;
   auto day = [&](int64_t offset) { return reports::dayText(today + offset); };
-  const std::string daniel = idOf(s, "medical_patients", "Daniel Okafor");
-  const std::string amina = idOf(s, "medical_patients", "Amina Qureshi");
-  const std::string lena = idOf(s, "medical_patients", "Lena Fischer");
-  const std::string priya = idOf(s, "medical_doctors", "Priya Raman");
+  const std::string daniel = idNamed(s, "medical_patients", "Daniel Okafor");
+  const std::string amina = idNamed(s, "medical_patients", "Amina Qureshi");
+  const std::string lena = idNamed(s, "medical_patients", "Lena Fischer");
+  const std::string priya = idNamed(s, "medical_doctors", "Priya Raman");
   int n = 0;
   auto stamp = [&] { return s.now + (++n); };
 

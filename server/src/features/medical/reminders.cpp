@@ -20,9 +20,9 @@ using http::Reply;
 using nlohmann::json;
 
 const std::vector<std::string> kTypes = {"appointment", "follow-up", "medication", "other"};
-const std::vector<std::string> kStatuses = {"pending", "sent", "dismissed"};
+const std::vector<std::string> kReminderStatuses = {"pending", "sent", "dismissed"};
 
-const char* const kSelect =
+const char* const kReminderSelect =
     "SELECT r.id, r.title, r.type, r.reminder_date, r.message, r.patient_id, p.name, r.status, r.created_at, "
     "r.updated_at FROM medical_reminders r LEFT JOIN medical_patients p ON p.id = r.patient_id";
 
@@ -41,7 +41,7 @@ json reminderOf(const store::Stmt& s) {
 }
 
 json requireReminder(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kSelect) + " WHERE r.business_id = ? AND r.id = ?", businessId, id), reminderOf,
+  return rowOr404(db.query(std::string(kReminderSelect).append(" WHERE r.business_id = ? AND r.id = ?"), businessId, id), reminderOf,
                   "Reminder not found");
 }
 
@@ -63,7 +63,7 @@ std::string dateTimeOf(const json& b) {
 }
 
 // The patient a body links: nullopt for "" or null, else a patient of the business (404 otherwise).
-std::optional<std::string> patientOf(store::Connection& db, const std::string& businessId, const json& b) {
+std::optional<std::string> patientIdOf(store::Connection& db, const std::string& businessId, const json& b) {
   const std::string id = fields::text(b, "patientId");
   if (id.empty()) return std::nullopt;
   fields::patientName(db, businessId, id);
@@ -75,11 +75,11 @@ Reply listReminders(Ctx& ctx) {
   std::string where = " WHERE r.business_id = ?";
   const std::string status = ctx.query("status");
   if (!status.empty()) {
-    if (std::find(kStatuses.begin(), kStatuses.end(), status) == kStatuses.end())
+    if (std::find(kReminderStatuses.begin(), kReminderStatuses.end(), status) == kReminderStatuses.end())
       fail(400, "status must be one of pending, sent, dismissed");
     where += " AND r.status = ?";
   }
-  auto s = ctx.db.prepare(std::string(kSelect) + where + " ORDER BY r.reminder_date, r.seq");
+  auto s = ctx.db.prepare(std::string(kReminderSelect) + where + " ORDER BY r.reminder_date, r.seq");
   s.bind(1, businessId);
   if (!status.empty()) s.bind(2, status);
   return http::ok(rowsOf(std::move(s), reminderOf));
@@ -90,14 +90,14 @@ Reply createReminder(Ctx& ctx) {
   const json& b = ctx.object();
   const std::string title = titleOf(b);
   const std::string type = fields::choice(fields::text(b, "type"), kTypes, "type", "appointment");
-  const std::string status = fields::choice(fields::text(b, "status"), kStatuses, "status", "pending");
+  const std::string status = fields::choice(fields::text(b, "status"), kReminderStatuses, "status", "pending");
   const std::string when = dateTimeOf(b);
   const std::string message = fields::text(b, "message", http::kMaxLongText);
 
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
-  const auto patientId = patientOf(ctx.db, businessId, b);
+  const auto patientId = patientIdOf(ctx.db, businessId, b);
   ctx.db
       .query("INSERT INTO medical_reminders(id, business_id, title, type, reminder_date, message, patient_id, status, "
              "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -117,13 +117,13 @@ Reply updateReminder(Ctx& ctx) {
   if (fields::has(b, "title")) sets.emplace_back("title", titleOf(b));
   if (fields::has(b, "type")) sets.emplace_back("type", fields::choice(fields::text(b, "type"), kTypes, "type", ""));
   if (fields::has(b, "status"))
-    sets.emplace_back("status", fields::choice(fields::text(b, "status"), kStatuses, "status", ""));
+    sets.emplace_back("status", fields::choice(fields::text(b, "status"), kReminderStatuses, "status", ""));
   if (fields::has(b, "reminderDate")) sets.emplace_back("reminder_date", dateTimeOf(b));
   if (fields::has(b, "message")) sets.emplace_back("message", fields::text(b, "message", http::kMaxLongText));
 
   store::Transaction tx(ctx.db);
   requireReminder(ctx.db, businessId, id);
-  if (fields::has(b, "patientId")) sets.emplace_back("patient_id", patientOf(ctx.db, businessId, b));
+  if (fields::has(b, "patientId")) sets.emplace_back("patient_id", patientIdOf(ctx.db, businessId, b));
   std::string sql = "UPDATE medical_reminders SET updated_at = ?";
   for (const auto& [column, _] : sets) sql += std::string(", ") + column + " = ?";
   sql += " WHERE business_id = ? AND id = ?";

@@ -6,6 +6,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "seed/demo_files.hpp"
 #include "seed/seed.hpp"
@@ -42,12 +43,6 @@ std::string xrayPng() {
 
 std::string patient(SeedContext& s, int n, PatientFields p) {
   return insertPatient(s.db, s.businessId, p, s.now + n);
-}
-
-nlohmann::json medication(const char* name, const char* dosage, const char* frequency, const char* duration,
-                          const char* instructions) {
-  return {{"name", name}, {"dosage", dosage}, {"frequency", frequency}, {"duration", duration},
-          {"instructions", instructions}};
 }
 
 // A prescription written daysAgo days before the seed, with a next visit nextInDays after it (none for 0).

@@ -26,7 +26,7 @@ struct VisitFields {
   std::optional<std::string> nextVisitDate;
 };
 
-VisitFields fieldsOf(const json& b) {
+VisitFields visitFieldsOf(const json& b) {
   VisitFields f;
   const auto date = fields::date(fields::text(b, "visitDate"), "visitDate");
   if (!date) fail(422, "Visit date is required");
@@ -44,11 +44,9 @@ VisitFields fieldsOf(const json& b) {
   return f;
 }
 
-const char* const kSelect =
+const char* const kVisitSelect =
     "SELECT id, patient_id, visit_date, doctor_id, doctor_name, weight, blood_pressure, temperature, diagnosis, "
     "treatment, prescription, notes, next_visit_date, created_at, updated_at FROM medical_visits";
-
-json numberOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.dbl(col)); }
 
 json visitOf(const store::Stmt& s) {
   const bool withDoctor = !s.isNull(3);
@@ -70,7 +68,7 @@ json visitOf(const store::Stmt& s) {
 }
 
 json requireVisit(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string(kSelect) + " WHERE business_id = ? AND id = ?", businessId, id), visitOf,
+  return rowOr404(db.query(std::string(kVisitSelect).append(" WHERE business_id = ? AND id = ?"), businessId, id), visitOf,
                   "Visit not found");
 }
 
@@ -78,8 +76,8 @@ Reply listVisits(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& patientId = ctx.param("id");
   fields::patientName(ctx.db, businessId, patientId);
-  return http::ok(rowsOf(ctx.db.query(std::string(kSelect) +
-                                          " WHERE business_id = ? AND patient_id = ? ORDER BY visit_date DESC, seq DESC",
+  return http::ok(rowsOf(ctx.db.query(std::string(kVisitSelect)
+                                          .append(" WHERE business_id = ? AND patient_id = ? ORDER BY visit_date DESC, seq DESC"),
                                       businessId, patientId),
                          visitOf));
 }
@@ -87,7 +85,7 @@ Reply listVisits(Ctx& ctx) {
 Reply createVisit(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& patientId = ctx.param("id");
-  const VisitFields f = fieldsOf(ctx.object());
+  const VisitFields f = visitFieldsOf(ctx.object());
   const std::string id = resources::newId(ctx.now());
   const std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
@@ -113,7 +111,7 @@ Reply createVisit(Ctx& ctx) {
 Reply updateVisit(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
-  const VisitFields f = fieldsOf(ctx.object());
+  const VisitFields f = visitFieldsOf(ctx.object());
   store::Transaction tx(ctx.db);
   const json before = requireVisit(ctx.db, businessId, id);
   std::optional<std::string> doctorId;

@@ -36,7 +36,7 @@ json accountOf(const store::Stmt& s) {
 }
 
 json readAccount(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(std::string("SELECT ") + kColumns + " FROM email_accounts WHERE id = ? AND business_id = ?", id,
+  return rowOr404(db.query(std::string("SELECT ").append(kColumns).append(" FROM email_accounts WHERE id = ? AND business_id = ?"), id,
                            businessId),
                   accountOf, "Email account not found");
 }
@@ -106,9 +106,10 @@ int portOf(const json& b, const char* key, bool required) {
   return static_cast<int>(v);
 }
 
-Reply list(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ") + kColumns +
-                                          " FROM email_accounts WHERE business_id = ? ORDER BY rowid",
+Reply listAccounts(Ctx& ctx) {
+  return http::ok(rowsOf(ctx.db.query(std::string("SELECT ")
+                                          .append(kColumns)
+                                          .append(" FROM email_accounts WHERE business_id = ? ORDER BY rowid"),
                                       businessOf(ctx)),
                          accountOf));
 }
@@ -142,7 +143,7 @@ Reply connectSmtp(Ctx& ctx) {
   return created ? http::created(data, "Email account connected") : http::ok(data, "Email account connected");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateAccount(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
@@ -261,9 +262,9 @@ Reply consentAnswer(Ctx& ctx, const std::string& provider) {
 void registerAccounts(Registry& reg) {
   const std::vector<std::string> readers = {kManageAccounts, kManageLeads};
   const std::vector<std::string> manage = {kManageAccounts};
-  reg.route("GET", "/admin/email-accounts", {Access::Business, readers}, list);
+  reg.route("GET", "/admin/email-accounts", {Access::Business, readers}, listAccounts);
   reg.route("POST", "/admin/email-accounts/smtp", {Access::Business, manage}, connectSmtp);
-  reg.route("PATCH", "/admin/email-accounts/{id}", {Access::Business, manage}, update);
+  reg.route("PATCH", "/admin/email-accounts/{id}", {Access::Business, manage}, updateAccount);
   reg.route("DELETE", "/admin/email-accounts/{id}", {Access::Business, manage}, disconnect);
   reg.route("POST", "/admin/email-accounts/{id}/set-default", {Access::Business, manage}, setDefault);
   for (std::string provider : {"gmail", "outlook"}) {

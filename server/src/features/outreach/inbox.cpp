@@ -21,12 +21,6 @@ json threadOf(const store::Stmt& s) {
           {"unreadCount", s.i64(6)}};
 }
 
-json messageOf(const store::Stmt& s) {
-  return {{"id", s.text(0)},          {"direction", s.text(1)}, {"counterpartName", s.text(2)},
-          {"counterpartEmail", s.text(3)}, {"occurredAt", s.text(4)}, {"subject", s.text(5)},
-          {"bodyHtml", s.text(6)}};
-}
-
 struct Counterpart {
   std::string name, email;
 };

@@ -132,6 +132,8 @@ std::optional<int64_t> parseIsoTime(const std::string& s) {
   return ((days * 24 + h) * 60 + mi - offsetMin) * 60'000 + static_cast<int64_t>(sec * 1000);
 }
 
+}  // namespace
+
 json messageOf(const store::Stmt& s) {
   return {{"id", s.text(0)},
           {"direction", s.text(1)},
@@ -141,8 +143,6 @@ json messageOf(const store::Stmt& s) {
           {"subject", s.text(5)},
           {"bodyHtml", s.text(6)}};
 }
-
-}  // namespace
 
 std::string threadKeyOf(const std::string& email) { return lower(http::trim(email)); }
 

@@ -92,6 +92,10 @@ int takeInMail(store::Connection& db, Services& svc, MailTransport& transport, c
 std::string bodyHtmlOf(const std::string& text);
 std::string fillPlaceholders(std::string text, const std::map<std::string, std::string>& values);
 
+// A stored email message as answered, from the columns id, direction, counterpart_name, counterpart_email,
+// occurred_at, subject and body_html in that order (mail.cpp).
+nlohmann::json messageOf(const store::Stmt& s);
+
 // Route groups, each in its own file.
 void registerAccounts(Registry& reg);   // accounts.cpp: /admin/email-accounts and their consent page
 void registerTemplates(Registry& reg);  // templates.cpp: /admin/email-templates

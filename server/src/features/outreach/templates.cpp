@@ -41,7 +41,7 @@ json readTemplate(store::Connection& db, const std::string& businessId, const st
                   templateOf, "Template not found");
 }
 
-Reply list(Ctx& ctx) {
+Reply listTemplates(Ctx& ctx) {
   return http::ok(rowsOf(ctx.db.query("SELECT id, name, subject, body FROM email_templates WHERE business_id = ? "
                                       "ORDER BY rowid DESC",
                                       businessOf(ctx)),
@@ -58,7 +58,7 @@ Reply create(Ctx& ctx) {
   return http::created(readTemplate(ctx.db, businessId, id), "Template created");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateTemplate(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   Fields f = fieldsOf(ctx.object());
   if (ctx.db.query("UPDATE email_templates SET name = ?, subject = ?, body = ? WHERE id = ? AND business_id = ?", f.name,
@@ -79,9 +79,9 @@ Reply remove(Ctx& ctx) {
 void registerTemplates(Registry& reg) {
   const std::vector<std::string> readers = {kManageAccounts, kManageLeads};
   const std::vector<std::string> manage = {kManageAccounts};
-  reg.route("GET", "/admin/email-templates", {Access::Business, readers}, list);
+  reg.route("GET", "/admin/email-templates", {Access::Business, readers}, listTemplates);
   reg.route("POST", "/admin/email-templates", {Access::Business, manage}, create);
-  reg.route("PATCH", "/admin/email-templates/{id}", {Access::Business, manage}, update);
+  reg.route("PATCH", "/admin/email-templates/{id}", {Access::Business, manage}, updateTemplate);
   reg.route("DELETE", "/admin/email-templates/{id}", {Access::Business, manage}, remove);
 }
 

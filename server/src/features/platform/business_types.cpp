@@ -12,6 +12,7 @@
 #include "accounts/accounts.hpp"
 #include "core/clock.hpp"
 #include "features/platform/catalogue.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/platform.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
@@ -176,10 +177,6 @@ std::vector<std::string> holders(store::Connection& db, const std::string& typeI
       typeId);
   while (s.step()) out.push_back(s.text(0));
   return out;
-}
-
-bool has(const std::vector<std::string>& list, const std::string& code) {
-  return std::find(list.begin(), list.end(), code) != list.end();
 }
 
 // Applies a change of one type's codes to a business: the codes of all its types before and after, and

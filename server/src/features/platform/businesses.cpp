@@ -20,6 +20,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/platform/businesses.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/settings.hpp"
 #include "features/platform/platform.hpp"
 #include "features/rows.hpp"
@@ -84,12 +85,7 @@ bool seesRevenue(const http::Caller& caller) { return caller.role == "super-admi
 
 namespace {
 
-const char* const kStatuses[] = {"Active", "Blocked"};
-
-bool has(const std::vector<std::string>& list, const std::string& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
-
+const char* const kBusinessStatuses[] = {"Active", "Blocked"};
 std::string storeId(const std::string& id) {
   std::string tail = id.size() > 8 ? id.substr(id.size() - 8) : id;
   for (char& ch : tail) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -168,8 +164,6 @@ std::optional<BusinessRow> loadBusiness(store::Connection& db, const std::string
   if (!s.step()) return std::nullopt;
   return readRow(s);
 }
-
-json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 json businessJson(store::Connection& db, const BusinessRow& r, bool revenue) {
   json permissions = json::array();
@@ -289,15 +283,10 @@ std::optional<std::string> readCountry(const json& b, bool required) {
 
 std::optional<std::string> readStatus(const json& b) {
   auto v = readText(b, "status");
-  if (v && std::find(std::begin(kStatuses), std::end(kStatuses), *v) == std::end(kStatuses)) {
+  if (v && std::find(std::begin(kBusinessStatuses), std::end(kBusinessStatuses), *v) == std::end(kBusinessStatuses)) {
     fail(422, "Unknown status: " + *v);
   }
   return v;
-}
-
-void checkEmailFree(store::Connection& db, const std::string& email, const std::string& exceptId) {
-  auto s = db.query("SELECT 1 FROM users WHERE email = ? AND id <> ?", email, exceptId);
-  if (s.step()) fail(409, "An account with this email already exists");
 }
 
 struct TypeInfo {
@@ -385,7 +374,7 @@ http::Reply listBusinesses(Ctx& ctx) {
   const std::string search = http::trim(ctx.query("search"));
   const std::string type = http::trim(ctx.query("type"));
   const std::string status = http::trim(ctx.query("status"));
-  if (!status.empty() && std::find(std::begin(kStatuses), std::end(kStatuses), status) == std::end(kStatuses)) {
+  if (!status.empty() && std::find(std::begin(kBusinessStatuses), std::end(kBusinessStatuses), status) == std::end(kBusinessStatuses)) {
     fail(422, "Unknown status: " + status);
   }
   const std::string where =

@@ -5,6 +5,7 @@
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/platform/businesses.hpp"
+#include "features/platform/common.hpp"
 #include "seed/seed.hpp"
 
 namespace tolvaro::platform {
@@ -12,8 +13,6 @@ namespace tolvaro::platform {
 namespace {
 
 using nlohmann::json;
-
-constexpr int64_t kDay = 24LL * 3600 * 1000;
 
 struct Tenant {
   const char* type;

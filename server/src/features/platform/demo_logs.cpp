@@ -3,6 +3,7 @@
 // failed requests in the error log.
 #include "app/services.hpp"
 #include "features/platform/activity.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/settings.hpp"
 
 namespace tolvaro::platform {
@@ -10,9 +11,6 @@ namespace tolvaro::platform {
 namespace {
 
 using nlohmann::json;
-
-constexpr int64_t kDay = 24LL * 3600 * 1000;
-constexpr int64_t kHour = 3600LL * 1000;
 
 const std::pair<const char*, const char*> kLegal[] = {
     {"terms",

@@ -18,10 +18,10 @@ using http::Ctx;
 using http::fail;
 using nlohmann::json;
 
-const char* const kStatuses[] = {"Pending", "Contacted", "Closed"};
+const char* const kRequestStatuses[] = {"Pending", "Contacted", "Closed"};
 
 bool knownStatus(const std::string& v) {
-  return std::find(std::begin(kStatuses), std::end(kStatuses), v) != std::end(kStatuses);
+  return std::find(std::begin(kRequestStatuses), std::end(kRequestStatuses), v) != std::end(kRequestStatuses);
 }
 
 std::string optText(const json& b, const char* key, size_t max = http::kMaxText) {

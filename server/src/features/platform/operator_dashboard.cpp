@@ -30,7 +30,7 @@ int readYear(const std::string& text, int fallback) {
 }
 
 std::string monthKey(int year, int month) {
-  char buf[16];
+  char buf[24];  // room for any two ints, so the text is never cut
   std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
   return buf;
 }

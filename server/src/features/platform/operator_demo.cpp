@@ -1,5 +1,6 @@
 // Demo data of the operator's pages: demo requests in each status and two platform PDFs.
 #include "core/clock.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/platform.hpp"
 #include "resources/engine.hpp"
 #include "seed/demo_files.hpp"
@@ -7,8 +8,6 @@
 namespace tolvaro::platform {
 
 namespace {
-
-constexpr int64_t kHour = 3600LL * 1000;
 
 struct DemoRequest {
   const char *name, *email, *phone, *company, *size, *country, *time, *types, *message, *status;

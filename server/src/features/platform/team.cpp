@@ -10,6 +10,7 @@
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "features/platform/catalogue.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/platform.hpp"
 #include "features/support/push.hpp"
 #include "http/validate.hpp"
@@ -25,8 +26,7 @@ using http::fail;
 using nlohmann::json;
 
 const char* const kRole = "support-staff";
-
-std::string readEmail(const json& body) {
+std::string readStaffEmail(const json& body) {
   std::string email = http::trim(http::needString(body, "email"));
   for (char& ch : email) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (!http::isEmail(email)) fail(422, "Invalid email format");
@@ -48,11 +48,6 @@ std::vector<std::string> readCodes(Ctx& ctx, const json& body, const std::vector
     if (added && !ctx.user().holds(code)) fail(403, "You cannot grant a permission you do not hold: " + code);
   }
   return codes;
-}
-
-void checkEmailFree(store::Connection& db, const std::string& email, const std::string& exceptId) {
-  auto s = db.query("SELECT 1 FROM users WHERE email = ? AND id <> ?", email, exceptId);
-  if (s.step()) fail(409, "An account with this email already exists");
 }
 
 json memberJson(const store::Stmt& s) {
@@ -77,7 +72,7 @@ http::Reply listTeam(Ctx& ctx) {
 http::Reply createMember(Ctx& ctx) {
   const json& b = ctx.object();
   std::string name = readName(b, true);
-  std::string email = readEmail(b);
+  std::string email = readStaffEmail(b);
   std::string password = http::needString(b, "password");
   checkPassword(password);
   std::vector<std::string> codes = readCodes(ctx, b, {});
@@ -93,7 +88,7 @@ http::Reply updateMember(Ctx& ctx) {
   const json& b = ctx.object();
   std::string name = readName(b, false);
   std::optional<std::string> email;
-  if (b.contains("email") && !b["email"].is_null()) email = readEmail(b);
+  if (b.contains("email") && !b["email"].is_null()) email = readStaffEmail(b);
   std::string password = http::optString(b, "password").value_or("");
   std::string hash;
   if (!password.empty()) {

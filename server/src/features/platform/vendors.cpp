@@ -6,6 +6,7 @@
 // the profile's status on every read and order).
 #include "app/services.hpp"
 #include "core/clock.hpp"
+#include "features/platform/common.hpp"
 #include "features/platform/platform.hpp"
 #include "http/validate.hpp"
 
@@ -19,8 +20,6 @@ using http::fail;
 using nlohmann::json;
 
 constexpr size_t kMaxReason = 1000;
-
-json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 http::Reply listVendors(Ctx& ctx) {
   auto s = ctx.db.query(

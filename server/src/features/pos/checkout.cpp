@@ -11,6 +11,7 @@
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
+#include "features/pos/amounts.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
 #include "features/registry.hpp"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr size_t kMaxLines = 1000;
 constexpr size_t kMaxCharges = 50;
-
-double cents(double v) { return std::round(v * 100) / 100; }
-
-std::string money(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
 
 using resources::docNumber;
 using resources::docText;

@@ -90,7 +90,7 @@ resources::Owner ownerOf(const Ctx& ctx) {
 }
 
 // Whole business, any branch.
-resources::Owner businessOf(const Ctx& ctx) { return {ownerOf(ctx).businessId, ""}; }
+resources::Owner businessOwnerOf(const Ctx& ctx) { return {ownerOf(ctx).businessId, ""}; }
 
 // A phone as digits with its leading "+", so "+1 (415) 555-0101" and "+14155550101" compare equal.
 std::string phoneKey(const std::string& phone) {
@@ -108,7 +108,7 @@ const std::string kBarePhone =
     "'(', ''), ')', ''), '.', '')";
 
 http::Reply listCustomers(Ctx& ctx) {
-  resources::Owner owner = businessOf(ctx);
+  resources::Owner owner = businessOwnerOf(ctx);
   const http::Paging paging = http::readPaging(ctx, 20, 2000);
   std::string search = http::trim(ctx.query("search"));
 
@@ -158,7 +158,7 @@ http::Reply listCustomers(Ctx& ctx) {
 }
 
 http::Reply getCustomer(Ctx& ctx, resources::Engine& engine) {
-  auto doc = engine.find(ctx.db, kCustomersCollection, businessOf(ctx), ctx.param("id"));
+  auto doc = engine.find(ctx.db, kCustomersCollection, businessOwnerOf(ctx), ctx.param("id"));
   if (!doc) fail(404, "Customer not found");
   return http::ok(*doc);
 }
@@ -169,7 +169,7 @@ http::Reply createCustomer(Ctx& ctx, resources::Engine& engine) {
 }
 
 http::Reply updateCustomer(Ctx& ctx, resources::Engine& engine) {
-  resources::Owner owner = businessOf(ctx);
+  resources::Owner owner = businessOwnerOf(ctx);
   json changes = editableFields(ctx.object(), false);
   store::Transaction tx(ctx.db);
   auto before = engine.find(ctx.db, kCustomersCollection, owner, ctx.param("id"));
@@ -183,7 +183,7 @@ http::Reply updateCustomer(Ctx& ctx, resources::Engine& engine) {
 }
 
 http::Reply deleteCustomer(Ctx& ctx, resources::Engine& engine) {
-  if (!engine.removeWithLabel(ctx, kCustomersCollection, businessOf(ctx), ctx.param("id")))
+  if (!engine.removeWithLabel(ctx, kCustomersCollection, businessOwnerOf(ctx), ctx.param("id")))
     fail(404, "Customer not found");
   return http::ok(json{{"id", ctx.param("id")}}, "Customer deleted");
 }
@@ -191,7 +191,7 @@ http::Reply deleteCustomer(Ctx& ctx, resources::Engine& engine) {
 http::Reply bulkDeleteCustomers(Ctx& ctx, resources::Engine& engine) {
   const json& b = ctx.object();
   const std::vector<std::string> ids = http::idList(b, "customer");
-  resources::Owner owner = businessOf(ctx);
+  resources::Owner owner = businessOwnerOf(ctx);
   int deleted = 0;
   store::Transaction tx(ctx.db);
   for (const auto& id : ids) deleted += engine.remove(ctx.db, kCustomersCollection, owner, id) ? 1 : 0;

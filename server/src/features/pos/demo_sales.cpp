@@ -14,6 +14,7 @@
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
+#include "features/pos/amounts.hpp"
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
 #include "features/pos/orders.hpp"
@@ -43,8 +44,6 @@ constexpr int64_t kMinuteMs = 60'000;
 // The second branch sells once every so many days.
 constexpr int kQuietSaleEveryDays = 3;
 constexpr int64_t kCustomerSpreadDays = 60;
-
-double cents(double v) { return std::round(v * 100) / 100; }
 
 double number(const json& doc, const char* key) {
   auto it = doc.find(key);

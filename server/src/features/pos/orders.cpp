@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/clock.hpp"
+#include "features/pos/amounts.hpp"
 #include "features/pos/checkout.hpp"
 #include "features/pos/customers.hpp"
 #include "features/products/catalogue.hpp"
@@ -70,14 +71,6 @@ namespace {
 
 constexpr int64_t kMaxUnifiedLimit = 500;
 constexpr size_t kMaxBulk = 5000;
-
-double cents(double v) { return std::round(v * 100) / 100; }
-
-std::string money(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
 
 using resources::docNumber;
 using resources::docText;

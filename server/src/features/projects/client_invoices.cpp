@@ -24,6 +24,7 @@
 #include "core/money.hpp"
 #include "features/finance/finance.hpp"
 #include "features/projects/clients.hpp"
+#include "features/projects/common.hpp"
 #include "http/idempotency.hpp"
 #include "http/web_routes.hpp"
 #include "http/validate.hpp"
@@ -42,7 +43,7 @@ constexpr size_t kMaxLines = 200;
 constexpr size_t kMinInstallments = 2;
 constexpr size_t kMaxInstallments = 24;
 
-const char* const kColumns =
+const char* const kInvoiceColumns =
     "id, client_id, line_items, notes, tax_rate, currency, subtotal_cents, tax_cents, total_cents, paid_cents, "
     "status, installments_enabled, third_party_enabled, third_party_percentage, third_party_cents, "
     "show_third_party, sent_at, proof_url, proof_submitted_at, created_at, updated_at";
@@ -51,8 +52,6 @@ const std::string& businessOf(const Ctx& ctx) {
   if (!ctx.user().holds("client_invoice")) fail(403, "You do not have permission to do this");
   return finance::businessOf(ctx);
 }
-
-json orNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
 
 json invoiceOf(const store::Stmt& s) {
   json lines = json::parse(s.text(2), nullptr, false);
@@ -104,7 +103,7 @@ void attachInstallments(store::Connection& db, json& invoices, const std::string
 
 json requireInvoice(store::Connection& db, const std::string& businessId, const std::string& clientId,
                     const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kColumns +
+  auto s = db.query(std::string("SELECT ") + kInvoiceColumns +
                         " FROM project_client_invoices WHERE id = ? AND business_id = ? AND client_id = ?",
                     id, businessId, clientId);
   if (!s.step()) fail(404, "Invoice not found");
@@ -143,7 +142,7 @@ void settleInvoiceStatus(store::Connection& db, const std::string& businessId, c
 json clientInvoices(Ctx& ctx, const std::string& businessId, const std::string& clientId) {
   json out = json::array();
   {
-    auto s = ctx.db.query(std::string("SELECT ") + kColumns +
+    auto s = ctx.db.query(std::string("SELECT ") + kInvoiceColumns +
                               " FROM project_client_invoices WHERE business_id = ? AND client_id = ? ORDER BY seq DESC",
                           businessId, clientId);
     while (s.step()) out.push_back(invoiceOf(s));
@@ -243,7 +242,7 @@ std::vector<money::InvoiceLine> storedLines(const json& lines) {
   return out;
 }
 
-Fields fieldsOf(const json& b, const json* before) {
+Fields invoiceFieldsOf(const json& b, const json* before) {
   Fields f;
   auto given = [&](const char* key) { return before == nullptr || b.contains(key); };
   f.lines = given("lineItems") ? money::readLines(b.contains("lineItems") ? b["lineItems"] : json::array(), kMaxLines)
@@ -396,7 +395,7 @@ json write(Ctx& ctx, const std::string& businessId, const json& client, const st
 
 // ----------------------------------------------------------------------------------------- handlers
 
-Reply list(Ctx& ctx) {
+Reply listInvoices(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& clientId = ctx.param("id");
   requireClient(ctx.db, businessId, clientId);
@@ -407,9 +406,9 @@ void sendMail(Ctx& ctx, const std::optional<Outbox::Mail>& mail) {
   if (mail) ctx.svc.outbox.send(mail->to, mail->subject, mail->text, "", isoTime(ctx.now()));
 }
 
-Reply create(Ctx& ctx) {
+Reply createInvoice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  const Fields f = fieldsOf(ctx.object(), nullptr);
+  const Fields f = invoiceFieldsOf(ctx.object(), nullptr);
   std::optional<Outbox::Mail> mail;
   store::Transaction tx(ctx.db);
   const json client = requireClient(ctx.db, businessId, ctx.param("id"));
@@ -419,21 +418,21 @@ Reply create(Ctx& ctx) {
   return http::created(saved, mail ? "Invoice created and sent to the client" : "Invoice created");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateInvoice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   std::optional<Outbox::Mail> mail;
   store::Transaction tx(ctx.db);
   const json client = requireClient(ctx.db, businessId, ctx.param("id"));
   const json before = requireInvoice(ctx.db, businessId, client["id"], ctx.param("invoiceId"));
-  const Fields f = fieldsOf(b, &before);
+  const Fields f = invoiceFieldsOf(b, &before);
   json saved = write(ctx, businessId, client, before["id"], f, mail);
   tx.commit();
   sendMail(ctx, mail);
   return http::ok(saved, mail ? "Invoice updated and sent to the client" : "Invoice updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeInvoice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("invoiceId");
   store::Transaction tx(ctx.db);
@@ -527,10 +526,10 @@ void registerClientInvoices(Registry& reg) {
   const http::Guard guard{http::Access::Business, {"manage_clients"}};
   const std::string v = "/admin/project-clients/{id}/invoices/{invoiceId}";
   reg.route("GET", "/admin/project-clients/invoice-summary", {http::Access::Business, {"client_invoice"}}, summary);
-  reg.route("GET", "/admin/project-clients/{id}/invoices", guard, list);
-  reg.route("POST", "/admin/project-clients/{id}/invoices", guard, create);
-  reg.route("PATCH", v, guard, update);
-  reg.route("DELETE", v, guard, remove);
+  reg.route("GET", "/admin/project-clients/{id}/invoices", guard, listInvoices);
+  reg.route("POST", "/admin/project-clients/{id}/invoices", guard, createInvoice);
+  reg.route("PATCH", v, guard, updateInvoice);
+  reg.route("DELETE", v, guard, removeInvoice);
   reg.route("PATCH", v + "/installments/{installmentId}/pay", guard, payInstallment);
   reg.route("PATCH", v + "/record-payment", guard, recordPayment);
 }

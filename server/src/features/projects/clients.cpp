@@ -29,7 +29,7 @@ using http::Reply;
 using nlohmann::json;
 
 
-const char* const kColumns = "id, name, contact_person, email, phone, company, notes, user_id, created_at, updated_at";
+const char* const kClientColumns = "id, name, contact_person, email, phone, company, notes, user_id, created_at, updated_at";
 
 json clientOf(const store::Stmt& s) {
   return {{"id", s.text(0)},      {"name", s.text(1)},  {"contactPerson", s.text(2)}, {"email", s.text(3)},
@@ -37,12 +37,12 @@ json clientOf(const store::Stmt& s) {
           {"updatedAt", s.text(9)}};
 }
 
-struct Field {
+struct ClientField {
   const char* key;
   const char* column;
   size_t max;
 };
-const Field kFields[] = {{"contactPerson", "contact_person", http::kMaxText},
+const ClientField kFields[] = {{"contactPerson", "contact_person", http::kMaxText},
                          {"email", "email", http::kMaxText},
                          {"phone", "phone", http::kMaxText},
                          {"company", "company", http::kMaxText},
@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> valuesOf(const json& b, bool cr
     if (name.empty()) fail(422, "Client name is required");
     out.emplace_back("name", name);
   }
-  for (const Field& f : kFields) {
+  for (const ClientField& f : kFields) {
     if (!creating && !b.contains(f.key)) continue;
     const std::string v = finance::optionalText(b, f.key, f.max).value_or("");
     if (f.key == std::string("email") && !v.empty() && !http::isEmail(v)) fail(422, "email must be an e-mail address");
@@ -67,9 +67,9 @@ std::vector<std::pair<std::string, std::string>> valuesOf(const json& b, bool cr
   return out;
 }
 
-Reply list(Ctx& ctx) {
+Reply listClients(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
-  auto s = ctx.db.query(std::string("SELECT ") + kColumns +
+  auto s = ctx.db.query(std::string("SELECT ") + kClientColumns +
                             " FROM project_clients WHERE business_id = ? ORDER BY name COLLATE NOCASE, seq",
                         businessId);
   json out = json::array();
@@ -77,7 +77,7 @@ Reply list(Ctx& ctx) {
   return http::ok(out);
 }
 
-Reply create(Ctx& ctx) {
+Reply createClient(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const auto values = valuesOf(ctx.object(), true);
   const std::string id = resources::newId(ctx.now());
@@ -98,7 +98,7 @@ Reply create(Ctx& ctx) {
   return http::created(saved, "Client created");
 }
 
-Reply update(Ctx& ctx) {
+Reply updateClient(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const std::string& id = ctx.param("id");
   const auto values = valuesOf(ctx.object(), false);
@@ -125,7 +125,7 @@ Reply update(Ctx& ctx) {
   return http::ok(saved, "Client updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeClient(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -234,7 +234,7 @@ Reply revokePortal(Ctx& ctx) {
 }  // namespace
 
 json requireClient(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kColumns + " FROM project_clients WHERE id = ? AND business_id = ?", id,
+  auto s = db.query(std::string("SELECT ") + kClientColumns + " FROM project_clients WHERE id = ? AND business_id = ?", id,
                     businessId);
   if (!s.step()) fail(404, "Client not found");
   return clientOf(s);
@@ -273,10 +273,10 @@ std::optional<std::string> checkedClientId(store::Connection& db, const std::str
 void registerClients(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_clients"}};
   const http::Guard pick{http::Access::Business, {"manage_clients", "manage_projects"}};
-  reg.route("GET", "/admin/project-clients", pick, list);
-  reg.route("POST", "/admin/project-clients", pick, create);
-  reg.route("PATCH", "/admin/project-clients/{id}", manage, update);
-  reg.route("DELETE", "/admin/project-clients/{id}", manage, remove);
+  reg.route("GET", "/admin/project-clients", pick, listClients);
+  reg.route("POST", "/admin/project-clients", pick, createClient);
+  reg.route("PATCH", "/admin/project-clients/{id}", manage, updateClient);
+  reg.route("DELETE", "/admin/project-clients/{id}", manage, removeClient);
   reg.route("GET", "/admin/project-clients/{id}/portal-status", manage, portalStatus);
   reg.route("POST", "/admin/project-clients/{id}/portal-access", manage, grantPortal);
   reg.route("DELETE", "/admin/project-clients/{id}/portal-access", manage, revokePortal);

@@ -6,6 +6,7 @@
 #include "core/crypto.hpp"
 #include "core/money.hpp"
 #include "features/projects/clients.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "seed/demo_files.hpp"
 #include "seed/seed.hpp"
@@ -16,7 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kDay = 86'400'000;
 const char* const kClientEmail = "client@demo.tolvaro.test";
 
 struct Invoice {
@@ -28,7 +28,7 @@ struct Invoice {
   int daysAgo = 0;
 };
 
-struct Seeder {
+struct ClientSeeder {
   SeedContext& s;
   int n = 0;
 
@@ -83,7 +83,7 @@ std::string slipPng() {
 
 void seedClients(SeedContext& s) {
   if (s.businessType != kBusinessType) return;
-  Seeder seed{s};
+  ClientSeeder seed{s};
   std::string storeProject, brandingProject;
   {
     auto q = s.db.query("SELECT id, json_extract(doc, '$.name') FROM projects WHERE business_id = ?", s.businessId);

@@ -16,6 +16,7 @@
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
 #include "features/projects/bulk.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "features/projects/sheet_rows.hpp"
 #include "http/idempotency.hpp"
@@ -32,7 +33,7 @@ using nlohmann::json;
 
 enum class F { Text, LongText, Date, Amount, Signed, Count, Currency, Choice, ExpenseCategory, Extra };
 
-struct Field {
+struct EntryField {
   const char* key;
   F type;
   bool required = false;
@@ -42,8 +43,8 @@ struct Field {
 
 const std::vector<std::string> kCostTypes = {"per_unit", "total"};
 
-const std::vector<Field>& fieldsOf(EntryKind kind) {
-  static const std::vector<Field> income = {
+const std::vector<EntryField>& entryFieldsOf(EntryKind kind) {
+  static const std::vector<EntryField> income = {
       {"title", F::Text},
       {"amount", F::Signed, true},
       {"receivedAmount", F::Signed},
@@ -66,7 +67,7 @@ const std::vector<Field>& fieldsOf(EntryKind kind) {
       {"notes", F::LongText},
       {"employeeName", F::Text},
   };
-  static const std::vector<Field> expense = {
+  static const std::vector<EntryField> expense = {
       {"title", F::Text, true},
       {"amount", F::Amount, true},
       {"currency", F::Currency},
@@ -75,14 +76,14 @@ const std::vector<Field>& fieldsOf(EntryKind kind) {
       {"categoryId", F::ExpenseCategory},
       {"notes", F::LongText},
   };
-  static const std::vector<Field> callCenter = {
+  static const std::vector<EntryField> callCenter = {
       {"entryDate", F::Date, true}, {"calls", F::Count},        {"sale", F::Count},
       {"timeMinutes", F::Count},    {"pauseMinutes", F::Count}, {"talkMinutes", F::Count},
       {"dispoMinutes", F::Count},   {"deadMinutes", F::Count},  {"amount", F::Signed},
       {"currency", F::Currency},    {"amountInUSD", F::Signed}, {"notes", F::LongText},
       {"employeeName", F::Text},
   };
-  static const std::vector<Field> category = {
+  static const std::vector<EntryField> category = {
       {"title", F::Text, true},
       {"amount", F::Amount, true},
       {"currency", F::Currency},
@@ -93,7 +94,7 @@ const std::vector<Field>& fieldsOf(EntryKind kind) {
       {"extraFields", F::Extra},
       {"employeeName", F::Text},
   };
-  static const std::vector<Field> milestone = {
+  static const std::vector<EntryField> milestone = {
       {"title", F::Text, true},
       {"description", F::LongText},
       {"dueDate", F::Date},
@@ -111,8 +112,6 @@ const std::vector<Field>& fieldsOf(EntryKind kind) {
   }
   return income;
 }
-
-bool blank(const json& v) { return v.is_null() || (v.is_string() && http::trim(v.get<std::string>()).empty()); }
 
 // The extra fields of a category entry: an object keyed by the project category's field keys, text for
 // text fields and numbers for number fields.
@@ -136,9 +135,9 @@ json readExtra(const json& v, const json& project) {
 }
 
 // The body over `doc` (a new entry starts empty), every rule of the kind checked.
-void applyBody(store::Connection& db, const std::string& businessId, const json& project, EntryKind kind,
-               const json& b, json& doc, bool creating) {
-  for (const Field& f : fieldsOf(kind)) {
+void applyEntryBody(store::Connection& db, const std::string& businessId, const json& project, EntryKind kind,
+                    const json& b, json& doc, bool creating) {
+  for (const EntryField& f : entryFieldsOf(kind)) {
     const auto it = b.find(f.key);
     if (it == b.end() && !creating) continue;
     if (it == b.end() || blank(*it)) {
@@ -279,7 +278,7 @@ void registerKind(Registry& reg, const KindRoute& k) {
     store::Transaction tx(ctx.db);
     const json project = openProject(ctx.db, businessId, projectId);
     json doc = storedEntry(ctx.db, businessId, projectId, kind, entryId);
-    applyBody(ctx.db, businessId, project, kind, b, doc, false);
+    applyEntryBody(ctx.db, businessId, project, kind, b, doc, false);
     ctx.db
         .query("UPDATE project_entries SET doc = ?, updated_at = ? WHERE id = ? AND business_id = ?",
                http::dumpJson(doc), isoTime(ctx.now()), entryId, businessId)
@@ -350,7 +349,7 @@ json addEntry(store::Connection& db, const std::string& businessId, const std::s
               const json& body, int64_t nowMs) {
   const json project = openProject(db, businessId, projectId);
   json doc = json::object();
-  applyBody(db, businessId, project, kind, body, doc, true);
+  applyEntryBody(db, businessId, project, kind, body, doc, true);
   const std::string id = resources::newId(nowMs);
   const std::string at = isoTime(nowMs);
   db.query("INSERT INTO project_entries(id, business_id, project_id, kind, doc, created_at, updated_at) "

@@ -4,6 +4,7 @@
 // the seeding day and keep off the page's period edges (6 and 29 days back).
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "seed/seed.hpp"
 
@@ -12,8 +13,6 @@ namespace tolvaro::projects {
 namespace {
 
 using nlohmann::json;
-
-constexpr int64_t kDay = 86'400'000;
 
 std::string insertProject(SeedContext& s, const json& doc) {
   const std::string id = resources::newId(s.now);

@@ -12,6 +12,7 @@
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
 #include "features/projects/clients.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -25,9 +26,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMaxName = 200;
-
-json orNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
+constexpr size_t kMaxKanbanName = 200;
 
 // A trimmed name of 1 to 200 characters.
 std::string readName(const json& b, const std::string& key) {
@@ -35,7 +34,7 @@ std::string readName(const json& b, const std::string& key) {
   if (it == b.end() || it->is_null()) fail(422, key + " is required");
   const std::string text = http::trim(http::textValue(*it, key, http::kMaxLongText));
   if (text.empty()) fail(422, key + " is required");
-  if (http::utf8Length(text) > kMaxName) fail(422, key + " must be at most 200 characters");
+  if (http::utf8Length(text) > kMaxKanbanName) fail(422, key + " must be at most 200 characters");
   return text;
 }
 

@@ -2,13 +2,12 @@
 // "Done" with tasks of every priority and one without, due dates, and the owner and the project manager
 // assigned. The store's client also gets the website, so its portal shows a milestone project.
 #include "core/clock.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 
 namespace tolvaro::projects {
 
 namespace {
-
-constexpr int64_t kDay = 86'400'000;
 
 struct Task {
   int column;

@@ -2,6 +2,7 @@
 // planned store on a channel that has since left the list (the project keeps the name), and a closed
 // fixed-price video job with one expense.
 #include "core/clock.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "seed/seed.hpp"
 
@@ -10,8 +11,6 @@ namespace tolvaro::projects {
 namespace {
 
 using nlohmann::json;
-
-constexpr int64_t kDay = 86'400'000;
 
 }  // namespace
 

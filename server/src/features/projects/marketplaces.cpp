@@ -18,7 +18,7 @@ using http::Reply;
 using nlohmann::json;
 
 const std::string& kCollection = kMarketplacesCollection;
-constexpr size_t kMaxName = 100;
+constexpr size_t kMaxMarketplaceName = 100;
 
 const std::string kDoc =
     "json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at, '$.updatedAt', updated_at)";
@@ -26,11 +26,11 @@ const std::string kDoc =
 resources::Owner ownerOf(const Ctx& ctx) { return {finance::businessOf(ctx), ""}; }
 
 // The body's fields over `doc`: a blank description or colour clears it.
-void applyBody(const json& b, json& doc, bool creating) {
+void applyMarketplaceBody(const json& b, json& doc, bool creating) {
   if (creating || b.contains("name")) {
     const std::string name = http::trim(http::needString(b, "name"));
     if (name.empty()) fail(422, "name is required");
-    http::checkLength("name", name, kMaxName);
+    http::checkLength("name", name, kMaxMarketplaceName);
     doc["name"] = name;
   }
   if (b.contains("description")) {
@@ -45,7 +45,7 @@ void applyBody(const json& b, json& doc, bool creating) {
   }
 }
 
-Reply list(Ctx& ctx) {
+Reply listMarketplaces(Ctx& ctx) {
   auto s = ctx.db.query("SELECT " + kDoc + " FROM records WHERE collection = ? AND business_id = ? ORDER BY created_at, seq",
                         kCollection, finance::businessOf(ctx));
   std::string body = "{\"data\":[";
@@ -64,10 +64,10 @@ void registerMarketplaces(Registry& reg) {
   resources::Engine& engine = reg.engine;
   const std::string path = "/admin/project-marketplaces";
   const http::Guard manage{http::Access::Business, {"manage_marketplaces"}};
-  reg.route("GET", path, {http::Access::Business, {"manage_marketplaces", "manage_projects"}}, list);
+  reg.route("GET", path, {http::Access::Business, {"manage_marketplaces", "manage_projects"}}, listMarketplaces);
   reg.route("POST", path, manage, [&engine](Ctx& ctx) {
     json doc = json::object();
-    applyBody(ctx.object(), doc, true);
+    applyMarketplaceBody(ctx.object(), doc, true);
     const resources::Owner owner = ownerOf(ctx);
     json saved = engine.insert(ctx.db, kCollection, {owner.businessId, owner.businessId}, doc, ctx.now());
     return http::created(saved, "Marketplace created");
@@ -78,7 +78,7 @@ void registerMarketplaces(Registry& reg) {
     store::Transaction tx(ctx.db);
     auto doc = engine.find(ctx.db, kCollection, ownerOf(ctx), id);
     if (!doc) fail(404, "Marketplace not found");
-    applyBody(b, *doc, false);
+    applyMarketplaceBody(b, *doc, false);
     engine.replace(ctx.db, kCollection, ownerOf(ctx), id, *doc, ctx.now());
     json saved = *engine.find(ctx.db, kCollection, ownerOf(ctx), id);
     tx.commit();

@@ -20,6 +20,7 @@
 #include "features/finance/finance.hpp"
 #include "features/projects/bulk.hpp"
 #include "features/projects/clients.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "features/projects/totals.hpp"
 #include "http/idempotency.hpp"
@@ -63,10 +64,8 @@ std::string joined(const std::vector<std::string>& list) {
   return out;
 }
 
-bool blank(const json& v) { return v.is_null() || (v.is_string() && http::trim(v.get<std::string>()).empty()); }
-
 // The body over `doc` (a new project starts empty), every rule checked.
-void applyBody(store::Connection& db, const std::string& businessId, const json& b, json& doc, bool creating) {
+void applyProjectBody(store::Connection& db, const std::string& businessId, const json& b, json& doc, bool creating) {
   auto given = [&](const char* key) { return b.contains(key); };
   if (creating || given("name")) doc["name"] = http::trim(http::needString(b, "name"));
   for (const char* key : {"description"}) {
@@ -150,7 +149,7 @@ void save(store::Connection& db, const std::string& businessId, const std::strin
 }
 
 // The projects, oldest first, each with its totals over ?startDate=&endDate= (both optional).
-Reply list(Ctx& ctx) {
+Reply listProjects(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const Period period = readPeriod(ctx.query("startDate"), ctx.query("endDate"));
   std::vector<ProjectRow> rows;
@@ -184,12 +183,12 @@ Reply list(Ctx& ctx) {
   return http::ok(out);
 }
 
-Reply create(Ctx& ctx) {
+Reply createProject(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const json& b = ctx.object();
   return http::idempotentWrite(ctx, [&] {
     json doc = json::object();
-    applyBody(ctx.db, businessId, b, doc, true);
+    applyProjectBody(ctx.db, businessId, b, doc, true);
     const std::string id = resources::newId(ctx.now());
     const std::string at = isoTime(ctx.now());
     ctx.db.query("INSERT INTO projects(id, business_id, doc, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", id,
@@ -199,20 +198,20 @@ Reply create(Ctx& ctx) {
   });
 }
 
-Reply update(Ctx& ctx) {
+Reply updateProject(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const std::string& id = ctx.param("id");
   const json& b = ctx.object();
   store::Transaction tx(ctx.db);
   json doc = loadProject(ctx.db, businessId, id);
-  applyBody(ctx.db, businessId, b, doc, false);
+  applyProjectBody(ctx.db, businessId, b, doc, false);
   save(ctx.db, businessId, id, doc, ctx.now());
   json out = projectWithClient(ctx.db, businessId, id, doc);
   tx.commit();
   return http::ok(out, "Project updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeProject(Ctx& ctx) {
   const std::string& businessId = finance::businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -402,10 +401,10 @@ double fixedIncome(const json& doc) {
 void registerProjectRoutes(Registry& reg) {
   const http::Guard manage{http::Access::Business, {"manage_projects"}};
   // The board page picks its project from the list.
-  reg.route("GET", "/admin/projects", {http::Access::Business, {"manage_projects", "view_team_overview", "manage_kanban"}}, list);
-  reg.route("POST", "/admin/projects", manage, create);
-  reg.route("PATCH", "/admin/projects/{id}", manage, update);
-  reg.route("DELETE", "/admin/projects/{id}", manage, remove);
+  reg.route("GET", "/admin/projects", {http::Access::Business, {"manage_projects", "view_team_overview", "manage_kanban"}}, listProjects);
+  reg.route("POST", "/admin/projects", manage, createProject);
+  reg.route("PATCH", "/admin/projects/{id}", manage, updateProject);
+  reg.route("DELETE", "/admin/projects/{id}", manage, removeProject);
   reg.route("GET", "/admin/projects/{id}/pl", manage, profitLoss);
 }
 

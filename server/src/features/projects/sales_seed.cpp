@@ -11,6 +11,7 @@
 #include "features/imports/import_batches.hpp"
 #include "features/imports/sheet_provider.hpp"
 #include "features/projects/bulk.hpp"
+#include "features/projects/common.hpp"
 #include "standins/rates.hpp"
 
 namespace tolvaro::projects {
@@ -19,7 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kDay = 86'400'000;
 const char* const kStore = "Northwind Online Store";
 
 // Orders of several units, by order number: quantity and the unit cost that keeps the line's cost.

@@ -5,6 +5,7 @@
 // some of them. The log names each project's page.
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
 #include "seed/seed.hpp"
 #include "standins/rates.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kDay = 86'400'000;
 const char* const kManagerEmail = "pm@demo.tolvaro.test";
 
 struct Seeder {

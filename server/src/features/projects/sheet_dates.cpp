@@ -28,7 +28,7 @@ std::string dateText(int y, int m, int d) {
 }
 
 // Digits only, 1 to `maxLen` of them; -1 otherwise.
-int number(std::string_view s, size_t minLen, size_t maxLen) {
+int digitsNumber(std::string_view s, size_t minLen, size_t maxLen) {
   if (s.size() < minLen || s.size() > maxLen) return -1;
   int n = 0;
   for (char c : s) {
@@ -55,7 +55,7 @@ std::string yearFirst(std::string_view s, char sep, bool exact) {
   auto p = split(s, sep);
   if (p.size() != 3) return "";
   const size_t least = exact ? 2 : 1;
-  const int y = number(p[0], 4, 4), m = number(p[1], least, 2), d = number(p[2], least, 2);
+  const int y = digitsNumber(p[0], 4, 4), m = digitsNumber(p[1], least, 2), d = digitsNumber(p[2], least, 2);
   if (y < 0 || m < 0 || d < 0) return "";
   return dateText(y, m, d);
 }
@@ -84,16 +84,16 @@ bool dayAndMonth(std::string_view s, int defaultYear, std::string& out) {
     month = monthOf(words[0]);
     std::string_view d = words[1];
     if (!d.empty() && d.back() == ',') d.remove_suffix(1);
-    day = number(d, 1, 2);
+    day = digitsNumber(d, 1, 2);
   } else {  // "12[,] Jun [2026]"
     std::string_view d = words[0];
     if (!d.empty() && d.back() == ',') d.remove_suffix(1);
-    day = number(d, 1, 2);
+    day = digitsNumber(d, 1, 2);
     month = monthOf(words[1]);
   }
   if (day < 0 || !month) return false;
   int year = defaultYear;
-  if (words.size() == 3) year = number(words[2], 4, 4);
+  if (words.size() == 3) year = digitsNumber(words[2], 4, 4);
   if (year <= 0) return false;
   out = dateText(year, month, day);
   return true;
@@ -128,7 +128,7 @@ std::string readSheetDate(const nlohmann::json& cell, int defaultYear) {
   if (text.empty() || text.size() > 64) return "";
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') return yearFirst(text, '-', true);
   if (auto p = split(text, '/'); p.size() == 3 && p[2].size() == 4) {
-    const int m = number(p[0], 1, 2), d = number(p[1], 1, 2), y = number(p[2], 4, 4);
+    const int m = digitsNumber(p[0], 1, 2), d = digitsNumber(p[1], 1, 2), y = digitsNumber(p[2], 4, 4);
     return m < 0 || d < 0 || y < 0 ? "" : dateText(y, m, d);
   }
   if (std::string out; dayAndMonth(text, defaultYear, out)) return out;
@@ -139,7 +139,7 @@ std::string readSheetDate(const nlohmann::json& cell, int defaultYear) {
 
 int yearOf(const std::string& date) {
   if (date.size() != 10 || date[4] != '-') return 0;
-  return std::max(0, number(std::string_view(date).substr(0, 4), 4, 4));
+  return std::max(0, digitsNumber(std::string_view(date).substr(0, 4), 4, 4));
 }
 
 }  // namespace tolvaro::projects

@@ -20,7 +20,7 @@ std::string lower(std::string s) {
 }
 
 // Text that reads wholly as a number.
-std::optional<double> number(const std::string& text) {
+std::optional<double> parseNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -29,7 +29,7 @@ std::optional<double> number(const std::string& text) {
 }
 
 std::optional<double> nonNegative(const std::string& text) {
-  auto v = number(text);
+  auto v = parseNumber(text);
   if (!v || *v < 0) return std::nullopt;
   return v;
 }
@@ -42,7 +42,7 @@ std::optional<int64_t> count(const std::string& text) {
 
 // A cell as the date reading takes it: a day serial when it reads as a number, else its text.
 json dateCell(const std::string& text) {
-  if (auto v = number(text)) return *v;
+  if (auto v = parseNumber(text)) return *v;
   return text;
 }
 
@@ -130,7 +130,7 @@ std::optional<json> sheetRowEntry(const SheetFields& fields, const json& project
 
   switch (fields.kind) {
     case EntryKind::Income: {
-      auto amount = number(cell(cells, "amount"));
+      auto amount = parseNumber(cell(cells, "amount"));
       if (!amount) return std::nullopt;
       body["incomeDate"] = date;
       putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
@@ -153,7 +153,7 @@ std::optional<json> sheetRowEntry(const SheetFields& fields, const json& project
       body["entryDate"] = date;
       for (const char* key : {"calls", "sale", "timeMinutes", "pauseMinutes", "talkMinutes", "dispoMinutes", "deadMinutes"})
         if (auto v = count(cell(cells, key))) body[key] = *v;
-      if (auto amount = number(cell(cells, "amount"))) putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
+      if (auto amount = parseNumber(cell(cells, "amount"))) putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
       break;
     }
     case EntryKind::CategoryEntry: {

@@ -21,7 +21,7 @@ struct Rates {
   }
 };
 
-std::optional<double> number(const store::Stmt& s, int col) {
+std::optional<double> numberColumn(const store::Stmt& s, int col) {
   if (s.isNull(col)) return std::nullopt;
   return s.dbl(col);
 }
@@ -71,12 +71,12 @@ std::map<std::string, Totals> projectTotals(store::Connection& db, const std::st
     if (it == sums.end()) continue;
     Sums& p = it->second;
     const std::string kind = s.text(1);
-    const std::optional<double> amount = number(s, 2);
-    const EntryAmount money{number(s, 3), amount.value_or(0), s.isNull(4) ? "" : s.text(4)};
+    const std::optional<double> amount = numberColumn(s, 2);
+    const EntryAmount money{numberColumn(s, 3), amount.value_or(0), s.isNull(4) ? "" : s.text(4)};
     const double rate = rates.of(money.currency);
     if (kind == kindName(EntryKind::Income)) {
       p.sales += usdOf(money, rate);
-      const LineCost line{number(s, 5), number(s, 6), s.isNull(7) ? "" : s.text(7), number(s, 8),
+      const LineCost line{numberColumn(s, 5), numberColumn(s, 6), s.isNull(7) ? "" : s.text(7), numberColumn(s, 8),
                           s.isNull(9) ? "" : s.text(9)};
       p.lineCost += rate > 0 ? lineCostTotal(line) / rate : lineCostTotal(line);
     } else if (kind == kindName(EntryKind::Expense)) {

@@ -29,7 +29,6 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr size_t kMaxColumnName = 100;
-constexpr size_t kMaxReason = 1000;
 const char* const kDealCounter = "re_deals";
 const std::vector<std::string> kDealTypes = {"sale", "lease"};
 
@@ -75,7 +74,7 @@ const char* const kColumnSelect =
     "SELECT id, name, is_won_stage, is_lost_stage, position FROM re_deal_columns WHERE business_id = ?";
 
 Column requireColumn(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query(std::string(kColumnSelect) + " AND id = ?", businessId, id);
+  auto s = db.query(std::string(kColumnSelect).append(" AND id = ?"), businessId, id);
   if (!s.step()) fail(404, "Column not found");
   return {s.text(0), s.text(1), s.i64(2) != 0, s.i64(3) != 0};
 }
@@ -168,29 +167,13 @@ json requireDeal(store::Connection& db, const std::string& businessId, const std
   return dealOf(s);
 }
 
-std::optional<std::string> dateOf(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()))
-    return std::nullopt;
-  if (!it->is_string()) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
-  const std::string text = http::trim(it->get_ref<const std::string&>());
-  auto date = http::leadingDate(text);
-  if (!date || *date != text) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
-  return text;
-}
-
-std::optional<std::string> reasonOf(const json& b, const char* key) {
+std::optional<std::string> optReason(const json& b, const char* key) {
   auto it = b.find(key);
   if (it == b.end() || it->is_null()) return std::nullopt;
   std::string text = http::trim(http::textValue(*it, key, http::kMaxLongText));
   http::checkLength(key, text, kMaxReason);
   if (text.empty()) return std::nullopt;
   return text;
-}
-
-void requireEmployee(store::Connection& db, const std::string& businessId, const std::string& id) {
-  if (!db.query("SELECT 1 FROM users WHERE business_id = ? AND id = ?", businessId, id).step())
-    fail(404, "Employee not found");
 }
 
 // The agent's commission on the deal's value, in cents of the business currency, at the profile's rate.
@@ -325,7 +308,7 @@ Reply createDeal(Ctx& ctx) {
   } else {
     currency = businessCurrency(ctx.db, businessId);
   }
-  const auto closeDate = dateOf(b, "expectedCloseDate");
+  const auto closeDate = optDate(b, "expectedCloseDate");
   const auto notes = optText(b, "notes", http::kMaxLongText);
   const auto columnId = optText(b, "columnId");
 
@@ -371,7 +354,7 @@ Reply moveDeal(Ctx& ctx) {
       it->get<double>() < 0)
     fail(422, "order must be a whole number from 0");
   const int64_t order = static_cast<int64_t>(std::min(it->get<double>(), 1e12));
-  const auto lostReason = reasonOf(b, "lostReason");
+  const auto lostReason = optReason(b, "lostReason");
 
   store::Transaction tx(ctx.db);
   const json deal = requireDeal(ctx.db, businessId, ctx.param("id"));
@@ -386,7 +369,7 @@ Reply createLeaseFromDeal(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   LeaseFields l;
-  auto start = dateOf(b, "startDate"), end = dateOf(b, "endDate");
+  auto start = optDate(b, "startDate"), end = optDate(b, "endDate");
   if (!start) fail(422, "startDate is required");
   if (!end) fail(422, "endDate is required");
   l.startDate = *start;

@@ -16,7 +16,6 @@ namespace tolvaro::realestate {
 namespace {
 
 constexpr int64_t kMinuteMs = 60'000;
-constexpr int64_t kDayMs = 24 * 60 * kMinuteMs;
 
 std::optional<std::string> idOf(store::Stmt s) {
   if (!s.step()) return std::nullopt;

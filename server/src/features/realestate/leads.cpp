@@ -39,11 +39,7 @@ const std::vector<std::string> kAgencyStages = {"New",         "Contacted", "Qua
                                                 "Negotiating", "Converted", "Lost"};
 const std::vector<std::string> kPlainStages = {"New", "Contacted", "Qualified", "Negotiating", "Converted", "Lost"};
 
-bool oneOf(const std::vector<std::string>& list, const std::string& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-std::string joined(const std::vector<std::string>& list) {
+std::string joinedWithCommas(const std::vector<std::string>& list) {
   std::string out;
   for (const auto& v : list) out += (out.empty() ? "" : ", ") + v;
   return out;
@@ -150,7 +146,7 @@ void applyBody(const json& b, LeadFields& l, bool agency) {
   }
   if (b.contains("source")) {
     l.source = optText(b, "source").value_or("Walk-in");
-    if (!oneOf(kLeadSources, l.source)) fail(422, "source must be one of: " + joined(kLeadSources));
+    if (!oneOf(kLeadSources, l.source)) fail(422, "source must be one of: " + joinedWithCommas(kLeadSources));
   }
   if (agency) {
     if (b.contains("interestType")) {
@@ -178,7 +174,7 @@ std::string stageOf(const json& b, bool agency) {
   const auto& stages = leadStages(agency);
   auto stage = optText(b, "stage");
   if (stage && *stage == "Converted") fail(422, "A lead becomes Converted through Convert");
-  if (!stage || !oneOf(stages, *stage)) fail(422, "stage must be one of: " + joined(stages));
+  if (!stage || !oneOf(stages, *stage)) fail(422, "stage must be one of: " + joinedWithCommas(stages));
   return *stage;
 }
 
@@ -371,7 +367,7 @@ Reply importLeads(Ctx& ctx) {
   return http::jsonReply(200, {{"imported", imported}, {"skipped", skipped}, {"message", text}});
 }
 
-Reply dashboard(Ctx& ctx) {
+Reply leadsDashboard(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string weekAgo = isoTime(ctx.now() - kWeekMs);
   // Per address: the mails of the last week, whether the business ever mailed it and whether it wrote.
@@ -467,7 +463,7 @@ void registerLeads(Registry& reg) {
   // The viewing form picks its lead from the list.
   reg.route("GET", "/admin/real-estate/leads", {http::Access::Business, {kManageLeads, "manage_re_viewings"}}, listLeads);
   reg.route("POST", "/admin/real-estate/leads", manage, createLead);
-  reg.route("GET", "/admin/real-estate/leads/dashboard", manage, dashboard);
+  reg.route("GET", "/admin/real-estate/leads/dashboard", manage, leadsDashboard);
   reg.route("POST", "/admin/real-estate/leads/import", manage, importLeads);
   reg.route("PATCH", "/admin/real-estate/leads/{id}", manage, updateLead);
   reg.route("POST", "/admin/real-estate/leads/{id}/convert", manage,

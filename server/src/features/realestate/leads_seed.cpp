@@ -11,7 +11,6 @@ namespace tolvaro::realestate {
 namespace {
 
 constexpr int64_t kHourMs = 3'600'000;
-constexpr int64_t kDayMs = 24 * kHourMs;
 
 const char* const kOutreachType = "Lead Management";
 const char* const kOutreachMailbox = "hello@demo-outreach.example.com";

@@ -44,14 +44,9 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMaxReason = 1000;
 const std::vector<std::string> kCycles = {"Monthly", "Quarterly", "Annually"};
-const std::vector<std::string> kStatuses = {"Active", "Expired", "Terminated", "Renewed"};
+const std::vector<std::string> kLeaseStatuses = {"Active", "Expired", "Terminated", "Renewed"};
 const std::vector<std::string> kRoles = {"tenant", "landlord", "agent"};
-
-bool oneOf(const std::vector<std::string>& list, const std::string& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
 
 // ------------------------------------------------------------------------------------------ dates
 
@@ -67,7 +62,7 @@ std::string requiredText(const json& b, const char* key) {
   return *v;
 }
 
-std::string dateOf(const json& b, const char* key) {
+std::string requiredDate(const json& b, const char* key) {
   auto it = b.find(key);
   if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()))
     fail(422, std::string(key) + " is required");
@@ -85,16 +80,6 @@ std::optional<std::string> reasonOf(const json& b) {
   http::checkLength("reason", text, kMaxReason);
   if (text.empty()) return std::nullopt;
   return text;
-}
-
-void requireUnit(store::Connection& db, const std::string& businessId, const std::string& id) {
-  if (!db.query("SELECT 1 FROM re_property_units WHERE business_id = ? AND id = ?", businessId, id).step())
-    fail(404, "Unit not found");
-}
-
-void requireEmployee(store::Connection& db, const std::string& businessId, const std::string& id) {
-  if (!db.query("SELECT 1 FROM users WHERE business_id = ? AND id = ?", businessId, id).step())
-    fail(404, "Employee not found");
 }
 
 // 409 when another active lease holds the unit on any day of the term.
@@ -206,8 +191,8 @@ Reply createLease(Ctx& ctx) {
   l.unitId = requiredText(b, "unitId");
   l.tenantId = optText(b, "tenantId");
   l.agentId = optText(b, "agentId");
-  l.startDate = dateOf(b, "startDate");
-  l.endDate = dateOf(b, "endDate");
+  l.startDate = requiredDate(b, "startDate");
+  l.endDate = requiredDate(b, "endDate");
   auto rent = optAmount(b, "rentAmount");
   if (!rent) fail(422, "rentAmount is required");
   l.rentAmount = *rent;
@@ -236,7 +221,7 @@ Reply createLease(Ctx& ctx) {
 Reply renewLease(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
-  const std::string endDate = dateOf(b, "endDate");
+  const std::string endDate = requiredDate(b, "endDate");
   const auto rent = optAmount(b, "rentAmount");
   expireLeases(ctx.db, businessId, ctx.now());
 
@@ -369,7 +354,7 @@ struct SignatureRequest {
 const char* const kRequestColumns =
     "id, business_id, lease_id, signer_name, signer_role, channel, status, requested_by, coalesce(expires_ms, 0)";
 
-SignatureRequest requestOf(const store::Stmt& s) {
+SignatureRequest signatureRequestOf(const store::Stmt& s) {
   return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6), s.text(7), s.i64(8)};
 }
 
@@ -456,7 +441,7 @@ Reply signInPerson(Ctx& ctx) {
                               " FROM re_signature_requests WHERE business_id = ? AND id = ?",
                           businessId, ctx.param("id"));
     if (!s.step()) fail(404, "Signature request not found");
-    r = requestOf(s);
+    r = signatureRequestOf(s);
   }
   if (r.channel != "in_person") fail(409, "This request is signed through its e-mailed link");
   if (r.status != "Pending") fail(409, "This document has already been " + std::string(r.status == "Signed" ? "signed." : "declined."));
@@ -484,7 +469,7 @@ std::pair<SignatureRequest, json> openLink(Ctx& ctx) {
     auto s = ctx.db.query(std::string("SELECT ") + kRequestColumns + " FROM re_signature_requests WHERE token_hash = ?",
                           crypto::sha256Hex(token));
     if (!s.step()) fail(404, "This signature link is invalid.");
-    r = requestOf(s);
+    r = signatureRequestOf(s);
   }
   if (r.status == "Signed") fail(410, "This document has already been signed.");
   if (r.status == "Declined") fail(410, "This document has already been declined.");
@@ -534,7 +519,7 @@ Reply publicDecline(Ctx& ctx) {
   return http::ok(json{{"status", "Declined"}}, "Declined");
 }
 
-std::string nextReference(store::Connection& db, const std::string& businessId) {
+std::string nextLeaseReference(store::Connection& db, const std::string& businessId) {
   return resources::nextRecordNumber(db, kLeaseCounter, businessId, "LSE-");
 }
 
@@ -585,7 +570,7 @@ std::string insertLease(store::Connection& db, const std::string& businessId, co
                       "end_date, rent_amount, currency, billing_cycle, due_day_of_month, deposit_amount, notes, status, "
                       "renewal_of_lease_id, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  s.bindAll(id, businessId, nextReference(db, businessId), l.unitId, l.tenantId, l.agentId, l.startDate, l.endDate,
+  s.bindAll(id, businessId, nextLeaseReference(db, businessId), l.unitId, l.tenantId, l.agentId, l.startDate, l.endDate,
             l.rentAmount, l.currency, l.billingCycle, l.dueDayOfMonth);
   if (l.depositAmount) s.bind(13, *l.depositAmount);
   else s.bind(13, nullptr);

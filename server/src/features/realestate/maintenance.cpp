@@ -24,11 +24,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-bool oneOf(const std::vector<std::string>& list, const std::string& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-std::string joined(const std::vector<std::string>& list) {
+std::string joinedWithOr(const std::vector<std::string>& list) {
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : i + 1 == list.size() ? " or " : ", ") + list[i];
   return out;
@@ -38,7 +34,7 @@ std::string joined(const std::vector<std::string>& list) {
 std::string choice(const json& b, const char* key, const std::vector<std::string>& list, const std::string& fallback) {
   auto v = optText(b, key);
   if (!v) return fallback;
-  if (!oneOf(list, *v)) fail(422, std::string(key) + " must be " + joined(list));
+  if (!oneOf(list, *v)) fail(422, std::string(key) + " must be " + joinedWithOr(list));
   return *v;
 }
 
@@ -52,7 +48,7 @@ const std::string kSelect =
     "LEFT JOIN records c ON c.collection = 'customers' AND c.business_id = m.business_id AND c.id = m.tenant_id "
     "LEFT JOIN users a ON a.id = m.assigned_to_id AND a.business_id = m.business_id";
 
-json requestOf(const store::Stmt& s) {
+json maintenanceRequestOf(const store::Stmt& s) {
   json unit = nullptr;
   if (!s.isNull(2))
     unit = {{"id", s.text(2)},
@@ -75,12 +71,7 @@ json requestOf(const store::Stmt& s) {
 json requireRequest(store::Connection& db, const std::string& businessId, const std::string& id) {
   auto s = db.query(kSelect + " WHERE m.business_id = ? AND m.id = ?", businessId, id);
   if (!s.step()) fail(404, "Maintenance request not found");
-  return requestOf(s);
-}
-
-void requireUnit(store::Connection& db, const std::string& businessId, const std::string& id) {
-  if (!db.query("SELECT 1 FROM re_property_units WHERE business_id = ? AND id = ?", businessId, id).step())
-    fail(404, "Unit not found");
+  return maintenanceRequestOf(s);
 }
 
 void requireStaff(store::Connection& db, const std::string& businessId, const std::string& id) {
@@ -101,12 +92,12 @@ Reply listRequests(Ctx& ctx) {
   std::string where = " WHERE m.business_id = ?";
   std::vector<std::string> binds = {businessId};
   if (std::string status = http::trim(ctx.query("status")); !status.empty()) {
-    if (!oneOf(kMaintenanceStatuses, status)) fail(422, "status must be " + joined(kMaintenanceStatuses));
+    if (!oneOf(kMaintenanceStatuses, status)) fail(422, "status must be " + joinedWithOr(kMaintenanceStatuses));
     where += " AND m.status = ?";
     binds.push_back(status);
   }
   if (std::string priority = http::trim(ctx.query("priority")); !priority.empty()) {
-    if (!oneOf(kMaintenancePriorities, priority)) fail(422, "priority must be " + joined(kMaintenancePriorities));
+    if (!oneOf(kMaintenancePriorities, priority)) fail(422, "priority must be " + joinedWithOr(kMaintenancePriorities));
     where += " AND m.priority = ?";
     binds.push_back(priority);
   }
@@ -118,7 +109,7 @@ Reply listRequests(Ctx& ctx) {
   closeResolvedRequests(ctx.db, businessId, ctx.now());
 
   const int64_t total = countRows(ctx.db, "SELECT COUNT(*) FROM (" + kSelect + where + ")", binds);
-  const json items = pageRows(ctx.db, kSelect + where + " ORDER BY m.seq DESC", binds, paging, requestOf);
+  const json items = pageRows(ctx.db, kSelect + where + " ORDER BY m.seq DESC", binds, paging, maintenanceRequestOf);
   return http::jsonReply(200, {{"data", items}, {"total", total}});
 }
 

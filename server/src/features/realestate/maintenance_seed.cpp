@@ -10,8 +10,6 @@ namespace tolvaro::realestate {
 
 namespace {
 
-constexpr int64_t kDayMs = 86'400'000;
-
 struct DemoRequest {
   const char* unit;  // unit number in the demo building, "" for none
   bool tenant;       // reported by the unit's tenant of the active lease

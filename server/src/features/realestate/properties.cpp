@@ -383,7 +383,7 @@ Reply unitLookup(Ctx& ctx) {
   return http::ok(out);
 }
 
-std::string nextReference(store::Connection& db, const std::string& businessId) {
+std::string nextPropertyReference(store::Connection& db, const std::string& businessId) {
   return resources::nextRecordNumber(db, kCounter, businessId, "PRP-");
 }
 
@@ -419,7 +419,7 @@ std::string insertProperty(store::Connection& db, const std::string& businessId,
                       "address_line1, address_line2, city, state, country, postal_code, description, amenities, "
                       "year_built, owner_id, status, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Active', ?, ?)");
-  s.bindAll(id, businessId, nextReference(db, businessId), p.title, p.propertyType, p.isMultiUnit, p.addressLine1,
+  s.bindAll(id, businessId, nextPropertyReference(db, businessId), p.title, p.propertyType, p.isMultiUnit, p.addressLine1,
             p.addressLine2, p.city, p.state, p.country, p.postalCode, p.description, json(p.amenities).dump());
   if (p.yearBuilt) s.bind(15, *p.yearBuilt);
   else s.bind(15, nullptr);

@@ -54,6 +54,31 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
 
 json textOrNull(const store::Stmt& s, int col) { return s.isNull(col) ? json(nullptr) : json(s.text(col)); }
 
+std::optional<std::string> optDate(const json& b, const char* key) {
+  auto it = b.find(key);
+  if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()))
+    return std::nullopt;
+  if (!it->is_string()) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+  const std::string text = http::trim(it->get_ref<const std::string&>());
+  auto date = http::leadingDate(text);
+  if (!date || *date != text) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+  return text;
+}
+
+bool oneOf(const std::vector<std::string>& list, const std::string& v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+void requireEmployee(store::Connection& db, const std::string& businessId, const std::string& id) {
+  if (!db.query("SELECT 1 FROM users WHERE business_id = ? AND id = ?", businessId, id).step())
+    fail(404, "Employee not found");
+}
+
+void requireUnit(store::Connection& db, const std::string& businessId, const std::string& id) {
+  if (!db.query("SELECT 1 FROM re_property_units WHERE business_id = ? AND id = ?", businessId, id).step())
+    fail(404, "Unit not found");
+}
+
 }  // namespace realestate
 
 void registerRealEstate(Registry& reg) {

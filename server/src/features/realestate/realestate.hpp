@@ -81,6 +81,23 @@ std::string businessCurrency(store::Connection& db, const std::string& businessI
 // A text column, null for NULL.
 nlohmann::json textOrNull(const store::Stmt& s, int col);
 
+// A date "YYYY-MM-DD" at `key` of a body: nullopt when absent, null or blank; 422 for anything else.
+std::optional<std::string> optDate(const nlohmann::json& b, const char* key);
+
+bool oneOf(const std::vector<std::string>& list, const std::string& v);
+
+// 404 unless the id names a user of the business.
+void requireEmployee(store::Connection& db, const std::string& businessId, const std::string& id);
+
+// 404 unless the id names a property unit of the business.
+void requireUnit(store::Connection& db, const std::string& businessId, const std::string& id);
+
+// The longest reason a lost deal or an ended lease keeps.
+inline constexpr size_t kMaxReason = 1000;
+
+// A day in milliseconds, for the demo data.
+inline constexpr int64_t kDayMs = 86'400'000;
+
 // Route groups of the area, each in its own file.
 void registerProperties(Registry& reg);  // properties.cpp: properties, units, unit lookup
 void registerOptions(Registry& reg);     // options.cpp: /admin/real-estate/property-options

@@ -60,8 +60,12 @@ int64_t monthStart(int year, int month, int64_t months) {
 std::string groupedCents(int64_t cents) {
   const bool negative = cents < 0;
   const int64_t abs = negative ? -cents : cents;
-  std::string whole = std::to_string(abs / 100);
-  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(size_t(i), ",");
+  const std::string digits = std::to_string(abs / 100);
+  std::string whole;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) whole += ',';
+    whole += digits[i];
+  }
   char frac[4];
   std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(abs % 100));
   return (negative ? "-" : "") + whole + "." + frac;
@@ -283,7 +287,7 @@ Reply markPaid(Ctx& ctx) {
     if (status == "Paid") fail(409, "This invoice is already paid");
     if (status == "Cancelled") fail(409, "A cancelled invoice cannot be paid");
     const int64_t paidCents = paid ? std::llround(*paid * 100) : amount;
-    if (paidCents < amount) fail(422, "The full amount of " + groupedCents(amount) + " " + currency + " is due");
+    if (paidCents < amount) fail(422, std::string("The full amount of ").append(groupedCents(amount)).append(" ").append(currency).append(" is due"));
     const std::string at = isoTime(ctx.now());
     ctx.db
         .query("UPDATE re_rent_invoices SET status = 'Paid', paid_amount_cents = ?, paid_at = ?, payment_method = ?, "

@@ -28,18 +28,7 @@ using nlohmann::json;
 
 constexpr size_t kMaxFeedback = 1000;
 constexpr int64_t kMaxDuration = 480;
-const std::vector<std::string> kStatuses = {"Scheduled", "Completed", "Cancelled", "No-Show"};
-
-std::optional<std::string> dateOf(const json& b, const char* key) {
-  auto it = b.find(key);
-  if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()))
-    return std::nullopt;
-  if (!it->is_string()) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
-  const std::string text = http::trim(it->get_ref<const std::string&>());
-  auto date = http::leadingDate(text);
-  if (!date || *date != text) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
-  return text;
-}
+const std::vector<std::string> kViewingStatuses = {"Scheduled", "Completed", "Cancelled", "No-Show"};
 
 std::string queryDate(const Ctx& ctx, const char* key) {
   const std::string v = http::trim(ctx.query(key));
@@ -181,7 +170,7 @@ Reply createViewing(Ctx& ctx) {
   const auto customerId = optText(b, "customerId");
   if (leadId.has_value() == customerId.has_value()) fail(422, "Give a lead or a customer (one of the two)");
   const auto agentId = optText(b, "agentId");
-  const auto date = dateOf(b, "scheduledDate");
+  const auto date = optDate(b, "scheduledDate");
   if (!date) fail(422, "scheduledDate is required");
   const auto time = optText(b, "scheduledTime");
   if (time && !http::isClockTime(*time)) fail(422, "scheduledTime must be a time (HH:MM)");

@@ -38,7 +38,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kTopProducts = 8;
+constexpr size_t kAnalyticsTopProducts = 8;
 constexpr size_t kTopCategories = 6;
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -109,7 +109,7 @@ Reply analytics(Ctx& ctx) {
 
   const auto ranked = rankedProducts(loadProductSales(ctx.db, owner, daysOf(period)));
   json topProducts = json::array();
-  for (size_t i = 0; i < ranked.size() && i < kTopProducts; ++i) {
+  for (size_t i = 0; i < ranked.size() && i < kAnalyticsTopProducts; ++i) {
     topProducts.push_back({{"name", ranked[i].name}, {"sold", ranked[i].units}, {"revenue", cents(ranked[i].lineTotal)}});
   }
 

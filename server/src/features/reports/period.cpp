@@ -27,6 +27,8 @@ std::string timezoneIn(store::Connection& db, const std::string& businessId, con
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
+double oneDecimal(double v) { return std::round(v * 10) / 10; }
+
 double amountAt(const store::Stmt& s, int col) {
   if (s.isNull(col)) return 0;
   const std::string text = s.text(col);

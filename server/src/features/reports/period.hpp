@@ -51,6 +51,9 @@ nlohmann::json trend(double now, double before);
 // Rounded to cents.
 double cents(double v);
 
+// Rounded to one decimal.
+double oneDecimal(double v);
+
 // A stored amount read from a column: a number, or text that is wholly a number; anything else counts 0.
 double amountAt(const store::Stmt& s, int col);
 

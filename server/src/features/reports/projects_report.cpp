@@ -88,8 +88,6 @@ std::vector<SalesIncome> salesIncomes(store::Connection& db, const std::string& 
   return out;
 }
 
-double oneDecimal(double v) { return std::round(v * 10) / 10; }
-
 struct SalesSums {
   int64_t count = 0, sales = 0, received = 0, outstanding = 0, cogs = 0;
   void add(const SalesIncome& e) {
@@ -102,7 +100,7 @@ struct SalesSums {
   int64_t profit() const { return sales - cogs; }
 };
 
-double marginOf(int64_t profit, int64_t sales) {
+double marginOfSales(int64_t profit, int64_t sales) {
   return sales == 0 ? 0 : oneDecimal(static_cast<double>(profit) / static_cast<double>(sales) * 100);
 }
 
@@ -187,7 +185,7 @@ Reply projectSales(Ctx& ctx) {
                    {"totalOutstanding", fromCents(now.outstanding)},
                    {"totalCOGS", fromCents(now.cogs)},
                    {"totalProfit", fromCents(now.profit())},
-                   {"profitMargin", marginOf(now.profit(), now.sales)},
+                   {"profitMargin", marginOfSales(now.profit(), now.sales)},
                    {"byStatus", std::move(statuses)},
                    {"salesByDay", std::move(salesByDay)},
                    {"byProject", std::move(projectsOut)},

@@ -48,8 +48,6 @@ Period periodOf(Ctx& ctx, const Owner& owner) {
   return periodFor(ctx.db, owner, key.empty() ? "30d" : key, ctx.now());
 }
 
-double oneDecimal(double v) { return std::round(v * 10) / 10; }
-
 double marginOf(double profit, double net) { return std::fabs(net) < 1e-9 ? 0 : oneDecimal(profit / net * 100); }
 
 // ------------------------------------------------------------------------------------------- sales

@@ -29,7 +29,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kTopProducts = 5;
+constexpr size_t kSummaryTopProducts = 5;
 
 Reply summary(Ctx& ctx) {
   const auto& u = ctx.user();
@@ -50,7 +50,7 @@ Reply summary(Ctx& ctx) {
 
   const auto ranked = rankedProducts(loadProductSales(ctx.db, owner, daysOf(period)));
   json top = json::array();
-  for (size_t i = 0; i < ranked.size() && i < kTopProducts; ++i) {
+  for (size_t i = 0; i < ranked.size() && i < kSummaryTopProducts; ++i) {
     top.push_back({{"id", ranked[i].productId}, {"name", ranked[i].name}, {"qty", ranked[i].units},
                    {"revenue", cents(ranked[i].lineTotal)}});
   }

@@ -12,6 +12,7 @@
 #include "core/clock.hpp"
 #include "features/reports/period.hpp"
 #include "features/reports/zone.hpp"
+#include "features/restaurant/common.hpp"
 #include "features/restaurant/restaurant.hpp"
 #include "http/idempotency.hpp"
 #include "http/validate.hpp"
@@ -26,18 +27,8 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const http::Guard kGuard{http::Access::Business, {kModule}, kModule};
 constexpr size_t kMaxItems = 200;
 constexpr size_t kRecentOrders = 5;
-
-struct Scope {
-  std::string businessId, branchId;
-};
-
-Scope scopeOf(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
 
 double cents(double v) { return std::round(v * 100) / 100; }
 
@@ -58,8 +49,9 @@ json orderRow(const store::Stmt& s) {
 }
 
 json needOrder(store::Connection& db, const Scope& sc, const std::string& id) {
-  auto s = db.query(std::string("SELECT ") + kOrderColumns +
-                        " FROM restaurant_orders WHERE id = ? AND business_id = ? AND branch_id = ?",
+  auto s = db.query(std::string("SELECT ")
+                        .append(kOrderColumns)
+                        .append(" FROM restaurant_orders WHERE id = ? AND business_id = ? AND branch_id = ?"),
                     id, sc.businessId, sc.branchId);
   if (!s.step()) fail(404, "Order not found");
   return orderRow(s);
@@ -72,11 +64,6 @@ int64_t wholeQuantity(const json& v, const std::string& name) {
   if (q < 1) fail(422, "Quantity of \"" + name + "\" must be at least 1");
   if (q > 1e6) fail(422, "Quantity of \"" + name + "\" must be at most 1000000");
   return static_cast<int64_t>(q);
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 struct Dish {

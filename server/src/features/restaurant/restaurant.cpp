@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/clock.hpp"
+#include "features/restaurant/common.hpp"
 #include "features/rows.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
@@ -29,15 +30,6 @@ using nlohmann::json;
 
 const std::vector<std::string> kCategories = {"Appetizer", "Main Course", "Dessert", "Beverage"};
 const std::vector<std::string> kOrderStatuses = {"Pending", "Preparing", "Ready", "Served", "Cancelled"};
-
-namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-}  // namespace
 
 std::string canonical(const std::vector<std::string>& known, const std::string& text) {
   const std::string wanted = lower(http::trim(text));
@@ -72,17 +64,6 @@ std::optional<double> priceOf(const std::string& text) {
 }
 
 namespace {
-
-const http::Guard kGuard{http::Access::Business, {kModule}, kModule};
-
-struct Scope {
-  std::string businessId, branchId;
-};
-
-Scope scopeOf(const Ctx& ctx) {
-  const auto& u = ctx.user();
-  return {u.businessId, u.branchId.empty() ? u.businessId : u.branchId};
-}
 
 // The branch's row of `table` with the id, as `of` reads `columns`; 404 with `notFound` when there is none.
 json needRow(store::Connection& db, const Scope& sc, const std::string& table, const char* columns, RowOf of,

@@ -38,7 +38,7 @@ Table insertTable(SeedContext& s, int number, int capacity, const char* status) 
   return {id, number};
 }
 
-struct Dish {
+struct DemoDish {
   const char* name;
   const char* description;
   const char* category;
@@ -46,7 +46,7 @@ struct Dish {
   bool available;
 };
 
-const Dish kMenu[] = {
+const DemoDish kMenu[] = {
     {"Garlic Bread", "Toasted with herb butter", "Appetizer", "4.50", true},
     {"Tomato Soup", "Roasted tomatoes and basil", "Appetizer", "5.25", true},
     {"Calamari", "Lightly fried, lemon aioli", "Appetizer", "8.75", false},
@@ -61,8 +61,8 @@ const Dish kMenu[] = {
     {"Iced Tea", "Peach", "Beverage", "1.25", true},
 };
 
-const Dish& dish(const char* name) {
-  for (const Dish& d : kMenu) {
+const DemoDish& dish(const char* name) {
+  for (const DemoDish& d : kMenu) {
     if (std::string(d.name) == name) return d;
   }
   throw std::logic_error(std::string("no demo dish ") + name);
@@ -78,7 +78,7 @@ void insertOrder(SeedContext& s, int number, const Table* table, std::vector<Lin
   json items = json::array();
   double total = 0;
   for (const Line& l : lines) {
-    const Dish& d = dish(l.dish);
+    const DemoDish& d = dish(l.dish);
     items.push_back({{"quantity", l.quantity}, {"name", d.name}, {"price", d.price}});
     total += l.quantity * std::stod(d.price);
   }
@@ -116,7 +116,7 @@ void seedDemo(SeedContext& s) {
   insertTable(s, 6, 2, "available");
 
   int n = 0;
-  for (const Dish& d : kMenu) {
+  for (const DemoDish& d : kMenu) {
     const std::string at = isoTime(s.now + ++n);
     s.db.query("INSERT INTO restaurant_menu_items(id, business_id, branch_id, name, description, category, price, "
                "price_text, is_available, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

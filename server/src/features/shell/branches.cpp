@@ -4,6 +4,7 @@
 #include "core/clock.hpp"
 #include "features/registry.hpp"
 #include "features/rows.hpp"
+#include "features/shell/common.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -14,10 +15,9 @@ namespace {
 using http::Ctx;
 using http::fail;
 using nlohmann::json;
+using shell::textOrNull;
 
 const http::Guard kManage{http::Access::Business, {"manage_businesses"}};
-
-json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 json branchRecord(store::Connection& db, const std::string& businessId, const std::string& id) {
   auto s = db.query("SELECT br.id, br.name, br.phone, br.country, b.business_type, br.status FROM branches br "

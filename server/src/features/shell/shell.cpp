@@ -14,6 +14,7 @@
 #include "features/platform/settings.hpp"
 #include "features/registry.hpp"
 #include "features/shell/branch_list.hpp"
+#include "features/shell/common.hpp"
 
 namespace tolvaro {
 
@@ -24,12 +25,12 @@ using nlohmann::json;
 
 namespace {
 
+using shell::textOrNull;
+
 constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int64_t kMinAccountAgeMs = 7 * kDayMs;
 constexpr int64_t kPromptIntervalMs = 14 * kDayMs;
 constexpr size_t kMaxCommentChars = 1000;
-
-json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
 
 // GET /admin/branches: the caller's business (main) and its other branches, oldest first.
 http::Reply branches(Ctx& ctx) {

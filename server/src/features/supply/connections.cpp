@@ -16,7 +16,7 @@ using nlohmann::json;
 
 constexpr int kMaxCandidates = 50;
 
-const std::string kColumns =
+const std::string kConnectionColumns =
     "c.id, c.pharmacy_business_id, c.factory_business_id, c.requester_business_id, c.status, c.created_at, p.name, "
     "f.name FROM supply_connections c JOIN businesses p ON p.id = c.pharmacy_business_id "
     "JOIN businesses f ON f.id = c.factory_business_id";
@@ -37,7 +37,7 @@ json connectionJson(const store::Stmt& s, const std::string& businessId) {
 
 // The connections kept by `where`, in which ?1 is the business; newest first.
 json readConnections(store::Connection& db, const std::string& where, const std::string& businessId) {
-  auto s = db.query("SELECT " + kColumns + " WHERE " + where + " ORDER BY c.seq DESC", businessId);
+  auto s = db.query("SELECT " + kConnectionColumns + " WHERE " + where + " ORDER BY c.seq DESC", businessId);
   json out = json::array();
   while (s.step()) out.push_back(connectionJson(s, businessId));
   return out;
@@ -51,7 +51,7 @@ const std::string& supplyBusiness(Ctx& ctx) {
   return business;
 }
 
-Reply list(Ctx& ctx) {
+Reply listConnections(Ctx& ctx) {
   const std::string& business = supplyBusiness(ctx);
   return http::ok({{"asPharmacy", readConnections(ctx.db, "c.pharmacy_business_id = ?1", business)},
                    {"asFactory", readConnections(ctx.db, "c.factory_business_id = ?1", business)}});
@@ -125,7 +125,7 @@ Reply request(Ctx& ctx) {
       .run();
   json out;
   {
-    auto s = ctx.db.query("SELECT " + kColumns + " WHERE c.id = ?", id);
+    auto s = ctx.db.query("SELECT " + kConnectionColumns + " WHERE c.id = ?", id);
     s.step();
     out = connectionJson(s, caller.businessId);
   }
@@ -139,7 +139,7 @@ Reply answer(Ctx& ctx, const std::string& to) {
   store::Transaction tx(ctx.db);
   json before;
   {
-    auto s = ctx.db.query("SELECT " + kColumns + " WHERE c.id = ? AND (c.pharmacy_business_id = ? OR c.factory_business_id = ?)",
+    auto s = ctx.db.query("SELECT " + kConnectionColumns + " WHERE c.id = ? AND (c.pharmacy_business_id = ? OR c.factory_business_id = ?)",
                           ctx.param("id"), caller.businessId, caller.businessId);
     if (!s.step()) fail(404, "Connection not found");
     before = connectionJson(s, caller.businessId);
@@ -163,7 +163,7 @@ Reply answer(Ctx& ctx, const std::string& to) {
 
 void registerConnections(Registry& reg) {
   const http::Guard either{http::Access::Business, {kFactoryCode, kPharmacyCode}};
-  reg.route("GET", "/admin/connections", either, list);
+  reg.route("GET", "/admin/connections", either, listConnections);
   reg.route("GET", "/admin/connections/pending", either, pending);
   reg.route("GET", "/admin/connections/search", either, search);
   reg.route("POST", "/admin/connections", either, request);

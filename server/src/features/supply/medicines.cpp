@@ -17,7 +17,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-const std::string kColumns =
+const std::string kMedicineColumns =
     "id, name, composition, manufacturer, price_cents, stock, low_stock_threshold, created_at";
 
 json medicineJson(const store::Stmt& s) {
@@ -32,7 +32,7 @@ json medicineJson(const store::Stmt& s) {
 }
 
 std::optional<json> readMedicine(store::Connection& db, const std::string& factoryId, const std::string& id) {
-  auto s = db.query("SELECT " + kColumns + " FROM supply_medicines WHERE id = ? AND business_id = ?", id, factoryId);
+  auto s = db.query("SELECT " + kMedicineColumns + " FROM supply_medicines WHERE id = ? AND business_id = ?", id, factoryId);
   if (!s.step()) return std::nullopt;
   return medicineJson(s);
 }
@@ -96,7 +96,7 @@ void bindThreshold(store::Stmt& s, int index, const std::optional<int64_t>& t) {
   else s.bind(index, nullptr);
 }
 
-Reply list(Ctx& ctx) { return http::ok(listMedicines(ctx.db, ctx.user().businessId)); }
+Reply listOwnMedicines(Ctx& ctx) { return http::ok(listMedicines(ctx.db, ctx.user().businessId)); }
 
 Reply create(Ctx& ctx) {
   const MedicineFields f = readFields(ctx.object());
@@ -227,7 +227,7 @@ Reply removeBatch(Ctx& ctx) {
 }  // namespace
 
 json listMedicines(store::Connection& db, const std::string& factoryId) {
-  auto s = db.query("SELECT " + kColumns + " FROM supply_medicines WHERE business_id = ? ORDER BY seq", factoryId);
+  auto s = db.query("SELECT " + kMedicineColumns + " FROM supply_medicines WHERE business_id = ? ORDER BY seq", factoryId);
   json out = json::array();
   while (s.step()) out.push_back(medicineJson(s));
   return out;
@@ -235,7 +235,7 @@ json listMedicines(store::Connection& db, const std::string& factoryId) {
 
 void registerMedicines(Registry& reg) {
   const http::Guard factory{http::Access::Business, {kFactoryCode}, kFactoryCode};
-  reg.route("GET", "/admin/factory/medicines", factory, list);
+  reg.route("GET", "/admin/factory/medicines", factory, listOwnMedicines);
   reg.route("POST", "/admin/factory/medicines", factory, create);
   reg.route("PATCH", "/admin/factory/medicines/{id}", factory, update);
   reg.route("DELETE", "/admin/factory/medicines/{id}", factory, remove);

@@ -1,6 +1,8 @@
 #include "features/support/chat.hpp"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
@@ -24,8 +26,8 @@ using nlohmann::json;
 constexpr size_t kMaxNameLength = 200;
 const std::string kEndedText = "Chat ended by customer";
 
-std::string guestPath(const std::string& sessionId) { return std::string(support::kGuestConversations) + "/" + sessionId; }
-std::string supportPath(const std::string& id) { return std::string(support::kSupportConversations) + "/" + id; }
+std::string guestPath(const std::string& sessionId) { return std::string(support::kGuestConversations).append("/").append(sessionId); }
+std::string supportPath(const std::string& id) { return std::string(support::kSupportConversations).append("/").append(id); }
 
 // The visitor behind the request: an anonymous identity the server issued (403 otherwise).
 Identity visitor(Ctx& ctx) {
@@ -57,14 +59,27 @@ std::optional<Session> openSessionOf(store::Connection& db, const std::string& u
   return Session{q.text(0), q.text(1), q.text(2)};
 }
 
+// Text without blanks: one "@" with something before it, and a domain with a dot that has something on
+// each side.
+bool looksLikeEmail(const std::string& v) {
+  const size_t at = v.find('@');
+  if (at == std::string::npos || at == 0 || v.find('@', at + 1) != std::string::npos) return false;
+  if (std::any_of(v.begin(), v.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
+    return false;
+  const std::string_view domain = std::string_view(v).substr(at + 1);
+  for (size_t i = 1; i + 1 < domain.size(); ++i) {
+    if (domain[i] == '.') return true;
+  }
+  return false;
+}
+
 Reply startSession(Ctx& ctx) {
   const Identity id = visitor(ctx);
   const json& body = ctx.object();
   const std::string name = http::trim(body.value("name", json("")).is_string() ? body.value("name", "") : "");
   const std::string email = http::trim(body.value("email", json("")).is_string() ? body.value("email", "") : "");
   if (name.empty() || email.empty()) fail(422, "Please fill in both fields.");
-  static const std::regex kEmail(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
-  if (!std::regex_match(email, kEmail)) fail(422, "Please enter a valid email.");
+  if (!looksLikeEmail(email)) fail(422, "Please enter a valid email.");
   if (http::utf8Length(name) > kMaxNameLength || http::utf8Length(email) > kMaxNameLength)
     fail(422, "Name and email must be at most 200 characters");
   auto uid = body.find("guestUid");

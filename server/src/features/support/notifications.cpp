@@ -39,7 +39,7 @@ int64_t unreadOf(store::Connection& db, const std::string& userId) {
   return s.step() ? s.i64(0) : 0;
 }
 
-http::Reply list(Ctx& ctx) {
+http::Reply listNotifications(Ctx& ctx) {
   const std::string& me = ctx.user().userId;
   const http::Paging paging = http::readPaging(ctx, 20, kMaxLimit);
 
@@ -89,7 +89,7 @@ http::Reply markAllRead(Ctx& ctx) {
 
 void registerNotifications(Registry& reg) {
   http::Guard signedIn{Access::Signed, {}};
-  reg.route("GET", "/notifications", signedIn, list);
+  reg.route("GET", "/notifications", signedIn, listNotifications);
   reg.route("GET", "/notifications/unread-count", signedIn, unreadCount);
   reg.route("PATCH", "/notifications/read-all", signedIn, markAllRead);
   reg.route("PATCH", "/notifications/{id}/read", signedIn, markRead);

@@ -159,7 +159,7 @@ Customer customerOf(Ctx& ctx, const std::string& type, const std::string& conver
 
 // ----------------------------------------------------------------------------------------- handlers
 
-Reply list(Ctx& ctx) {
+Reply listTickets(Ctx& ctx) {
   json rows = rowsOf(ctx.db.query(kColumns + " ORDER BY created_at DESC, rowid DESC"), ticketOf);
   for (auto& row : rows) row = withLink(std::move(row), ctx.svc.publicUrl);
   return http::ok(rows);
@@ -364,7 +364,7 @@ void seedTickets(SeedContext& s) {
 
 void registerSupportTickets(Registry& reg) {
   const http::Guard team{http::Access::Platform, {"manage_support_tickets", "chat_support"}};
-  reg.route("GET", "/support/tickets", team, list);
+  reg.route("GET", "/support/tickets", team, listTickets);
   reg.route("POST", "/support/tickets", team, create);
   reg.route("PATCH", "/support/tickets/{id}", team, update);
   reg.route("DELETE", "/support/tickets/{id}", team, remove);

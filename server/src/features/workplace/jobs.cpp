@@ -20,10 +20,9 @@ using http::Reply;
 using nlohmann::json;
 
 const std::vector<std::string> kAppStatuses = {"applied", "reviewed", "accepted", "rejected"};
-const http::Guard kManage{http::Access::Business, {"manage_internal_jobs"}};
-const http::Guard kAnyUser{http::Access::Business, {}};
+const http::Guard kManageJobs{http::Access::Business, {"manage_internal_jobs"}};
 
-const std::string kSelect =
+const std::string kJobSelect =
     "SELECT j.id, j.title, j.description, j.department, j.requirements, j.deadline, j.status, u.id, u.name, "
     "j.created_at, j.updated_at FROM internal_jobs j LEFT JOIN users u ON u.id = j.posted_by WHERE j.business_id = ?";
 
@@ -41,14 +40,14 @@ json jobOf(const store::Stmt& s) {
 }
 
 json jobJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kSelect + " AND j.id = ?", businessId, id), jobOf, "Job not found");
+  return rowOr404(db.query(kJobSelect + " AND j.id = ?", businessId, id), jobOf, "Job not found");
 }
 
-Reply list(Ctx& ctx) {
-  return http::ok(rowsOf(ctx.db.query(kSelect + " ORDER BY j.created_at DESC, j.rowid DESC", businessOf(ctx)), jobOf));
+Reply listJobs(Ctx& ctx) {
+  return http::ok(rowsOf(ctx.db.query(kJobSelect + " ORDER BY j.created_at DESC, j.rowid DESC", businessOf(ctx)), jobOf));
 }
 
-Reply create(Ctx& ctx) {
+Reply createJob(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   const std::string title = http::trim(http::needString(b, "title"));
@@ -76,7 +75,7 @@ Reply close(Ctx& ctx) {
   return http::ok(jobJson(ctx.db, businessId, id), "Job closed");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeJob(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
@@ -153,12 +152,12 @@ Reply apply(Ctx& ctx) {
 }  // namespace
 
 void registerJobs(Registry& reg) {
-  reg.route("GET", "/admin/internal-jobs", kAnyUser, list);
-  reg.route("POST", "/admin/internal-jobs", kManage, create);
-  reg.route("PATCH", "/admin/internal-jobs/{id}/close", kManage, close);
-  reg.route("DELETE", "/admin/internal-jobs/{id}", kManage, remove);
-  reg.route("GET", "/admin/internal-jobs/{id}/applications", kManage, applications);
-  reg.route("PATCH", "/admin/internal-jobs/applications/{appId}", kManage, updateApplication);
+  reg.route("GET", "/admin/internal-jobs", kAnyUser, listJobs);
+  reg.route("POST", "/admin/internal-jobs", kManageJobs, createJob);
+  reg.route("PATCH", "/admin/internal-jobs/{id}/close", kManageJobs, close);
+  reg.route("DELETE", "/admin/internal-jobs/{id}", kManageJobs, removeJob);
+  reg.route("GET", "/admin/internal-jobs/{id}/applications", kManageJobs, applications);
+  reg.route("PATCH", "/admin/internal-jobs/applications/{appId}", kManageJobs, updateApplication);
   reg.route("POST", "/admin/internal-jobs/{id}/apply", kAnyUser, apply);
 }
 

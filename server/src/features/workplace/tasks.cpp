@@ -21,10 +21,9 @@ using nlohmann::json;
 
 const std::vector<std::string> kPriorities = {"low", "medium", "high"};
 const std::vector<std::string> kStatuses = {"pending", "in_progress", "completed"};
-const http::Guard kManage{http::Access::Business, {"manage_tasks"}};
-const http::Guard kAnyUser{http::Access::Business, {}};
+const http::Guard kManageTasks{http::Access::Business, {"manage_tasks"}};
 
-const std::string kSelect =
+const std::string kTaskSelect =
     "SELECT t.id, t.title, t.description, t.due_date, t.priority, t.status, a.id, a.name, c.id, c.name, t.created_at, "
     "t.updated_at FROM staff_tasks t LEFT JOIN users a ON a.id = t.assigned_to LEFT JOIN users c ON c.id = t.created_by "
     "WHERE t.business_id = ?";
@@ -45,20 +44,20 @@ json taskOf(const store::Stmt& s) {
 }
 
 json taskJson(store::Connection& db, const std::string& businessId, const std::string& id) {
-  return rowOr404(db.query(kSelect + " AND t.id = ?", businessId, id), taskOf, "Task not found");
+  return rowOr404(db.query(kTaskSelect + " AND t.id = ?", businessId, id), taskOf, "Task not found");
 }
 
-Reply list(Ctx& ctx) {
+Reply listTasks(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const bool all = ctx.user().isOwner();
   const std::string& me = ctx.user().userId;
   return http::ok(rowsOf(
-      ctx.db.query(kSelect + " AND (? OR t.assigned_to = ? OR t.created_by = ?) ORDER BY t.created_at DESC, t.rowid DESC",
+      ctx.db.query(kTaskSelect + " AND (? OR t.assigned_to = ? OR t.created_by = ?) ORDER BY t.created_at DESC, t.rowid DESC",
                    businessId, all, me, me),
       taskOf));
 }
 
-Reply create(Ctx& ctx) {
+Reply createTask(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   const std::string title = http::trim(http::needString(b, "title"));
@@ -100,7 +99,7 @@ Reply updateStatus(Ctx& ctx) {
   return http::ok(out, "Task updated");
 }
 
-Reply remove(Ctx& ctx) {
+Reply removeTask(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   if (!keepRemovedLabels(
@@ -113,10 +112,10 @@ Reply remove(Ctx& ctx) {
 }  // namespace
 
 void registerTasks(Registry& reg) {
-  reg.route("GET", "/admin/tasks", kAnyUser, list);
-  reg.route("POST", "/admin/tasks", kManage, create);
+  reg.route("GET", "/admin/tasks", kAnyUser, listTasks);
+  reg.route("POST", "/admin/tasks", kManageTasks, createTask);
   reg.route("PATCH", "/admin/tasks/{id}/status", kAnyUser, updateStatus);
-  reg.route("DELETE", "/admin/tasks/{id}", kManage, remove);
+  reg.route("DELETE", "/admin/tasks/{id}", kManageTasks, removeTask);
 }
 
 }  // namespace tolvaro::workplace

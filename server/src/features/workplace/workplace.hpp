@@ -9,6 +9,9 @@
 
 namespace tolvaro::workplace {
 
+// Any user of the business.
+inline const http::Guard kAnyUser{http::Access::Business, {}};
+
 // The caller's business id (403 for a caller without one).
 const std::string& businessOf(const http::Ctx& ctx);
 
