@@ -19,9 +19,8 @@ namespace tolvaro::test {
 
 namespace {
 
-const std::string kOwner = "owner@demo.tolvaro.test";
-const std::string kClinic = "medical@demo.tolvaro.test";
-constexpr int64_t kMinute = 60 * 1000;
+const std::string kClinicOwner = "medical@demo.tolvaro.test";
+constexpr int64_t kMinuteOfClock = 60 * 1000;
 
 // One raw exchange: what the server answered to `request`, and whether it closed the connection after.
 struct RawAnswer {
@@ -31,7 +30,7 @@ struct RawAnswer {
   int status() const { return head.size() > 12 ? std::atoi(head.c_str() + 9) : -1; }
 };
 
-int connectTo(int port) {
+int connectToLoopback(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -47,13 +46,13 @@ int connectTo(int port) {
 // Sends `request`, then keeps sending filler (up to `fillerBytes`) while reading, as a client uploading a
 // large body would, until the answer is in; then sends nothing more and waits a moment to see whether the
 // server closes the connection.
-RawAnswer talk(int port, const std::string& request, size_t fillerBytes = 0) {
+RawAnswer talkRaw(int port, const std::string& request, size_t fillerBytes = 0) {
   RawAnswer out;
   const auto start = std::chrono::steady_clock::now();
   auto since = [&] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   };
-  int fd = connectTo(port);
+  int fd = connectToLoopback(port);
   if (fd < 0) return out;
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   const std::string filler(64 * 1024, 'x');
@@ -101,11 +100,11 @@ RawAnswer talk(int port, const std::string& request, size_t fillerBytes = 0) {
   return out;
 }
 
-std::string postHead(const std::string& path, const std::string& extra) {
+std::string rawPostHead(const std::string& path, const std::string& extra) {
   return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
 }
 
-json jsonOf(const RawAnswer& a) { return json::parse(a.body, nullptr, false); }
+json rawAnswerJson(const RawAnswer& a) { return json::parse(a.body, nullptr, false); }
 
 int64_t errorRows(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
@@ -123,7 +122,7 @@ std::string errorLogText(TestServer& srv) {
   return out;
 }
 
-std::string uploadType(TestServer& srv, const std::string& key) {
+std::string storedUploadType(TestServer& srv, const std::string& key) {
   auto db = srv.app->services().db.acquire();
   auto s = db->query("SELECT content_type FROM uploads WHERE key = ?", key);
   return s.step() ? s.text(0) : "";
@@ -138,7 +137,7 @@ Resp wrongSignIn(TestServer& srv, const std::string& email) {
 // Each kind of guess gets its tries in a window, then 429 with the wait, even for the right answer; the
 // window's end (the server's clock moved on) opens it again.
 TEST(Abuse, GuessingMeetsALimitThatTheClockLifts) {
-  TestServer srv([](Settings& s) { s.limits.codes = {6, 60 * kMinute}; });
+  TestServer srv([](Settings& s) { s.limits.codes = {6, 60 * kMinuteOfClock}; });
   const std::string staff = srv.login("staff@demo.tolvaro.test");
   const std::string code = "000000";
   struct Case {
@@ -150,9 +149,9 @@ TEST(Abuse, GuessingMeetsALimitThatTheClockLifts) {
   };
   std::string resetCode;
   const Case cases[] = {
-      {"a wrong password for one account", 10, 15 * kMinute, [&] { return wrongSignIn(srv, kOwner); },
+      {"a wrong password for one account", 10, 15 * kMinuteOfClock, [&] { return wrongSignIn(srv, kOwner); },
        [&] { return srv.post("/api/v1/user/login", {{"email", kOwner}, {"password", kPassword}}); }, 200},
-      {"a wrong current password", 5, 15 * kMinute,
+      {"a wrong current password", 5, 15 * kMinuteOfClock,
        [&] {
          return srv.patch("/api/v1/user/change-password", {{"currentPassword", "nope-nope"}, {"newPassword", "Another-1"}},
                           staff);
@@ -163,7 +162,7 @@ TEST(Abuse, GuessingMeetsALimitThatTheClockLifts) {
        },
        200},
       // A new code every time does not reset the count: it is the e-mail's, not the code's.
-      {"a wrong reset code", 6, 60 * kMinute,
+      {"a wrong reset code", 6, 60 * kMinuteOfClock,
        [&] {
          srv.clock.advance(61 * 1000);
          srv.post("/api/v1/user/forgot-password", {{"email", "cashier@demo.tolvaro.test"}});
@@ -204,7 +203,7 @@ TEST(Abuse, GuessingMeetsALimitThatTheClockLifts) {
 // Sign-ins from one address are bounded across accounts too, so a scanner cannot spread its guesses; a
 // sign-in that works clears its account's count but not the address's.
 TEST(Abuse, OneAddressGuessingManyAccountsIsStopped) {
-  TestServer srv([](Settings& s) { s.limits.signInPerAddress = {12, 15 * kMinute}; });
+  TestServer srv([](Settings& s) { s.limits.signInPerAddress = {12, 15 * kMinuteOfClock}; });
   for (int i = 0; i < 11; ++i) EXPECT_EQ(wrongSignIn(srv, "scan" + std::to_string(i) + "@example.com").status, 400);
   EXPECT_EQ(srv.post("/api/v1/user/login", {{"email", kOwner}, {"password", kPassword}}).status, 200);
   EXPECT_EQ(wrongSignIn(srv, "scan-last@example.com").status, 400);
@@ -215,7 +214,7 @@ TEST(Abuse, OneAddressGuessingManyAccountsIsStopped) {
 
 // The public forms take a bounded number of posts per address and hour.
 TEST(Abuse, PublicFormsAreBoundedPerAddress) {
-  TestServer srv([](Settings& s) { s.limits.publicForms = {3, 60 * kMinute}; });
+  TestServer srv([](Settings& s) { s.limits.publicForms = {3, 60 * kMinuteOfClock}; });
   int n = 0;
   auto unique = [&] { return "form" + std::to_string(++n) + "@example.com"; };
   struct Form {
@@ -249,7 +248,7 @@ TEST(Abuse, PublicFormsAreBoundedPerAddress) {
     EXPECT_EQ(over.status, 429) << f.what << ": " << over.raw;
     EXPECT_FALSE(over.header("Retry-After").empty()) << f.what;
   }
-  srv.clock.advance(60 * kMinute);
+  srv.clock.advance(60 * kMinuteOfClock);
   EXPECT_EQ(forms[0].post().status, 201);
 }
 
@@ -271,40 +270,40 @@ TEST(Abuse, BodiesAreJudgedBeforeTheyAreHeld) {
     bool closes;
   };
   const Case cases[] = {
-      {"a 60 MB sign-in", postHead("/api/v1/user/login", "Content-Type: application/json\r\nContent-Length: 60000000\r\n"),
+      {"a 60 MB sign-in", rawPostHead("/api/v1/user/login", "Content-Type: application/json\r\nContent-Length: 60000000\r\n"),
        60000000, 413, true},
       {"a signed-in route over its limit",
-       postHead("/api/v1/admin/customers", bearer + "Content-Type: application/json\r\nContent-Length: 5000\r\n") +
+       rawPostHead("/api/v1/admin/customers", bearer + "Content-Type: application/json\r\nContent-Length: 5000\r\n") +
            std::string(5000, ' '),
        0, 413, true},
       {"a chunked body past the limit",
-       postHead("/api/v1/user/login", "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n") + chunkOf5k,
+       rawPostHead("/api/v1/user/login", "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n") + chunkOf5k,
        20000000, 413, true},
       {"an upload over its cap",
-       postHead("/api/v1/upload", bearer + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 90000000\r\n"),
+       rawPostHead("/api/v1/upload", bearer + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 90000000\r\n"),
        90000000, 413, true},
       {"an upload before its sign-in",
-       postHead("/api/v1/upload", "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 9000\r\n"), 9000, 401,
+       rawPostHead("/api/v1/upload", "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 9000\r\n"), 9000, 401,
        true},
       {"a form on a JSON route",
-       postHead("/api/v1/user/login", "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 9000\r\n"), 9000,
+       rawPostHead("/api/v1/user/login", "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 9000\r\n"), 9000,
        415, true},
       {"a client that asks first",
-       postHead("/api/v1/user/login",
+       rawPostHead("/api/v1/user/login",
                 "Content-Type: application/json\r\nContent-Length: 900000\r\nExpect: 100-continue\r\n"),
        0, 413, true},
       // Refused before any handler ran, its body unread: the connection cannot carry another request.
       {"a request line over the length limit",
-       postHead("/api/v1/user/" + std::string(9000, 'a'), "Content-Type: application/json\r\nContent-Length: 2\r\n") + "[]",
+       rawPostHead("/api/v1/user/" + std::string(9000, 'a'), "Content-Type: application/json\r\nContent-Length: 2\r\n") + "[]",
        0, 414, true},
-      {"no length and no chunks: an empty body", postHead("/api/v1/user/login", "Connection: close\r\n"), 0, 422, true},
+      {"no length and no chunks: an empty body", rawPostHead("/api/v1/user/login", "Connection: close\r\n"), 0, 422, true},
       {"a bodyless POST of a signed-in action",
-       postHead("/api/v1/user/resendCode", "Content-Type: application/json\r\nContent-Length: 0\r\n"), 0, 422, false},
+       rawPostHead("/api/v1/user/resendCode", "Content-Type: application/json\r\nContent-Length: 0\r\n"), 0, 422, false},
   };
   for (const auto& c : cases) {
-    RawAnswer a = talk(srv.port, c.request, c.filler);
+    RawAnswer a = talkRaw(srv.port, c.request, c.filler);
     EXPECT_EQ(a.status(), c.status) << c.what << ":\n" << a.head;
-    EXPECT_TRUE(jsonOf(a).contains("message")) << c.what << ": " << a.body;
+    EXPECT_TRUE(rawAnswerJson(a).contains("message")) << c.what << ": " << a.body;
     if (c.closes) {
       EXPECT_TRUE(a.closed) << c.what << " left the connection open";
     }
@@ -321,12 +320,12 @@ TEST(Abuse, BodiesAreJudgedBeforeTheyAreHeld) {
   char size[16];
   std::snprintf(size, sizeof size, "%zx", part.size());
   const std::string chunkedUpload =
-      postHead("/api/v1/upload",
+      rawPostHead("/api/v1/upload",
                bearer + "Connection: close\r\nContent-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n") +
       size + "\r\n" + part + "\r\n0\r\n\r\n";
-  RawAnswer ok = talk(srv.port, chunkedUpload);
+  RawAnswer ok = talkRaw(srv.port, chunkedUpload);
   ASSERT_EQ(ok.status(), 200) << ok.head << ok.body;
-  const std::string key = jsonOf(ok)["data"]["key"];
+  const std::string key = rawAnswerJson(ok)["data"]["key"];
   EXPECT_EQ(std::filesystem::file_size(srv.dir / "uploads" / key), 30000u);
 }
 
@@ -367,11 +366,11 @@ TEST(Abuse, AnonymousFloodsAreBoundedInCount) {
   const int64_t stored = errorRows(srv);
   for (int i = 0; i < 60; ++i) srv.get("/api/v1/admin/customers/missing-" + std::to_string(i), token);
   EXPECT_EQ(errorRows(srv), stored + 60);
-  srv.clock.advance(60 * kMinute);
+  srv.clock.advance(60 * kMinuteOfClock);
   srv.get("/api/v1/admin/customers/missing-last", token);
   EXPECT_LE(errorRows(srv), 41);
   // And rows past their age go.
-  srv.clock.advance(31 * 24 * 60 * kMinute);
+  srv.clock.advance(31 * 24 * 60 * kMinuteOfClock);
   srv.get("/api/v1/admin/customers/missing-later", token);
   EXPECT_EQ(errorRows(srv), 1);
 }
@@ -489,7 +488,7 @@ TEST(Abuse, UploadsAreTypedByTheirContent) {
     json up = srv.upload(token, c.name, c.bytes, c.claimed);
     ASSERT_TRUE(up.is_object()) << c.what;
     const std::string key = up["key"];
-    EXPECT_EQ(uploadType(srv, key), c.type) << c.what;
+    EXPECT_EQ(storedUploadType(srv, key), c.type) << c.what;
     Resp served = srv.get("/api/v1/uploads/" + key);
     EXPECT_EQ(served.header("Content-Type"), c.type) << c.what;
     EXPECT_EQ(served.header("X-Content-Type-Options"), "nosniff") << c.what;
@@ -501,7 +500,7 @@ TEST(Abuse, UploadsAreTypedByTheirContent) {
 // carry a signed link that opens it for an hour or two, and a forged or stale one does not.
 TEST(Abuse, PrivateFilesOpenOnlyForTheRightSignIn) {
   TestServer srv;
-  const std::string clinic = srv.login(kClinic), stranger = srv.login(kOwner);
+  const std::string clinic = srv.login(kClinicOwner), stranger = srv.login(kOwner);
   const std::string key = srv.upload(clinic, "scan.pdf", "%PDF-1.4 scan", "application/pdf").value("key", "");
   const std::string logo = srv.upload(clinic, "logo.png", "\x89PNG logo", "image/png").value("key", "");
   const std::string plain = "/api/v1/uploads/" + key;
@@ -540,7 +539,7 @@ TEST(Abuse, PrivateFilesOpenOnlyForTheRightSignIn) {
   const std::string id = made.body["data"]["id"];
   Resp same = srv.patch("/api/v1/admin/medical/patients/" + id, {{"documentUrls", {signedUrl}}}, clinic);
   EXPECT_EQ(same.status, 200) << same.raw;
-  srv.clock.advance(3 * 60 * kMinute);
+  srv.clock.advance(3 * 60 * kMinuteOfClock);
   EXPECT_EQ(srv.get(signedPath).status, 403);
 }
 
