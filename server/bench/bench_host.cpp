@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   s.seed = "demo";
   if (const char* pw = std::getenv("TOLVARO_DEMO_PASSWORD")) s.demoPassword = pw;
   s.quiet = true;
+  s.timers = false;  // the figures measure requests alone, with no minute's round beside them
   tolvaro::SystemClock clock;
   tolvaro::App app(s, clock);
   app.registry().collection({.name = "bench_items",

@@ -22,14 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "app/app.hpp"
-#include "features/imports/sheets.hpp"
-#include "features/realestate/deals.hpp"
-#include "features/realestate/rent_invoices.hpp"
 
 namespace {
 
@@ -138,39 +133,8 @@ int main(int argc, char** argv) {
   waiter.detach();
   std::printf("listening on http://%s:%d\n", s.host.c_str(), app.port());
   std::fflush(stdout);
-  // The sheet connections are synchronised every 15 minutes, rent is billed nightly and agents are reminded
-  // of their viewings; the timer looks once a minute.
-  std::mutex timerMutex;
-  std::condition_variable timerWake;
-  bool stopping = false;
-  std::thread sheetTimer([&] {
-    std::unique_lock lock(timerMutex);
-    while (!timerWake.wait_for(lock, std::chrono::minutes(1), [&] { return stopping; })) {
-      lock.unlock();
-      try {
-        tolvaro::imports::syncDueSheetConnections(app.services(), app.registry().engine);
-      } catch (const std::exception& e) {
-        app.services().log(std::string("sheet sync: ") + e.what());
-      }
-      try {
-        tolvaro::realestate::runNightlyRentBilling(app.services(), app.services().clock.nowMs());
-      } catch (const std::exception& e) {
-        app.services().log(std::string("rent billing: ") + e.what());
-      }
-      try {
-        tolvaro::realestate::remindViewings(app.services(), app.services().clock.nowMs());
-      } catch (const std::exception& e) {
-        app.services().log(std::string("viewing reminders: ") + e.what());
-      }
-      lock.lock();
-    }
-  });
+  // Serves until a stop signal; the sheet connections are synchronised every 15 minutes, rent is billed
+  // nightly and agents are reminded of their viewings by the minute timer that runs with it.
   bool ok = app.run();
-  {
-    std::lock_guard lock(timerMutex);
-    stopping = true;
-  }
-  timerWake.notify_all();
-  sheetTimer.join();
   return ok ? 0 : 1;
 }

@@ -388,6 +388,39 @@ TEST(ArcadeSessions, RefusalsChangeNothing) {
   EXPECT_EQ(srv.get(kBase + active, arc.owner, {{"X-Branch-Id", second}}).status, 404);
 }
 
+// A session with money or stock on it cannot vanish: a running one gives its catalogue items back to the
+// shelf, an ended unpaid one is refused with what is owed, a paid one goes and its sale stays.
+TEST(ArcadeSessions, DeletingNeverDropsABillOrTheStockOnIt) {
+  TestServer srv;
+  Arcade arc(srv);
+  const std::string running = arc.started({{"sessionTypeId", arc.perGame}});
+  ASSERT_EQ(arc.add(running, {{"productId", arc.cola}, {"quantity", 3}}).status, 201);
+  ASSERT_EQ(arc.add(running, {{"productName", "Headset rental"}, {"unitPrice", 50}}).status, 201);
+  ASSERT_EQ(arc.stock(arc.cola), 17);
+  ASSERT_EQ(srv.del(kBase + running, arc.attendant).status, 200);
+  EXPECT_EQ(arc.stock(arc.cola), 20);
+  EXPECT_EQ(arc.stationStatus(), "Available");
+
+  // The game 150 and a cola 120 + 12 tax.
+  const std::string billed = arc.started({{"sessionTypeId", arc.perGame}});
+  ASSERT_EQ(arc.add(billed, {{"productId", arc.cola}, {"quantity", 1}}).status, 201);
+  ASSERT_EQ(arc.close(billed).status, 200);
+  const int64_t salesBefore = arc.sales()["total"];
+  Resp refused = srv.del(kBase + billed, arc.attendant);
+  EXPECT_EQ(refused.status, 409) << refused.raw;
+  EXPECT_EQ(refused.body.value("message", ""),
+            "This session has an unpaid bill of Rs. 282.00: collect the payment before deleting it");
+  EXPECT_EQ(arc.session(billed)["status"], "Completed");
+  EXPECT_EQ(arc.stock(arc.cola), 19);
+
+  Resp paid = arc.pay(billed, "Cash");
+  ASSERT_EQ(paid.status, 200) << paid.raw;
+  ASSERT_EQ(srv.del(kBase + billed, arc.attendant).status, 200);
+  EXPECT_EQ(srv.get(kBase + billed, arc.attendant).status, 404);
+  EXPECT_EQ(arc.sales()["total"], salesBefore + 1);  // the sale stays under the invoices
+  EXPECT_EQ(arc.stock(arc.cola), 19);
+}
+
 TEST(ArcadeSessions, ASessionOutlivesAServerRestart) {
   const auto path = std::filesystem::temp_directory_path() / ("tolvaro-arcade-" + std::to_string(::getpid()) + ".sqlite");
   std::filesystem::remove(path);

@@ -443,6 +443,22 @@ TEST(Businesses, DashboardCountsKeptSalesByUtcMonthInUsd) {
   (void)karachi;
 }
 
+TEST(Businesses, TheDetailCountsTheOrdersItsRevenueSumsAsTheOwnersDashboardDoes) {
+  Ops o;
+  const std::string id = o.newBusiness("Counted Shop", "counted@shops.test", {{"country", "United States"}})["id"];
+  Till till{o.srv, "counted@shops.test"};
+  till.sell(12);
+  till.sell(8.5);
+  till.refund(till.sell(30));
+  const json stats = o.srv.get(kBase + "/" + id + "/stats", o.op).body["data"];
+  EXPECT_EQ(stats["ordersCount"], 2);
+  EXPECT_NEAR(o.detail(id)["revenue"].get<double>(), 20.5, 0.001);
+  Resp own = o.srv.get("/api/v1/admin/reports/summary?period=all", till.token);
+  ASSERT_EQ(own.status, 200) << own.raw;
+  EXPECT_EQ(own.body["data"]["totalOrders"], stats["ordersCount"]);
+  EXPECT_NEAR(own.body["data"]["totalRevenue"].get<double>(), 20.5, 0.001);
+}
+
 TEST(Businesses, MigrationKeepsCodesBeyondTheTypesAsExtraAndTotalsPastSales) {
   const auto path = std::filesystem::temp_directory_path() / ("tolvaro-mig-" + std::to_string(::getpid()) + ".sqlite");
   std::filesystem::remove(path);

@@ -187,6 +187,8 @@ TEST(ClientInvoices, BadInputAndOtherOwnersAreRefusedStoringNothing) {
       with({{"installmentsEnabled", true}, {"installments", plan(std::vector<double>(25, 1))}}),
       with({{"installmentsEnabled", true}, {"installments", {{{"amount", 5}}, {{"amount", 5}, {"dueDate", "2027-01-01"}}}}}),
       with({{"installmentsEnabled", true}, {"installments", plan({10, 0})}}),
+      with({{"dueDate", "next week"}}),
+      with({{"dueDate", "2027-02-30"}}),
   };
   for (const auto& body : bad) {
     Resp r = s.create(body);
@@ -226,29 +228,70 @@ TEST(ClientInvoices, TheSummaryGroupsByCurrencyWithTheBusinessCurrencyForNone) {
           << code << " " << key;
 }
 
+TEST(ClientInvoices, EachBusinessNumbersItsInvoicesInTheOrderTheyAreMadeAndKeepsTheDueDate) {
+  Studio s;
+  // The demo studio holds five invoices already.
+  json first = s.invoice({{"lineItems", {line("Work", 10)}}, {"dueDate", "2027-03-01"}});
+  json second = s.invoice({{"lineItems", {line("More", 10)}}});
+  EXPECT_EQ(first["invoiceNumber"], "CI-0006");
+  EXPECT_EQ(second["invoiceNumber"], "CI-0007");
+  EXPECT_EQ(first["dueDate"], "2027-03-01");
+  EXPECT_TRUE(second["dueDate"].is_null());
+  // A deleted invoice's number is not given again; an edit keeps the number and may clear the due date.
+  ASSERT_EQ(s.owner.del(s.base + "/" + second["id"].get<std::string>()).status, 200);
+  EXPECT_EQ(s.invoice({{"lineItems", {line("Again", 10)}}})["invoiceNumber"], "CI-0008");
+  Resp edited = s.owner.patch(s.base + "/" + first["id"].get<std::string>(), {{"notes", "n"}});
+  EXPECT_EQ(edited.body["data"]["dueDate"], "2027-03-01");
+  edited = s.owner.patch(s.base + "/" + first["id"].get<std::string>(), {{"dueDate", ""}});
+  EXPECT_EQ(edited.body["data"]["invoiceNumber"], "CI-0006");
+  EXPECT_TRUE(edited.body["data"]["dueDate"].is_null());
+  // Another business starts at 1.
+  SignedIn other{s.srv, s.srv.registerBusiness("Far Agency", "far@x.test")};
+  const std::string client = other.create("/admin/project-clients", {{"name", "Bee"}});
+  Resp theirs = other.post("/admin/project-clients/" + client + "/invoices", {{"lineItems", {line("W", 1)}}});
+  EXPECT_EQ(theirs.status, 201) << theirs.raw;
+  EXPECT_EQ(theirs.body["data"]["invoiceNumber"], "CI-0001");
+}
+
 TEST(ClientInvoices, SendingMailsTheClientOnceUntilWhatItWasSentChanges) {
   Studio s;
   json inv = s.invoice({{"lineItems", {line("Design", 100), line("Hosting", 20)}}, {"taxRate", 17}, {"thirdPartyEnabled", true},
-                        {"thirdPartyPercentage", 10}, {"sendToClient", true}});
+                        {"thirdPartyPercentage", 10}, {"sendToClient", true}, {"dueDate", "2027-02-01"}});
   const std::string id = inv["id"];
   EXPECT_FALSE(inv["sentToClientAt"].is_null());
+  // A sent invoice is no draft any more.
+  EXPECT_EQ(inv["status"], "Sent");
   auto mails = s.mails();
   ASSERT_EQ(mails.size(), 1u);
   const std::string text = mails[0]["text"];
+  const std::string number = inv["invoiceNumber"];
+  EXPECT_EQ(mails[0]["subject"], "Invoice " + number + " from Demo Projects Studio: USD 140.40");
+  EXPECT_NE(text.find("sends you invoice " + number + "."), std::string::npos) << text;
   EXPECT_NE(text.find("Design: USD 100.00"), std::string::npos) << text;
   EXPECT_NE(text.find("Total: USD 140.40"), std::string::npos) << text;
+  EXPECT_NE(text.find("Due: 2027-02-01"), std::string::npos) << text;
   EXPECT_EQ(text.find("3rd Party"), std::string::npos) << text;
+  EXPECT_EQ(s.pay(id, 40).body["data"]["status"], "Partially Paid");
+
+  // Sent later by an edit: the status follows.
+  json later = s.invoice({{"lineItems", {line("Later", 10)}}});
+  EXPECT_EQ(later["status"], "Draft");
+  Resp sent = s.owner.patch(s.base + "/" + later["id"].get<std::string>(), {{"sendToClient", true}});
+  EXPECT_EQ(sent.body["data"]["status"], "Sent");
+  EXPECT_NE(s.mails().back()["text"].get<std::string>().find("Due: on receipt"), std::string::npos);
+  EXPECT_EQ(s.mails().size(), 2u);
+  s.owner.del(s.base + "/" + later["id"].get<std::string>());
 
   // Unchanged, or only the notes: no new mail. The cut shown: sent again, naming it.
   ASSERT_EQ(s.owner.patch(s.base + "/" + id, {{"sendToClient", true}, {"notes", "Thanks"}}).status, 200);
-  EXPECT_EQ(s.mails().size(), 1u);
+  EXPECT_EQ(s.mails().size(), 2u);
   ASSERT_EQ(s.owner.patch(s.base + "/" + id, {{"sendToClient", true}, {"showThirdPartyToClient", true}}).status, 200);
   mails = s.mails();
-  ASSERT_EQ(mails.size(), 2u);
-  EXPECT_NE(mails[1]["text"].get<std::string>().find("3rd Party Cut (10%): -USD 14.04"), std::string::npos);
+  ASSERT_EQ(mails.size(), 3u);
+  EXPECT_NE(mails[2]["text"].get<std::string>().find("3rd Party Cut (10%): -USD 14.04"), std::string::npos);
   // Without sendToClient nothing goes out.
   ASSERT_EQ(s.owner.patch(s.base + "/" + id, {{"taxRate", 5}}).status, 200);
-  EXPECT_EQ(s.mails().size(), 2u);
+  EXPECT_EQ(s.mails().size(), 3u);
 }
 
 TEST(ClientInvoices, InvoicesNeedTheClientInvoiceCodeBesidesManageClients) {
@@ -284,7 +327,7 @@ TEST(ClientInvoices, TheDemoStudioHasItsClientsInvoicesAndPortalSignIn) {
   EXPECT_EQ(owner.data("/admin/project-clients/" + id + "/portal-status")["hasPortalAccess"], true);
   std::multiset<std::string> statuses;
   for (const auto& inv : owner.data("/admin/project-clients/" + id + "/invoices")) statuses.insert(inv["status"]);
-  EXPECT_EQ(statuses, (std::multiset<std::string>{"Paid", "Partially Paid", "Draft", "Payment Submitted"}));
+  EXPECT_EQ(statuses, (std::multiset<std::string>{"Paid", "Partially Paid", "Sent", "Payment Submitted"}));
   bool linked = false;
   for (const auto& p : owner.data("/admin/projects"))
     if (p["name"] == "Northwind Online Store") linked = p["projectClient"]["id"] == id;

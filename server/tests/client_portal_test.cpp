@@ -175,7 +175,7 @@ TEST(ClientPortal, TheThirdPartysShareShowsOnlyWhenShownToTheClient) {
 
 TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
   Portal s;
-  const json open = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Work", 100)}}});
+  const json open = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Work", 100)}}, {"sendToClient", true}});
   const json paid = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Done", 40)}}});
   ASSERT_EQ(s.owner.patch(kClients + "/" + s.a + "/invoices/" + paid["id"].get<std::string>() + "/record-payment",
                           {{"amount", 40}, {"note", "cash"}})
@@ -200,7 +200,7 @@ TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
   };
   for (const auto& [url, what] : refused) EXPECT_EQ(s.proof(clientA, id, url).status, 422) << what;
   json held = clientA.data("/client/invoices")[1];
-  EXPECT_EQ(held["status"], "Draft");
+  EXPECT_EQ(held["status"], "Sent");
   EXPECT_EQ(held["paymentProofUrl"], nullptr);
 
   // Exactly 5 MiB of PNG passes, as do JPEG and WEBP; the stored link is the server's own.
@@ -223,6 +223,14 @@ TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
 
   EXPECT_EQ(s.proof(clientA, paid["id"], exact).status, 409);
   EXPECT_EQ(clientA.data("/client/invoices")[0]["status"], "Paid");
+
+  // A draft was never sent: there is nothing to pay yet, and nothing changes.
+  const json draft = s.invoice(s.owner, s.a, {{"lineItems", {line("Not yet", 10)}}});
+  Resp early = s.proof(clientA, draft["id"], jpeg);
+  EXPECT_EQ(early.status, 409) << early.raw;
+  EXPECT_EQ(early.body.value("message", ""), "This invoice has not been sent to you yet");
+  EXPECT_EQ(clientA.data("/client/invoices")[0]["status"], "Draft");
+  EXPECT_EQ(clientA.data("/client/invoices")[0]["paymentProofUrl"], nullptr);
 }
 
 }  // namespace

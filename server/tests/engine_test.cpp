@@ -3,6 +3,7 @@
 
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
+#include "store/migrations.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -179,6 +180,89 @@ TEST(Engine, BulkDeleteIsMatchedBeforeIdAndSaysHowMany) {
   EXPECT_EQ(one.status, 200);
   EXPECT_EQ(f.srv.del("/api/v1/admin/test-items/" + f.ids[5], f.token).status, 404);
   EXPECT_EQ(f.srv.get("/api/v1/admin/test-items/" + f.ids[5], f.token).status, 404);
+}
+
+TEST(Engine, TotalsFollowEveryWriteWhereverItComesFrom) {
+  Fixture f;
+  auto totals = [&] {
+    std::vector<int> out;
+    for (const char* q : {"", "?status=Approved", "?search=Item%201", "?status=Approved&categoryId=c0"}) {
+      Resp r = f.list(q);
+      EXPECT_EQ(r.status, 200) << q;
+      out.push_back(r.body["total"].get<int>());
+    }
+    return out;
+  };
+  // Asked twice: the second answer comes from the kept counts and must not differ.
+  EXPECT_EQ(totals(), (std::vector<int>{25, 5, 11, 2}));
+  EXPECT_EQ(totals(), (std::vector<int>{25, 5, 11, 2}));
+
+  ASSERT_EQ(f.srv.patch("/api/v1/admin/test-items/" + f.ids[3] + "/approve", json::object(), f.token).status, 200);
+  EXPECT_EQ(totals(), (std::vector<int>{25, 6, 11, 3}));  // Item 3 is in c0
+  ASSERT_EQ(f.srv.del("/api/v1/admin/test-items/" + f.ids[10], f.token).status, 200);
+  EXPECT_EQ(totals(), (std::vector<int>{24, 5, 10, 3}));
+  ASSERT_EQ(f.srv.del("/api/v1/admin/test-items/bulk", f.token, {{"ids", {f.ids[11], f.ids[12]}}}).status, 200);
+  EXPECT_EQ(totals(), (std::vector<int>{22, 5, 8, 3}));
+
+  // Writes that bypass the engine (custom handlers, imports): straight SQL on the records.
+  std::string business;
+  {
+    auto db = f.srv.app->services().db.acquire();
+    auto s = db->query("SELECT business_id FROM records WHERE collection = 'test_items' LIMIT 1");
+    ASSERT_TRUE(s.step());
+    business = s.text(0);
+  }
+  {
+    auto db = f.srv.app->services().db.acquire();
+    db->query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+              "VALUES ('test_items', ?, ?, 'direct0000000000000000001', '{\"name\":\"Item 100\",\"status\":\"Approved\"}', "
+              "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')",
+              business, business)
+        .run();
+  }
+  EXPECT_EQ(totals(), (std::vector<int>{23, 6, 9, 3}));
+  {
+    // A write rolled back leaves every total as it was.
+    auto db = f.srv.app->services().db.acquire();
+    store::Transaction tx(*db);
+    db->query("DELETE FROM records WHERE collection = 'test_items'").run();
+  }
+  EXPECT_EQ(totals(), (std::vector<int>{23, 6, 9, 3}));
+  {
+    auto db = f.srv.app->services().db.acquire();
+    db->query("UPDATE records SET data = json_set(data, '$.status', 'Rejected') WHERE id = 'direct0000000000000000001'").run();
+  }
+  EXPECT_EQ(totals(), (std::vector<int>{23, 5, 9, 3}));
+}
+
+TEST(Engine, KeptCountsStartFromTheRecordsAlreadyStored) {
+  // A database made before the counts were kept: its records are counted when the counts arrive.
+  auto dir = std::filesystem::temp_directory_path() / ("tolvaro-counts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    store::Connection db((dir / "old.sqlite").string());
+    std::vector<store::Migration> before;
+    for (const auto& m : store::allMigrations()) {
+      if (m.name != "record counts per collection and branch") before.push_back(m);
+      else break;
+    }
+    store::migrate(db, before);
+    for (int i = 0; i < 3; ++i) {
+      db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+               "VALUES ('old_items', 'b1', ?, ?, '{}', '2026-01-01', '2026-01-01')",
+               i == 2 ? "b2" : "b1", "id" + std::to_string(i))
+          .run();
+    }
+    store::migrate(db, store::allMigrations());
+    auto s = db.query("SELECT branch_id, n FROM record_counts WHERE collection = 'old_items' ORDER BY branch_id");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(0), "b1");
+    EXPECT_EQ(s.i64(1), 2);
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(0), "b2");
+    EXPECT_EQ(s.i64(1), 1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Engine, BranchScopedCollectionsKeepBranchesApartAndPage) {

@@ -130,7 +130,9 @@ TEST(FinanceDashboard, StatsOfTheLast30DaysAreExactInUsDollars) {
   EXPECT_EQ(s["netAvailable"], json({{"total", 129.5}, {"salariesPaid", 2500.25}, {"remaining", -2370.75}}));
   EXPECT_EQ(s["transport"], json({{"included", true}, {"totalDeductionsUSD", 30.0}}));
 
+  // Every pending expense, whatever its date; the approved ones of the range apart.
   EXPECT_EQ(s["expenses"]["pendingCount"], 2);
+  EXPECT_EQ(s["expenses"]["pendingTotal"], 320.0);
   EXPECT_EQ(s["expenses"]["monthTotal"], 120.0);
   ASSERT_EQ(s["expenses"]["pendingList"].size(), 2u);
   EXPECT_EQ(s["expenses"]["pendingList"][0]["title"], "Laptop");
@@ -144,6 +146,7 @@ TEST(FinanceDashboard, StatsOfTheLast30DaysAreExactInUsDollars) {
   EXPECT_EQ(none["revenue"], json({{"thisMonth", 300.0}, {"netPL", 300.0}}));
   EXPECT_EQ(none["netAvailable"]["salariesPaid"], 0.0);
   EXPECT_EQ(none["expenses"]["monthTotal"], 0.0);
+  EXPECT_EQ(none["expenses"]["pendingTotal"], 320.0);
 }
 
 TEST(FinanceDashboard, TheSalaryTrendGroupsThePaidSlipsByTheMonthTheyEnd) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "http/compress.hpp"
 #include "standins/rates.hpp"
 #include "test_server.hpp"
 
@@ -214,6 +215,7 @@ TEST(Http, WebFolderFallsBackLikeTheDesktopHost) {
                                           {"/about", "ABOUT", "text/html"},
                                           {"/docs", "DOCS", "text/html"},
                                           {"/admin/products", "INDEX", "text/html"},
+                                          {"/assets", "INDEX", "text/html"},
                                           {"/../outside-secret.txt", "INDEX", "text/html"},
                                           {"/%2e%2e/outside-secret.txt", "INDEX", "text/html"}}) {
     Resp r = srv.get(c.path);
@@ -222,8 +224,177 @@ TEST(Http, WebFolderFallsBackLikeTheDesktopHost) {
     EXPECT_EQ(r.header("Content-Type").rfind(c.type, 0), 0u) << c.path << " " << r.header("Content-Type");
   }
   EXPECT_EQ(srv.get("/api/v1/unknown").status, 404);
+  // A module that is not there is missing, not the start page: the loader must see it fail.
+  for (const char* missing : {"/assets/gone-1a2b3c.js", "/assets/app.js.map", "/assets/sub/app.js"}) {
+    EXPECT_EQ(srv.get(missing).status, 404) << missing;
+  }
   std::filesystem::remove_all(web);
   std::filesystem::remove(web.parent_path() / "outside-secret.txt");
+}
+
+namespace {
+
+// One GET whose answer is read as it was sent, or decoded as a browser would.
+httplib::Result fetchWith(int port, const std::string& path, httplib::Headers headers, bool decode) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_read_timeout(10, 0);
+  c.set_decompress(decode);
+  return c.Get(path.c_str(), headers);
+}
+
+}  // namespace
+
+TEST(Http, WebFilesGoOutCompressedOnceWithTheirCacheRules) {
+  namespace fs = std::filesystem;
+  auto web = fs::temp_directory_path() / ("tolvaro-webc-" + std::to_string(::getpid()));
+  fs::create_directories(web / "assets");
+  std::string bigScript;  // past the size that waits for its Brotli form on the worker
+  for (int i = 0; bigScript.size() < 200 * 1024; ++i) {
+    bigScript += "export function part" + std::to_string(i) + "(x) { return x * " + std::to_string(i % 97) + "; }\n";
+  }
+  const std::string index = "<!doctype html><html><head><script type=\"module\" src=\"/assets/app-1a2b.js\"></script>"
+                            "</head><body><div id=\"root\"></div></body></html>";
+  const std::string worker = "self.addEventListener('push', () => {}); // " + std::string(300, 'w');
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(600, '\0');
+  std::ofstream(web / "index.html", std::ios::binary) << index;
+  std::ofstream(web / "assets" / "app-1a2b.js", std::ios::binary) << bigScript;
+  std::ofstream(web / "firebase-messaging-sw.js", std::ios::binary) << worker;
+  std::ofstream(web / "newlogo.png", std::ios::binary) << png;
+  TestServer srv([&](Settings& s) { s.webDir = web.string(); });
+
+  // The large script's Brotli form is made after its first answer; until then gzip goes out.
+  auto first = fetchWith(srv.port, "/assets/app-1a2b.js", {{"Accept-Encoding", "gzip, deflate, br"}}, false);
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->get_header_value("Content-Encoding"), "");
+  for (int i = 0; i < 3000; ++i) {
+    auto r = fetchWith(srv.port, "/assets/app-1a2b.js", {{"Accept-Encoding", "br"}}, false);
+    if (r && r->get_header_value("Content-Encoding") == "br") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  const char* immutable = "public, max-age=31536000, immutable";
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* coding;  // Content-Encoding sent, "" for none
+    const char* cache;
+    const std::string& body;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/assets/app-1a2b.js", "gzip, deflate, br", "br", immutable, bigScript},
+           {"/assets/app-1a2b.js", "gzip, deflate", "gzip", immutable, bigScript},
+           {"/assets/app-1a2b.js", "br;q=0, gzip;q=0.5", "gzip", immutable, bigScript},
+           {"/assets/app-1a2b.js", "", "", immutable, bigScript},
+           {"/assets/app-1a2b.js", "identity", "", immutable, bigScript},
+           {"/", "gzip, br", "br", "no-cache", index},
+           {"/admin/pos", "gzip", "gzip", "no-cache", index},
+           {"/firebase-messaging-sw.js", "*", "br", "no-cache", worker},
+           {"/newlogo.png", "gzip, br", "", "no-cache", png},
+       }) {
+    SCOPED_TRACE(std::string(c.path) + " [" + c.accept + "]");
+    httplib::Headers h;
+    if (*c.accept) h.emplace("Accept-Encoding", c.accept);
+    auto raw = fetchWith(srv.port, c.path, h, false);
+    auto decoded = fetchWith(srv.port, c.path, h, true);
+    ASSERT_TRUE(raw && decoded);
+    EXPECT_EQ(raw->status, 200);
+    EXPECT_EQ(raw->get_header_value("Content-Encoding"), c.coding);
+    EXPECT_EQ(raw->get_header_value("Cache-Control"), c.cache);
+    EXPECT_EQ(raw->get_header_value("Content-Length"), std::to_string(raw->body.size()));
+    EXPECT_EQ(decoded->body, c.body);
+    if (*c.coding) {
+      EXPECT_LT(raw->body.size(), c.body.size());
+    }
+    EXPECT_EQ(raw->get_header_value("Vary"), std::string(c.path) == "/newlogo.png" ? "" : "Accept-Encoding");
+    EXPECT_FALSE(raw->get_header_value("ETag").empty());
+  }
+
+  // The validator: 304 with no body for any coding's tag of the same bytes; a changed file gets a new one.
+  auto page = fetchWith(srv.port, "/", {{"Accept-Encoding", "gzip"}}, false);
+  ASSERT_TRUE(page);
+  const std::string tag = page->get_header_value("ETag");
+  for (const std::string& ask : {tag, "W/" + tag, "\"other\", " + tag, std::string("*")}) {
+    auto r = fetchWith(srv.port, "/login", {{"Accept-Encoding", "br"}, {"If-None-Match", ask}}, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 304) << ask;
+    EXPECT_EQ(r->body, "") << ask;
+    EXPECT_EQ(r->get_header_value("Cache-Control"), "no-cache");
+  }
+  auto other = fetchWith(srv.port, "/", {{"If-None-Match", "\"other\""}}, false);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 200);
+  EXPECT_EQ(other->body, index);
+
+  const std::string rebuilt = index + "<!-- rebuilt -->";
+  std::ofstream(web / "index.html", std::ios::binary | std::ios::trunc) << rebuilt;
+  auto fresh = fetchWith(srv.port, "/", {{"Accept-Encoding", "gzip"}, {"If-None-Match", tag}}, true);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->status, 200);
+  EXPECT_EQ(fresh->body, rebuilt);
+  EXPECT_NE(fresh->get_header_value("ETag"), tag);
+  fs::remove_all(web);
+}
+
+TEST(Http, JsonAnswersAreCompressedOnlyWhereItPays) {
+  // Pure rule: size, content type, peer and what the client accepts.
+  struct Case {
+    size_t size;
+    const char* type;
+    const char* peer;
+    const char* accept;
+    const char* coding;
+  };
+  for (const Case& c : std::vector<Case>{
+           {100000, "application/json", "192.168.1.20", "gzip, deflate, br", "br"},
+           {100000, "application/json", "192.168.1.20", "gzip, deflate", "gzip"},
+           {100000, "application/json", "192.168.1.20", "br;q=0, gzip", "gzip"},
+           {100000, "application/json", "192.168.1.20", "br;q=0", ""},
+           {100000, "application/json", "192.168.1.20", "", ""},
+           {http::kCompressFrom - 1, "application/json", "10.0.0.5", "br", ""},
+           {http::kCompressFrom, "application/json", "10.0.0.5", "br", "br"},
+           {100000, "application/json", "127.0.0.1", "br", ""},
+           {100000, "application/json", "::1", "br", ""},
+           {100000, "application/json", "::ffff:127.0.0.1", "gzip", ""},
+           {100000, "text/csv", "10.0.0.5", "gzip", "gzip"},
+           {100000, "application/pdf", "10.0.0.5", "gzip, br", ""},
+           {100000, "text/event-stream", "10.0.0.5", "gzip, br", ""},
+       }) {
+    const char* got = http::answerCoding(c.size, c.type, c.peer, c.accept);
+    EXPECT_EQ(std::string(got ? got : ""), c.coding) << c.size << " " << c.type << " " << c.peer << " [" << c.accept << "]";
+  }
+  for (const char* coding : {"br", "gzip"}) {
+    const std::string text = R"({"data":[)" + std::string(20000, '7') + "]}";
+    EXPECT_LT(http::fastEncode(text, coding).size(), text.size() / 10) << coding;
+  }
+
+  // Over loopback a large list goes out as it is, whatever the client accepts.
+  TestServer srv;
+  const std::string token = srv.login("owner@demo.tolvaro.test");
+  auto raw = fetchWith(srv.port, "/api/v1/admin/products?limit=200",
+                       {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "gzip, deflate, br"}}, false);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->status, 200);
+  EXPECT_GT(raw->body.size(), http::kCompressFrom);
+  EXPECT_EQ(raw->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(raw->get_header_value("Content-Length"), std::to_string(raw->body.size()));
+  json list = json::parse(raw->body, nullptr, false);
+  ASSERT_TRUE(list.is_object());
+  EXPECT_TRUE(list["data"].is_array());
+  EXPECT_TRUE(list["total"].is_number());
+  // Errors keep their JSON message, as they are too: those answered by a handler and those of the guard.
+  for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
+           {"/api/v1/admin/products/no-such-id", 404}, {"/api/v1/admin/products?page=0", 400}}) {
+    auto failed = fetchWith(srv.port, path, {{"Authorization", "Bearer " + token}, {"Accept-Encoding", "br"}}, false);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, status) << path;
+    EXPECT_EQ(failed->get_header_value("Content-Encoding"), "") << path;
+    EXPECT_TRUE(json::parse(failed->body, nullptr, false).contains("message")) << path << " " << failed->body;
+  }
+  auto unsigned_ = fetchWith(srv.port, "/api/v1/admin/products", {{"Accept-Encoding", "br"}}, false);
+  ASSERT_TRUE(unsigned_);
+  EXPECT_EQ(unsigned_->status, 401);
+  EXPECT_EQ(unsigned_->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(json::parse(unsigned_->body, nullptr, false).value("message", ""), "Authentication required");
 }
 
 }  // namespace tolvaro::test

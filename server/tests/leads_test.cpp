@@ -118,13 +118,13 @@ TEST(Leads, BadInputIsRefusedAndChangesNothing) {
     int status;
     std::string message;  // part of the message
   } cases[] = {
-      {{{"name", "  "}}, 422, "name is required"},
-      {{{"name", "A"}, {"email", "not-an-address"}}, 422, "email must be an e-mail address"},
-      {{{"name", "A"}, {"source", "Billboard"}}, 422, "source must be one of"},
-      {{{"name", "A"}, {"interestType", "lease"}}, 422, "interestType must be buy or rent"},
-      {{{"name", "A"}, {"budgetMin", -1}}, 422, "budgetMin"},
-      {{{"name", "A"}, {"budgetMax", "lots"}}, 422, "budgetMax"},
-      {{{"name", "A"}, {"budgetMin", 30}}, 422, "budgetMin cannot be above budgetMax"},
+      {{{"name", "  "}}, 422, "Name is required"},
+      {{{"name", "A"}, {"email", "not-an-address"}}, 422, "Email must be an e-mail address"},
+      {{{"name", "A"}, {"source", "Billboard"}}, 422, "Source must be one of"},
+      {{{"name", "A"}, {"interestType", "lease"}}, 422, "Interested In must be buy or rent"},
+      {{{"name", "A"}, {"budgetMin", -1}}, 422, "Budget Min must not be negative"},
+      {{{"name", "A"}, {"budgetMax", "lots"}}, 422, "Budget Max must be a number"},
+      {{{"name", "A"}, {"budgetMin", 30}}, 422, "Budget Min cannot be above Budget Max"},
       {{{"name", "A"}, {"assignedAgentId", foreignAgent}}, 404, "Agent not found"},
       {{{"stage", "Converted"}}, 422, "A lead becomes Converted through Convert"},
       {{{"stage", "Won"}}, 422, "stage must be one of"},
@@ -135,7 +135,7 @@ TEST(Leads, BadInputIsRefusedAndChangesNothing) {
       // The budget cases are checked against the stored budgets on a change.
       json body = c.body;
       if (std::string(method) == "POST" && !body.contains("name")) continue;
-      if (std::string(method) == "POST" && c.message == "budgetMin cannot be above budgetMax") body["budgetMax"] = 20;
+      if (std::string(method) == "POST" && c.message == "Budget Min cannot be above Budget Max") body["budgetMax"] = 20;
       Resp r = method == std::string("POST") ? me.post(kLeads, body) : me.patch(path, body);
       EXPECT_EQ(r.status, c.status) << method << " " << body.dump() << " " << r.raw;
       EXPECT_NE(r.body.value("message", "").find(c.message), std::string::npos) << r.raw;
@@ -248,6 +248,9 @@ TEST(Leads, ImportSkipsNamelessBadAndDuplicateRowsInOneGo) {
   ASSERT_EQ(r.status, 200) << r.raw;
   EXPECT_EQ(r.body["imported"], 3);
   EXPECT_EQ(r.body["skipped"], 2);
+  // Each skipped row is named by its place among the posted rows, with the reason.
+  EXPECT_EQ(r.body["skippedRows"], json::parse(R"([{"row": 2, "reason": "Name is required"},
+                                                  {"row": 3, "reason": "the same e-mail as an earlier row"}])"));
   json list = listed(me);
   EXPECT_EQ(list["total"], before + 3);
   // References follow the row order (newest first in the list).
@@ -265,6 +268,10 @@ TEST(Leads, ImportSkipsNamelessBadAndDuplicateRowsInOneGo) {
                                                                    {{"name", "Dup Mail"}, {"email", "wes@EXAMPLE.com"}}})}});
   EXPECT_EQ(again.body["imported"], 0) << again.raw;
   EXPECT_EQ(again.body["skipped"], 3);
+  EXPECT_EQ(again.body["skippedRows"], json::parse(R"([{"row": 1, "reason": "a lead with this phone already exists"},
+                                                      {"row": 2, "reason": "Email is not an e-mail address"},
+                                                      {"row": 3, "reason": "a lead with this e-mail already exists"}])"));
+  EXPECT_EQ(again.body["message"], "0 leads imported · 3 skipped");
 }
 
 TEST(Leads, TheDashboardCountsTheWeeksMailsRepliesAndFollowUps) {

@@ -37,20 +37,33 @@ json request(const json& quota, const std::string& start, const std::string& end
 
 }  // namespace
 
-TEST(LeaveDays, CalendarDaysHalfDaysAndHoursOfTheShift) {
-  const int64_t third = reports::daysFromCivil(2027, 3, 3);
+TEST(LeaveDays, WorkingDaysHalfDaysAndHoursOfTheShift) {
+  const int64_t third = reports::daysFromCivil(2027, 3, 3);  // a Wednesday
+  hr::AttendancePolicy sunday, weekend, none;
+  weekend.weeklyOffDays = {"Friday", "Saturday"};
+  none.weeklyOffDays = {};
   struct Case {
     std::string type;
     int64_t last;
     double hours;
     int shift;
+    const hr::AttendancePolicy* policy;
     double days;
   };
   const Case cases[] = {
-      {"full_day", third, 0, 540, 1},     {"full_day", third + 2, 0, 540, 3}, {"half_day", third, 0, 540, 0.5},
-      {"custom_hours", third, 3, 540, 0.33}, {"custom_hours", third, 4, 480, 0.5},
+      {"full_day", third, 0, 540, &sunday, 1},         {"full_day", third + 2, 0, 540, &sunday, 3},
+      {"full_day", third + 4, 0, 540, &sunday, 4},     // Wednesday to Sunday
+      {"full_day", third + 6, 0, 540, &sunday, 6},     // to Tuesday
+      {"full_day", third + 6, 0, 540, &weekend, 5},    // Friday and Saturday off
+      {"full_day", third + 6, 0, 540, &none, 7},       {"half_day", third, 0, 540, &sunday, 0.5},
+      {"custom_hours", third, 3, 540, &sunday, 0.33},  {"custom_hours", third, 4, 480, &sunday, 0.5},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(hr::leaveDays(c.type, third, c.last, c.hours, c.shift), c.days) << c.type;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(hr::leaveDays(c.type, third, c.last, c.hours, c.shift, *c.policy), c.days) << c.type << " " << c.last - third;
+  EXPECT_TRUE(hr::onlyDaysOff(sunday, third + 4, third + 4));
+  EXPECT_FALSE(hr::onlyDaysOff(sunday, third + 3, third + 4));
+  EXPECT_TRUE(hr::onlyDaysOff(weekend, third + 2, third + 3));
+  EXPECT_FALSE(hr::onlyDaysOff(none, third + 4, third + 4));
 }
 
 TEST(Leave, ApplyCountsDaysAndRefusesWhatTheQuotaOrTheRulesDoNotAllow) {
@@ -60,13 +73,14 @@ TEST(Leave, ApplyCountsDaysAndRefusesWhatTheQuotaOrTheRulesDoNotAllow) {
   const hr::BusinessTime bt = timeOf(srv);
   const json annual = quotaByTitle(srv, owner, "Annual Leave");  // 12 days; the cashier has 2 pending
   ASSERT_FALSE(annual.is_null());
+  ASSERT_EQ((bt.today + 51 + 4) % 7, 0) << "the days below are counted from a Friday";
 
   Resp three = srv.post(kApi + "/admin/leave", request(annual, day(bt, 20), day(bt, 22)), cashier);
   ASSERT_EQ(three.status, 201) << three.raw;
   EXPECT_EQ(three.body["data"]["status"], "Pending");
   EXPECT_EQ(three.body["data"]["daysConsumed"], 3.0);
   // 3 hours of the cashier's 9-hour shift; a half day sends no hours and ends on its start.
-  Resp hours = srv.post(kApi + "/admin/leave", request(annual, day(bt, 30), "", {{"durationType", "custom_hours"}, {"hours", 3}}), cashier);
+  Resp hours = srv.post(kApi + "/admin/leave", request(annual, day(bt, 29), "", {{"durationType", "custom_hours"}, {"hours", 3}}), cashier);
   ASSERT_EQ(hours.status, 201) << hours.raw;
   EXPECT_EQ(hours.body["data"]["daysConsumed"], 0.33);
   Resp half = srv.post(kApi + "/admin/leave", request(annual, day(bt, 31), day(bt, 40), {{"durationType", "half_day"}}), cashier);
@@ -81,8 +95,10 @@ TEST(Leave, ApplyCountsDaysAndRefusesWhatTheQuotaOrTheRulesDoNotAllow) {
     std::string words;
   };
   const Bad bad[] = {
-      // 2 + 3 + 0.33 + 0.5 used; 7 more would pass 12
-      {request(annual, day(bt, 50), day(bt, 56)), 422, "Not enough \"Annual Leave\" leave"},
+      // 2 + 3 + 0.33 + 0.5 used; 7 more (eight days with a Sunday) would pass 12
+      {request(annual, day(bt, 50), day(bt, 57)), 422, "Not enough \"Annual Leave\" leave"},
+      {request(annual, day(bt, 51), day(bt, 51)), 422, "These dates are days off: no leave is needed"},
+      {request(annual, day(bt, 51), "", {{"durationType", "half_day"}}), 422, "These dates are days off"},
       {request(annual, day(bt, 21), day(bt, 21)), 409, "already have leave"},
       {request(annual, day(bt, 60), day(bt, 59)), 422, "End date cannot be before start date"},
       {request(annual, day(bt, 60), "", {{"durationType", "custom_hours"}, {"hours", 0}}), 422, "hours"},
@@ -170,6 +186,70 @@ TEST(Leave, ApprovalWritesTheStatusOntoTheDaysOnce) {
   for (const auto& row : rows.body["data"])
     halfDay |= row["userId"] == srv.userId("manager@demo.tolvaro.test") && row["status"] == "Half Day";
   EXPECT_TRUE(halfDay) << rows.raw;
+}
+
+TEST(Leave, ThePolicysDaysOffAreNotTakenFromTheQuotaHoweverTheLeaveIsEntered) {
+  TestServer srv;
+  const std::string owner = srv.login(kOwner);
+  const std::string cashier = srv.login(kCashier);
+  const std::string cashierId = srv.userId(kCashier);
+  const hr::BusinessTime bt = timeOf(srv);
+  const json annual = quotaByTitle(srv, owner, "Annual Leave");
+  int64_t saturday = 60;
+  while ((bt.today + saturday + 4) % 7 != 6) ++saturday;
+  auto usedAnnual = [&] {
+    const Resp usage = srv.get(kApi + "/admin/leave-quotas/my-usage", cashier);
+    for (const auto& u : usage.body["data"])
+      if (u["title"] == "Annual Leave") return u["usedDays"].get<double>();
+    return -1.0;
+  };
+  auto consumed = [&](const std::string& id) {
+    const Resp list = srv.get(kApi + "/admin/leave?limit=100", owner);
+    for (const auto& l : list.body["data"])
+      if (l["id"] == id) return l["daysConsumed"].get<double>();
+    return -1.0;
+  };
+  Resp quotas = srv.get(kApi + "/admin/leave-quotas", cashier);
+  EXPECT_EQ(quotas.body["weeklyOffDays"], json({"Sunday"}));
+  const double before = usedAnnual();
+
+  // Applied for Saturday to Monday and approved: two days, as payroll has Sunday off.
+  Resp applied = srv.post(kApi + "/admin/leave", request(annual, day(bt, saturday), day(bt, saturday + 2)), cashier);
+  ASSERT_EQ(applied.status, 201) << applied.raw;
+  EXPECT_EQ(applied.body["data"]["daysConsumed"], 2.0);
+  Resp approved = srv.patch(kApi + "/admin/leave/" + applied.body["data"]["id"].get<std::string>() + "/approve", json::object(), owner);
+  ASSERT_EQ(approved.status, 200) << approved.raw;
+  EXPECT_EQ(approved.body["data"]["daysConsumed"], 2.0);
+  EXPECT_DOUBLE_EQ(usedAnnual(), before + 2);
+
+  // With Friday and Saturday off instead: Thursday to Sunday is two days, added by a manager or at the desk.
+  ASSERT_EQ(srv.patch(kApi + "/admin/attendance-policy", {{"weeklyOffDays", {"Friday", "Saturday"}}}, owner).status, 200);
+  EXPECT_EQ(srv.get(kApi + "/admin/leave-quotas", cashier).body["weeklyOffDays"], json({"Friday", "Saturday"}));
+  const int64_t thursday = saturday + 5;
+  Resp added = srv.post(kApi + "/admin/leave/add-for-staff",
+                        request(annual, day(bt, thursday), day(bt, thursday + 3), {{"staffId", cashierId}}), owner);
+  ASSERT_EQ(added.status, 201) << added.raw;
+  EXPECT_EQ(added.body["data"]["daysConsumed"], 2.0);
+  EXPECT_DOUBLE_EQ(usedAnnual(), before + 4);
+  const std::string manager = srv.userId("manager@demo.tolvaro.test");
+  Resp desk = srv.post(kApi + "/admin/medical/leaves",
+                       {{"userId", manager}, {"startDate", day(bt, thursday)}, {"endDate", day(bt, thursday + 3)}}, owner);
+  ASSERT_EQ(desk.status, 201) << desk.raw;
+  EXPECT_EQ(consumed(desk.body["data"]["id"]), 2.0);
+
+  // Leave on days off only asks for nothing and is refused wherever it is entered.
+  const int64_t count = leaveCount(srv);
+  const json friday = request(annual, day(bt, thursday + 8), day(bt, thursday + 9));
+  Resp own = srv.post(kApi + "/admin/leave", friday, cashier);
+  EXPECT_EQ(own.status, 422) << own.raw;
+  EXPECT_EQ(own.body.value("message", ""), "These dates are days off: no leave is needed");
+  EXPECT_EQ(srv.post(kApi + "/admin/leave/add-for-staff", request(annual, day(bt, thursday + 8), day(bt, thursday + 8),
+                                                                   {{"staffId", cashierId}, {"durationType", "half_day"}}),
+                     owner)
+                .status,
+            422);
+  EXPECT_EQ(srv.post(kApi + "/admin/medical/leaves", {{"userId", manager}, {"startDate", day(bt, thursday + 9)}}, owner).status, 422);
+  EXPECT_EQ(leaveCount(srv), count);
 }
 
 TEST(Leave, AFullQuotaIsRefusedAgainOnApproval) {

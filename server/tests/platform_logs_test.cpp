@@ -156,6 +156,49 @@ TEST(PlatformLogs, ADeleteEntryNamesTheRecordThatWent) {
   }
 }
 
+TEST(PlatformLogs, OrderEntriesAreNamedByTheOrderNumberAndABulkRemovalByEachOrder) {
+  Platform p;
+  const std::string owner = p.srv.login(kOwner);
+  Resp product = p.srv.post("/api/v1/admin/products", {{"name", "Logged Mug"}, {"price", 5}, {"cost", 2}, {"stock", 10}}, owner);
+  ASSERT_EQ(product.status, 201) << product.raw;
+  auto sell = [&] {
+    Resp r = p.srv.post("/api/v1/admin/pos/checkout",
+                        {{"items", {{{"productId", product.body["data"]["id"]}, {"quantity", 1}, {"unitPrice", 5}}}},
+                         {"paymentMethod", "Cash"}},
+                        owner);
+    EXPECT_EQ(r.status, 201) << r.raw;
+    return r.body["data"];
+  };
+  const json a = sell();
+  const json b = sell();
+  const std::string aId = a["id"], bId = b["id"];
+  ASSERT_EQ(p.srv.patch("/api/v1/admin/orders/" + aId + "/refund", {{"reason", "Chipped"}}, owner).status, 200);
+
+  Resp acting = p.srv.post("/api/v1/super-admin/businesses/" + p.demoId() + "/impersonate", json::object(), p.op);
+  ASSERT_EQ(acting.status, 200) << acting.raw;
+  const std::string platform = acting.body["data"]["accessToken"];
+  ASSERT_EQ(p.srv.del("/api/v1/admin/orders/bulk", platform, {{"ids", {aId, bId, "not-an-order"}}}).status, 200);
+
+  const json list = p.activity("?limit=100", p.op)["data"];
+  struct Want {
+    std::string action, type, id;
+    json number;
+  };
+  for (const Want& w : std::vector<Want>{{"CREATE", "pos/checkout", aId, a["orderNumber"]},
+                                         {"CREATE", "pos/checkout", bId, b["orderNumber"]},
+                                         {"UPDATE", "orders/refund", aId, a["orderNumber"]},
+                                         {"DELETE", "orders/bulk", aId, a["orderNumber"]},
+                                         {"DELETE", "orders/bulk", bId, b["orderNumber"]}}) {
+    SCOPED_TRACE(w.action + " " + w.type + " " + w.id);
+    const json* e = findEntry(list, w.action, w.type, w.id);
+    ASSERT_TRUE(e) << list.dump(2);
+    ASSERT_TRUE(w.number.is_string() && !w.number.get<std::string>().empty());
+    EXPECT_EQ((*e)["details"]["title"], w.number);
+  }
+  // The bulk removal wrote one entry per order that went, none without an id.
+  EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const json& e) { return e["entityType"] == "orders/bulk"; }), 2);
+}
+
 TEST(PlatformLogs, ActingAsTheBusinessIsRecordedOnEveryEntryOfThatToken) {
   Platform p;
   const std::string demo = p.demoId();
@@ -314,6 +357,31 @@ TEST(PlatformLogs, SettingsMergeByNameAndRefuseBadValuesWhole) {
   EXPECT_EQ(p.setting("announcement_text"), "Hello all");
   EXPECT_EQ(p.setting("token_lifetime_minutes"), "10080");
   EXPECT_EQ(p.srv.get(kSettings, p.srv.login(kOwner)).status, 403);
+}
+
+TEST(PlatformLogs, TheAnnouncementReachesEverySignedInUserOnlyWhileItIsSwitchedOn) {
+  Platform p;
+  const std::string owner = p.srv.login(kOwner), cashier = p.srv.login(kCashier);
+  const std::string client = p.srv.login("client@demo.tolvaro.test");
+  auto text = [&](const std::string& token) {
+    Resp r = p.srv.get("/api/v1/platform/announcement", token);
+    EXPECT_EQ(r.status, 200) << r.raw;
+    return r.body["data"]["text"];
+  };
+  auto set = [&](const std::string& enabled, const std::string& value) {
+    ASSERT_EQ(p.put(json::array({{{"settingName", "announcement_enabled"}, {"value", enabled}},
+                                 {{"settingName", "announcement_text"}, {"value", value}}}))
+                  .status,
+              200);
+  };
+  EXPECT_TRUE(text(owner).is_null());  // off by default
+  set("false", "Saved but off");
+  EXPECT_TRUE(text(owner).is_null());
+  set("true", "  Maintenance on Sunday 02:00–03:00  ");
+  for (const auto& who : {owner, cashier, client, p.op}) EXPECT_EQ(text(who), "Maintenance on Sunday 02:00–03:00");
+  set("true", "   ");
+  EXPECT_TRUE(text(cashier).is_null());  // nothing to show
+  EXPECT_EQ(p.srv.get("/api/v1/platform/announcement", "").status, 401);
 }
 
 TEST(PlatformLogs, TokenLifetimeCountsAtOnceForOldTokensToo) {

@@ -264,7 +264,7 @@ TEST(Platform, ATypeChangeReachesEveryBusinessHoldingIt) {
   // A code the business holds apart from its type stays through the change.
   {
     auto db = p.srv.app->services().db.acquire();
-    db->query("UPDATE businesses SET permission_codes = json_insert(permission_codes, '$[#]', 'access_bulk_operations') "
+    db->query("UPDATE businesses SET permission_codes = json_insert(permission_codes, '$[#]', 'access_restaurant') "
               "WHERE name = 'Demo Business'")
         .run();
   }
@@ -275,7 +275,7 @@ TEST(Platform, ATypeChangeReachesEveryBusinessHoldingIt) {
   json u = p.profile(owner);
   EXPECT_TRUE(contains(u["businessPermissionCodes"], "access_medical"));
   EXPECT_FALSE(contains(u["businessPermissionCodes"], "manage_customers"));
-  EXPECT_TRUE(contains(u["businessPermissionCodes"], "access_bulk_operations"));
+  EXPECT_TRUE(contains(u["businessPermissionCodes"], "access_restaurant"));
   EXPECT_EQ(u["primaryDashboard"], "hrms");
 
   // "Standard POS" and no category can be set again.

@@ -55,7 +55,7 @@ TEST(ProjectEntries, BulkImportStoresAllOrNothingAndLinksStaffByName) {
   Resp bad = f.owner.post(bulk, {{"entries", {callEntry("2027-03-01"), callEntry("2027-03-02"),
                                               callEntry("2027-03-03", {{"calls", 2.5}})}}});
   EXPECT_EQ(bad.status, 422) << bad.raw;
-  EXPECT_EQ(bad.body.value("message", ""), "Entry 3: calls must be a whole number");
+  EXPECT_EQ(bad.body.value("message", ""), "Entry 3: Calls must be a whole number");
   EXPECT_EQ(f.owner.pl(f.calls), before);
 
   Resp ok = f.owner.post(bulk, {{"entries",
@@ -181,15 +181,15 @@ TEST(ProjectEntries, RefusalsOfTheBulkRoutesStoreNothing) {
       {"POST", callsBulk, json::object(), 422, "entries must be a list"},
       {"POST", callsBulk, {{"entries", json::array()}}, 422, "entries must hold at least one entry"},
       {"POST", callsBulk, {{"entries", many}}, 422, "entries may hold at most 10000 entries"},
-      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01"), {{"calls", 3}}}}}, 422, "Entry 2: entryDate is required"},
-      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01", {{"sale", -1}})}}}, 422, "Entry 1: sale must not be negative"},
-      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01", {{"amount", "lots"}})}}}, 422, "Entry 1: amount must be a number"},
+      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01"), {{"calls", 3}}}}}, 422, "Entry 2: Date is required"},
+      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01", {{"sale", -1}})}}}, 422, "Entry 1: Sale (count) must not be negative"},
+      {"POST", callsBulk, {{"entries", {callEntry("2027-03-01", {{"amount", "lots"}})}}}, 422, "Entry 1: Amount must be a number"},
       {"POST", callsBulk, {{"entries", {callEntry("2027-03-01", {{"currency", "XYZ"}})}}}, 422,
-       "Entry 1: currency: unknown currency XYZ"},
+       "Entry 1: Currency: unknown currency XYZ"},
       {"POST", callsBulk, {{"entries", {"row"}}}, 422, "Entry 1: must be an object"},
-      {"POST", seoBulk, {{"entries", {with(cat, "amount", -1)}}}, 422, "Entry 1: amount must not be negative"},
+      {"POST", seoBulk, {{"entries", {with(cat, "amount", -1)}}}, 422, "Entry 1: Amount must not be negative"},
       {"POST", seoBulk, {{"entries", {with(cat, "status", "Done")}}}, 422, ""},
-      {"POST", seoBulk, {{"entries", {with(cat, "title", " ")}}}, 422, "Entry 1: title is required"},
+      {"POST", seoBulk, {{"entries", {with(cat, "title", " ")}}}, 422, "Entry 1: Title is required"},
       {"POST", seoBulk, {{"entries", {with(cat, "extraFields", {{"platform", "x"}})}}}, 422,
        "Entry 1: extraFields: platform is not a field of this category"},
       {"DELETE", callsBulk, {{"ids", "x"}}, 422, "ids must be a list"},

@@ -72,7 +72,7 @@ TEST(ProjectSales, ImportIsAllOrNothingAndTheUndoRestoresTheListTotals) {
   // The second entry is refused: nothing of the list is stored.
   Resp bad = f.owner.post(f.p + "/incomes/bulk", {{"entries", {sale("A", 1), sale("B", 2, {{"amount", "lots"}})}}});
   EXPECT_EQ(bad.status, 422) << bad.raw;
-  EXPECT_EQ(bad.body.value("message", ""), "Entry 2: amount must be a number");
+  EXPECT_EQ(bad.body.value("message", ""), "Entry 2: Total Payout (Sale Amount) must be a number");
   Resp notObject = f.owner.post(f.p + "/incomes/bulk", {{"entries", {sale("A", 1), 7}}});
   EXPECT_EQ(notObject.body.value("message", ""), "Entry 2: must be an object");
   EXPECT_TRUE(f.incomes(f.project).empty());

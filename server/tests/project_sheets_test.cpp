@@ -2,6 +2,7 @@
 // category, the timer, closed and deleted projects, and the refusals.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
@@ -158,6 +159,56 @@ TEST(ProjectSheets, SalesTabsSyncEachRowOnceAndKeepTheirHistory) {
   EXPECT_EQ(left.i64(0), 0);
 }
 
+// A row is the same row whatever columns are mapped: a tab remapped twice while it stays connected takes
+// no row again, and a cell edited outside the mapped ones does not make a row new.
+TEST(ProjectSheets, ARemappedTabCountsEachRowsIncomeOnce) {
+  Studio f;
+  const std::string shop = f.project("Remapped Shop", "ecommerce");
+  auto income = [&] {
+    double sum = 0;
+    const json incomes = f.pl(shop)["incomes"];
+    for (const auto& i : incomes) sum += i["amount"].get<double>();
+    return std::make_pair(incomes.size(), sum);
+  };
+  const json firstMapping = {{"incomeDate", "A"}, {"customerOrderNumber", "B"}, {"amount", "F"}};
+  Resp saved = f.connect(shop, {"July"}, firstMapping);
+  ASSERT_EQ(saved.status, 201) << saved.raw;
+  const std::string id = saved.body["data"][0]["id"];
+  EXPECT_EQ(saved.body["data"][0]["imported"], 2);
+  EXPECT_EQ(income(), std::make_pair(size_t(2), 460.0));
+
+  // Tax, cost and status mapped as well; then the tracking and order numbers dropped and the customer moved.
+  json fuller = kSalesMapping;
+  json other = kSalesMapping;
+  other.erase("trackingNumber");
+  other.erase("orderNumber");
+  other["customerName"] = "C";
+  for (const json& mapping : {fuller, other}) {
+    Resp again = f.connect(shop, {"July"}, mapping);
+    ASSERT_EQ(again.status, 201) << again.raw;
+    ASSERT_EQ(again.body["data"][0]["id"], id);
+    EXPECT_EQ(f.sync(id).body["data"]["count"], 0) << mapping.dump();
+    EXPECT_EQ(income(), std::make_pair(size_t(2), 460.0)) << mapping.dump();
+  }
+
+  // A tracking number (unmapped now) written into the sheet leaves the row known; a new row comes in once.
+  const auto file = f.tab("Northwind Orders", "July");
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const auto at = text.find("TRK-6202");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 8, "TRK-9999");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  const std::string year = isoTime(f.srv.clock.nowMs()).substr(0, 4);
+  f.append(file, year + "-07-23,CO-5206,MP-88206,Ana Silva,TRK-6206,40,1,20,0,Received");
+  EXPECT_EQ(f.sync(id).body["data"]["count"], 1);
+  EXPECT_EQ(f.sync(id).body["data"]["count"], 0);
+  EXPECT_EQ(income(), std::make_pair(size_t(3), 500.0));
+}
+
 TEST(ProjectSheets, EachCategorySyncsItsOwnKind) {
   Studio f;
   std::filesystem::create_directories(f.srv.dir / "sheets" / kStudio / "Team Stats");
@@ -259,6 +310,41 @@ TEST(ProjectSheets, BadInputCodesAndOtherBusinessesRefuseAndChangeNothing) {
   EXPECT_EQ(stranger.post(kConnections + "/" + id + "/sync", json::object()).status, 404);
   EXPECT_EQ(stranger.del(kConnections + "/" + id).status, 404);
   EXPECT_EQ(f.owner.data("/admin/google-sheets/connections/" + shop).size(), 1u);
+}
+
+}  // namespace tolvaro::test
+
+namespace tolvaro::test {
+
+// A tab saved with semicolons and decimal commas: grouped payouts read whole, an unreadable one is named
+// and its row waits until it is mended; the header row is passed over without a word.
+TEST(ProjectSheets, SalesTabsReadTheSheetsDecimalsAndNameWhatTheyCannotRead) {
+  Studio f;
+  const std::string shop = f.project("Comma Shop", "ecommerce");
+  const auto dir = f.srv.dir / "sheets" / kStudio / "Bestellungen";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "Juni.csv", std::ios::binary);
+    out << "Datum;Bestellung;Nummer;Kunde;Sendung;Auszahlung;Menge;Kosten;Steuer;Status\n"
+        << "2026-06-01;CO-1;MP-1;Hanna;T-1;1.234,50;2;12,5;0;paid\n"
+        << "2026-06-02;CO-2;MP-2;Omar;T-2;abc;1;;;paid\n";
+  }
+  Resp saved = f.connect(shop, {"Juni"}, kSalesMapping, f.spreadsheet("Bestellungen"));
+  ASSERT_EQ(saved.status, 201) << saved.raw;
+  ASSERT_EQ(saved.body["data"].size(), 1u);
+  const json conn = saved.body["data"][0];
+  EXPECT_EQ(conn["imported"], 1) << conn.dump();
+  EXPECT_EQ(conn["errors"], json({"Row 3: amount \"abc\" is not a number"}));
+  const json sale = byOrder(f.pl(shop)["incomes"], "CO-1");
+  EXPECT_DOUBLE_EQ(sale["amount"].get<double>(), 1234.5);
+  EXPECT_DOUBLE_EQ(sale["itemCost"].get<double>(), 12.5);
+  EXPECT_TRUE(byOrder(f.pl(shop)["incomes"], "CO-2").is_null());
+
+  f.append(dir / "Juni.csv", "2026-06-02;CO-2;MP-2;Omar;T-2;99,90;1;;;paid");
+  Resp again = f.sync(conn["id"]);
+  ASSERT_EQ(again.status, 200) << again.raw;
+  EXPECT_EQ(again.body["data"]["count"], 1);
+  EXPECT_DOUBLE_EQ(byOrder(f.pl(shop)["incomes"], "CO-2")["amount"].get<double>(), 99.9);
 }
 
 }  // namespace tolvaro::test

@@ -230,6 +230,8 @@ TEST(Projects, BadInputIsRefusedAndNothingIsStored) {
   Fixture f;
   const std::string p = "/admin/projects/" + f.project;
   const json sale = {{"title", "S"}, {"amount", 10}, {"incomeDate", "2027-04-01"}};
+  const std::string dated =
+      "/admin/projects/" + f.studio.create("/admin/projects", {{"name", "Dated"}, {"startDate", "2027-04-10"}});
   auto with = [](json b, const std::string& key, json v) {
     b[key] = std::move(v);
     return b;
@@ -251,22 +253,26 @@ TEST(Projects, BadInputIsRefusedAndNothingIsStored) {
       {"POST", "/admin/projects", {{"name", "X"}, {"estimatedBudget", "lots"}}, 422, "estimatedBudget must be a number"},
       {"POST", "/admin/projects", {{"name", "X"}, {"assigneeIds", {"nobody"}}}, 422, ""},
       {"POST", "/admin/projects", {{"description", "no name"}}, 422, "name is required"},
+      {"POST", "/admin/projects", {{"name", "X"}, {"startDate", "2027-04-10"}, {"endDate", "2027-04-09"}}, 422,
+       "End Date must not be before Start Date"},
       {"PATCH", p, {{"status", "Finished"}}, 422, ""},
-      {"POST", p + "/incomes", with(sale, "incomeDate", "2027-4-1"), 422, "incomeDate must be a date (YYYY-MM-DD)"},
-      {"POST", p + "/incomes", with(sale, "amount", "ten"), 422, "amount must be a number"},
-      {"POST", p + "/incomes", with(sale, "amount", json::array()), 422, "amount must be a number"},
-      {"POST", p + "/incomes", with(sale, "currency", "XYZ"), 422, "currency: unknown currency XYZ"},
+      {"PATCH", p, {{"startDate", "2027-04-10"}, {"endDate", "2027-04-01"}}, 422, "End Date must not be before Start Date"},
+      {"PATCH", dated, {{"endDate", "2027-04-09"}}, 422, "End Date must not be before Start Date"},
+      {"POST", p + "/incomes", with(sale, "incomeDate", "2027-4-1"), 422, "Sale Date must be a date (YYYY-MM-DD)"},
+      {"POST", p + "/incomes", with(sale, "amount", "ten"), 422, "Total Payout (Sale Amount) must be a number"},
+      {"POST", p + "/incomes", with(sale, "amount", json::array()), 422, "Total Payout (Sale Amount) must be a number"},
+      {"POST", p + "/incomes", with(sale, "currency", "XYZ"), 422, "Currency: unknown currency XYZ"},
       {"POST", p + "/incomes", with(sale, "itemCostType", "each"), 422, ""},
-      {"POST", p + "/incomes", with(sale, "quantity", 1.5), 422, "quantity must be a whole number"},
-      {"POST", p + "/incomes", json::object(), 422, "amount is required"},
-      {"POST", p + "/expenses", {{"title", "E"}, {"amount", -5}, {"expenseDate", "2027-04-01"}}, 422, ""},
+      {"POST", p + "/incomes", with(sale, "quantity", 1.5), 422, "QTY must be a whole number"},
+      {"POST", p + "/incomes", json::object(), 422, "Total Payout (Sale Amount) is required"},
+      {"POST", p + "/expenses", {{"title", "E"}, {"amount", -5}, {"expenseDate", "2027-04-01"}}, 422, "Amount must not be negative"},
       {"POST", p + "/expenses", {{"title", "E"}, {"amount", 5}, {"expenseDate", "2027-04-01"}, {"categoryId", "nope"}}, 422,
-       "categoryId: no such expense category"},
+       "Category: no such expense category"},
       {"POST", p + "/category-entries", {{"title", "C"}, {"amount", 5}, {"entryDate", "2027-04-01"}, {"status", "Done"}}, 422, ""},
       {"POST", p + "/category-entries",
        {{"title", "C"}, {"amount", 5}, {"entryDate", "2027-04-01"}, {"extraFields", {{"keywords", "x"}}}}, 422,
        "extraFields: keywords is not a field of this category"},
-      {"POST", p + "/call-center-entries", {{"entryDate", "2027-04-01"}, {"calls", "many"}}, 422, "calls must be a number"},
+      {"POST", p + "/call-center-entries", {{"entryDate", "2027-04-01"}, {"calls", "many"}}, 422, "Calls must be a number"},
       {"POST", p + "/milestones", {{"title", "M"}, {"status", "Late"}}, 422, ""},
       {"POST", p + "/milestones", {{"title", "M"}, {"dueDate", "soon"}}, 422, ""},
   };

@@ -1,9 +1,12 @@
 // Rent invoices: the billing periods of a lease by cycle and due day, a run that bills each period once
 // (also when two runs meet), the nightly run by the business's clock, renewals and terminations, paying
 // in full only, the list's filters, the walls between businesses, the currency lock and the demo rent.
+#include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
+#include "app/timer.hpp"
 #include "features/realestate/rent_invoices.hpp"
 #include "features/reports/zone.hpp"
 #include "test_server.hpp"
@@ -259,6 +262,31 @@ TEST(RentInvoices, TheNightlyRunBillsOncePerLocalDayFromOneInTheMorning) {
   }
 }
 
+// The server's own minute timer bills on the server's clock: moved by the test, it runs a round a minute,
+// and the nightly run issues nothing before 01:00 local time and the day's invoices once from then on.
+TEST(RentInvoices, TheMinuteTimerBillsNightlyOnTheServersClock) {
+  TestServer srv([](Settings& s) { s.timers = true; });
+  Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test", "Asia/Karachi");  // UTC+5 all year
+  a.fixture("Cedar Cottage", "Tara Tenant");
+  MinuteTimer& timer = srv.app->timer();
+  // Moves the clock and waits for the round that move starts.
+  auto round = [&](int64_t ms) {
+    const uint64_t before = timer.rounds();
+    a.at(ms);
+    ASSERT_TRUE(timer.waitForRounds(before + 1, std::chrono::seconds(30))) << isoTime(ms);
+  };
+  round(utcMs(2027, 3, 27, 19, 59));  // 00:59 on the 28th there
+  EXPECT_EQ(a.invoices().size(), 0u);
+  round(utcMs(2027, 3, 27, 20, 0));  // 01:00
+  EXPECT_EQ(a.invoices().size(), 1u);  // March
+  a.fixture("Elm Flat", "Eli Tenant");
+  round(utcMs(2027, 3, 27, 20, 1));  // the same night: billed already
+  EXPECT_EQ(a.invoices().size(), 1u);
+  round(utcMs(2027, 3, 28, 20, 0));  // 01:00 on the 29th: the second lease's March, and April of both
+  EXPECT_EQ(a.invoices().size(), 4u);
+  EXPECT_EQ(timer.rounds(), 4u);  // one round per move, however far it went
+}
+
 TEST(RentInvoices, ARenewalIsBilledToTheOldEndAndFromTheNewStartWithoutGapOrOverlap) {
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
@@ -307,6 +335,48 @@ TEST(RentInvoices, TerminatingCancelsTheUnpaidPeriodsAfterItsDayAndBillsNoMore) 
   EXPECT_EQ(a.invoices().size(), 3u);
 }
 
+// The period holding the termination day bills its days up to that day, as the last period of a term does:
+// an unpaid invoice already issued for it is cut down, and one issued after the termination is cut from
+// the start; a paid one stands as it was paid.
+TEST(RentInvoices, TerminatingMidPeriodBillsTheDaysUpToTheTerminationDay) {
+  TestServer srv;
+  Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
+  const json billed = a.fixture("Cedar Cottage", "Tara Tenant");
+  const json settled = a.fixture("Oak House", "Omar Tenant");
+  a.at(utcMs(2027, 3, 30, 9));
+  ASSERT_EQ(a.generate(), 4);  // March and April of each
+  const json unbilled = a.fixture("Elm Flat", "Eli Tenant");  // signed late: nothing issued yet
+  for (const auto& r : a.invoices())
+    if (r["lease"]["id"] == settled["id"] && r["periodStart"] == "2027-04-01")
+      ASSERT_EQ(a.patch("/rent-invoices/" + r["id"].get<std::string>() + "/mark-paid", json::object()).status, 200);
+
+  a.at(utcMs(2027, 4, 10, 9));
+  for (const json* lease : {&billed, &unbilled, &settled})
+    ASSERT_EQ(a.post("/leases/" + (*lease)["id"].get<std::string>() + "/terminate", {{"reason", "Moved"}}).status, 200);
+  EXPECT_EQ(a.generate(), 2);  // the unbilled lease's March and its ten days of April
+  a.at(utcMs(2027, 6, 1, 9));
+  EXPECT_EQ(a.generate(), 0);
+
+  std::map<std::string, std::vector<json>> byLease;
+  for (const auto& r : a.invoices()) byLease[r["lease"]["id"]].push_back(r);
+  for (const json* lease : {&billed, &unbilled, &settled}) {
+    auto& rows = byLease[(*lease)["id"]];
+    std::sort(rows.begin(), rows.end(), [](const json& x, const json& y) { return x["periodStart"] < y["periodStart"]; });
+    ASSERT_EQ(rows.size(), 2u) << (*lease)["referenceNumber"];
+    EXPECT_EQ(rows[0]["amount"], 1312.9);  // 22 of 31 days of March
+  }
+  for (const json* lease : {&billed, &unbilled}) {
+    const json& april = byLease[(*lease)["id"]][1];
+    EXPECT_EQ(april["periodEnd"], "2027-04-10") << april.dump();
+    EXPECT_EQ(april["amount"], 616.67) << april.dump();  // 10 of 30 days, halves up
+    EXPECT_EQ(april["status"], "Overdue") << april.dump();
+  }
+  const json& paid = byLease[settled["id"]][1];
+  EXPECT_EQ(paid["periodEnd"], "2027-04-30");
+  EXPECT_EQ(paid["amount"], 1850.0);
+  EXPECT_EQ(paid["status"], "Paid");
+}
+
 TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   TestServer srv;
   Agency a = agencyOf(srv, "Coast Agency", "owner@coast.test");
@@ -324,6 +394,8 @@ TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   } refusals[] = {
       {{{"paidAmount", 0}}, 422, "The full amount of 1,312.90 USD is due"},
       {{{"paidAmount", "1312.89"}}, 422, "The full amount of 1,312.90 USD is due"},
+      {{{"paidAmount", 13129}}, 422, "Paid Amount must not be more than the 1,312.90 USD due"},
+      {{{"paidAmount", "1312.91"}}, 422, "Paid Amount must not be more than the 1,312.90 USD due"},
       {{{"paidAmount", -5}}, 422, "paidAmount must not be negative"},
       {{{"paidAmount", "lots"}}, 422, "paidAmount must be a number"},
       {{{"paidAmount", true}}, 422, "paidAmount must be a number"},
@@ -346,13 +418,14 @@ TEST(RentInvoices, MarkPaidTakesTheFullAmountOnceAndRefusalsChangeNothing) {
   EXPECT_EQ(again.status, 409);
   EXPECT_EQ(a.invoices("&status=Paid").at(0)["paymentMethod"], "Bank Transfer");
 
-  // More than is due is taken; the same key replays the first answer instead of paying twice.
+  // The amount due sent as text is taken; the same key replays the first answer instead of paying twice.
   const httplib::Headers key = {{"Idempotency-Key", "rent-april-1"}};
-  Resp first = a.patch("/rent-invoices/" + april + "/mark-paid", {{"paidAmount", 2000}}, key);
+  const json exact = {{"paidAmount", "1850.00"}};
+  Resp first = a.patch("/rent-invoices/" + april + "/mark-paid", exact, key);
   ASSERT_EQ(first.status, 200) << first.raw;
-  EXPECT_EQ(first.body["data"]["paidAmount"], 2000.0);
+  EXPECT_EQ(first.body["data"]["paidAmount"], 1850.0);
   srv.clock.advance(60'000);
-  Resp replay = a.patch("/rent-invoices/" + april + "/mark-paid", {{"paidAmount", 2000}}, key);
+  Resp replay = a.patch("/rent-invoices/" + april + "/mark-paid", exact, key);
   EXPECT_EQ(replay.status, 200);
   EXPECT_EQ(replay.header("Idempotent-Replayed"), "true");
   EXPECT_EQ(replay.body["data"]["paidAt"], first.body["data"]["paidAt"]);

@@ -4,12 +4,16 @@
 // orders), every report answer for every period equals what the document-reading computation answers
 // (reports_reference.hpp); so it does after a zone change and after the migration fills the figures of a
 // database written without them. Parallel checkouts and refunds leave the daily sums equal to the rows.
+#include <sqlite3.h>
+
 #include <atomic>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "core/clock.hpp"
 #include "features/reports/sales_data.hpp"
+#include "features/reports/zone.hpp"
 #include "resources/doc_values.hpp"
 #include "reports_reference.hpp"
 #include "store/migrations.hpp"
@@ -375,9 +379,9 @@ TEST_F(ReportFigures, TheMigrationFillsTheFiguresOfADatabaseWrittenWithoutThem) 
     for (const auto& [type, name] : objects) {
       if (type == "table") db->exec("DROP TABLE " + name);
     }
-    db->query("DELETE FROM schema_migrations WHERE version = 29").run();
+    db->query("DELETE FROM schema_migrations WHERE version IN (29, 59)").run();
     tx.commit();
-    EXPECT_EQ(store::migrate(*db, store::allMigrations()), 1);
+    EXPECT_EQ(store::migrate(*db, store::allMigrations()), 2);  // the figures, then their plain SQL views
     EXPECT_EQ(figureTables(*db), kept);
   }
   expectAllAgree("after the migration");
@@ -423,6 +427,89 @@ TEST(ReportFigureSums, ParallelCheckoutsAndRefundsLeaveTheDaysEqualToTheRows) {
     EXPECT_EQ(s.dbl(0), 10);
   }
   expectDaysAddUp(*db);
+}
+
+// A tool that knows only SQL (the sqlite3 shell, a restore or repair script: a connection of its own with
+// none of the server's functions) adds, changes and removes sales; the reports still answer as the
+// documents do and every day still adds up.
+TEST(ReportFigureSums, SalesWrittenByAPlainSqlConnectionStillAddUp) {
+  TestServer srv;
+  Till till{srv, kOwner, srv.login(kOwner), ""};
+  ASSERT_EQ(till.patch("/admin/settings", {{"timezone", "Asia/Kolkata"}}).status, 200);
+  const std::string businessId = businessIdOf(srv, "Demo Business");
+  const std::string product =
+      till.create("/admin/products", {{"name", "Shelf Item"}, {"price", 12.5}, {"cost", 7.25}, {"stock", 1000}});
+  std::vector<std::string> sold;
+  for (int qty : {1, 2, 3}) {
+    Resp r = till.post("/admin/pos/checkout", {{"items", {{{"productId", product}, {"quantity", qty}, {"unitPrice", 12.5}}}},
+                                               {"paymentMethod", "Cash"}, {"amountPaid", qty == 2 ? 5 : 12.5 * qty}});
+    ASSERT_EQ(r.status, 201) << r.raw;
+    sold.push_back(r.body["data"]["id"]);
+    srv.clock.advance(5 * kHour);
+  }
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(srv.app->services().settings.dbPath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(raw, 10'000);
+  const std::string copyOf = sold[0], payOff = sold[1], drop = sold[2];
+  const std::string statements[] = {
+      // A sale restored from a backup: a copy of the first one, a day later and at 20 (a text amount paid).
+      "INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+      "SELECT collection, business_id, branch_id, 'restored-1', json_set(data, '$.id', 'restored-1', "
+      "'$.orderNumber', 'ORD-RESTORED-1', '$.totalAmount', 20, '$.amountPaid', '20.00', "
+      "'$.lines[0].quantity', 2, '$.lines[0].lineTotal', 20, '$.lines[0].unitPrice', 10), "
+      "'2026-01-16T20:30:00.000Z', '2026-01-16T20:30:00.000Z' FROM records WHERE collection = 'orders' AND id = '" +
+          copyOf + "'",
+      // The part-paid sale settled by a repair script.
+      "UPDATE records SET data = json_set(data, '$.amountPaid', json_extract(data, '$.totalAmount'), "
+      "'$.balanceDue', 0, '$.status', 'Completed') WHERE collection = 'orders' AND id = '" + payOff + "'",
+      "DELETE FROM records WHERE collection = 'orders' AND id = '" + drop + "'",
+  };
+  for (const auto& sql : statements) {
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << "\n" << sql;
+    sqlite3_free(error);
+  }
+  sqlite3_close(raw);
+
+  expectReportsAgree(till, businessId, {product}, "after the plain SQL writes");
+  const json sales = till.report("/admin/reports/sales?period=all");
+  std::set<std::string> numbers;
+  for (const auto& inv : sales["invoices"]) numbers.insert(inv.value("orderNumber", ""));
+  EXPECT_TRUE(numbers.count("ORD-RESTORED-1")) << sales.dump();
+  auto db = srv.app->services().db.acquire();
+  expectDaysAddUp(*db);
+}
+
+// The offsets plain SQL dates sales by are the zone files' offsets: at every change and a second before
+// it, and at instants spread over 1970 to 2099, for every zone a business may choose.
+TEST(ReportFigureSums, TheStoredZoneOffsetsAreTheZoneFilesOffsets) {
+  TestServer srv;
+  auto db = srv.app->services().db.acquire();
+  auto stored = [&](const std::string& zone, int64_t t) {
+    auto s = db->query("SELECT offset_s FROM zone_offsets WHERE zone = ? AND from_s <= ? ORDER BY from_s DESC LIMIT 1",
+                       zone, t);
+    return s.step() ? s.i64(0) : int64_t(0);
+  };
+  std::mt19937_64 rng(5);
+  for (const auto& zone : reports::kBusinessTimeZones) {
+    const auto tz = reports::TimeZone::load(zone);
+    std::vector<int64_t> changes;
+    {
+      auto s = db->query("SELECT from_s FROM zone_offsets WHERE zone = ? ORDER BY from_s", zone);
+      while (s.step()) changes.push_back(s.i64(0));
+    }
+    if (zone != "UTC") EXPECT_FALSE(changes.empty()) << zone;
+    for (int64_t t : changes) {
+      if (t < 0) continue;
+      EXPECT_EQ(stored(zone, t), tz->offsetAt(t)) << zone << " at " << t;
+      EXPECT_EQ(stored(zone, t - 1), tz->offsetAt(t - 1)) << zone << " before " << t;
+    }
+    for (int i = 0; i < 500; ++i) {
+      const int64_t t = static_cast<int64_t>(rng() % 4'102'444'800ULL);
+      EXPECT_EQ(stored(zone, t), tz->offsetAt(t)) << zone << " at " << t;
+    }
+  }
 }
 
 // Writing a sale sums its own day again, not the branch's history: the work of one more order is the

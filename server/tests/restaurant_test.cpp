@@ -224,15 +224,15 @@ TEST(RestaurantDashboard, TodayIsTheBusinessDayAroundItsMidnight) {
   ASSERT_EQ(srv.patch("/api/v1/admin/settings", {{"timezone", "UTC"}}, b.owner).status, 200);
   EXPECT_DOUBLE_EQ(b.get("/dashboard").body["data"]["todayRevenue"].get<double>(), 38.0);
 
-  // The operator's figures of the business count its kitchen orders: all four, the revenue of the three
-  // not cancelled (in US dollars).
+  // The operator's figures of the business count its kitchen orders as its revenue sums them: the three
+  // not cancelled (the revenue in US dollars).
   const std::string op = srv.login("operator@demo.tolvaro.test");
   const std::string id = srv.get("/api/v1/user/profile", b.owner).body["data"]["businessId"];
   const std::string currency = srv.get("/api/v1/admin/settings", b.owner).body["data"]["currency"];
   Resp detail = srv.get("/api/v1/super-admin/businesses/" + id, op);
   ASSERT_EQ(detail.status, 200) << detail.raw;
   EXPECT_NEAR(detail.body["data"]["revenue"].get<double>(), *rates::toUsd(38.0, currency), 0.01) << currency;
-  EXPECT_EQ(srv.get("/api/v1/super-admin/businesses/" + id + "/stats", op).body["data"]["ordersCount"], 4);
+  EXPECT_EQ(srv.get("/api/v1/super-admin/businesses/" + id + "/stats", op).body["data"]["ordersCount"], 3);
 }
 
 TEST(RestaurantTables, NumbersAndSeatsAreWholeAndUniqueInTheBranch) {

@@ -4,8 +4,10 @@
 #include "seed/seed.hpp"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
+#include "features/platform/catalogue.hpp"
 #include "test_server.hpp"
 
 namespace tolvaro::test {
@@ -76,6 +78,49 @@ TEST(Seed, ABusinessOfEverySeededTypeHasItsOwnerSignedInWithTheTypesProfile) {
   auto s = db->query("SELECT COUNT(*) FROM users WHERE email = 'nobody@types.test'");
   ASSERT_TRUE(s.step());
   EXPECT_EQ(s.i64(0), 0);
+}
+
+// What each kind of business may use: the codes of its type decide the owner's menu and pages.
+TEST(Seed, EachSeededTypeHoldsTheCodesOfItsTradeAndNoOther) {
+  TestServer srv;
+  std::map<std::string, std::vector<std::string>> held;
+  {
+    auto db = srv.app->services().db.acquire();
+    auto s = db->query("SELECT name, permission_codes FROM business_types");
+    while (s.step()) held[s.text(0)] = json::parse(s.text(1)).get<std::vector<std::string>>();
+  }
+  for (const auto& [type, codes] : held) {
+    for (const auto& code : codes) EXPECT_NE(platform::findPermission(code), nullptr) << type << ": " << code;
+  }
+  struct Case {
+    const char* type;
+    std::vector<const char*> holds, lacks;
+  };
+  const std::vector<Case> cases = {
+      {"Retail Store",
+       {"pos_sales", "product_barcode", "product_cost", "stock_alerts", "manage_businesses", "access_multi_branch_view",
+        "access_vendor_buyer"},
+       {"access_vendor_seller", "access_medical", "manage_re_leases", "manage_gaming_sessions", "access_restaurant"}},
+      {"Mobile Repair Shop", {"create_tickets", "device_condition", "product_warranty", "product_barcode"}, {"access_medical"}},
+      {"Snooker Club",
+       {"manage_gaming_sessions", "manage_gaming_stations", "pos_sales"},
+       {"manage_re_leases", "manage_patients", "access_medical", "access_vendor_seller"}},
+      {"Medical Clinic", {"access_medical", "manage_patients"}, {"manage_re_leases", "manage_gaming_sessions"}},
+      {"Real Estate Agency", {"manage_re_leases", "manage_re_rent"}, {"access_medical", "access_vendor_seller"}},
+      {"Wholesale Vendor", {"access_vendor_seller", "handle_deliveries"}, {"access_factory", "access_medical"}},
+      {"Factory", {"access_factory", "access_vendor_seller"}, {"access_pharmacy", "access_medical"}},
+      {"Pharmacy", {"access_pharmacy", "access_vendor_buyer", "product_barcode"}, {"access_factory", "access_vendor_seller"}},
+      {"Finance & Projects", {"manage_projects", "manage_transport", "access_bulk_operations"}, {"pos_sales", "access_medical"}},
+      {"Lead Management", {"manage_re_leads", "access_whatsapp"}, {"manage_re_properties", "pos_sales"}},
+      {"HR Services", {"manage_payroll", "device_attendance"}, {"pos_sales", "manage_projects"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(held.count(c.type)) << c.type;
+    const auto& codes = held[c.type];
+    auto has = [&](const char* code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    for (const char* code : c.holds) EXPECT_TRUE(has(code)) << c.type << " holds " << code;
+    for (const char* code : c.lacks) EXPECT_FALSE(has(code)) << c.type << " lacks " << code;
+  }
 }
 
 TEST(Seed, TheDemoIsTheRetailBusinessItWasAndItsHooksKnowWhichBusinessTheySeed) {

@@ -1,4 +1,10 @@
 // The business settings record: reading, saving, field rules, access, tenancy, branches, currency lock.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "features/settings/currency_lock.hpp"
 #include "resources/engine.hpp"
 #include "test_server.hpp"
 
@@ -21,18 +27,64 @@ std::string secondBranchId(TestServer& srv) {
   return s.step() ? s.text(0) : "";
 }
 
+const std::vector<const std::vector<settings::LockingRecords>*> kLockLists = {&settings::moneyDocuments(),
+                                                                             &settings::hrFinancialRecords()};
+
 // The demo business without the sales and HR records other areas seed, which would lock its currency.
 void withoutDemoActivity(TestServer& srv) {
   auto db = srv.app->services().db.acquire();
-  db->query("DELETE FROM records WHERE business_id = ? AND collection <> 'businessSettings'", demoBusinessId(srv))
-      .run();
-  db->query("DELETE FROM payslips WHERE business_id = ?", demoBusinessId(srv)).run();
+  for (const auto* list : kLockLists) {
+    for (const auto& r : *list) {
+      std::string sql = std::string("DELETE FROM ") + r.table + " WHERE " + r.column + " = ?";
+      if (r.collection) sql += std::string(" AND collection = '") + r.collection + "'";
+      db->query(sql, demoBusinessId(srv)).run();
+    }
+  }
 }
 
-// A record of another area (a sale, a claim), as those areas store theirs.
+// A record of another area (a sale, a ticket), as those areas store theirs.
 void addRecord(TestServer& srv, const std::string& collection, const std::string& businessId) {
   auto db = srv.app->services().db.acquire();
   srv.app->registry().engine.insert(*db, collection, {businessId, businessId}, {{"total", 10}}, srv.clock.nowMs());
+}
+
+// A row of a locking kind for the business, as bare as its table allows: the business's column, and a
+// plain value in every other column that must be filled (foreign keys unchecked while it is written).
+void addBareRow(TestServer& srv, const settings::LockingRecords& r, const std::string& businessId) {
+  if (r.collection) return addRecord(srv, r.collection, businessId);
+  static int made = 0;
+  const std::string tag = "bare-" + std::to_string(++made);
+  auto db = srv.app->services().db.acquire();
+  std::string names, values;
+  auto s = db->query("SELECT name, upper(type), \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info(?)",
+                     std::string(r.table));
+  while (s.step()) {
+    const std::string name = s.text(0), type = s.text(1);
+    std::string value;
+    if (name == r.column) value = "'" + businessId + "'";
+    else if (s.i64(2) == 0 || s.i64(3) != 0 || (s.i64(4) != 0 && type == "INTEGER")) continue;
+    else if (type.find("INT") != std::string::npos || type == "REAL") value = "0";
+    else value = "'" + tag + "-" + name + "'";
+    names += (names.empty() ? "" : ", ") + name;
+    values += (values.empty() ? "" : ", ") + value;
+  }
+  db->exec("PRAGMA foreign_keys = OFF");
+  db->exec(std::string("INSERT INTO ") + r.table + "(" + names + ") VALUES (" + values + ")");
+  db->exec("PRAGMA foreign_keys = ON");
+}
+
+// The words of a column name that say it holds money.
+bool moneyColumn(const std::string& name) {
+  static const std::set<std::string> words = {"amount", "total", "subtotal", "price", "paid", "fee", "cents",
+                                              "balance", "cost", "salary", "charge", "commission", "deduction",
+                                              "deductions", "payout", "rent"};
+  size_t from = 0;
+  while (from <= name.size()) {
+    const size_t end = std::min(name.find('_', from), name.size());
+    if (words.count(name.substr(from, end - from))) return true;
+    from = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -238,21 +290,22 @@ TEST(Settings, ABranchReadsTheMainSettingsAndKeepsItsOwnChanges) {
 
 TEST(Settings, TheCurrencyLocksAfterTheFirstInvoiceOrHrRecord) {
   struct Case {
-    const char* collection;
+    settings::LockingRecords kind;
     bool invoice;
     const char* message;
   };
-  for (const Case& c : {Case{"salesOrders", true, "Currency is locked after the first invoice is created."},
-                        Case{"claims", false,
+  for (const Case& c : {Case{{"records", "business_id", "orders"}, true, "Currency is locked after the first invoice is created."},
+                        Case{{"expense_claims"}, false,
                              "Currency is locked after the first HRMS financial record (claim or payroll) is "
                              "created."}}) {
     TestServer srv;
     withoutDemoActivity(srv);
     std::string owner = srv.login(kOwner);
-    addRecord(srv, c.collection, demoBusinessId(srv));
+    EXPECT_FALSE(srv.get(kSettings, owner).body["data"]["hasTransactions"].get<bool>());
+    addBareRow(srv, c.kind, demoBusinessId(srv));
     const json d = srv.get(kSettings, owner).body["data"];
-    EXPECT_EQ(d["hasTransactions"].get<bool>(), c.invoice) << c.collection;
-    EXPECT_EQ(d["hasHRMSActivity"].get<bool>(), !c.invoice) << c.collection;
+    EXPECT_EQ(d["hasTransactions"].get<bool>(), c.invoice) << c.kind.table;
+    EXPECT_EQ(d["hasHRMSActivity"].get<bool>(), !c.invoice) << c.kind.table;
 
     Resp locked = srv.patch(kSettings, {{"currency", "PKR"}, {"taxRate", 5}}, owner);
     EXPECT_EQ(locked.status, 409) << locked.raw;
@@ -266,8 +319,153 @@ TEST(Settings, TheCurrencyLocksAfterTheFirstInvoiceOrHrRecord) {
   // Another business's sales do not lock this one.
   TestServer srv;
   std::string other = srv.registerBusiness("Other Shop", "other@example.com");
-  addRecord(srv, "salesOrders", demoBusinessId(srv));
+  addRecord(srv, "orders", demoBusinessId(srv));
   EXPECT_EQ(srv.patch(kSettings, {{"currency", "GBP"}}, other).status, 200);
+}
+
+
+// Every kind on the two lists locks the currency by the business's own column, and only that business's.
+TEST(Settings, EveryListedKindOfRecordLocksTheCurrency) {
+  TestServer srv;
+  SignedIn bystander{srv, srv.registerBusiness("Lock Bystander", "lock-bystander@example.com")};
+  int n = 0;
+  for (const auto* list : kLockLists) {
+    const bool invoice = list == &settings::moneyDocuments();
+    for (const auto& kind : *list) {
+      const std::string what = std::string(kind.table) + "." + kind.column + (kind.collection ? std::string(" ") + kind.collection : "");
+      const std::string email = "bare" + std::to_string(++n) + "@example.com";
+      SignedIn owner{srv, srv.registerBusiness("Bare " + std::to_string(n), email)};
+      std::string businessId;
+      {
+        auto db = srv.app->services().db.acquire();
+        auto s = db->query("SELECT business_id FROM users WHERE email = ?", email);
+        ASSERT_TRUE(s.step());
+        businessId = s.text(0);
+      }
+      addBareRow(srv, kind, businessId);
+      const json d = owner.data("/admin/settings");
+      EXPECT_EQ(d["hasTransactions"].get<bool>(), invoice) << what;
+      EXPECT_EQ(d["hasHRMSActivity"].get<bool>(), !invoice) << what;
+      EXPECT_EQ(owner.patch("/admin/settings", {{"currency", "JPY"}}).status, 409) << what;
+    }
+  }
+  EXPECT_EQ(bystander.patch("/admin/settings", {{"currency", "JPY"}}).status, 200);
+}
+
+// A table that holds money of a business is a money document or an HR financial record, or is named
+// here with the reason it locks nothing; a new table of amounts fails this test until it is placed.
+TEST(Settings, EveryTableOfAmountsIsPlacedForTheCurrencyLock) {
+  const std::map<std::string, const char*> lockNothing = {
+      {"advance_repayments", "repayments of a salary advance, which locks"},
+      {"affiliate_commissions", "the platform's affiliate business, in the platform's currency"},
+      {"affiliate_payouts", "the platform's affiliate business, in the platform's currency"},
+      {"subscription_payments", "the platform's bill to the business, in the platform's currency"},
+      {"attendance_policies", "multipliers of a pay rule"},
+      {"budgets", "the business's own plans, each in a currency of its own"},
+      {"expenses", "the business's own costs, each in a currency of its own"},
+      {"claim_categories", "a limit of a kind of claim"},
+      {"gaming_session_items", "items of a session, which locks"},
+      {"gaming_ticket_rates", "a price list"},
+      {"restaurant_menu_items", "a price list"},
+      {"supply_medicines", "a price list"},
+      {"vendor_listings", "a price list"},
+      {"re_property_units", "a price list"},
+      {"re_leases", "the terms of a lease; its rent invoices lock"},
+      {"re_deal_commissions", "an agent's share of a won deal, in the deal's currency"},
+      {"leave_quotas", "days, not money"},
+      {"medical_installments", "the schedule of a medical invoice, which locks"},
+      {"medical_insurance", "the terms of a patient's policy"},
+      {"project_client_installments", "the schedule of a client invoice, which locks"},
+      {"project_client_payments", "payments of a client invoice, which locks"},
+      {"supplier_bill_payments", "payments of a supplier bill, which locks"},
+      {"supply_order_lines", "lines of a supply order, which locks"},
+      {"wholesale_order_lines", "lines of a marketplace order, which locks"},
+      {"staff_profiles", "an employee's pay terms; payslips lock"},
+      {"sale_figures", "figures of the sales, which lock"},
+      {"sale_figure_lines", "figures of the sales, which lock"},
+      {"sale_figure_taxes", "figures of the sales, which lock"},
+      {"sale_days", "figures of the sales, which lock"},
+      {"sale_tax_days", "figures of the sales, which lock"},
+      {"sale_product_days", "figures of the sales, which lock"},
+      {"sales_totals", "figures of the sales, which lock"},
+      {"platform_sales_totals", "figures of the sales, which lock"},
+  };
+  std::set<std::string> listed;
+  for (const auto* list : kLockLists)
+    for (const auto& r : *list) listed.insert(r.table);
+  TestServer srv;
+  auto db = srv.app->services().db.acquire();
+  std::vector<std::string> tables;
+  {
+    auto s = db->query("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "ORDER BY name");
+    while (s.step()) tables.push_back(s.text(0));
+  }
+  ASSERT_TRUE(std::find(tables.begin(), tables.end(), "medical_invoices") != tables.end());
+  for (const auto& table : tables) {
+    std::string money;
+    auto s = db->query("SELECT name FROM pragma_table_info(?)", table);
+    while (s.step())
+      if (moneyColumn(s.text(0))) money += (money.empty() ? "" : ", ") + s.text(0);
+    if (money.empty()) continue;
+    EXPECT_TRUE(listed.count(table) || lockNothing.count(table))
+        << table << " holds amounts (" << money << ") but is on no currency-lock list (settings/currency_lock.cpp)";
+  }
+  for (const auto& [table, why] : lockNothing) {
+    EXPECT_TRUE(std::find(tables.begin(), tables.end(), table) != tables.end()) << table << " is gone: " << why;
+    EXPECT_FALSE(listed.count(table)) << table << " is listed and named as locking nothing";
+  }
+}
+
+// Each kind of money document, made through its own endpoint in a business of its own, locks that
+// business's currency.
+TEST(Settings, EveryMoneyDocumentLocksTheCurrency) {
+  struct Case {
+    const char* name;
+    std::function<void(SignedIn&)> make;
+  };
+  const json line = {{"description", "Work"}, {"amount", 50}};
+  const Case cases[] = {
+      {"sale", [](SignedIn& o) {
+         const std::string p = o.create("/admin/products", {{"name", "Lock Item"}, {"price", 5}, {"stock", 10}});
+         o.create("/admin/pos/checkout", {{"items", {{{"productId", p}, {"quantity", 1}, {"unitPrice", 5}}}},
+                                          {"paymentMethod", "Cash"}});
+       }},
+      {"repair ticket", [](SignedIn& o) {
+         o.create("/admin/tickets", {{"customerName", "Rita Repair"}, {"issue", "Cracked screen"}, {"priority", "Normal"},
+                                     {"isTaxExcluded", false}, {"estimatedCost", 80}});
+       }},
+      {"medical invoice", [&](SignedIn& o) {
+         const std::string patient = o.create("/admin/medical/patients", {{"name", "Pat Patient"}, {"phone", "+12025550131"}});
+         o.create("/admin/medical/invoices", {{"patientId", patient}, {"lineItems", {line}}});
+       }},
+      {"client invoice", [&](SignedIn& o) {
+         const std::string client = o.create("/admin/project-clients", {{"name", "Acme"}, {"email", "billing@acme.test"}});
+         o.create("/admin/project-clients/" + client + "/invoices", {{"lineItems", {line}}});
+       }},
+      {"supplier bill", [](SignedIn& o) {
+         o.create("/admin/supplier-bills", {{"title", "Stock"}, {"amount", 90}, {"issueDate", "2027-01-01"},
+                                            {"dueDate", "2027-02-01"}, {"supplierId", ""}, {"notes", ""}});
+       }},
+      {"gaming ticket", [](SignedIn& o) {
+         const std::string rate =
+             o.create("/admin/gaming-ticket-rates", {{"label", "Hour"}, {"durationMinutes", 60}, {"price", 300}});
+         o.create("/admin/gaming-tickets", {{"ticketName", "Party"}, {"numberOfUsers", 2}, {"rateId", rate}, {"amount", 300}});
+       }},
+  };
+  TestServer srv;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string email = "lock" + std::to_string(++n) + "@example.com";
+    SignedIn owner{srv, srv.registerBusiness(std::string("Lock ") + c.name, email)};
+    ASSERT_EQ(owner.patch("/admin/settings", {{"currency", "EUR"}}).status, 200) << c.name;
+    c.make(owner);
+    EXPECT_TRUE(owner.data("/admin/settings")["hasTransactions"].get<bool>()) << c.name;
+    Resp locked = owner.patch("/admin/settings", {{"currency", "JPY"}});
+    EXPECT_EQ(locked.status, 409) << c.name << " " << locked.raw;
+    EXPECT_EQ(locked.body.value("message", ""), "Currency is locked after the first invoice is created.") << c.name;
+    EXPECT_EQ(owner.data("/admin/settings")["currency"], "EUR") << c.name;
+  }
 }
 
 }  // namespace tolvaro::test

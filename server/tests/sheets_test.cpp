@@ -304,9 +304,13 @@ TEST(Sheets, CustomersSyncByTheirOwnRules) {
   appendLine(file, "Hana Again,,HANA.SHEETWELL@example.test,,,,");
   appendLine(file, ",+14155550199,nameless@example.test,,,,");
   appendLine(file, "Ines New,+14155550193,,,,not a date,");
+  appendLine(file, "Lost Digits,4.41556E+11,,,,,");
   Resp r = srv.post("/api/v1/admin/google-sheets/connections/" + saved.body["data"]["id"].get<std::string>() + "/sync",
                     json::object(), token);
   EXPECT_EQ(r.body["data"]["count"], 1) << r.raw;
+  EXPECT_EQ(r.body["data"]["errors"],
+            json({"Row 7: Phone \"4.41556E+11\" lost its digits to exponent form; format the column as text and type it again"}));
+  EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Lost%20Digits", token).body["data"].size(), 0u);
   EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Hana", token).body["data"].size(), 1u);
   EXPECT_EQ(srv.get("/api/v1/admin/customers?search=Ines", token).body["data"].size(), 1u);
 
@@ -320,6 +324,57 @@ TEST(Sheets, CustomersSyncByTheirOwnRules) {
             403);
 }
 
+// A tab saved by a spreadsheet of decimal commas (semicolons between the cells), with grouped prices, a
+// barcode in exponent form, a barcode no label can draw and a price that is no number.
+TEST(Sheets, ProductsSyncReadsTheSheetsDecimalsAndNamesWhatItCannotRead) {
+  TestServer srv;
+  const std::string token = srv.login(kOwner);
+  link(srv, token);
+  const auto dir = srv.dir / "sheets" / kOwner / "Preisliste";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "Artikel.csv", std::ios::binary);
+    out << "\xEF\xBB\xBFName;SKU;Barcode;Category;Price;MinSellingPrice;Cost;Stock\r\n"
+        << "Kaffee;DE-1;4006381333931;;3,50;2,25;1,20;1234,5\r\n"
+        << "Tee;DE-2;;;1.234,50;;0,99;2\r\n"
+        << "Kakao;DE-3;4.00638E+12;;2;;;1\r\n"
+        << "Caf\xC3\xA9;DE-4;CAF\xC3\x89-01;;2;;;1\r\n"
+        << "Milch;DE-5;;;abc;;;1\r\n";
+  }
+  const std::string sheet = spreadsheetId(srv, token, "Preisliste");
+  Resp saved = srv.post("/api/v1/admin/google-sheets/connections",
+                        {{"module", "products"}, {"spreadsheetId", sheet}, {"spreadsheetName", "Preisliste"},
+                         {"sheetName", "Artikel"}, {"columnMapping", productsMapping()}},
+                        token);
+  ASSERT_EQ(saved.status, 201) << saved.raw;
+  EXPECT_EQ(saved.body["data"]["imported"], 2) << saved.raw;
+  EXPECT_EQ(saved.body["data"]["errors"],
+            json({"Row 4: Barcode \"4.00638E+12\" lost its digits to exponent form; format the column as text and type it again",
+                  "Row 5: Barcode \"CAF\xC3\x89-01\" holds \"\xC3\x89\", which a barcode cannot carry; use letters without "
+                  "accents, digits and the signs of a keyboard",
+                  "Row 6: Price \"abc\" is not a number"}));
+  json kaffee = product(srv, token, "DE-1");
+  EXPECT_DOUBLE_EQ(kaffee["price"].get<double>(), 3.5);
+  EXPECT_DOUBLE_EQ(kaffee["minSellingPrice"].get<double>(), 2.25);
+  EXPECT_DOUBLE_EQ(kaffee["cost"].get<double>(), 1.2);
+  EXPECT_DOUBLE_EQ(kaffee["stock"].get<double>(), 1234.5);
+  EXPECT_EQ(kaffee["barcode"], "4006381333931");
+  EXPECT_DOUBLE_EQ(product(srv, token, "DE-2")["price"].get<double>(), 1234.5);
+  for (const char* refused : {"DE-3", "DE-4", "DE-5"}) EXPECT_TRUE(product(srv, token, refused).is_null()) << refused;
+
+  // The mended row comes in at the next sync; the others are still named.
+  {
+    std::ofstream out(dir / "Artikel.csv", std::ios::binary | std::ios::app);
+    out << "Milch;DE-5;;;1,10;;;1\r\n";
+  }
+  Resp again = srv.post("/api/v1/admin/google-sheets/connections/" + saved.body["data"]["id"].get<std::string>() + "/sync",
+                        json::object(), token);
+  ASSERT_EQ(again.status, 200) << again.raw;
+  EXPECT_EQ(again.body["data"]["count"], 1);
+  EXPECT_EQ(again.body["data"]["errors"].size(), 3u);
+  EXPECT_DOUBLE_EQ(product(srv, token, "DE-5")["price"].get<double>(), 1.1);
+}
+
 TEST(Sheets, CsvCellsKeepQuotedCommasQuotesAndLineBreaks) {
   struct Case {
     std::string text;
@@ -331,6 +386,7 @@ TEST(Sheets, CsvCellsKeepQuotedCommasQuotesAndLineBreaks) {
       {"\"say \"\"hi\"\"\",x", {{"say \"hi\"", "x"}}},
       {"\"two\nlines\",y\n\n\nz,\n", {{"two\nlines", "y"}, {"z", ""}}},
       {"\xEF\xBB\xBFName\n", {{"Name"}}},
+      {"Name;Price\r\n\"Tea; green\";1,5\r\n", {{"Name", "Price"}, {"Tea; green", "1,5"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(imports::parseCsv(c.text), c.rows) << c.text;
   std::vector<std::string> cells = {"plain", "a, b", "q\"uote", "line\nbreak"};

@@ -341,6 +341,45 @@ TEST(SnookerSessions, DeleteFreesTheTableAndTheFloorSearchesProducts) {
   EXPECT_NE(products.raw.find("Cola Can"), std::string::npos);
 }
 
+// A game with money or stock on it cannot vanish: a running one gives its products back to the shelf, one
+// with a side still to pay is refused with what is owed, a paid one goes and its products stay sold.
+TEST(SnookerSessions, DeletingNeverDropsABillOrTheStockOnIt) {
+  TestServer srv;
+  Club club(srv);
+  const std::string base = kApi + "/admin/snooker/sessions/";
+  const std::string running = club.started(club.perGame);
+  ASSERT_EQ(club.add(running, club.cola, 2, "player1").status, 201);
+  ASSERT_EQ(club.add(running, club.water, 1, "player2").status, 201);
+  ASSERT_EQ(club.stock(club.cola), 18);
+  ASSERT_EQ(srv.del(base + running, club.floor).status, 200);
+  EXPECT_EQ(club.stock(club.cola), 20);
+  EXPECT_EQ(club.stock(club.water), 20);
+  EXPECT_EQ(club.tableStatus(), "Available");
+
+  // Player 1 loses: the fee 500 and a cola 150 + 15 tax; player 2 a water of 110 with its tax inside.
+  const std::string billed = club.started(club.perGame);
+  ASSERT_EQ(club.add(billed, club.cola, 1, "player1").status, 201);
+  ASSERT_EQ(club.add(billed, club.water, 1, "player2").status, 201);
+  ASSERT_EQ(club.close(billed, "player2").status, 200);
+  Resp refused = srv.del(base + billed, club.floor);
+  EXPECT_EQ(refused.status, 409) << refused.raw;
+  EXPECT_EQ(refused.body.value("message", ""),
+            "This session has an unpaid bill of Rs. 775.00: collect the payment before deleting it");
+  ASSERT_EQ(club.pay(billed, "player2").status, 200);
+  refused = srv.del(base + billed, club.floor);
+  EXPECT_EQ(refused.status, 409) << refused.raw;
+  EXPECT_EQ(refused.body.value("message", ""),
+            "This session has an unpaid bill of Rs. 665.00: collect the payment before deleting it");
+  EXPECT_EQ(club.session(billed)["status"], "Completed");
+  EXPECT_EQ(club.stock(club.cola), 19);
+
+  ASSERT_EQ(club.pay(billed, "player1").status, 200);
+  ASSERT_EQ(srv.del(base + billed, club.floor).status, 200);
+  EXPECT_EQ(srv.get(base + billed, club.floor).status, 404);
+  EXPECT_EQ(club.stock(club.cola), 19);  // sold, not given back
+  EXPECT_EQ(club.stock(club.water), 19);
+}
+
 TEST(SnookerSessions, DemoClubIsSeeded) {
   TestServer srv;
   const std::string floor = srv.login(kFloor);

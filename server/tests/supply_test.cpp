@@ -360,6 +360,15 @@ TEST(Supply, TheDemoFactorySuppliesGreenCrossWithOrdersInEveryStatusAndANewFacto
   json factories = pharmacy.data("/admin/pharmacy/factories");
   ASSERT_EQ(factories.size(), 1u);
   EXPECT_EQ(factories[0]["factory"]["name"], "Northwind Factory");
+  // The Saudi factory prices in riyals, and so does every order of it, on either side; the pharmacy's
+  // own currency is the rupee.
+  EXPECT_EQ(factories[0]["factory"]["currency"], "SAR");
+  EXPECT_EQ(pharmacy.data("/admin/settings")["currency"], "PKR");
+  for (const auto& side : {&factory, &pharmacy}) {
+    json orders = side->data(side == &factory ? "/admin/factory/orders" : "/admin/pharmacy/orders");
+    ASSERT_FALSE(orders.empty());
+    for (const auto& o : orders) EXPECT_EQ(o["currency"], "SAR") << o.dump();
+  }
   json waiting = pharmacy.data("/admin/connections/pending");
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_EQ(waiting[0]["partner"]["role"], "factory");

@@ -160,6 +160,7 @@ public:
     s.threads = 8;
     s.quiet = true;
     s.seedPastSales = false;  // tests start from a business with no order history
+    s.timers = false;         // a test that moves the clock runs the timer's work itself, or asks for it
     if (setup) setup(s);
     app = std::make_unique<App>(s, clock);
     const size_t hooks = app->registry().seedHooks().size();

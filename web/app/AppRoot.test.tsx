@@ -49,7 +49,9 @@ describe('start-up', () => {
     localStorage.setItem('pos_user', JSON.stringify({ id: 1, role: 'admin', permissionCodes: [] }))
     localStorage.setItem('pos_access_token', 'tok')
     const store = await boot()
-    expect(window.location.pathname).toBe('/admin')
+    // The portals' routes join the router with the route table, which loads on the way.
+    await waitFor(() => expect(window.location.pathname).toBe('/admin'), loaded)
+    expect(screen.queryByRole('button', { name: 'Sign In' })).toBeNull()
     // The portal's page waits for the areas' slices, which the sign-in page goes without.
     await waitFor(() => expect(store.getState().admin).toHaveProperty('dashboard'), loaded)
   })

@@ -1,4 +1,5 @@
-// Start-up: the Firebase layer, then the store and the route table of the app mounted under the theme.
+// Start-up: the Firebase layer, then the store and the router (public pages first) under the theme; the
+// areas' route table follows while the browser is idle.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { Provider } from 'react-redux'
@@ -6,8 +7,9 @@ import '@core/index.css'
 import { startFirebase } from '@core/firebase/firebase'
 import { ThemeProvider } from '@core/theme'
 import { AppRoot } from '@core/AppRoot'
-import { appRouter } from '@app/router'
+import { appRouter, preloadRouteTable } from '@app/router'
 import { appStore } from '@app/appStore'
+import '@app/slots'
 
 startFirebase()
 
@@ -20,3 +22,5 @@ createRoot(document.getElementById('root')!).render(
     </Provider>
   </StrictMode>,
 )
+
+preloadRouteTable()

@@ -2,8 +2,7 @@
 // list, with the guard it needs (permission: any of the codes; module: the business must hold it; roles: a
 // nested role guard). Paths with no entry show the not-found page, and the menu does not offer them.
 import { lazy, type ComponentType } from 'react'
-import { buildAppRoutes, type AppPages } from '@core/routing/routeTable'
-import { fillLayoutSlots } from '@core/routing/slots'
+import { areaRoutes, buildAppRoutes, type AppPages } from '@core/routing/routeTable'
 import { joinFeatureSlices } from '@app/appStore'
 import { ECOMMERCE_CODES, SOCIAL_CODES } from '@core/shell/navigationCatalogue'
 
@@ -263,11 +262,7 @@ export const appPages: AppPages = {
   },
 }
 
-// The support chat's widgets and the menu's unread count, each loaded when first drawn.
-fillLayoutSlots({
-  publicWidget: lazy(() => import('@features/support/chat/GuestChatWidget')),
-  shellWidget: page(() => import('@features/support/chat/SupportChatWidget')),
-  chatSupportBadge: lazy(() => import('@features/support/chat/ChatSupportBadge')),
-})
 
+/** The whole table (tests render it); the running app starts with the public pages and patches in appAreaRoutes. */
 export const appRoutes = buildAppRoutes(appPages)
+export const appAreaRoutes = areaRoutes(appPages)

@@ -9,6 +9,7 @@ export const STORAGE_KEYS = {
   theme: 'app-theme',
   currency: 'biz_currency',
   feedbackDismissedUntil: 'tolvaro_feedback_dismissed_until',
+  announcementDismissed: 'tolvaro_announcement_dismissed',
 } as const
 
 function storage(): Storage | null {

@@ -44,7 +44,7 @@ test('a walk-in on Console 1: a snack, a custom item, the end, one sale for a do
   await page.getByRole('button', { name: 'Start Session' }).click()
   const start = page.getByRole('dialog', { name: 'Start Session' })
   assert.equal(await start.getByLabel('Station').locator('option:checked').textContent(), 'Console 1 (#1)')
-  assert.equal(await start.getByLabel('Session Type (billing rate)').locator('option:checked').textContent(), 'Standard Play — Rs. 400/hr')
+  assert.equal(await start.getByLabel('Session Type (billing rate)').locator('option:checked').textContent(), 'Standard Play — $400/hr')
   await start.getByLabel('Customer (optional)').fill(walkIn)
   await page.screenshot({ path: `${shotsDir}/arcade-start.png` })
   await start.getByRole('button', { name: 'Start Session' }).click()
@@ -70,11 +70,11 @@ test('a walk-in on Console 1: a snack, a custom item, the end, one sale for a do
 
   await manage.getByRole('button', { name: 'End Session' }).click()
   await page.getByText('Session closed — ready for checkout').waitFor()
-  const collect = manage.getByRole('button', { name: /^Collect Rs\. / })
+  const collect = manage.getByRole('button', { name: /^Collect \$/ })
   await collect.waitFor()
   const ended = (await pageApi(page, 'GET', '/admin/arcade/sessions?status=Completed')).body.data.find((s) => s.customerName === walkIn)
   assert.equal(ended.items.length, 2)
-  assert.equal(await collect.textContent(), `Collect Rs. ${Number(ended.totalAmount).toLocaleString('en-US', { minimumFractionDigits: 2 })}`)
+  assert.equal(await collect.textContent(), `Collect $${Number(ended.totalAmount).toLocaleString('en-US', { minimumFractionDigits: 2 })}`)
   await manage.getByLabel('Payment Method').selectOption('Card')
   await page.screenshot({ path: `${shotsDir}/arcade-collect.png` })
 

@@ -141,7 +141,9 @@ test('the owner tests the seeded device, maps its third user, syncs and finds th
 })
 
 test('an employee applies for leave, beyond a quota is refused, and the approved day reads Paid Leave', async () => {
-  const today = zoneDate(0).text
+  // Sunday, the demo's weekly day off, takes no leave: the leave is for the next working day.
+  const leaveDay = [0, 1, 2].map((n) => zoneDate(n)).find((d) => d.weekday !== 0)
+  const asked = Array.from({ length: 11 }, (_, i) => zoneDate(40 + i)).filter((d) => d.weekday !== 0).length
   const employee = await newPage()
   await signIn(employee, demo.manager)
   await employee.goto(baseUrl + '/staff/leave')
@@ -154,16 +156,16 @@ test('an employee applies for leave, beyond a quota is refused, and the approved
   await apply.getByText('0/8 days used · 8 remaining').waitFor()
   await apply.getByLabel('Start Date *').fill(zoneDate(40).text)
   await apply.getByLabel('End Date *').fill(zoneDate(50).text)
-  await apply.getByText('11 day(s) requested').waitFor()
+  await apply.getByText(`${asked} day(s) requested`).waitFor()
   await apply.getByRole('button', { name: 'Submit Request' }).click()
-  await employee.getByText(/^Not enough "Sick Leave" leave: 8 of 8 days left in \d{4}, 11 requested$/).waitFor()
+  await employee.getByText(new RegExp(`^Not enough "Sick Leave" leave: 8 of 8 days left in \\d{4}, ${asked} requested$`)).waitFor()
   await apply.getByRole('button', { name: 'Cancel' }).click()
 
   await employee.getByRole('button', { name: 'Apply for Leave' }).click()
   apply = employee.getByRole('dialog', { name: 'Apply for Leave' })
   await pick(apply, employee, 'Leave Type *', /^Annual Leave/)
-  await apply.getByLabel('Start Date *').fill(today)
-  await apply.getByLabel('End Date *').fill(today)
+  await apply.getByLabel('Start Date *').fill(leaveDay.text)
+  await apply.getByLabel('End Date *').fill(leaveDay.text)
   await apply.getByLabel('Reason').fill('Moving house')
   await apply.getByRole('button', { name: 'Submit Request' }).click()
   await employee.getByText('Leave request submitted').waitFor()
@@ -183,6 +185,7 @@ test('an employee applies for leave, beyond a quota is refused, and the approved
   await rowOf(owner, 'Morgan Manager', 'Annual Leave', 'Approved', 'Enjoy the new place').waitFor()
 
   await owner.goto(baseUrl + '/admin/attendance')
+  await showRange(owner, leaveDay.text, leaveDay.text)
   await rowOf(owner, 'Morgan Manager').getByText('Paid Leave').waitFor()
 
   await employee.reload()

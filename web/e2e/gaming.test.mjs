@@ -71,6 +71,12 @@ test('a ticket for a customer and a rate added inline prints its card and counts
   assert.equal(await dialog.getByLabel('Amount *').inputValue(), '350')
   await dialog.getByText('Session will run for 45m from the moment the ticket is created.').waitFor()
 
+  // A negative amount is refused with the server's reason below the toast's own text.
+  await dialog.getByLabel('Amount *').fill('-50')
+  await dialog.getByRole('button', { name: 'Create Ticket' }).click()
+  await page.locator('[data-sonner-toast]').filter({ hasText: 'Failed to create ticket' }).getByText('Amount must not be negative').waitFor()
+  await dialog.getByLabel('Amount *').fill('350')
+
   const popupOpened = page.waitForEvent('popup')
   await dialog.getByRole('button', { name: 'Create Ticket' }).click()
   const toastText = await page.getByText(/^Ticket GT-\d{5} created$/).textContent()

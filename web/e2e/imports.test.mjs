@@ -2,9 +2,10 @@
 // linked account connected, mapped and synced; the cashier gets neither.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdtempSync } from 'node:fs'
+import { mkdtempSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import * as XLSX from 'xlsx/xlsx.mjs'
 import { launch, newPage, baseUrl, shotsDir, demo, signIn, pageApi } from './lib.mjs'
 
 let browser
@@ -86,6 +87,71 @@ test('the owner imports the template and undoes it, then connects and syncs a sh
   await searchProducts(page, 'Voltix Braided')
   await rowOf(page, 'Voltix Braided USB-C Cable 3m').waitFor()
   await page.screenshot({ path: `${shotsDir}/imports-synced.png` })
+})
+
+// A workbook as a spreadsheet program saves it: prices formatted "#,##0.00", a barcode typed as a number,
+// emoji written as character references in the shared strings; and a CSV of semicolons and decimal commas.
+function writtenFiles() {
+  const dir = mkdtempSync(join(tmpdir(), 'products-files-e2e-'))
+  const stamp = Date.now()
+  const sheet = XLSX.utils.aoa_to_sheet([
+    ['Name', 'SKU', 'Barcode', 'Price', 'Stock'],
+    [`Emoji ☕ mug 😀 ${stamp}`, `EMO-${stamp}`, 4006381000000 + (stamp % 1000000), 1234.5, 3],
+    [`Flag 🇵🇰 ${stamp}`, `FLG-${stamp}`, '', 2500, 1],
+    [`Broken price ${stamp}`, `BRK-${stamp}`, '', 'abc', 1],
+  ])
+  sheet.D2.z = '#,##0.00'
+  sheet.D3.z = '#,##0.00'
+  const book = XLSX.utils.book_new()
+  XLSX.utils.book_append_sheet(book, sheet, 'Sheet1')
+  const zip = XLSX.CFB.read(new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx', bookSST: true })), { type: 'array' })
+  const at = zip.FullPaths.findIndex((path) => path.endsWith('/xl/sharedStrings.xml'))
+  const xml = new TextDecoder().decode(zip.FileIndex[at].content)
+  zip.FileIndex[at].content = new TextEncoder().encode(Array.from(xml, (ch) => (ch.codePointAt(0) > 0xffff ? `&#${ch.codePointAt(0)};` : ch)).join(''))
+  const xlsx = join(dir, 'catalogue.xlsx')
+  writeFileSync(xlsx, XLSX.CFB.write(zip, { fileType: 'zip', type: 'buffer' }))
+  const csv = join(dir, 'preise.csv')
+  const german = XLSX.utils.aoa_to_sheet([
+    ['Name', 'SKU', 'Price', 'Cost'],
+    [`Kaffee ${stamp}`, `KAF-${stamp}`, '3,50', '1,20'],
+  ])
+  writeFileSync(csv, '\ufeff' + XLSX.utils.sheet_to_csv(german, { FS: ';', RS: '\r\n' }))
+  return { stamp, xlsx, csv }
+}
+
+test('files saved by spreadsheet programs import the values they hold', async () => {
+  const page = await newPage(browser)
+  await signIn(page, demo.owner)
+  await page.goto(baseUrl + '/admin/products')
+  await page.getByRole('heading', { name: 'Products' }).waitFor()
+  const { stamp, xlsx, csv } = writtenFiles()
+  const dialog = page.getByRole('dialog', { name: 'Import Products' })
+  const importFile = async (file, result) => {
+    await page.getByRole('button', { name: 'Import', exact: true }).click()
+    await dialog.waitFor()
+    await dialog.getByTestId('product-import-file').setInputFiles(file)
+    await dialog.getByRole('button', { name: 'Import Products' }).click()
+    await dialog.getByText(result).waitFor()
+  }
+  await importFile(xlsx, '2 products imported successfully')
+  await dialog.getByText('• Row 4: Price "abc" is not a number').waitFor()
+  await page.screenshot({ path: `${shotsDir}/imports-real-files.png` })
+  await dialog.getByRole('button', { name: 'Close' }).first().click()
+  await importFile(csv, '1 product imported successfully')
+  await dialog.getByRole('button', { name: 'Close' }).first().click()
+
+  const stored = async (sku) => (await pageApi(page, 'GET', `/admin/products?limit=5&search=${sku}`)).body.data[0]
+  const mug = await stored(`EMO-${stamp}`)
+  assert.equal(mug.name, `Emoji ☕ mug 😀 ${stamp}`)
+  assert.equal(Number(mug.price), 1234.5)
+  assert.equal(mug.barcode, String(4006381000000 + (stamp % 1000000)))
+  const flag = await stored(`FLG-${stamp}`)
+  assert.equal(flag.name, `Flag 🇵🇰 ${stamp}`)
+  assert.equal(Number(flag.price), 2500)
+  assert.equal(await stored(`BRK-${stamp}`), undefined)
+  const coffee = await stored(`KAF-${stamp}`)
+  assert.equal(Number(coffee.price), 3.5)
+  assert.equal(Number(coffee.cost), 1.2)
 })
 
 test('the cashier gets no import and the server refuses one', async () => {

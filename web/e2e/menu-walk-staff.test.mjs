@@ -1,4 +1,5 @@
-// The demos' employees, the doctor and the affiliate walk their menus.
+// The demos' employees (the wholesalers' riders among them), the doctor, the affiliate and a project's
+// client walk their menus.
 import { demo } from './lib.mjs'
 import { walkMenus } from './menu-walk.mjs'
 
@@ -15,4 +16,7 @@ walkMenus([
   'reception@demo.tolvaro.test',
   'doctor@demo.tolvaro.test',
   'affiliate@demo.tolvaro.test',
+  'rider@demo.tolvaro.test',
+  'courier@demo.tolvaro.test',
+  'client@demo.tolvaro.test',
 ])

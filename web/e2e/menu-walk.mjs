@@ -1,5 +1,6 @@
 // A demo account walks its whole menu: each entry opens a page inside the shell, never the module
-// refusal, the access refusal or the not-found page.
+// refusal, the access refusal or the not-found page, and no request of the page is refused (403): the
+// menu offers only what the business may use.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { launch, newPage, signIn, pathOf, scaled } from './lib.mjs'
@@ -34,12 +35,23 @@ export function walkMenus(accounts) {
   for (const email of accounts) {
     test(`${email}: every menu entry opens its page inside the shell`, async () => {
       const page = await newPage(browser)
+      // Owners of some weeks are asked for a rating once; they put it off.
+      const rating = page.getByRole('dialog', { name: "How's Tolvaro working for you?" })
+      await page.addLocatorHandler(rating, () => rating.getByRole('button', { name: 'Maybe later' }).click())
       await signIn(page, email)
       await menu(page).locator('a[href]').first().waitFor()
       const paths = await menuPaths(page)
       assert.ok(paths.length > 0, 'the menu offers something')
       const refused = []
+      // The server's refusals, each under the entry whose page asked.
+      const forbidden = []
+      let walking = '(sign-in)'
+      page.on('response', (response) => {
+        if (response.status() === 403 && new URL(response.url()).pathname.startsWith('/api/'))
+          forbidden.push(`${walking}: ${response.request().method()} ${new URL(response.url()).pathname}`)
+      })
       for (const path of paths) {
+        walking = path
         await expandGroups(page)
         await menu(page).locator(`a[href="${path}"]`).first().click()
         // The new location is drawn: its entry is the current one, it sent the user on, or the shell is gone.
@@ -59,7 +71,10 @@ export function walkMenus(accounts) {
           .isVisible()
         if (!inShell || refusal) refused.push(`${path} -> ${pathOf(page)}${inShell ? '' : ' (outside the shell)'}`)
       }
+      // The last page's requests are answered too.
+      await page.waitForTimeout(scaled(1_500))
       assert.deepEqual(refused, [], `${email} meets refusals`)
+      assert.deepEqual(forbidden, [], `${email}'s pages are refused by the server`)
       await page.context().close()
     })
   }

@@ -8,29 +8,6 @@ import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, demoPassword, s
 let browser
 before(async () => {
   browser = await launch()
-  // The demo business's module list lacks the barcode module, which hides barcodes and labels: the
-  // platform operator grants it as an extra module, as a real operator would.
-  const page = await newPage(browser)
-  const operator = await tokenOf(page, demo.operator)
-  const found = (await api(page, `/super-admin/businesses?search=${encodeURIComponent(demoBusiness)}`, { token: operator })).body.data
-  const business = found.find((b) => b.name === demoBusiness)
-  const extras = new Set([...(business.extraPermissionCodes ?? []), 'product_barcode'])
-  const granted = await api(page, `/super-admin/businesses/${business.id}/extra-permissions`, {
-    token: operator,
-    method: 'PATCH',
-    body: { permissionCodes: [...extras] },
-  })
-  assert.equal(granted.status, 200, JSON.stringify(granted.body))
-  // The grant tells every user of the business; later tests count the demo accounts' unread
-  // notifications, so each reads the news of this grant.
-  for (const email of [demo.owner, demo.manager, demo.cashier, demo.technician, demo.staff]) {
-    const token = await tokenOf(page, email)
-    const list = (await api(page, '/notifications?limit=100', { token })).body.data.data
-    for (const n of list.filter((n) => n.notificationType === 'permission_update' && !n.isRead)) {
-      assert.equal((await api(page, `/notifications/${n.id}/read`, { token, method: 'PATCH' })).status, 200)
-    }
-  }
-  await page.context().close()
 })
 after(async () => {
   await browser?.close()

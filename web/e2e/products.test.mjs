@@ -74,7 +74,7 @@ test('an owner filters, edits a price in place and keeps a column layout across 
   assert.equal(stored.price, 123.45)
 
   // Hide Supplier and drag Stock to the top, then save.
-  assert.deepEqual(await headers(page), ['ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Stock', 'Supplier', 'Status'])
+  assert.deepEqual(await headers(page), ['ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Stock', 'Supplier', 'Status', 'Actions'])
   await page.getByRole('button', { name: 'Manage columns' }).click()
   await page.getByRole('checkbox', { name: 'Supplier' }).click()
   // Stock dragged over the ID row: the list reorders as the drag enters it, so Stock then lies under the
@@ -88,7 +88,8 @@ test('an owner filters, edits a price in place and keeps a column layout across 
   await stock.dispatchEvent('dragend', { dataTransfer: transfer })
   await page.screenshot({ path: `${shotsDir}/products-columns.png` })
   await page.getByRole('button', { name: 'Save' }).click()
-  const expected = ['Stock', 'ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Status']
+  // The actions column, named for screen readers, stays last.
+  const expected = ['Stock', 'ID', 'Product', 'SKU', 'Category', 'Price', 'Cost', 'Status', 'Actions']
   assert.deepEqual(await headers(page), expected)
 
   await page.reload()

@@ -90,10 +90,11 @@ test('the agent generates, pays an overdue invoice in full and prints it', async
   const refused = page.waitForResponse((r) => r.url().endsWith('/mark-paid'))
   await dialog.getByRole('button', { name: 'Mark Paid' }).click()
   assert.equal((await refused).status(), 422)
-  await page.getByText(/^The full amount of [\d,]+\.\d\d USD is due$/).waitFor()
+  const refusal = await page.getByText(/^The full amount of [\d,]+\.\d\d USD is due$/).innerText()
   await page.screenshot({ path: `${shotsDir}/rent-invoices-refused.png` })
 
-  await dialog.getByLabel('Paid Amount').fill('5000')
+  const due = refusal.match(/([\d,]+\.\d\d)/)[1].replaceAll(',', '')
+  await dialog.getByLabel('Paid Amount').fill(due)
   await dialog.getByLabel('Payment Method').fill('Bank Transfer')
   const paid = page.waitForResponse((r) => r.url().endsWith('/mark-paid'))
   await dialog.getByRole('button', { name: 'Mark Paid' }).click()
@@ -120,6 +121,9 @@ test('the agent generates, pays an overdue invoice in full and prints it', async
   const details = await popup.locator('.doc-grid').innerText()
   assert.ok(details.includes(tenant), details)
   assert.ok(details.includes(`(Bank Transfer)`), details)
+  // A paid invoice names its amount as paid, not as due.
+  const printedText = await popup.locator('body').textContent()
+  assert.ok(printedText.includes('Amount Paid') && !printedText.includes('Amount Due'), printedText)
   await popup.screenshot({ path: `${shotsDir}/rent-invoices-printed.png`, fullPage: true })
   await popup.close()
   await page.close()

@@ -49,7 +49,7 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await page.getByRole('button', { name: 'Start Session' }).click()
   const start = page.getByRole('dialog', { name: 'Start New Session' })
   assert.equal(await start.getByLabel('Table *').locator('option:checked').textContent(), 'Table 1 (#1)')
-  assert.equal(await start.getByLabel('Game Type *').locator('option:checked').textContent(), 'Single Frame — Rs. 500')
+  assert.equal(await start.getByLabel('Game Type *').locator('option:checked').textContent(), 'Single Frame — $500')
   await pickPlayer(start, 'Player 1', 'Ali Raza')
   await pickPlayer(start, 'Player 2', 'Bilal Khan')
   await page.screenshot({ path: `${shotsDir}/snooker-start.png` })
@@ -85,8 +85,8 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await manage.getByRole('button', { name: 'Close Session & Pick Winner' }).click()
   const pick = page.getByRole('dialog', { name: 'Close Session — Pick Winner' })
   await pick.getByRole('radio', { name: /Bilal Khan/ }).click()
-  await pick.getByText('Loser · Rs. 632.00').waitFor() // fee 500 + cola 120 + 10 % tax
-  await pick.getByText('Winner · Rs. 88.00').waitFor() // water 80 + 10 % tax
+  await pick.getByText('Loser · $632.00').waitFor() // fee 500 + cola 120 + 10 % tax
+  await pick.getByText('Winner · $88.00').waitFor() // water 80 + 10 % tax
   await page.screenshot({ path: `${shotsDir}/snooker-winner.png` })
   await pick.getByRole('button', { name: 'Close & Finalize Bills' }).click()
   await page.getByText('Session closed').waitFor()
@@ -96,8 +96,8 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await row.getByText('Both pending').waitFor()
   await row.getByRole('button', { name: 'View Table 1' }).click()
   manage = page.getByRole('dialog', { name: 'Table 1 — Ali Raza vs Bilal Khan' })
-  await manage.getByText('Loser · game fee + products · Rs. 632.00').waitFor()
-  await manage.getByText('Winner · products only · Rs. 88.00').waitFor()
+  await manage.getByText('Loser · game fee + products · $632.00').waitFor()
+  await manage.getByText('Winner · products only · $88.00').waitFor()
   await manage.getByRole('button', { name: 'Collect' }).first().click()
   let bill = page.getByRole('dialog', { name: 'Ali Raza — Bill' })
   await bill.getByText('Loser — pays game fee + own products').waitFor()
@@ -115,7 +115,7 @@ test('a game on Table 1: drinks, a reload, the server clock, the winner and both
   await page.getByText('Bilal Khan payment collected').waitFor()
   await manage.waitFor({ state: 'hidden' }) // the other side had paid: the manage dialog closes too
 
-  await rowOf(page, 'Table 1', 'Ali Raza', 'Paid', 'Rs. 720.00').waitFor()
+  await rowOf(page, 'Table 1', 'Ali Raza', 'Paid', '$720.00').waitFor()
   const tables = (await pageApi(page, 'GET', '/admin/snooker/tables')).body.data
   assert.equal(tables.find((t) => t.name === 'Table 1').status, 'Available')
   await page.goto(baseUrl + '/admin/snooker/tables')

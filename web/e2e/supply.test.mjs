@@ -34,7 +34,8 @@ test('Green Cross orders from Northwind, whose owner approves and dispatches', a
   await card.getByRole('button', { name: 'Add' }).click()
   await card.getByRole('button', { name: 'More Omeprazole Capsules' }).click()
   await card.getByLabel('Quantity of Omeprazole Capsules').fill('12')
-  await shop.getByRole('button', { name: '1 items · $57.00' }).click()
+  // Northwind, in Saudi Arabia, prices in riyals; the order is in them too.
+  await shop.getByRole('button', { name: '1 items · \ufdfc57.00' }).click()
   const dialog = shop.getByRole('dialog', { name: 'Place Order — Northwind Factory' })
   await dialog.getByLabel('Notes (optional)').fill('For the second branch')
   await dialog.getByRole('button', { name: 'Place Order' }).click()
@@ -66,5 +67,5 @@ test('Green Cross orders from Northwind, whose owner approves and dispatches', a
   const mine = shop.getByRole('listitem', { name: number })
   await mine.getByText('DISPATCHED', { exact: true }).waitFor()
   await mine.getByText(/Factory: Northwind Factory/).waitFor()
-  await mine.getByText('$57.00').first().waitFor()
+  await mine.getByText('\ufdfc57.00').first().waitFor()
 })

@@ -15,6 +15,9 @@ export interface DataTableColumn<T> {
   headerClassName?: string
 }
 
+/** The header of a column of row actions: named for screen readers, blank on screen. */
+export const actionsHeader = <span className="sr-only">Actions</span>
+
 export interface DataTableProps<T> {
   columns: DataTableColumn<T>[]
   data: T[]

@@ -157,10 +157,12 @@ export const removeSheetConnection = thunk('admin/googleSheets/remove', async (i
 export const syncSheetConnection = thunk(
   'admin/googleSheets/sync',
   async (id: string) => {
-    const data = await dataOf<{ count?: number }>(`/admin/google-sheets/connections/${encodeURIComponent(id)}/sync`, {
+    const data = await dataOf<{ count?: number; errors?: unknown }>(`/admin/google-sheets/connections/${encodeURIComponent(id)}/sync`, {
       method: 'POST',
     })
-    return { count: Number(data?.count ?? 0) || 0 }
+    // The rows the server left out for a cell it could not read, each named by its row.
+    const errors = Array.isArray(data?.errors) ? data.errors.map(String) : []
+    return { count: Number(data?.count ?? 0) || 0, errors }
   },
   'Sync failed',
 )

@@ -14,6 +14,9 @@ export interface SearchInputProps {
   onKeyDown?: (event: React.KeyboardEvent<HTMLInputElement>, text: string) => void
   /** Any change of this value empties the field. */
   clearTrigger?: unknown
+  /** The field's id; with skipTarget, the shell's skip link lands in it. */
+  id?: string
+  skipTarget?: boolean
 }
 
 export function SearchInput({
@@ -24,6 +27,8 @@ export function SearchInput({
   className,
   inputClassName,
   onKeyDown,
+  id,
+  skipTarget,
   clearTrigger,
 }: SearchInputProps) {
   const [value, setValue] = React.useState(defaultValue)
@@ -63,6 +68,9 @@ export function SearchInput({
         aria-hidden="true"
       />
       <Input
+        id={id}
+        data-skip-target={skipTarget ? '' : undefined}
+        aria-label={placeholder}
         type="text"
         autoComplete="off"
         value={value}

@@ -10,7 +10,7 @@ import googleSheetsReducer, { initialState, saveSheetConnection, syncedAgo, trus
 import { SheetConnectionControl, type SheetModuleConfig } from './sheet-connection'
 
 vi.setConfig({ testTimeout: 15000 })
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 
 const json = (status: number, body: unknown) =>
   new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } })
@@ -130,6 +130,21 @@ describe('SheetConnectionControl', () => {
     expect(await screen.findByText('Stock List')).toBeInTheDocument()
     expect(screen.getByText('Synced 1h ago')).toBeInTheDocument()
     expect(screen.getByRole('button', { name: 'Sync now' })).toBeInTheDocument()
+  })
+
+  it('names the rows a sync left out for a cell it could not read', async () => {
+    const connection = { id: 'c1', module: 'products', spreadsheetId: 's', spreadsheetName: 'Stock List', sheetName: '', columnMapping: {} }
+    fetchMock.mockImplementation(
+      serve({
+        'GET /admin/google-sheets/status': { connected: true, email: 'me@x.test' },
+        'GET /admin/google-sheets/module-connections/products': connection,
+        'POST /admin/google-sheets/connections/c1/sync': { count: 1, errors: ['Row 3: Price "abc" is not a number'] },
+      }),
+    )
+    renderControl()
+    await userEvent.click(await screen.findByRole('button', { name: 'Sync now' }))
+    await waitFor(() => expect(toast.success).toHaveBeenCalledWith('Sync complete'))
+    expect(toast.warning).toHaveBeenCalledWith('1 row was not imported', expect.objectContaining({ description: 'Row 3: Price "abc" is not a number' }))
   })
 
   it('toasts a refused consent and leaves the address without the query', async () => {

@@ -12,6 +12,7 @@ import { Button } from './button'
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from './dialog'
 import { Input } from './input'
 import { cn } from './utils'
+import { issuesText, leftOutText } from './spreadsheet-import'
 import {
   clearTabs,
   disconnectSheets,
@@ -215,8 +216,14 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
     void openWizard()
   }
 
+  // Rows a sync left out stay named until the sheet is mended.
+  const warnLeftOut = (errors: string[]) => {
+    if (errors.length > 0) toast.warning(leftOutText(errors.length), { description: issuesText(errors), duration: 15_000 })
+  }
+
   const syncProject = async (onChanged: () => void) => {
     let total = 0
+    const errors: string[] = []
     for (const c of connections) {
       const result = await dispatch(syncSheetConnection(c.id))
       if (!syncSheetConnection.fulfilled.match(result)) {
@@ -225,7 +232,9 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
         return
       }
       total += result.payload.count
+      errors.push(...result.payload.errors)
     }
+    warnLeftOut(errors)
     if (total > 0) toast.success(`Sync complete — ${plural(total, 'record')} synced`)
     else
       toast.warning('Sync ran but no new records were found. Check your sheet has data and the column mapping is correct.', {
@@ -242,6 +251,7 @@ export function SheetConnectionControl({ config, canManage }: { config: SheetMod
     const result = await dispatch(syncSheetConnection(connection.id))
     if (syncSheetConnection.fulfilled.match(result)) {
       toast.success('Sync complete')
+      warnLeftOut(result.payload.errors)
       void dispatch(fetchModuleConnection(module))
     } else {
       toast.error('Sync failed')

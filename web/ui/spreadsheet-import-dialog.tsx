@@ -37,8 +37,11 @@ export interface SpreadsheetImportDialogProps<R> {
   importingLabel?: string
   /** Shown above the buttons while importing (a progress bar). */
   progress?: React.ReactNode
-  /** Sends the rows; resolves true when they were imported (the dialog then clears itself). */
-  onImport: (rows: R[], fileName: string) => Promise<boolean>
+  /**
+   * Sends the rows; resolves true when they were imported (the dialog then clears itself). `lines` are the
+   * rows' sheet rows, when the reader knows them.
+   */
+  onImport: (rows: R[], fileName: string, lines?: number[]) => Promise<boolean>
 }
 
 interface Picked<R> extends ParsedSheet<R> {
@@ -77,7 +80,7 @@ export function SpreadsheetImportDialog<R>(props: SpreadsheetImportDialogProps<R
 
   const submit = async () => {
     if (!picked || rows.length === 0) return
-    if (await onImport(rows, picked.fileName)) clear()
+    if (await onImport(rows, picked.fileName, picked.lines)) clear()
   }
 
   return (

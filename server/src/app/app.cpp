@@ -6,6 +6,8 @@
 
 #include "accounts/accounts.hpp"
 #include "features/platform/activity.hpp"
+#include "features/reports/sales_data.hpp"
+#include "http/compress.hpp"
 #include "http/uploads.hpp"
 #include "http/web_routes.hpp"
 #include "seed/seed.hpp"
@@ -33,11 +35,42 @@ void setCors(httplib::Response& res) {
   }
 }
 
-void write(httplib::Response& res, const Reply& r) {
+// Writes the answer. httplib compresses a body set with set_content at its slowest Brotli setting for any
+// client that accepts br (even a 40-byte error), so bodies go out as a sized content provider, which it
+// sends as it stands.
+void write(const httplib::Request& req, httplib::Response& res, Reply r) {
   res.status = r.status;
   for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
-  if (r.stream) res.set_chunked_content_provider(r.contentType, r.stream);
-  else res.set_content(r.body, r.contentType.c_str());
+  if (r.stream) {
+    res.set_chunked_content_provider(r.contentType, r.stream);
+    return;
+  }
+  if (r.status == 304) return;
+  std::shared_ptr<const std::string> body = std::move(r.sharedBody);
+  if (!body) {
+    if (r.body.empty()) {
+      res.set_content(r.body, r.contentType);
+      return;
+    }
+    if (http::answerCoding(r.body.size(), r.contentType, req.remote_addr, "br, gzip")) {
+      res.set_header("Vary", "Accept-Encoding");
+    }
+    if (const char* coding =
+            http::answerCoding(r.body.size(), r.contentType, req.remote_addr, req.get_header_value("Accept-Encoding"))) {
+      body = std::make_shared<const std::string>(http::fastEncode(r.body, coding));
+      res.set_header("Content-Encoding", coding);
+    }
+    if (!body) body = std::make_shared<const std::string>(std::move(r.body));
+  }
+  if (body->empty()) {
+    res.set_content(std::string(), r.contentType);
+    return;
+  }
+  const size_t size = body->size();
+  res.set_content_provider(size, r.contentType,
+                           [body = std::move(body)](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, length);
+                           });
 }
 
 const char* statusText(int status) {
@@ -78,6 +111,7 @@ App::App(Settings settings, const Clock& clock)
   http::addUploadRoutes(router_);
   http::addRateRoutes(router_);
   registerFeatures(registry_);
+  if (!svc_.settings.webDir.empty()) web_ = std::make_unique<http::WebFiles>(svc_.settings.webDir);
 }
 
 App::~App() { stop(); }
@@ -99,6 +133,7 @@ std::optional<std::string> App::prepare() {
     auto db = svc_.db.acquire();
     int ran = store::migrate(*db, store::allMigrations());
     if (ran) svc_.log("database " + svc_.settings.dbPath + ": applied " + std::to_string(ran) + " migration(s)");
+    reports::keepZoneOffsets(*db);
     seed::seedReferenceData(*db, svc_);
     if (svc_.settings.seed == "demo") {
       if (auto err = seed::seedDemo(*db, svc_, registry_)) return err;
@@ -149,7 +184,7 @@ std::optional<std::string> App::bind() {
       res.set_header("Connection", "close");
       http::Listener::closeAfterAnswer();
     }
-    if (res.body.empty()) {
+    if (res.body.empty() && res.content_length_ == 0) {  // no body of handle()'s own (see write())
       res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
     }
     // handle() logs the failures it answers; this one was answered before it ran.
@@ -190,7 +225,9 @@ bool App::run() {
     if (stopAsked_) return true;
     runEntered_ = true;
   }
+  if (svc_.settings.timers) timer_.start();
   const bool ok = server_.listen_after_bind();
+  timer_.stop();
   std::lock_guard lock(phaseMutex_);
   runEnded_ = true;
   return ok;
@@ -339,9 +376,9 @@ void App::serve(const httplib::Request& req, httplib::Response& res, http::Route
                 std::optional<http::ReceivedFile> file) {
   const bool api = isApiPath(req.path);
   if (!match.route) {
-    if (routingMethod(req) == "GET" && !api && !svc_.settings.webDir.empty()) {
-      if (auto file = http::webFile(svc_.settings.webDir, req.path)) {
-        write(res, *file);
+    if (routingMethod(req) == "GET" && !api && web_) {
+      if (auto file = web_->answer(req)) {
+        write(req, res, std::move(*file));
         return;
       }
     }
@@ -360,7 +397,7 @@ void App::serve(const httplib::Request& req, httplib::Response& res, http::Route
                               router_.shapeOf(req.path));
       failureLogged = true;
     }
-    write(res, r);
+    write(req, res, std::move(r));
     return;
   }
 
@@ -411,7 +448,7 @@ void App::serve(const httplib::Request& req, httplib::Response& res, http::Route
   }
   // A HEAD answer is the GET answer's head: an event stream is not opened for it.
   if (req.method == "HEAD") out.stream = nullptr;
-  write(res, out);
+  write(req, res, std::move(out));
 }
 
 }  // namespace tolvaro

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "app/services.hpp"
+#include "app/timer.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
 #include "http/listener.hpp"
 #include "http/protective_headers.hpp"
+#include "http/web_routes.hpp"
 #include "resources/engine.hpp"
 
 namespace tolvaro {
@@ -27,6 +29,8 @@ public:
   // Feature routes are registered by the constructor; tests may add more before prepare().
   Registry& registry() { return registry_; }
   Services& services() { return svc_; }
+  // The minute timer; run() starts it when the settings ask for it, and it ends with run().
+  MinuteTimer& timer() { return timer_; }
 
   // Creates folders, applies migrations, seeds when asked. An error text on failure.
   std::optional<std::string> prepare();
@@ -56,6 +60,8 @@ private:
   http::Router router_;
   resources::Engine engine_;
   Registry registry_;
+  MinuteTimer timer_{svc_, engine_};
+  std::unique_ptr<http::WebFiles> web_;  // set when a web folder is served
   http::PagePolicy pagePolicy_;
   http::Listener server_;
   int port_ = 0;

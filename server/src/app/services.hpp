@@ -71,6 +71,7 @@ struct Settings {
   bool quiet = false;
   AttemptLimits limits;
   LogRetention logs;
+  bool timers = true;  // the minute timer: sheet syncs, nightly rent billing, viewing reminders (app/timer.hpp)
 };
 
 // What the error and activity logs keep in memory (features/platform/activity.cpp): the kinds of anonymous

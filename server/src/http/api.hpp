@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ struct Reply {
   // When set, the body is written by this instead, chunk by chunk while the connection stays open (an
   // event stream). It runs after the handler has returned, without the request's database connection.
   httplib::ContentProviderWithoutLength stream = {};
+  // When set, sent instead of body exactly as it stands (bytes already in the coding that the headers
+  // name, shared with a cache): never compressed again on the way out.
+  std::shared_ptr<const std::string> sharedBody = {};
 };
 
 // JSON text, invalid UTF-8 replaced rather than thrown.

@@ -1,8 +1,12 @@
 #include "resources/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <type_traits>
 #include <variant>
 
 #include "app/services.hpp"
@@ -87,6 +91,18 @@ void checkTexts(const std::string& field, const json& v, size_t max) {
   }
 }
 
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+}
+
+// The collection's name as an SQL literal. A bound name would make SQLite compile the statement again at
+// every run: the partial indexes on records (WHERE collection = 'tickets') are weighed against the value.
+// Names are the server's own constants, checked here.
+std::string collectionLiteral(const std::string& name) {
+  if (!plainName(name)) throw std::logic_error("collection names are lower-case letters, digits and underscores: " + name);
+  return "'" + name + "'";
+}
+
 const std::string kSelectDoc =
     "json_set(data, '$.id', id, '$.branchId', branch_id, '$.createdAt', created_at, '$.updatedAt', updated_at)";
 
@@ -118,6 +134,7 @@ void Engine::add(http::Router& router, Collection spec) {
   if (spec.name.empty() || spec.path.empty() || collection(spec.name)) {
     throw std::logic_error("collection needs a unique name and a path: " + spec.name);
   }
+  collectionLiteral(spec.name);
   for (const auto& f : spec.searchFields)
     if (!validFieldName(f)) throw std::logic_error("bad search field " + f);
   for (auto& f : spec.filters) {
@@ -162,8 +179,8 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
   const http::Paging paging = http::readPaging(ctx, c.defaultLimit, c.maxLimit);
   const int64_t limit = paging.limit;
 
-  std::string where = " FROM records WHERE collection = ? AND business_id = ?";
-  std::vector<BindValue> binds = {c.name, owner.businessId};
+  std::string where = " FROM records WHERE collection = " + collectionLiteral(c.name) + " AND business_id = ?";
+  std::vector<BindValue> binds = {owner.businessId};
   if (c.scope == Scope::Branch) {
     where += " AND branch_id = ?";
     binds.emplace_back(owner.branchId);
@@ -215,12 +232,16 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
     where += ")";
   }
 
-  int64_t total = 0;
-  {
-    auto s = ctx.db.prepare("SELECT COUNT(*)" + where);
-    bindAll(s, binds);
-    if (s.step()) total = s.i64(0);
+  const bool filtered = binds.size() > (c.scope == Scope::Branch ? 2u : 1u);
+  std::string bindKey;
+  for (const auto& b : binds) {
+    bindKey += '\x1f';
+    std::visit([&](const auto& v) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) bindKey += "s" + v;
+      else bindKey += "n" + std::to_string(v);
+    }, b);
   }
+  const int64_t total = countOf(ctx.db, c, owner, filtered, where, bindKey, [&](store::Stmt& s) { bindAll(s, binds); });
 
   std::string sortBy = ctx.query("sortBy");
   if (sortBy.empty() || (sortBy != "createdAt" &&
@@ -258,11 +279,76 @@ Reply Engine::list(Ctx& ctx, const Collection& c) {
   return Reply{200, std::move(body)};
 }
 
+int64_t Engine::countOf(store::Connection& db, const Collection& c, const Owner& owner, bool filtered,
+                        const std::string& where, const std::string& bindKey,
+                        const std::function<void(store::Stmt&)>& bind) {
+  int64_t all = 0;
+  int64_t changes = 0;
+  {
+    auto kept = c.scope == Scope::Branch
+                    ? db.query("SELECT COALESCE(SUM(n), 0), COALESCE(SUM(changes), 0) FROM record_counts "
+                               "WHERE collection = ? AND business_id = ? AND branch_id = ?",
+                               c.name, owner.businessId, owner.branchId)
+                    : db.query("SELECT COALESCE(SUM(n), 0), COALESCE(SUM(changes), 0) FROM record_counts "
+                               "WHERE collection = ? AND business_id = ?",
+                               c.name, owner.businessId);
+    if (kept.step()) {
+      all = kept.i64(0);
+      changes = kept.i64(1);
+    }
+  }
+  if (!filtered) return all;
+  // Inside an open transaction the changes seen may yet be rolled back: count without keeping.
+  const bool keep = !db.inTransaction();
+  const std::string key = where + bindKey;
+  auto count = [&] {
+    auto s = db.prepare("SELECT COUNT(*)" + where);
+    bind(s);
+    return s.step() ? s.i64(0) : int64_t(0);
+  };
+  if (!keep) return count();
+  // One request counts each version; the others asking for it meanwhile wait for its answer (a total of
+  // -1 marks a count under way), or count themselves should it take long.
+  static std::condition_variable_any counted;
+  std::unique_lock lock(countsMutex_);
+  for (int waits = 0;; ++waits) {
+    auto it = counts_.find(key);
+    if (it == counts_.end() || it->second.changes != changes) break;
+    if (it->second.total >= 0) return it->second.total;
+    if (waits == 20) break;
+    counted.wait_for(lock, std::chrono::milliseconds(25));
+  }
+  if (counts_.size() >= 4096) counts_.clear();
+  counts_[key] = {changes, -1};
+  lock.unlock();
+  int64_t total = 0;
+  try {
+    total = count();
+  } catch (...) {
+    lock.lock();
+    if (auto it = counts_.find(key); it != counts_.end() && it->second.total < 0) counts_.erase(it);
+    counted.notify_all();
+    throw;
+  }
+  lock.lock();
+  // A count of an older version never replaces a newer one.
+  if (auto it = counts_.find(key); it == counts_.end() || it->second.changes <= changes) counts_[key] = {changes, total};
+  counted.notify_all();
+  return total;
+}
+
 std::optional<json> Engine::find(store::Connection& db, const std::string& collection, const Owner& owner,
                                  const std::string& id) {
-  std::string sql = "SELECT " + kSelectDoc +
-                    " FROM records WHERE collection = ? AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)";
-  auto s = db.query(sql, collection, owner.businessId, id, owner.branchId, owner.branchId);
+  if (!plainName(collection)) {
+    auto s = db.query("SELECT " + kSelectDoc +
+                          " FROM records WHERE collection = ? AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)",
+                      collection, owner.businessId, id, owner.branchId, owner.branchId);
+    if (!s.step()) return std::nullopt;
+    return json::parse(s.text(0));
+  }
+  std::string sql = "SELECT " + kSelectDoc + " FROM records WHERE collection = " + collectionLiteral(collection) +
+                    " AND business_id = ? AND id = ? AND (? = '' OR branch_id = ?)";
+  auto s = db.query(sql, owner.businessId, id, owner.branchId, owner.branchId);
   if (!s.step()) return std::nullopt;
   return json::parse(s.text(0));
 }

@@ -37,9 +37,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "http/api.hpp"
@@ -135,8 +137,18 @@ private:
   http::Reply setStatus(http::Ctx& ctx, const Collection& c, const std::string& value);
 
   json prepareDoc(http::Ctx& ctx, const Collection& c, const json& body, bool requireAll) const;
+  // How many records match: the kept count when nothing filters them, else counted once per change of
+  // the collection's records in that business (or branch).
+  int64_t countOf(store::Connection& db, const Collection& c, const Owner& owner, bool filtered,
+                  const std::string& where, const std::string& bindKey, const std::function<void(store::Stmt&)>& bind);
   std::string nextNumber(store::Connection& db, const Collection& c, const Owner& owner);
   std::vector<std::unique_ptr<Collection>> collections_;
+  struct KeptCount {
+    int64_t changes;
+    int64_t total;
+  };
+  std::mutex countsMutex_;
+  std::unordered_map<std::string, KeptCount> counts_;  // by collection, owner and filter
 };
 
 // Record ids: 24 hex characters, time first.

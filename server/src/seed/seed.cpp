@@ -16,20 +16,31 @@ namespace {
 
 using Codes = std::vector<std::string>;
 
-const Codes kRetail = {
-    "pos_sales", "view_orders", "process_refunds", "manage_products", "view_products", "manage_categories",
-    "manage_suppliers", "manage_manufacturers", "manage_conditions", "manage_misc", "create_tickets",
-    "update_tickets", "manage_customers", "manage_staff", "manage_departments", "manage_attendance",
-    "manage_leave", "manage_claims", "manage_payroll", "manage_announcements", "manage_tasks", "manage_reviews",
-    "manage_internal_jobs", "manage_documents", "manage_trainings", "view_reports", "view_finance_reports",
-    "view_activity_logs", "system_settings", "manage_invoices", "manage_taxes", "manage_budgets",
-    "manage_supplier_bills", "manage_payment_accounts", "internal_chat", "internal_chat_groups",
-    "access_vendor_buyer", "manage_email_accounts", "manage_google_sheet_connections", "handle_deliveries"};
+// The people side of a business: staff, attendance (with fingerprint machines), leave, pay and its
+// deductions and commissions, and the team's own chat.
+const Codes kPeople = {"manage_staff",         "manage_departments",  "manage_attendance",     "manage_leave",
+                       "manage_claims",        "manage_payroll",      "manage_announcements",  "manage_tasks",
+                       "manage_reviews",       "manage_internal_jobs", "manage_documents",     "manage_trainings",
+                       "manage_transport",     "manage_commissions",  "manage_kpi_incentives", "device_attendance",
+                       "internal_chat"};
 
 Codes plus(Codes base, const Codes& more) {
   base.insert(base.end(), more.begin(), more.end());
   return base;
 }
+
+// A shop at the counter: sales, a barcoded stock with its suppliers, costs, taxes and alerts, repair
+// tickets, customers, its branches, reports and the wholesale marketplace as a buyer.
+const Codes kRetail = plus(
+    kPeople,
+    {"pos_sales", "view_orders", "process_refunds", "manage_products", "view_products", "manage_categories",
+     "manage_suppliers", "manage_manufacturers", "manage_conditions", "manage_misc", "product_barcode",
+     "product_supplier", "product_cost", "product_tax", "stock_alerts", "create_tickets", "update_tickets",
+     "manage_customers", "view_reports", "view_finance_reports", "access_advanced_analytics",
+     "access_multi_branch_view", "manage_businesses", "access_bulk_operations", "view_activity_logs",
+     "system_settings", "manage_invoices", "manage_taxes", "manage_budgets", "manage_supplier_bills",
+     "manage_payment_accounts", "internal_chat_groups", "access_vendor_buyer", "manage_email_accounts",
+     "manage_google_sheet_connections", "handle_deliveries"});
 
 struct TypeSeed {
   const char* name;
@@ -40,13 +51,12 @@ struct TypeSeed {
 };
 
 std::vector<TypeSeed> businessTypes() {
-  const Codes hr = {"manage_staff", "manage_departments", "manage_attendance", "manage_leave", "manage_claims",
-                    "manage_payroll", "manage_announcements", "manage_tasks", "manage_reviews",
-                    "manage_internal_jobs", "manage_documents", "manage_trainings", "internal_chat"};
+  const Codes& hr = kPeople;
   const Codes gaming = {"manage_gaming_sessions", "manage_gaming_stations", "manage_gaming_tickets"};
   return {
       {"Retail Store", "Shops selling goods at the counter", "", "Retail", kRetail},
-      {"Mobile Repair Shop", "Device sales and repair tickets", "", "Electronics", kRetail},
+      {"Mobile Repair Shop", "Device sales and repair tickets", "", "Electronics",
+       plus(kRetail, {"device_condition", "product_warranty"})},
       {"Restaurant", "Menu, tables and kitchen orders", "restaurant", "Food & Beverage",
        plus(kRetail, {"access_restaurant"})},
       {"Medical Clinic", "Patients, doctors and appointments", "medical", "Healthcare",
@@ -64,14 +74,15 @@ std::vector<TypeSeed> businessTypes() {
                       "manage_re_rent", "manage_re_maintenance", "manage_re_viewings"})},
       {"Lead Management", "Leads, e-mail and social outreach", "leads", "Services",
        plus(hr, {"manage_re_leads", "manage_email_accounts", "access_facebook", "access_instagram",
-                 "access_whatsapp"})},
+                 "access_whatsapp", "access_bulk_operations", "manage_google_sheet_connections"})},
       {"Wholesale Vendor", "Selling on the wholesale marketplace", "vendor", "Wholesale",
        plus(kRetail, {"access_vendor_seller"})},
       {"HR Services", "People, attendance and payroll", "hrms", "Services", hr},
       {"Finance & Projects", "Projects, clients and finance reports", "finance", "Services",
        plus(hr, {"manage_projects", "manage_kanban", "manage_project_sales", "manage_milestones",
                  "manage_clients", "client_invoice", "manage_marketplaces", "view_team_overview", "view_ar_aging",
-                 "view_tax_summary", "view_finance_reports", "manage_budgets"})},
+                 "view_tax_summary", "view_finance_reports", "manage_budgets", "access_bulk_operations",
+                 "manage_google_sheet_connections"})},
   };
 }
 

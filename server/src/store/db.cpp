@@ -77,6 +77,10 @@ Connection::Connection(const std::string& path) {
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
   // Reads of large scans map the file instead of copying each page through the small page cache.
   exec("PRAGMA mmap_size=268435456;");
+  // Room for the pages a large write changes (an import or its undo touches every index of the table):
+  // with the default 2 MB they spill to the log mid-transaction and are read back, and the cost per row
+  // grows with the size of the write. Reads come from the mapping, so the cache holds little else.
+  exec("PRAGMA cache_size=-65536;");
 }
 
 Connection::~Connection() {

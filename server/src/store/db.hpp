@@ -90,6 +90,8 @@ public:
   // Runs SQL text without parameters (schema scripts only).
   void exec(const std::string& sql);
   int64_t lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+  // Whether a transaction is open on this connection.
+  bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   // Copies committed pages from the write-ahead log into the database file without waiting for
   // readers or the writer.
   void checkpoint();

@@ -10,6 +10,96 @@
 
 namespace tolvaro::store {
 
+namespace {
+
+// Plain SQL for what the sale figures read from a document, so that the triggers keep the figures of any
+// connection's writes, one without the server's functions too (the sqlite3 shell, a restore script). Each
+// reads as the reports do (reports::amountAt): an amount is a number, or a text that is wholly a decimal
+// number (blanks before it allowed), else 0.
+std::string sqlAmountOf(const std::string& v) {
+  return "(SELECT CASE WHEN m <> '' AND m <> '.' AND m NOT GLOB '*[^0-9.]*' AND m NOT GLOB '*.*.*' "
+         "AND (x IS NULL OR (x <> '' AND x NOT GLOB '*[^0-9]*')) AND abs(CAST(w AS REAL)) <= 1.7976931348623157e308 "
+         "THEN CAST(w AS REAL) ELSE 0.0 END FROM (SELECT w, CASE WHEN e > 0 THEN substr(u, 1, e - 1) ELSE u END AS m, "
+         "CASE WHEN e > 0 THEN CASE WHEN substr(u, e + 1, 1) IN ('+', '-') THEN substr(u, e + 2) ELSE substr(u, e + 1) END "
+         "END AS x FROM (SELECT w, u, instr(replace(u, 'E', 'e'), 'e') AS e FROM (SELECT w, CASE WHEN substr(w, 1, 1) "
+         "IN ('+', '-') THEN substr(w, 2) ELSE w END AS u FROM (SELECT ltrim(CAST(" +
+         v + " AS TEXT), ' ' || char(9, 10, 11, 12, 13)) AS w)))))";
+}
+
+// The amount to the cent, halves away from zero.
+std::string sqlCentsOf(const std::string& v) { return "(round(" + sqlAmountOf(v) + " * 100) / 100.0)"; }
+
+// The local date of an ISO time in the zone named by `zone`, by the offsets of zone_offsets (none: UTC);
+// a text that is no such time gives its first ten characters.
+std::string sqlLocalDayOf(const std::string& iso, const std::string& zone) {
+  const std::string seconds = "unixepoch(substr(" + iso + ", 1, 19))";
+  return "CASE WHEN " + seconds + " IS NULL THEN substr(" + iso + ", 1, 10) ELSE date(" + seconds +
+         " + COALESCE((SELECT o.offset_s FROM zone_offsets o WHERE o.zone = " + zone + " AND o.from_s <= " + seconds +
+         " ORDER BY o.from_s DESC LIMIT 1), 0), 'unixepoch') END";
+}
+
+// The three views the sale figures' triggers read, as migration 29 made them but in plain SQL.
+std::string plainSaleFigureViews() {
+  const std::string zone =
+      "COALESCE(CASE WHEN r.branch_id <> r.business_id THEN NULLIF((SELECT json_extract(z.data, '$.timezone') "
+      "FROM records z WHERE z.collection = 'businessSettings' AND z.business_id = r.business_id AND z.branch_id = "
+      "r.branch_id AND json_type(z.data, '$.timezone') = 'text' ORDER BY z.seq LIMIT 1), '') END, "
+      "NULLIF((SELECT json_extract(z.data, '$.timezone') FROM records z WHERE z.collection = 'businessSettings' "
+      "AND z.business_id = r.business_id AND z.branch_id = r.business_id AND json_type(z.data, '$.timezone') = "
+      "'text' ORDER BY z.seq LIMIT 1), ''), 'UTC')";
+  auto field = [](const char* doc, const char* path) { return std::string("json_extract(") + doc + ", '" + path + "')"; };
+  return "DROP VIEW sale_figure_source;\n"
+         "DROP VIEW sale_line_source;\n"
+         "DROP VIEW sale_tax_source;\n"
+         "CREATE VIEW sale_figure_source AS SELECT r.seq, r.business_id, r.branch_id, "
+         "CASE r.collection WHEN 'orders' THEN 'sale' WHEN 'order_refunds' THEN 'refund' ELSE 'ticket' END, "
+         "r.id, r.created_at, " +
+         sqlLocalDayOf("r.created_at", zone) +
+         " AS day, r.created_at || '|' || printf('%019d', 9223372036854775807 - r.seq), "
+         "CASE r.collection WHEN 'tickets' THEN json_extract(r.data, '$.ticketNumber') ELSE "
+         "json_extract(r.data, '$.orderNumber') END, "
+         "CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.customer.name'), 'Walk-in') "
+         "ELSE COALESCE(json_extract(r.data, '$.customerName'), 'Walk-in') END, "
+         "CASE r.collection WHEN 'order_refunds' THEN 'Refunded' ELSE COALESCE(json_extract(r.data, '$.status'), '') END, "
+         "CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.paymentMethod'), '') ELSE '' END, "
+         "CASE r.collection WHEN 'orders' THEN " + sqlCentsOf(field("r.data", "$.totalAmount")) +
+         " WHEN 'order_refunds' THEN " + sqlCentsOf(field("r.data", "$.amount")) + " ELSE 0 END, "
+         "CASE r.collection WHEN 'orders' THEN " + sqlCentsOf(field("r.data", "$.amountPaid")) +
+         " WHEN 'order_refunds' THEN " + sqlCentsOf(field("r.data", "$.amount")) +
+         " ELSE " + sqlAmountOf(field("r.data", "$.advancePayment")) + " END, "
+         "CASE r.collection WHEN 'orders' THEN " + sqlCentsOf(field("r.data", "$.balanceDue")) + " ELSE 0 END, "
+         "CASE r.collection WHEN 'orders' THEN " +
+         sqlCentsOf("(SELECT TOTAL(CASE WHEN json_type(t.value, '$.amount') IN ('integer', 'real') THEN "
+                    "json_extract(t.value, '$.amount') END) FROM json_each(r.data, '$.taxes') t WHERE t.type = 'object')") +
+         " ELSE 0 END, "
+         "CASE r.collection WHEN 'orders' THEN " + sqlCentsOf(field("r.data", "$.refundedAmount")) + " ELSE 0 END, "
+         "CASE r.collection WHEN 'orders' THEN (SELECT TOTAL(" + sqlAmountOf(field("l.value", "$.quantity")) + " * " +
+         sqlAmountOf(field("l.value", "$.unitCost")) +
+         ") FROM json_each(r.data, '$.lines') l WHERE l.type = 'object' AND json_extract(l.value, '$.unitCost') IS NOT NULL) "
+         "ELSE 0 END, "
+         "CASE r.collection WHEN 'orders' THEN COALESCE(json_extract(r.data, '$.placedAt'), r.created_at) "
+         "WHEN 'order_refunds' THEN COALESCE(json_extract(r.data, '$.refundedAt'), r.created_at) ELSE r.created_at END, "
+         "r.collection = 'orders' AND COALESCE(json_extract(r.data, '$.status'), '') NOT IN ('Refunded', 'Cancelled') "
+         "FROM records r WHERE r.collection IN ('orders', 'order_refunds', 'tickets');\n"
+         "CREATE VIEW sale_line_source AS SELECT f.seq, l.id, f.business_id, f.branch_id, f.created_at, f.day, f.kept, "
+         "f.order_number, f.customer_name, COALESCE(json_extract(l.value, '$.productId'), ''), "
+         "COALESCE(json_extract(l.value, '$.product.name'), ''), " + sqlAmountOf(field("l.value", "$.quantity")) + ", " +
+         sqlAmountOf(field("l.value", "$.unitPrice")) + ", " + sqlAmountOf(field("l.value", "$.lineTotal")) + ", " +
+         sqlAmountOf(field("l.value", "$.lineTotal")) +
+         " - CASE WHEN json_extract(l.value, '$.tax.type') = 'included' THEN " +
+         sqlAmountOf(field("l.value", "$.tax.amount")) + " ELSE 0 END, "
+         "CASE WHEN json_extract(l.value, '$.unitCost') IS NOT NULL THEN " + sqlAmountOf(field("l.value", "$.unitCost")) +
+         " END FROM sale_figures f JOIN records r ON r.seq = f.seq JOIN json_each(r.data, '$.lines') l "
+         "WHERE f.type = 'sale' AND l.type = 'object';\n"
+         "CREATE VIEW sale_tax_source AS SELECT f.seq, t.id, f.business_id, f.branch_id, f.created_at, f.day, f.kept, "
+         "COALESCE(json_extract(t.value, '$.name'), ''), " + sqlAmountOf(field("t.value", "$.amount")) + ", "
+         "f.created_at || '|' || printf('%019d', f.seq) || '|' || printf('%019d', t.id) "
+         "FROM sale_figures f JOIN records r ON r.seq = f.seq JOIN json_each(r.data, '$.taxes') t "
+         "WHERE f.type = 'sale' AND t.type = 'object';\n";
+}
+
+}  // namespace
+
 const std::vector<Migration>& allMigrations() {
   static const std::vector<Migration> list = {
       {1, "tenancy and access", R"sql(
@@ -2643,7 +2733,68 @@ CREATE TABLE whatsapp_messages (
 );
 CREATE INDEX whatsapp_messages_contact ON whatsapp_messages(business_id, contact_phone, seq);
 )sql"},
-      {59, "bounded logs and private uploads", R"sql(
+      {58, "time zone offsets that plain SQL reads local days by", R"sql(
+-- Each zone's offset from UTC (seconds east) from the instant `from_s` (UTC seconds) on, until its next
+-- row: the server writes the rows of the zones businesses may choose when it starts, from the system's
+-- zone files. A zone without rows is read as UTC.
+CREATE TABLE zone_offsets (
+  zone TEXT NOT NULL,
+  from_s INTEGER NOT NULL,
+  offset_s INTEGER NOT NULL,
+  PRIMARY KEY (zone, from_s)
+) WITHOUT ROWID;
+)sql"},
+      {59, "sale figures read in plain SQL, so that any connection may write orders", plainSaleFigureViews()},
+      {60, "where rent billing stands on each lease", R"sql(
+-- The index of the lease's next billing period without an invoice, and the day that period is first
+-- issued: '' until a billing run has walked the lease, '9999-12-31' once its term is wholly billed. A run
+-- reads only the leases whose day has come.
+ALTER TABLE re_leases ADD COLUMN rent_next_period INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE re_leases ADD COLUMN rent_next_issue TEXT NOT NULL DEFAULT '';
+CREATE INDEX re_leases_rent_due ON re_leases(business_id, rent_next_issue);
+)sql"},
+      {61, "client invoice numbers and due dates; a sent invoice is no draft", R"sql(
+-- Each business numbers its client invoices in the order they were made ("CI-0001"); the counter goes on
+-- from there. A due date is optional.
+ALTER TABLE project_client_invoices ADD COLUMN invoice_number TEXT;
+ALTER TABLE project_client_invoices ADD COLUMN due_date TEXT;
+UPDATE project_client_invoices SET invoice_number = 'CI-' || printf('%04d', (
+  SELECT COUNT(*) FROM project_client_invoices o
+  WHERE o.business_id = project_client_invoices.business_id AND o.seq <= project_client_invoices.seq));
+INSERT OR REPLACE INTO record_counters(collection, business_id, value)
+  SELECT 'project_client_invoices', business_id, COUNT(*) FROM project_client_invoices GROUP BY business_id;
+CREATE UNIQUE INDEX project_client_invoices_number ON project_client_invoices(business_id, invoice_number);
+UPDATE project_client_invoices SET status = 'Sent' WHERE status = 'Draft' AND sent_at IS NOT NULL;
+)sql"},
+      {62, "record counts per collection and branch", R"sql(
+-- How many records each branch holds in each collection, and how often they have changed: a list of a
+-- plain collection reads its total here instead of counting every record, and a filtered count is
+-- computed again only once `changes` has moved.
+CREATE TABLE record_counts (
+  collection TEXT NOT NULL,
+  business_id TEXT NOT NULL,
+  branch_id TEXT NOT NULL,
+  n INTEGER NOT NULL,
+  changes INTEGER NOT NULL,
+  PRIMARY KEY (collection, business_id, branch_id)
+) WITHOUT ROWID;
+INSERT INTO record_counts SELECT collection, business_id, branch_id, COUNT(*), 0 FROM records GROUP BY 1, 2, 3;
+CREATE TRIGGER record_counts_insert AFTER INSERT ON records BEGIN
+  INSERT INTO record_counts VALUES (new.collection, new.business_id, new.branch_id, 1, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1, changes = changes + 1;
+END;
+CREATE TRIGGER record_counts_delete AFTER DELETE ON records BEGIN
+  UPDATE record_counts SET n = n - 1, changes = changes + 1
+    WHERE collection = old.collection AND business_id = old.business_id AND branch_id = old.branch_id;
+END;
+CREATE TRIGGER record_counts_update AFTER UPDATE ON records BEGIN
+  UPDATE record_counts SET n = n - 1, changes = changes + 1
+    WHERE collection = old.collection AND business_id = old.business_id AND branch_id = old.branch_id;
+  INSERT INTO record_counts VALUES (new.collection, new.business_id, new.branch_id, 1, 1)
+    ON CONFLICT DO UPDATE SET n = n + 1, changes = changes + 1;
+END;
+)sql"},
+      {63, "bounded logs and private uploads", R"sql(
 -- Failures of callers without a sign-in are stored once per kind and hour; the others count here.
 ALTER TABLE error_log ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0;
 -- Pruned entries leave the totals as they go.

@@ -6,6 +6,7 @@ import { apiFetch } from '@core/api'
 import { setCredentials } from '@core/auth/authSlice'
 import { landAfterSignIn } from '@core/auth/landing'
 import { landingPathAfterSignIn } from '@core/routing/access'
+import { routeTableReady } from '@core/routing/builtRoutes'
 import { setAccessToken } from '@core/session'
 import { useAppDispatch } from '@core/store'
 import type { User } from '@core/types'
@@ -44,8 +45,8 @@ export default function ImpersonatePage() {
     }
     setAccessToken(token)
     dropTokenFromAddress()
-    profileUser()
-      .then((user) => {
+    Promise.all([profileUser(), routeTableReady().catch(() => undefined)])
+      .then(([user]) => {
         dispatch(setCredentials({ user, accessToken: token }))
         landAfterSignIn(navigate, landingPathAfterSignIn(user), { replace: true })
       })

@@ -11,6 +11,7 @@ import { AuthCard, AuthLayout, ErrorBox } from '@core/auth/AuthLayout'
 import { landAfterSignIn, otpPath } from '@core/auth/landing'
 import { rejectionText, useAuth } from '@core/auth/useAuth'
 import { landingPathAfterSignIn } from '@core/routing/access'
+import { routeTableReady } from '@core/routing/builtRoutes'
 import { useAppSelector } from '@core/store'
 
 export default function LoginPage() {
@@ -31,7 +32,10 @@ export default function LoginPage() {
     }
     setError('')
     try {
+      // The landing rules look the pages up in the route table, which loads beside the sign-in.
+      const table = routeTableReady().catch(() => undefined)
       const result = await login(email, password)
+      await table
       if (result.needsOtp) navigate(otpPath(result.email, 'login'))
       else landAfterSignIn(navigate, landingPathAfterSignIn(result.user))
     } catch (rejection) {

@@ -5,6 +5,7 @@ import { Navigate, useNavigate, useSearchParams } from 'react-router'
 import { AuthCard, AuthLayout, ErrorBox } from '@core/auth/AuthLayout'
 import { GENERIC_ERROR, landAfterSignIn, otpFlow, pathAfterCodeCheck } from '@core/auth/landing'
 import { rejectionText, useAuth } from '@core/auth/useAuth'
+import { routeTableReady } from '@core/routing/builtRoutes'
 import { getMessagingToken } from '@core/firebase/firebase'
 import { useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -73,7 +74,9 @@ function CodeCheck({ email, flow }: { email: string; flow: string }) {
     setError('')
     setVerifying(true)
     try {
+      const table = routeTableReady().catch(() => undefined)
       const result = await verifyOTP(email, code, flow, fcmToken)
+      await table
       const next = pathAfterCodeCheck(flow, email, code, result)
       if ('error' in next) setError(next.error)
       else if (result.user) landAfterSignIn(navigate, next.path)

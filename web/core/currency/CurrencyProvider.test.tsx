@@ -85,8 +85,8 @@ describe('CurrencyProvider', () => {
     expect(text('usd')).toBe('$10.00')
   })
 
-  it('keeps the stored currency and never asks for the settings in the platform portal', async () => {
-    signIn({ role: 'super-admin' })
+  it.each(['super-admin', 'support-staff', 'affiliate', 'project-client'])('keeps the stored currency and never asks a business\'s settings for a %s', async (role) => {
+    signIn({ role })
     localStorage.setItem('biz_currency', 'GBP')
     const calls = mockServer(() => ({ status: 200, body: { data: { currency: 'PKR' } } }), { status: 200, body: { rates: { GBP: 0.8 } } })
     renderWithStore()

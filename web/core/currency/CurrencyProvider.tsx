@@ -48,6 +48,10 @@ const outsideProvider: CurrencyContextValue = {
 
 const CurrencyContext = createContext<CurrencyContextValue>(outsideProvider)
 
+// The roles that work inside no business of their own.
+const WITHOUT_BUSINESS: readonly string[] = ['super-admin', 'support-staff', 'project-client', 'affiliate']
+const readsBusinessSettings = (role: string | null | undefined) => !!role && !WITHOUT_BUSINESS.includes(role)
+
 function readStoredCurrency(): string | null {
   try {
     return localStorage.getItem(STORAGE_KEYS.currency)
@@ -91,8 +95,9 @@ export function CurrencyProvider({ children }: { children: ReactNode }) {
   const userId = user?.id
   const role = user?.role
   const refreshCurrency = useCallback(async () => {
-    // The portal of a project client reads no business settings.
-    if (userId === undefined || userId === null || role === 'super-admin' || role === 'support-staff' || role === 'project-client') return
+    // Only the people of a business read its settings: not the platform's team, a project client or an
+    // affiliate, who have none.
+    if (userId === undefined || userId === null || !readsBusinessSettings(role)) return
     const id = loadId.current
     try {
       const response = await apiFetch('/admin/settings')

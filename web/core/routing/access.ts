@@ -100,15 +100,18 @@ export function signedInRedirectPath(role: UserRole | string): string {
 }
 
 /**
- * Whose empty code list opens everything: the business owner and the platform owner. Every other role
- * (employees, the platform's support staff) holds exactly the codes in its list, so [] opens nothing;
- * the server reads the lists the same way.
+ * Whose empty code list is no restriction of its own: the business owner and the platform owner. Every
+ * other role (employees, the platform's support staff) holds exactly the codes in its list, so [] opens
+ * nothing; the server reads the lists the same way.
  */
 export function emptyListUnrestricted(role: UserRole | string | null | undefined): boolean {
   return role === 'admin' || role === 'super-admin'
 }
 
-/** The one permission rule of guards, page checks and the menu: any of the required codes suffices. */
+/**
+ * The one permission rule of guards, page checks and the menu: any of the required codes suffices; an
+ * empty list passes for the roles whose empty list is unrestricted (see heldCodes for the owner's list).
+ */
 export function passesCodes(
   role: UserRole | string | null | undefined,
   userCodes: readonly PermissionCode[] | null | undefined,
@@ -120,19 +123,33 @@ export function passesCodes(
   return wanted.some((code) => codes.includes(code))
 }
 
-/** The codes a user holds by name: their own list, or for an owner (whose list is empty) the business's. */
-export function heldCodes(
-  user: { role?: string; permissionCodes?: readonly string[] | null; businessPermissionCodes?: readonly string[] | null } | null | undefined,
-): readonly string[] {
+/** What the permission rule reads of a user. */
+export interface CodeHolder {
+  role?: string | null
+  permissionCodes?: readonly string[] | null
+  businessPermissionCodes?: readonly string[] | null
+}
+
+/**
+ * The codes a user holds by name: their own list, or for an owner (whose list is empty) the business's,
+ * which decide what the business may use. An owner whose business lists no codes holds none by name and
+ * passes every test.
+ */
+export function heldCodes(user: CodeHolder | null | undefined): readonly string[] {
   const own = user?.permissionCodes ?? []
   if (own.length > 0 || user?.role !== 'admin') return own
   return user?.businessPermissionCodes ?? []
 }
 
-/** Whether the user may use what the code guards. */
-export function hasPermissionCode(user: Pick<User, 'role' | 'permissionCodes'> | null | undefined, code: PermissionCode): boolean {
+/** Whether the user may use what any of the codes guards: the guards', the menu's and the pages' test. */
+export function userPasses(user: CodeHolder | null | undefined, required: PermissionCode | readonly PermissionCode[]): boolean {
   if (!user) return false
-  return passesCodes(user.role, user.permissionCodes, code)
+  return passesCodes(user.role, heldCodes(user), required)
+}
+
+/** Whether the user may use what the code guards. */
+export function hasPermissionCode(user: CodeHolder | null | undefined, code: PermissionCode): boolean {
+  return userPasses(user, code)
 }
 
 /** The not-found page's "Go to Dashboard" target. */

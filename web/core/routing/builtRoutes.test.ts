@@ -1,7 +1,10 @@
-import { afterEach, describe, expect, it } from 'vitest'
-import { builtOr, isBuiltPath, setBuiltRoutes } from '@core/routing/builtRoutes'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { builtOr, isBuiltPath, routeTableReady, setBuiltRoutes, setRouteTableLoader } from '@core/routing/builtRoutes'
 
-afterEach(() => setBuiltRoutes(null))
+afterEach(() => {
+  setBuiltRoutes(null)
+  setRouteTableLoader(null)
+})
 
 describe('isBuiltPath', () => {
   it.each([
@@ -27,5 +30,29 @@ describe('isBuiltPath', () => {
     setBuiltRoutes([])
     expect(isBuiltPath('/anything')).toBe(false)
     expect(builtOr('/anything', '/home')).toBe('/home')
+  })
+})
+
+describe('routeTableReady', () => {
+  it('loads the table once, however many ask, and the landing rules see its pages after', async () => {
+    const load = vi.fn(async () => setBuiltRoutes(['/admin']))
+    setRouteTableLoader(load)
+    await Promise.all([routeTableReady(), routeTableReady()])
+    await routeTableReady()
+    expect(load).toHaveBeenCalledTimes(1)
+    expect(builtOr('/admin/nowhere', '/admin')).toBe('/admin')
+  })
+
+  it('tries a failed load again on the next call', async () => {
+    const load = vi.fn().mockRejectedValueOnce(new Error('offline')).mockImplementation(async () => setBuiltRoutes(['/admin']))
+    setRouteTableLoader(load)
+    await expect(routeTableReady()).rejects.toThrow('offline')
+    await routeTableReady()
+    expect(load).toHaveBeenCalledTimes(2)
+    expect(isBuiltPath('/admin')).toBe(true)
+  })
+
+  it('resolves at once with no loader (rules tested on their own)', async () => {
+    await expect(routeTableReady()).resolves.toBeUndefined()
   })
 })

@@ -25,6 +25,8 @@ interface Entry {
 }
 
 let entries: Entry[] | null = null
+let loadTable: (() => Promise<unknown>) | null = null
+let tableLoad: Promise<void> | null = null
 
 function segments(path: string): string[] {
   return path.split(/[?#]/, 1)[0].split('/').filter(Boolean)
@@ -41,6 +43,28 @@ export function setBuiltRoutes(routes: readonly (string | BuiltRoute)[] | null):
         return { pattern: segments(route.path), route }
       })
     : null
+}
+
+/**
+ * How the app loads its route table, which registers the pages as it is evaluated: the table is not part
+ * of the first page, so a rule that must know the pages awaits routeTableReady() first.
+ */
+export function setRouteTableLoader(load: (() => Promise<unknown>) | null): void {
+  loadTable = load
+  tableLoad = null
+}
+
+/** Resolves once the route table is registered; starts loading it when it is not (a failed load is tried again). */
+export function routeTableReady(): Promise<void> {
+  if (entries || !loadTable) return Promise.resolve()
+  tableLoad ??= loadTable().then(
+    () => undefined,
+    (error: unknown) => {
+      tableLoad = null
+      throw error
+    },
+  )
+  return tableLoad
 }
 
 function matches(pattern: string[], path: string[]): boolean {

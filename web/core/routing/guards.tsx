@@ -3,7 +3,7 @@ import type { ReactNode } from 'react'
 import { Navigate, Outlet } from 'react-router'
 import { Ban, ShieldAlert } from 'lucide-react'
 import { useAppSelector } from '@core/store'
-import { homePathFor, passesCodes } from '@core/routing/access'
+import { homePathFor, userPasses } from '@core/routing/access'
 import { moduleHeld, roleAdmitted } from '@core/routing/pageAccess'
 import type { PermissionCode, UserRole } from '@core/types'
 
@@ -52,10 +52,10 @@ export function NotAvailableScreen() {
   )
 }
 
-/** Any of the codes suffices; an empty list passes only for the owner and the platform owner. */
+/** Any of the codes suffices; an owner is tested against the business's codes, the platform owner's empty list passes. */
 export function PermissionGuard({ permissionCode, children }: { permissionCode: PermissionCode | PermissionCode[]; children?: ReactNode }) {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, permissionCode)) return <AccessDeniedScreen />
+  if (!userPasses(user, permissionCode)) return <AccessDeniedScreen />
   return <>{children ?? <Outlet />}</>
 }
 

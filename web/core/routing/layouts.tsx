@@ -1,5 +1,5 @@
 // Route elements around the pages: the public layout, the portal outlet and the error elements.
-import { Suspense, useRef, type ReactNode } from 'react'
+import { Suspense, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Navigate, Outlet, useLocation, useRouteError } from 'react-router'
 import { ErrorBoundary } from '@core/ErrorBoundary'
 import { PageLoader } from '@core/PageLoader'
@@ -9,6 +9,44 @@ import { useAppSelector } from '@core/store'
 
 // The public pages that land the user they sign in themselves (landAfterSignIn).
 const signInPages = ['/login', '/otp-verification', '/impersonate']
+
+let firstPageShown = false
+const afterFirst: (() => void)[] = []
+
+/**
+ * Calls `then` once the first page itself (not its loader) is on screen and its frame drawn: what that
+ * page does not need (the route table, the visitor's chat) waits until then.
+ */
+export function afterFirstPage(then: () => void): void {
+  if (firstPageShown) then()
+  else afterFirst.push(then)
+}
+
+/** Drawn after a page inside its suspense boundary: its effect runs once the page itself has mounted. */
+function PageShown() {
+  useEffect(() => {
+    if (firstPageShown) return
+    const release = () => {
+      firstPageShown = true
+      for (const then of afterFirst.splice(0)) then()
+    }
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(release, 0))
+    else setTimeout(release, 0)
+  }, [])
+  return null
+}
+
+function useFirstPageShown(): boolean {
+  const [shown, setShown] = useState(firstPageShown)
+  useEffect(() => {
+    let live = true
+    afterFirstPage(() => live && setShown(true))
+    return () => {
+      live = false
+    }
+  }, [])
+  return shown
+}
 
 /**
  * Parent of the public pages: a signed-in user goes to their portal. A user who signs in on one of the
@@ -20,6 +58,7 @@ export function PublicLayout() {
   const user = useAppSelector((state) => state.auth.user)
   const { pathname } = useLocation()
   const signedInOnArrival = useRef(user !== null)
+  const painted = useFirstPageShown()
   if (user && (signedInOnArrival.current || !signInPages.includes(pathname))) {
     return <Navigate to={signedInRedirectPath(user.role)} replace />
   }
@@ -27,7 +66,7 @@ export function PublicLayout() {
   return (
     <>
       <Outlet />
-      {PublicWidget && (
+      {PublicWidget && painted && (
         <ErrorBoundary>
           <Suspense fallback={null}>
             <PublicWidget />
@@ -45,6 +84,7 @@ export function OutletWrapper() {
     <ErrorBoundary key={pathname}>
       <Suspense fallback={<PageLoader />}>
         <Outlet />
+        <PageShown />
       </Suspense>
     </ErrorBoundary>
   )
@@ -55,7 +95,10 @@ export function StandalonePage({ children }: { children: ReactNode }) {
   const { pathname } = useLocation()
   return (
     <ErrorBoundary key={pathname}>
-      <Suspense fallback={<PageLoader />}>{children}</Suspense>
+      <Suspense fallback={<PageLoader />}>
+        {children}
+        <PageShown />
+      </Suspense>
     </ErrorBoundary>
   )
 }

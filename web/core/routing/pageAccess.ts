@@ -1,7 +1,7 @@
 // Whether a page opens for a user: the clauses of the route guards (role, permission code, business
 // module), used by the guards themselves and by the menu, so that an entry is offered exactly where its
 // page opens.
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { builtRoute, routesRegistered, type PageGuards } from '@core/routing/builtRoutes'
 import type { PermissionCode } from '@core/types'
 
@@ -37,7 +37,7 @@ export function guardsAdmit(guards: PageGuards, viewer: Viewer): boolean {
   return (
     roleAdmitted(viewer.role, guards.allowedRoles, guards.excludeRoles) &&
     (guards.roles === undefined || roleAdmitted(viewer.role, guards.roles)) &&
-    (guards.permission === undefined || passesCodes(viewer.role, viewer.permissionCodes, guards.permission)) &&
+    (guards.permission === undefined || userPasses(viewer, guards.permission)) &&
     (guards.module === undefined || moduleHeld(viewer.businessPermissionCodes, guards.module))
   )
 }

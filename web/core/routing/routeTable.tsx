@@ -132,17 +132,31 @@ function pageGuards({ permission, module, roles }: PageRoute): Omit<BuiltRoute, 
   return { permission, module, roles }
 }
 
-/** The whole table over the areas' pages; also registers which paths are built. */
-export function buildAppRoutes(pages: AppPages): RouteObject[] {
-  setBuiltRoutes(builtRoutes(pages))
+/** The routes the router starts with, before the areas' table has loaded: the public pages and not-found. */
+export function baseRoutes(): RouteObject[] {
   return [
-    ...(pages.standalone ?? []).map(standaloneRoute),
     {
       element: <PublicLayout />,
       errorElement: <RouteErrorElement />,
       children: [{ path: '/', element: <Navigate to="/login" replace /> }, ...publicPages.map(standaloneRoute)],
     },
-    ...portals.map((portal) => portalRoute(portal, pages.portals[portal.prefix] ?? [])),
     standaloneRoute({ path: '*', page: NotFoundPage }),
   ]
+}
+
+/** The areas' routes (standalone pages and the portals) that join baseRoutes; also registers which paths are built. */
+export function areaRoutes(pages: AppPages): RouteObject[] {
+  setBuiltRoutes(builtRoutes(pages))
+  return [
+    ...(pages.standalone ?? []).map(standaloneRoute),
+    ...portals.map((portal) => portalRoute(portal, pages.portals[portal.prefix] ?? [])),
+  ]
+}
+
+/** The whole table over the areas' pages; also registers which paths are built. */
+export function buildAppRoutes(pages: AppPages): RouteObject[] {
+  const [publicGroup, notFound] = baseRoutes()
+  const areas = areaRoutes(pages)
+  const standalone = areas.slice(0, pages.standalone?.length ?? 0)
+  return [...standalone, publicGroup, ...areas.slice(standalone.length), notFound]
 }

@@ -45,6 +45,7 @@ function answers(extra: Record<string, Answer> = {}): Record<string, Answer> {
     'GET /notifications/unread-count': () => json(200, { data: { count: 3 } }),
     'GET /public/apk': () => json(200, { data: { apkUrl: null } }),
     'GET /admin/feedback/status': () => json(200, { data: { eligible: false } }),
+    'GET /platform/announcement': () => json(200, { data: { text: null } }),
     'GET /admin/probe': (): Response => {
       branchHeaders.push(lastProbeHeader)
       return json(200, { data: [] })
@@ -202,7 +203,8 @@ describe('the bell', () => {
     await renderRoutes(routes, '/admin/probe')
     await waitFor(() => expect(screen.getByTestId('unread-badge')).toHaveTextContent('99+'))
 
-    await userEvent.click(screen.getByRole('button', { name: 'Notifications' }))
+    // The bell's name carries the count its badge shows.
+    await userEvent.click(screen.getByRole('button', { name: 'Notifications, 99+ unread' }))
     const panel = await screen.findByRole('dialog', { name: 'Notifications' })
     await within(panel).findByText('Low stock')
     expect(sent.some((r) => r.path === '/notifications')).toBe(true)
@@ -235,7 +237,8 @@ describe('branch switch and refresh', () => {
     await screen.findByText('Probe page loaded')
     expect(mounts).toBe(1)
 
-    await userEvent.click(await screen.findByRole('button', { name: /Olive Shop/, expanded: false }))
+    const sidebar = screen.getByRole('complementary', { name: 'Sidebar' })
+    await userEvent.click(await within(sidebar).findByRole('button', { name: /Olive Shop/, expanded: false }))
     await userEvent.click(screen.getByRole('option', { name: 'Harbour Branch' }))
     await waitFor(() => expect(mounts).toBe(2))
     await waitFor(() => expect(branchHeaders.at(-1)).toBe('br2'))
@@ -248,7 +251,7 @@ describe('branch switch and refresh', () => {
     expect(screen.getByRole('button', { name: 'Refresh page' })).toBeDisabled()
 
     // Back to the main business: no branch header any more.
-    await userEvent.click(screen.getByRole('button', { name: /Harbour Branch/, expanded: false }))
+    await userEvent.click(within(sidebar).getByRole('button', { name: /Harbour Branch/, expanded: false }))
     await userEvent.click(screen.getByRole('option', { name: /Olive Shop/ }))
     await waitFor(() => expect(mounts).toBe(4))
     await waitFor(() => expect(branchHeaders.at(-1)).toBeNull())
@@ -276,6 +279,38 @@ describe('the mobile-app link', () => {
     const link = await screen.findByTitle('Download Android App')
     expect(link).toHaveAttribute('href', 'https://example.com/app.apk')
     expect(link).toHaveTextContent('Download App')
+  })
+})
+
+describe('the platform announcement', () => {
+  it('shows while switched on, and stays closed after its reader closes it until the text changes', async () => {
+    signIn(owner)
+    let text: string | null = 'Maintenance tonight at 22:00'
+    installServer({ 'GET /platform/announcement': () => json(200, { data: { text } }) })
+    const first = await renderRoutes(routes, '/admin/probe')
+    const banner = await screen.findByRole('status', { name: 'Announcement' })
+    expect(banner).toHaveTextContent('Maintenance tonight at 22:00')
+    await userEvent.click(within(banner).getByRole('button', { name: 'Close announcement' }))
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
+    first.unmount()
+
+    const again = await renderRoutes(routes, '/admin/probe')
+    await screen.findByText('Probe page loaded')
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
+    again.unmount()
+
+    text = 'New prices from Monday'
+    await renderRoutes(routes, '/admin/probe')
+    expect(await screen.findByRole('status', { name: 'Announcement' })).toHaveTextContent('New prices from Monday')
+  })
+
+  it('shows nothing while switched off', async () => {
+    signIn(owner)
+    const { sent } = installServer()
+    await renderRoutes(routes, '/admin/probe')
+    await screen.findByText('Probe page loaded')
+    await waitFor(() => expect(countOf(sent, 'GET /platform/announcement')).toBe(1))
+    expect(screen.queryByRole('status', { name: 'Announcement' })).not.toBeInTheDocument()
   })
 })
 

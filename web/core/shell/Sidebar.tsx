@@ -224,7 +224,7 @@ function AppLink() {
     )
   }
   return (
-    <div title="Mobile app coming soon" className="flex items-center gap-3 rounded-md bg-gray-100 px-3 py-2 text-gray-500">
+    <div title="Mobile app coming soon" className="flex items-center gap-3 rounded-md bg-gray-100 px-3 py-2 text-gray-600">
       <Smartphone className="size-4 shrink-0" />
       {!sidebarCollapsed && (
         <span>

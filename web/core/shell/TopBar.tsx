@@ -141,7 +141,7 @@ export function NotificationBell() {
     <div ref={notifRef} className="relative">
       <button
         type="button"
-        aria-label="Notifications"
+        aria-label={badge ? `Notifications, ${badge} unread` : 'Notifications'}
         aria-expanded={notifOpen}
         onClick={() => setNotifOpen((open) => !open)}
         className="relative inline-flex size-9 items-center justify-center rounded-md text-gray-600 hover:bg-gray-100"
@@ -233,11 +233,12 @@ function UserMenu() {
     <div ref={userMenuRef} className="relative">
       <button
         type="button"
-        aria-label="User menu"
         aria-expanded={userMenuOpen}
         onClick={() => setUserMenuOpen((open) => !open)}
         className="flex items-center gap-2 rounded-md px-2 py-1 hover:bg-gray-100"
       >
+        {/* Named by what it shows (the business, the name and the role) after what it is. */}
+        <span className="sr-only">User menu</span>
         <span className="hidden text-right sm:block">
           <span className="block max-w-40 truncate text-sm font-medium text-gray-900">{displayBusiness}</span>
           <span className="block max-w-40 truncate text-xs text-gray-500">

@@ -63,6 +63,14 @@ describe('buildNavItems: business owner', () => {
     expect(dashboard?.path ?? null).toBe(path)
   })
 
+  it("tests an owner's empty list as the business's codes: a club sees no leases, patients or vendor pages", () => {
+    const club = ['pos_sales', 'view_orders', 'manage_customers', 'manage_gaming_sessions', 'manage_gaming_stations', 'manage_gaming_tickets']
+    const items = buildNavItems('admin', [], false, club, 'snooker')
+    expect(labels(items)).toEqual(['Snooker Dashboard', 'Sessions', 'Tables', 'POS', 'Customers', 'Invoices', 'Gaming Tickets', 'Learn & Guides'])
+    // an owner's own list, when not empty, is what it holds
+    expect(labels(buildNavItems('admin', ['pos_sales'], false, club, 'snooker'))).toEqual(['Dashboard', 'POS', 'Learn & Guides'])
+  })
+
   it('gives a platform user acting as a business the owner menu filtered by the business codes', () => {
     const items = buildNavItems('super-admin', ['pos_sales', 'manage_products'], true, ['pos_sales', 'manage_products'], 'pos')
     expect(labels(items)).toEqual(['Dashboard', 'POS', 'Inventory', 'Learn & Guides'])
@@ -177,15 +185,16 @@ describe('buildNavItems: platform and client portals', () => {
 
 describe('the "Leads & CRM" section', () => {
   const LEADS = ['Leads / CRM', 'Inbox', 'Deals & Pipeline', 'Leases', 'Rent Collection', 'Maintenance Requests', 'Property Viewings']
+  const RE_CODES = ['manage_re_properties', 'manage_re_leads', 'manage_re_deals', 'manage_re_leases', 'manage_re_rent', 'manage_re_maintenance', 'manage_re_viewings']
 
   it('heads its own section when the business lacks the property module, and comes first for "leads"', () => {
-    const items = buildNavItems('admin', [], false, ['manage_re_leads'], 'leads')
+    const items = buildNavItems('admin', [], false, RE_CODES.filter((c) => c !== 'manage_re_properties'), 'leads')
     expect(labels(items).slice(0, LEADS.length + 1)).toEqual([...LEADS, 'Dashboard'])
     expect(find(items, 'Leads / CRM')?.sectionLabel).toBe('Leads & CRM')
   })
 
   it('stays inside "Real Estate" when the business holds the property module', () => {
-    const items = buildNavItems('admin', [], false, ['manage_re_properties', 'manage_re_leads'], 'real_estate')
+    const items = buildNavItems('admin', [], false, RE_CODES, 'real_estate')
     expect(sections(items).slice(0, 9)).toEqual(
       ['Real Estate Dashboard', 'Properties & Units', ...LEADS].map((l) => [l, 'Real Estate']),
     )

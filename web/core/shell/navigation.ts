@@ -1,4 +1,4 @@
-import { passesCodes, verticalDashboardPath } from '@core/routing/access'
+import { heldCodes, passesCodes, verticalDashboardPath } from '@core/routing/access'
 import { pageOpensFor, type Viewer } from '@core/routing/pageAccess'
 import { clientMenu, navCatalogue } from './navigationCatalogue'
 import type { NavItem, PermissionCodeTest } from './navTypes'
@@ -30,7 +30,9 @@ export function buildNavItems(
   const effective = effectivePermissions ?? []
   const businessCodes = businessPermissionCodes ?? effective
   const catalogue = navCatalogue(vertical, !businessCodes.includes('manage_re_properties'))
-  const passes = (code: PermissionCodeTest | undefined) => passesCodeTest(code, effective, menuRole)
+  // An owner's empty list is tested as the business's codes: what the business may use.
+  const held = heldCodes({ role: menuRole, permissionCodes: effective, businessPermissionCodes: businessCodes })
+  const passes = (code: PermissionCodeTest | undefined) => passesCodeTest(code, held, menuRole)
   // An entry is offered only where its page opens: the route guards decide, with the same rule.
   const viewer: Viewer = { role: menuRole, permissionCodes: effective, businessPermissionCodes: businessCodes }
   const opens = (path: string) => pageOpensFor(path, viewer)

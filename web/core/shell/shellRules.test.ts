@@ -88,7 +88,9 @@ describe('displayRole', () => {
     [{ role: 'support-staff', businessPermissionCodes: ['manage_attendance'] }, 'Support Staff'],
     [{ role: 'cashier', businessPermissionCodes: ['manage_attendance'], permissionCodes: [] }, 'Employee'],
     [{ role: 'cashier', businessPermissionCodes: [], permissionCodes: ['manage_attendance'] }, 'Staff'],
-    [{ role: 'doctor', permissionCodes: ['manage_attendance'] }, 'Employee'],
+    [{ role: 'doctor', businessPermissionCodes: ['manage_attendance'], permissionCodes: ['manage_attendance'] }, 'Doctor'],
+    [{ role: 'project-client', businessPermissionCodes: ['manage_attendance'] }, 'Client'],
+    [{ role: 'affiliate' }, 'Affiliate'],
     [{ role: 'manager' }, 'Staff'],
   ] as Array<[ShellUser, string]>)('%j -> %s', (user, expected) => {
     expect(displayRole(user)).toBe(expected)

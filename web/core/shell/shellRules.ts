@@ -74,6 +74,13 @@ export function displayRole(user: ShellUser | null | undefined): string {
       return 'Business Admin'
     case 'support-staff':
       return 'Support Staff'
+    // Portal users are no employees of the business.
+    case 'doctor':
+      return 'Doctor'
+    case 'project-client':
+      return 'Client'
+    case 'affiliate':
+      return 'Affiliate'
   }
   const codes = user?.businessPermissionCodes ?? user?.permissionCodes ?? []
   return codes.includes('manage_attendance') ? 'Employee' : 'Staff'

@@ -43,9 +43,12 @@ const labels: Record<string, string> = {
   cancelled: 'Cancelled',
 }
 
-/** The status as the vendor's and rider's pages name it; an unknown one as it came. */
+/** The status as the order pages name it; an unknown one in words ("on_hold" as "On hold"). */
 export function statusLabel(status: string): string {
-  return labels[status] ?? status
+  const known = labels[status]
+  if (known) return known
+  const words = status.replace(/_/g, ' ').trim()
+  return words.charAt(0).toUpperCase() + words.slice(1)
 }
 
 /** The vendor's and rider's chip colours, which also colour an order out for delivery (orange). */

@@ -11,16 +11,18 @@ import { elapsedText } from './arcadeRules'
 import { arcadeSetup, fetchDashboard, selectArcade, selectArcadeClockOffset } from './arcadeSlice'
 import { LoungeFigures, TileSection, TileSummary, useServerClock } from './DashboardParts'
 import { barHeights, monthDay, ringGradient, ringSlices, type GamingDashboard } from './dashboardRules'
-import { elapsedSeconds, rs } from './gamingRules'
+import { elapsedSeconds } from './gamingRules'
+import { useMoney } from './useMoney'
 
 function WeekBars({ days }: { days: NonNullable<GamingDashboard['revenueByDay']> }) {
+  const formatMoney = useMoney()
   const [pointed, setPointed] = React.useState<number | null>(null)
   if (days.every((d) => !(Number(d.revenue) > 0))) return <p className="py-12 text-center text-sm text-muted-foreground">No revenue in the last 7 days</p>
   const heights = barHeights(days)
   return (
     <div className="relative">
       <p className="h-5 text-center text-xs text-muted-foreground" aria-live="polite">
-        {pointed !== null ? `${monthDay(days[pointed].date)} — ${rs(days[pointed].revenue)}` : ''}
+        {pointed !== null ? `${monthDay(days[pointed].date)} — ${formatMoney(days[pointed].revenue)}` : ''}
       </p>
       <div className="flex h-[200px] items-end gap-2">
         {days.map((d, i) => (
@@ -29,7 +31,7 @@ function WeekBars({ days }: { days: NonNullable<GamingDashboard['revenueByDay']>
               className="w-full rounded-t bg-primary"
               style={{ height: `${heights[i]}px` }}
               data-testid={`bar-${d.date}`}
-              title={`${monthDay(d.date)} — ${rs(d.revenue)}`}
+              title={`${monthDay(d.date)} — ${formatMoney(d.revenue)}`}
               onMouseEnter={() => setPointed(i)}
               onMouseLeave={() => setPointed(null)}
             />
@@ -48,13 +50,14 @@ function WeekBars({ days }: { days: NonNullable<GamingDashboard['revenueByDay']>
 }
 
 function TypeRing({ types }: { types: NonNullable<GamingDashboard['revenueBySessionType']> }) {
+  const formatMoney = useMoney()
   const slices = ringSlices(types)
   if (slices.length === 0) return <p className="py-12 text-center text-sm text-muted-foreground">No revenue in the last 30 days</p>
   const total = slices.reduce((sum, s) => sum + s.revenue, 0)
   return (
     <div className="flex flex-wrap items-center gap-6">
       <div className="relative size-40 rounded-full" style={{ background: ringGradient(slices) }} role="img" aria-label="Revenue by session type">
-        <div className="absolute inset-6 flex items-center justify-center rounded-full bg-card text-center text-sm font-semibold">{rs(total)}</div>
+        <div className="absolute inset-6 flex items-center justify-center rounded-full bg-card text-center text-sm font-semibold">{formatMoney(total)}</div>
       </div>
       <ul className="space-y-1 text-sm">
         {slices.map((s) => (

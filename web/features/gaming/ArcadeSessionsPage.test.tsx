@@ -5,6 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
+import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import type { SalesReceiptInput } from '@ui/print/invoicePrinter'
 import ArcadeSessionsPage from './ArcadeSessionsPage'
 import type { ArcadeSession } from './arcadeRules'
@@ -34,6 +35,8 @@ interface Floor {
   customers?: Array<{ id: string; name: string; phone?: string }>
   /** Holds the checkout's answer until released. */
   checkoutGate?: Promise<void>
+  /** The server's refusal of a delete. */
+  deleteRefusal?: string
 }
 
 const station = (id: string, name: string, status: GamingTable['status'], tableNumber: number | null = null): GamingTable => ({
@@ -72,6 +75,7 @@ function mockServer(floor: Floor) {
     const method = init?.method ?? 'GET'
     const key = new Headers(init?.headers).get('Idempotency-Key')
     calls.push({ method, path: path + url.search, body: typeof init?.body === 'string' && init.body ? JSON.parse(init.body) : undefined, key })
+    if (method === 'GET' && path === '/admin/settings') return json(200, { data: { name: 'Arcade', currency: 'EUR' } })
     if (method === 'GET' && path === '/admin/arcade/stations') return json(200, { data: floor.stations ?? [] })
     if (method === 'GET' && path === '/admin/arcade/session-types') return json(200, { data: floor.types ?? [] })
     if (method === 'GET' && path === '/admin/arcade/sessions') return json(200, { data: floor.sessions ?? [], serverTime: Date.now() })
@@ -88,6 +92,7 @@ function mockServer(floor: Floor) {
       })
     }
     if (method === 'POST') return json(201, { data: {} })
+    if (method === 'DELETE' && floor.deleteRefusal) return json(409, { message: floor.deleteRefusal })
     return json(404, { message: 'not here' })
   })
   return calls
@@ -99,7 +104,9 @@ function renderPage() {
   const router = createMemoryRouter([{ path: '/', element: <ArcadeSessionsPage /> }])
   return render(
     <Provider store={createAppStore()}>
-      <RouterProvider router={router} />
+      <CurrencyProvider>
+        <RouterProvider router={router} />
+      </CurrencyProvider>
       <Toaster />
     </Provider>,
   )
@@ -126,7 +133,7 @@ describe('ArcadeSessionsPage', () => {
     const user = userEvent.setup()
     await within(screen.getByRole('group', { name: 'Active Sessions' })).findByText('3')
     expect(within(screen.getByRole('group', { name: 'Pending Payment' })).getByText('1')).toBeTruthy()
-    expect(within(screen.getByRole('group', { name: "Today's Revenue" })).getByText('Rs. 1,250.50')).toBeTruthy()
+    expect(await within(screen.getByRole('group', { name: "Today's Revenue" })).findByText('€1,250.50')).toBeTruthy()
     expect(screen.getByRole('button', { name: 'Pending Payment (1)' })).toBeTruthy()
 
     const start = screen.getByRole('button', { name: 'Start Session' })
@@ -136,7 +143,7 @@ describe('ArcadeSessionsPage', () => {
     const stations = within(dialog).getByLabelText('Station') as HTMLSelectElement
     expect([...stations.options].map((o) => o.textContent)).toEqual(['Console 1 (#1)', 'Corner'])
     const types = within(dialog).getByLabelText('Session Type (billing rate)') as HTMLSelectElement
-    expect([...types.options].map((o) => o.textContent)).toEqual(['No rate — free play (items only)', 'Standard Play — Rs. 400/hr'])
+    expect([...types.options].map((o) => o.textContent)).toEqual(['No rate — free play (items only)', 'Standard Play — €400/hr'])
     expect(types.value).toBe('k1')
     await user.type(within(dialog).getByLabelText('Customer (optional)'), '  Walk-in Wanda ')
     await user.click(within(dialog).getByRole('button', { name: 'Start Session' }))
@@ -187,6 +194,19 @@ describe('ArcadeSessionsPage', () => {
     expect(within(manage).getByLabelText('Item name')).toHaveProperty('value', '')
   })
 
+  it('a refused delete shows the server\'s reason and keeps the session', async () => {
+    const reason = 'This session has an unpaid bill of Rs. 1,014.00: collect the payment before deleting it'
+    const calls = mockServer({ stations: [station('t1', 'Console 1', 'Available', 1)], sessions: [completed], deleteRefusal: reason })
+    renderPage()
+    const user = userEvent.setup()
+    await user.click(await screen.findByRole('button', { name: 'Delete session on Console 1' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Delete Session' })
+    await user.click(within(dialog).getByRole('button', { name: 'Delete' }))
+    await screen.findByText(reason)
+    expect(calls.filter((c) => c.method === 'DELETE').map((c) => c.path)).toEqual(['/admin/arcade/sessions/s-done'])
+    expect(screen.queryByText('Session removed')).toBeNull()
+  })
+
   it('a double click on "Collect" sends one checkout under a key and prints the recorded sale', async () => {
     let release = () => {}
     const checkoutGate = new Promise<void>((r) => (release = r))
@@ -197,10 +217,10 @@ describe('ArcadeSessionsPage', () => {
     const manage = await screen.findByRole('dialog', { name: 'Manage Session — Console 1' })
     expect(within(manage).getByText('90.00 min')).toBeTruthy()
     const bill = within(manage).getByLabelText('Bill')
-    expect(within(bill).getByText('Rs. 600.00')).toBeTruthy()
-    expect(within(bill).getByText('Rs. 24.00')).toBeTruthy()
+    expect(within(bill).getByText('€600.00')).toBeTruthy()
+    expect(within(bill).getByText('€24.00')).toBeTruthy()
     await user.selectOptions(within(manage).getByLabelText('Payment Method'), 'Card')
-    const collect = within(manage).getByRole('button', { name: 'Collect Rs. 1,014.00' })
+    const collect = within(manage).getByRole('button', { name: 'Collect €1,014.00' })
     await user.dblClick(collect)
     await within(manage).findByRole('button', { name: 'Processing...' })
     release()

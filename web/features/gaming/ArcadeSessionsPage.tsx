@@ -55,7 +55,8 @@ import {
   startSession,
   updateSessionCustomer,
 } from './arcadeSlice'
-import { durationText, elapsedSeconds, rs, startTimeText, toNumber } from './gamingRules'
+import { durationText, elapsedSeconds, startTimeText, toNumber } from './gamingRules'
+import { useMoney } from './useMoney'
 import { useProductSearch, type ProductHit } from './productSearch'
 
 export const REDRAW_MS = 1000
@@ -124,6 +125,7 @@ export function CustomerField({
 
 function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenChange: (o: boolean) => void; onStarted: () => void }) {
   const dispatch = useAppDispatch()
+  const { symbol } = useCurrency()
   const stations = useAppSelector(selectArcadeStations).filter((t) => t.status === 'Available')
   const allTypes = useAppSelector(selectArcadeSessionTypes)
   const types = allTypes.filter((t) => t.isActive)
@@ -189,7 +191,7 @@ function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenC
               <option value="">No rate — free play (items only)</option>
               {types.map((t) => (
                 <option key={t.id} value={t.id}>
-                  {sessionTypeLabel(t)}
+                  {sessionTypeLabel(t, symbol)}
                 </option>
               ))}
             </select>
@@ -228,6 +230,7 @@ function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenC
 // ------------------------------------------------------------------------------------------ manage
 
 function AddItem({ session, onAdded }: { session: ArcadeSession; onAdded: () => void }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const busy = useAppSelector(selectArcadeActionLoading)
   const [custom, setCustom] = React.useState(false)
@@ -298,7 +301,7 @@ function AddItem({ session, onAdded }: { session: ArcadeSession; onAdded: () => 
       ) : product ? (
         <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
           <span>
-            {product.name} <span className="text-muted-foreground">{rs(product.price)}</span>
+            {product.name} <span className="text-muted-foreground">{formatMoney(product.price)}</span>
           </span>
           <Button variant="ghost" size="icon" aria-label="Clear product" onClick={() => setProduct(null)}>
             <XIcon />
@@ -321,7 +324,7 @@ function AddItem({ session, onAdded }: { session: ArcadeSession; onAdded: () => 
                     }}
                   >
                     <span>{p.name}</span>
-                    <span className="text-muted-foreground">{rs(p.price)}</span>
+                    <span className="text-muted-foreground">{formatMoney(p.price)}</span>
                   </button>
                 </li>
               ))}
@@ -365,6 +368,7 @@ function Row({ label, value, strong = false }: { label: string; value: string; s
 }
 
 function ManageDialog({ sessionId, onClose, onChanged }: { sessionId: string | null; onClose: () => void; onChanged: () => void }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const session = useAppSelector(selectArcadeSessions).find((s) => s.id === sessionId) ?? null
   const busy = useAppSelector(selectArcadeActionLoading)
@@ -493,7 +497,7 @@ function ManageDialog({ sessionId, onClose, onChanged }: { sessionId: string | n
                 <div key={i.id} className="flex items-center justify-between text-sm">
                   <span>{`${i.productName || 'Item'} × ${i.quantity}`}</span>
                   <span className="flex items-center gap-2">
-                    {rs(i.totalPrice)}
+                    {formatMoney(i.totalPrice)}
                     {active && (
                       <Button variant="ghost" size="icon" aria-label={`Remove ${i.productName || 'Item'}`} onClick={() => void remove(i.id)}>
                         <Trash2Icon className="text-red-600" />
@@ -506,10 +510,10 @@ function ManageDialog({ sessionId, onClose, onChanged }: { sessionId: string | n
             {session.status === 'Completed' && (
               <>
                 <section className="grid gap-1 rounded-lg bg-muted/50 p-3 text-sm" aria-label="Bill">
-                  <Row label="Session charge" value={rs(session.sessionCharge)} />
-                  <Row label="Items" value={rs(session.itemsTotal)} />
-                  {tax > 0 && <Row label="Tax" value={rs(tax)} />}
-                  <Row label="Total" value={rs(session.totalAmount)} strong />
+                  <Row label="Session charge" value={formatMoney(session.sessionCharge)} />
+                  <Row label="Items" value={formatMoney(session.itemsTotal)} />
+                  {tax > 0 && <Row label="Tax" value={formatMoney(tax)} />}
+                  <Row label="Total" value={formatMoney(session.totalAmount)} strong />
                 </section>
                 <div className="grid gap-2">
                   <Label htmlFor="payment-method">Payment Method</Label>
@@ -536,7 +540,7 @@ function ManageDialog({ sessionId, onClose, onChanged }: { sessionId: string | n
           )}
           {session?.status === 'Completed' && (
             <Button disabled={collect.busy} onClick={pay}>
-              {collect.busy ? 'Processing...' : `Collect ${rs(session.totalAmount)}`}
+              {collect.busy ? 'Processing...' : `Collect ${formatMoney(session.totalAmount)}`}
             </Button>
           )}
         </DialogFooter>
@@ -548,6 +552,7 @@ function ManageDialog({ sessionId, onClose, onChanged }: { sessionId: string | n
 // -------------------------------------------------------------------------------------------- page
 
 export default function ArcadeSessionsPage() {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const sessions = useAppSelector(selectArcadeSessions)
   const stations = useAppSelector(selectArcadeStations)
@@ -589,7 +594,7 @@ export default function ArcadeSessionsPage() {
       toast.success('Session removed')
       reloadAll()
     } else {
-      toast.error('Failed to delete session')
+      toast.error((result.payload as string | undefined) || 'Failed to delete session')
     }
   }
 
@@ -605,7 +610,7 @@ export default function ArcadeSessionsPage() {
         return <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', badge.className)}>{badge.label}</span>
       },
     },
-    { header: 'Bill', render: (s) => (s.status === 'Active' ? '—' : <span className="font-medium">{rs(s.totalAmount)}</span>) },
+    { header: 'Bill', render: (s) => (s.status === 'Active' ? '—' : <span className="font-medium">{formatMoney(s.totalAmount)}</span>) },
     {
       header: 'Actions',
       className: 'w-40 text-right',
@@ -643,7 +648,7 @@ export default function ArcadeSessionsPage() {
           ['Active Sessions', String(stats?.activeSessions ?? 0)],
           ['Pending Payment', String(counts.Completed)],
           ['Available Stations', String(stats?.availableTables ?? 0)],
-          ["Today's Revenue", rs(stats?.todayRevenue)],
+          ["Today's Revenue", formatMoney(stats?.todayRevenue)],
         ].map(([label, value]) => (
           <div key={label} className="rounded-lg border border-border bg-card p-4" role="group" aria-label={label}>
             <p className="text-sm text-muted-foreground">{label}</p>

@@ -9,7 +9,7 @@ describe('the lounge dashboard parts', () => {
     expect(within(screen.getByTestId('figure-Active Sessions')).getByText('2')).toBeTruthy()
     expect(within(screen.getByTestId('figure-Available Tables')).getByText('0')).toBeTruthy()
     expect(within(screen.getByTestId('figure-Occupied')).getByText('0')).toBeTruthy()
-    expect(within(screen.getByTestId("figure-Today's Revenue")).getByText('Rs. 1,250.00')).toBeTruthy()
+    expect(within(screen.getByTestId("figure-Today's Revenue")).getByText('$1,250.00')).toBeTruthy()
   })
 
   it('shows placeholders while loading, a setup link when empty, and the tiles otherwise', () => {

@@ -3,7 +3,7 @@ import * as React from 'react'
 import { Link } from 'react-router'
 import { cn } from '@ui/utils'
 import { tileColour, type GamingDashboard, type GamingDashboardStats } from './dashboardRules'
-import { rs } from './gamingRules'
+import { useMoney } from './useMoney'
 
 type Tile = NonNullable<GamingDashboard['tables']>[number]
 
@@ -32,12 +32,13 @@ export function TilePlaceholders({ count = 4 }: { count?: number }) {
 
 /** A lounge dashboard's four figures; `availableLabel` names its free tables or stations. */
 export function LoungeFigures({ stats, availableLabel }: { stats: GamingDashboardStats; availableLabel: string }) {
+  const formatMoney = useMoney()
   return (
     <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
       <Figure label="Active Sessions" value={stats.activeSessions ?? 0} />
       <Figure label={availableLabel} value={stats.availableTables ?? 0} />
       <Figure label="Occupied" value={stats.occupiedTables ?? 0} />
-      <Figure label="Today's Revenue" value={rs(stats.todayRevenue)} />
+      <Figure label="Today's Revenue" value={formatMoney(stats.todayRevenue)} />
     </div>
   )
 }

@@ -5,6 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router'
 import { toast, Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createAppStore } from '@app/store'
+import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import type { GamingSessionType, GamingTable, SnookerSession } from './gamingRules'
 import SessionsPage from './SessionsPage'
 import SnookerSessionTypesPage from './SnookerSessionTypesPage'
@@ -41,6 +42,7 @@ function mockServer(floor: Floor) {
     const path = url.pathname.replace('/api/v1', '')
     const method = init?.method ?? 'GET'
     calls.push({ method, path: path + url.search, body: typeof init?.body === 'string' && init.body ? JSON.parse(init.body) : undefined })
+    if (method === 'GET' && path === '/admin/settings') return json(200, { data: { name: 'Club', currency: 'PKR' } })
     if (method === 'GET' && path === '/admin/snooker/tables') return json(200, { data: floor.tables ?? [] })
     if (method === 'GET' && path === '/admin/snooker/session-types') return json(200, { data: floor.types ?? [] })
     if (method === 'GET' && path === '/admin/snooker/sessions') return json(200, { data: floor.sessions ?? [], serverTime: Date.now() })
@@ -57,7 +59,9 @@ function renderPage(element: React.ReactNode) {
   const router = createMemoryRouter([{ path: '/', element }])
   return render(
     <Provider store={createAppStore()}>
-      <RouterProvider router={router} />
+      <CurrencyProvider>
+        <RouterProvider router={router} />
+      </CurrencyProvider>
       <Toaster />
     </Provider>,
   )
@@ -93,10 +97,10 @@ describe('snooker set-up pages', () => {
     const user = userEvent.setup()
     const row = (await screen.findByText('Century')).closest('tr') as HTMLElement
     expect(within(row).getByText('Inactive')).toBeTruthy()
-    expect(within(row).getByText('Rs. 150.00/min')).toBeTruthy()
+    expect(within(row).getByText('Rs150.00/min')).toBeTruthy()
     await user.click(within(row).getByRole('button', { name: 'Edit Century' }))
     const dialog = await screen.findByRole('dialog', { name: 'Edit Session Type' })
-    expect((within(dialog).getByLabelText(/Rate \(Rs\.\)/) as HTMLInputElement).value).toBe('150')
+    expect((within(dialog).getByLabelText(/^Rate \(Rs\) \*/) as HTMLInputElement).value).toBe('150')
     expect(within(dialog).getByText('Bill = minutes played × this rate')).toBeTruthy()
   })
 })
@@ -128,7 +132,7 @@ describe('SessionsPage', () => {
     expect([...tables.options].map((o) => o.textContent)).toEqual(['Select table...', 'Table 2 (#2)'])
     expect(tables.value).toBe('t2')
     const types = within(dialog).getByLabelText('Game Type *') as HTMLSelectElement
-    expect([...types.options].map((o) => o.textContent)).toEqual(['Select game type...', 'Frame — Rs. 500'])
+    expect([...types.options].map((o) => o.textContent)).toEqual(['Select game type...', 'Frame — Rs500'])
     for (const label of ['Player 1', 'Player 2']) {
       const group = within(dialog).getByRole('group', { name: label })
       await user.type(within(group).getByPlaceholderText('Search by name or phone...'), 'Ali')

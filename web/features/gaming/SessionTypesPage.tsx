@@ -4,6 +4,7 @@ import { ArrowLeftIcon, ClockIcon, PlusIcon, TimerIcon, TrophyIcon } from 'lucid
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
+import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
@@ -12,7 +13,8 @@ import { Label } from '@ui/label'
 import { Switch } from '@ui/switch'
 import { Textarea } from '@ui/textarea'
 import { cn } from '@ui/utils'
-import { billingMethods, billingOf, rateText, rs, type BillingMethod, type GamingSessionType } from './gamingRules'
+import { billingMethods, billingOf, rateText, type BillingMethod, type GamingSessionType } from './gamingRules'
+import { useMoney } from './useMoney'
 import type { LoungeSetup } from './lounges'
 import type { SessionTypeBody } from './setupThunks'
 import { EditDeleteButtons } from '@ui/row-actions'
@@ -35,6 +37,7 @@ interface TypeDialogProps {
 }
 
 function TypeDialog({ lounge, open, onOpenChange, editing, saving, onSave }: TypeDialogProps) {
+  const { symbol } = useCurrency()
   const [name, setName] = React.useState('')
   const [method, setMethod] = React.useState<BillingMethod>('per_hour')
   const [rate, setRate] = React.useState('')
@@ -94,7 +97,7 @@ function TypeDialog({ lounge, open, onOpenChange, editing, saving, onSave }: Typ
             </div>
           </div>
           <div className="grid gap-2">
-            <Label htmlFor="session-type-rate">{`Rate (Rs.) * — ${billingOf(method).label}`}</Label>
+            <Label htmlFor="session-type-rate">{`Rate (${symbol.trim()}) * — ${billingOf(method).label}`}</Label>
             <Input
               id="session-type-rate"
               type="number"
@@ -134,6 +137,7 @@ function TypeDialog({ lounge, open, onOpenChange, editing, saving, onSave }: Typ
 }
 
 export function SessionTypesPage({ lounge }: { lounge: LoungeSetup }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const navigate = useNavigate()
   const { thunks } = lounge
@@ -191,7 +195,7 @@ export function SessionTypesPage({ lounge }: { lounge: LoungeSetup }) {
           <div className="flex items-center gap-2 text-sm">
             <Icon className="size-4 text-muted-foreground" aria-hidden />
             <span>{m.label}</span>
-            <span className="font-medium">{`${rs(t.rate)}${m.unit}`}</span>
+            <span className="font-medium">{`${formatMoney(t.rate)}${m.unit}`}</span>
           </div>
         )
       },

@@ -5,6 +5,7 @@ import { EyeIcon, LayoutDashboardIcon, MinusIcon, PlayIcon, PlusIcon, SearchIcon
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { useAppDispatch, useAppSelector } from '@core/store'
+import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import { CustomerQuickSearch, type Customer } from '@ui/customer-quick-search'
 import { DataTable, type DataTableColumn } from '@ui/data-table'
@@ -20,7 +21,6 @@ import {
   paymentMethods,
   pendingText,
   playerName,
-  rs,
   sessionFigures,
   sessionFilters,
   sessionTotal,
@@ -33,6 +33,7 @@ import {
   type Side,
   type SnookerSession,
 } from './gamingRules'
+import { useMoney } from './useMoney'
 import { useProductSearch, type ProductHit } from './productSearch'
 import {
   addSessionItem,
@@ -73,6 +74,7 @@ function useServerNow(running: boolean): number {
 
 function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenChange: (o: boolean) => void; onStarted: () => void }) {
   const dispatch = useAppDispatch()
+  const { symbol } = useCurrency()
   const tables = useAppSelector(selectSnookerTables).filter((t) => t.status === 'Available')
   const types = useAppSelector(selectSnookerSessionTypes).filter((t) => t.isActive)
   const busy = useAppSelector(selectSnookerActionLoading)
@@ -142,7 +144,7 @@ function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenC
                 <option value="">Select game type...</option>
                 {types.map((t) => (
                   <option key={t.id} value={t.id}>
-                    {`${t.name} — Rs. ${toNumber(t.rate)}`}
+                    {`${t.name} — ${symbol}${toNumber(t.rate)}`}
                   </option>
                 ))}
               </select>
@@ -178,6 +180,7 @@ function StartDialog({ open, onOpenChange, onStarted }: { open: boolean; onOpenC
 // ------------------------------------------------------------------------------------------ manage
 
 function AddProducts({ session, onAdded }: { session: SnookerSession; onAdded: () => void }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const busy = useAppSelector(selectSnookerActionLoading)
   const [side, setSide] = React.useState<Side>('player1')
@@ -227,7 +230,7 @@ function AddProducts({ session, onAdded }: { session: SnookerSession; onAdded: (
       {product ? (
         <div className="flex items-center justify-between rounded-md border border-border px-3 py-2 text-sm">
           <span>
-            {product.name} <span className="text-muted-foreground">{rs(product.price)}</span>
+            {product.name} <span className="text-muted-foreground">{formatMoney(product.price)}</span>
           </span>
           <Button variant="ghost" size="icon" aria-label="Clear product" onClick={() => setProduct(null)}>
             <XIcon />
@@ -250,7 +253,7 @@ function AddProducts({ session, onAdded }: { session: SnookerSession; onAdded: (
                     }}
                   >
                     <span>{p.name}</span>
-                    <span className="text-muted-foreground">{rs(p.price)}</span>
+                    <span className="text-muted-foreground">{formatMoney(p.price)}</span>
                   </button>
                 </li>
               ))}
@@ -287,6 +290,7 @@ function ManageDialog({
   onPickWinner: () => void
   onCollect: (side: Side) => void
 }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const detail = useAppSelector(selectSessionDetail)
   const session = detail && detail.id === sessionId ? detail : null
@@ -323,7 +327,7 @@ function ManageDialog({
             <dl className="grid grid-cols-2 gap-3 text-sm sm:grid-cols-4">
               <div>
                 <dt className="text-muted-foreground">Game Type</dt>
-                <dd className="font-medium">{`${session.gameTypeName || '—'} · ${rs(fee)}`}</dd>
+                <dd className="font-medium">{`${session.gameTypeName || '—'} · ${formatMoney(fee)}`}</dd>
               </div>
               <div>
                 <dt className="text-muted-foreground">Started</dt>
@@ -353,7 +357,7 @@ function ManageDialog({
                       {paid && <span className="rounded-full bg-green-100 px-2 text-xs text-green-800">Paid</span>}
                     </p>
                     <p className="text-xs text-muted-foreground">
-                      {`${count}${count === 1 ? ' product' : ' products'} · ${rs(bill.productsTotal + bill.tax)}`}
+                      {`${count}${count === 1 ? ' product' : ' products'} · ${formatMoney(bill.productsTotal + bill.tax)}`}
                     </p>
                   </div>
                 )
@@ -376,7 +380,7 @@ function ManageDialog({
                       <div key={i.id} className="flex items-center justify-between text-sm">
                         <span>{`${i.productName} × ${i.quantity}`}</span>
                         <span className="flex items-center gap-2">
-                          {rs(i.totalPrice)}
+                          {formatMoney(i.totalPrice)}
                           {active && (
                             <Button variant="ghost" size="icon" aria-label={`Remove ${i.productName}`} onClick={() => void remove(i.id)}>
                               <Trash2Icon className="text-red-600" />
@@ -393,14 +397,14 @@ function ManageDialog({
               <h3 className="font-semibold">Bill Summary</h3>
               <div className="flex justify-between">
                 <span>{`Game Fee (${session.gameTypeName || '—'})`}</span>
-                <span>{rs(fee)}</span>
+                <span>{formatMoney(fee)}</span>
               </div>
               {sides.map((s) => {
                 const bill = sideBill(session, s)
                 return bill.products.length > 0 ? (
                   <div key={s} className="flex justify-between">
                     <span>{`${playerName(session, s)} products`}</span>
-                    <span>{rs(bill.productsTotal)}</span>
+                    <span>{formatMoney(bill.productsTotal)}</span>
                   </div>
                 ) : null
               })}
@@ -409,13 +413,13 @@ function ManageDialog({
                 return tax > 0 ? (
                   <div className="flex justify-between">
                     <span>Tax</span>
-                    <span>{rs(tax)}</span>
+                    <span>{formatMoney(tax)}</span>
                   </div>
                 ) : null
               })()}
               <div className="flex justify-between font-semibold">
                 <span>Total</span>
-                <span>{rs(sessionTotal(session))}</span>
+                <span>{formatMoney(sessionTotal(session))}</span>
               </div>
             </section>
             {session.status === 'Completed' && (
@@ -429,7 +433,7 @@ function ManageDialog({
                       <span>
                         <span className="font-medium">{playerName(session, s)}</span>{' '}
                         <span className="text-muted-foreground">
-                          {`${loser ? 'Loser · game fee + products' : 'Winner · products only'} · ${rs(bill.amount)}`}
+                          {`${loser ? 'Loser · game fee + products' : 'Winner · products only'} · ${formatMoney(bill.amount)}`}
                         </span>
                       </span>
                       {paid ? (
@@ -463,6 +467,7 @@ function ManageDialog({
 }
 
 function WinnerDialog({ session, onOpenChange, onClosed }: { session: SnookerSession | null; onOpenChange: (o: boolean) => void; onClosed: () => void }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const busy = useAppSelector(selectSnookerActionLoading)
   const [winner, setWinner] = React.useState<Side | null>(null)
@@ -484,7 +489,7 @@ function WinnerDialog({ session, onOpenChange, onClosed }: { session: SnookerSes
         <DialogHeader>
           <DialogTitle>Close Session — Pick Winner</DialogTitle>
           <DialogDescription>
-            Select the winner. Loser pays the game fee of <strong>{rs(session.sessionFee)}</strong> plus their own products.
+            Select the winner. Loser pays the game fee of <strong>{formatMoney(session.sessionFee)}</strong> plus their own products.
           </DialogDescription>
         </DialogHeader>
         <div className="grid grid-cols-2 gap-3" role="radiogroup" aria-label="Winner">
@@ -504,7 +509,7 @@ function WinnerDialog({ session, onOpenChange, onClosed }: { session: SnookerSes
                   {playerName(session, s)}
                 </span>
                 <span className="text-xs text-muted-foreground">Winner</span>
-                {amount !== null && <span className="text-sm">{`${winner === s ? 'Winner' : 'Loser'} · ${rs(amount)}`}</span>}
+                {amount !== null && <span className="text-sm">{`${winner === s ? 'Winner' : 'Loser'} · ${formatMoney(amount)}`}</span>}
               </button>
             )
           })}
@@ -533,6 +538,7 @@ function BillDialog({
   onOpenChange: (o: boolean) => void
   onDone: (otherPaid: boolean) => void
 }) {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const busy = useAppSelector(selectSnookerActionLoading)
   const [method, setMethod] = React.useState<PaymentMethod>('Cash')
@@ -567,26 +573,26 @@ function BillDialog({
               {loser && bill.fee > 0 && (
                 <div className="flex justify-between">
                   <span>{`Game Fee (${session.gameTypeName || '—'})`}</span>
-                  <span>{rs(bill.fee)}</span>
+                  <span>{formatMoney(bill.fee)}</span>
                 </div>
               )}
               {bill.products.map((i) => (
                 <div key={i.id} className="flex justify-between">
                   <span>{`${i.productName} ×${i.quantity}`}</span>
-                  <span>{rs(i.totalPrice)}</span>
+                  <span>{formatMoney(i.totalPrice)}</span>
                 </div>
               ))}
               {bill.tax > 0 && (
                 <div className="flex justify-between">
                   <span>Tax</span>
-                  <span>{rs(bill.tax)}</span>
+                  <span>{formatMoney(bill.tax)}</span>
                 </div>
               )}
             </>
           )}
           <div className="flex justify-between border-t border-border pt-2 font-semibold">
             <span>Total</span>
-            <span>{rs(bill.amount)}</span>
+            <span>{formatMoney(bill.amount)}</span>
           </div>
         </div>
         {bill.amount > 0 && (
@@ -618,6 +624,7 @@ function BillDialog({
 // -------------------------------------------------------------------------------------------- page
 
 export default function SessionsPage() {
+  const formatMoney = useMoney()
   const dispatch = useAppDispatch()
   const navigate = useNavigate()
   const sessions = useAppSelector(selectSnookerSessions)
@@ -710,7 +717,7 @@ export default function SessionsPage() {
           <span className="text-sm text-muted-foreground">In progress</span>
         ) : (
           <div className="text-sm">
-            <p className="font-medium">{rs(s.totalAmount)}</p>
+            <p className="font-medium">{formatMoney(s.totalAmount)}</p>
             {pendingText(s) && <p className="text-xs text-amber-700">{pendingText(s)}</p>}
           </div>
         ),
@@ -769,7 +776,7 @@ export default function SessionsPage() {
           ['Active Sessions', String(figures.active)],
           ['Pending Payment', String(figures.pending)],
           ['Paid Today', String(figures.paidToday)],
-          ["Today's Revenue", rs(figures.revenueToday)],
+          ["Today's Revenue", formatMoney(figures.revenueToday)],
         ].map(([label, value]) => (
           <div key={label} className="rounded-lg border border-border bg-card p-4" role="group" aria-label={label}>
             <p className="text-sm text-muted-foreground">{label}</p>

@@ -130,12 +130,12 @@ describe('page texts', () => {
     expect(badge.className).toContain(`bg-${colour}-100`)
   })
 
-  it('labels session types by unit and stations by number', () => {
-    expect(sessionTypeLabel({ id: 'a', name: 'Standard Play', billingMethod: 'per_hour', rate: '400.00', description: '', isActive: true })).toBe(
-      'Standard Play — Rs. 400/hr',
+  it('labels session types by unit in the business currency and stations by number', () => {
+    expect(sessionTypeLabel({ id: 'a', name: 'Standard Play', billingMethod: 'per_hour', rate: '400.00', description: '', isActive: true }, '$')).toBe(
+      'Standard Play — $400/hr',
     )
-    expect(sessionTypeLabel({ id: 'b', name: 'Air Hockey', billingMethod: 'per_game', rate: 150, description: '', isActive: true })).toBe(
-      'Air Hockey — Rs. 150/game',
+    expect(sessionTypeLabel({ id: 'b', name: 'Air Hockey', billingMethod: 'per_game', rate: 150, description: '', isActive: true }, 'Rs')).toBe(
+      'Air Hockey — Rs150/game',
     )
     expect(stationLabel({ name: 'Console 1', tableNumber: 1 })).toBe('Console 1 (#1)')
     expect(stationLabel({ name: 'Corner', tableNumber: null })).toBe('Corner')

@@ -71,9 +71,9 @@ export function arcadeStatusBadge(status: string): { label: string; className: s
   return { label: 'Active', className: 'bg-green-100 text-green-800 dark:bg-green-950/50 dark:text-green-300' }
 }
 
-/** "Standard Play — Rs. 400/hr". */
-export function sessionTypeLabel(t: GamingSessionType): string {
-  return `${t.name} — Rs. ${toNumber(t.rate)}${billingOf(t.billingMethod).unit}`
+/** "Standard Play — $400/hr" in the business currency's symbol. */
+export function sessionTypeLabel(t: GamingSessionType, symbol: string): string {
+  return `${t.name} — ${symbol}${toNumber(t.rate)}${billingOf(t.billingMethod).unit}`
 }
 
 /** "Console 1 (#1)", or the name alone for a station without a number. */

@@ -3,8 +3,8 @@ import {
   durationText,
   elapsedSeconds,
   pendingText,
+  money,
   rateText,
-  rs,
   sessionFigures,
   sessionTotal,
   sideBill,
@@ -35,8 +35,8 @@ describe('side amounts', () => {
     expect(sideBill({ ...game, winner }, 'player2').amount).toBe(player2)
   })
   it('shows the amounts as the bill does', () => {
-    expect(rs(sideBill({ ...game, winner: 'player2' }, 'player1').amount)).toBe('Rs. 670.00')
-    expect(rs(sideBill({ ...game, winner: 'player2' }, 'player2').amount)).toBe('Rs. 80.00')
+    expect(money(sideBill({ ...game, winner: 'player2' }, 'player1').amount, '$')).toBe('$670.00')
+    expect(money(sideBill({ ...game, winner: 'player2' }, 'player2').amount, '$')).toBe('$80.00')
   })
   it('a winner with nothing owes 0; the fee arriving as text still counts for the loser', () => {
     const s = { sessionFee: '500.00', items: [item('player1', 150, 20)], winner: 'player2' as const }
@@ -59,12 +59,12 @@ describe('texts', () => {
     expect(durationText(minutes)).toBe(text)
   })
   it.each([
-    [1234567.891, 'Rs. 1,234,567.89'],
-    ['150.5', 'Rs. 150.50'],
-    [null, 'Rs. 0.00'],
-    ['abc', 'Rs. 0.00'],
-  ])('amount %s → %s', (value, text) => {
-    expect(rs(value)).toBe(text)
+    [1234567.891, '$', '$1,234,567.89'],
+    ['150.5', '€', '€150.50'],
+    [null, 'Rs', 'Rs0.00'],
+    ['abc', 'XYZ ', 'XYZ 0.00'],
+  ])('amount %j in the symbol %j', (value, symbol, text) => {
+    expect(money(value, symbol)).toBe(text)
   })
   it.each([
     ['150.00', '150'],

@@ -87,9 +87,9 @@ export function toNumber(value: unknown): number {
 
 const grouping = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
 
-/** "Rs. 1,250.00"; "Rs. 0.00" for a missing or unreadable value. */
-export function rs(value: unknown): string {
-  return `Rs. ${grouping.format(toNumber(value))}`
+/** The amount after the business currency's symbol: "$1,250.00"; "$0.00" for a missing or unreadable value. */
+export function money(value: unknown, symbol: string): string {
+  return `${symbol}${grouping.format(toNumber(value))}`
 }
 
 /** A rate as the editor shows it: no trailing zeros ("150.00" → "150", "12.50" → "12.5"). */

@@ -12,7 +12,8 @@ import type { CustomRole, StaffMember } from './staffSlice'
 
 vi.setConfig({ testTimeout: 20000 })
 
-const owner: Partial<User> = { role: 'admin', permissionCodes: [], businessPermissionCodes: ['handle_deliveries'] }
+// An owner holds the business's codes, the staff page's own among them.
+const owner: Partial<User> = { role: 'admin', permissionCodes: [], businessPermissionCodes: ['manage_staff', 'handle_deliveries'] }
 const manager: Partial<User> = { role: 'manager', permissionCodes: ['manage_staff', 'pos_sales', 'view_orders'] }
 
 const roles: CustomRole[] = [
@@ -162,9 +163,10 @@ describe('StaffPage', () => {
     expect(saved.body).toEqual({ workingDaysPerWeek: 6 })
   })
 
-  it('shows the owner every block of the profile', async () => {
+  it('shows an owner whose business holds their codes every block of the profile', async () => {
     mockServer()
-    renderAt('staff', owner)
+    const codes = ['manage_departments', 'manage_transport', 'manage_commissions', 'manage_kpi_incentives']
+    renderAt('staff', { ...owner, businessPermissionCodes: [...(owner.businessPermissionCodes ?? []), ...codes] })
     await screen.findByText('Casey Cashier')
     await openMenu('Casey Cashier', 'Manage HRMS')
     expect(await screen.findByText('Uses Company Transport')).toBeInTheDocument()

@@ -190,14 +190,14 @@ describe('WholesaleOrdersPage', () => {
     const out = screen.getByRole('listitem', { name: 'WO-2' })
     expect(within(out).queryByRole('list', { name: 'Progress' })).toBeNull()
     expect(out.querySelector('.italic')).toBeNull()
-    expect(within(out).getByText('out_for_delivery').className).toContain('gray')
+    expect(within(out).getByText('Out for Delivery').className).toContain('gray')
     expect(within(screen.getByRole('listitem', { name: 'WO-3' })).queryByRole('list', { name: 'Progress' })).toBeNull()
 
     await user.click(within(shipped).getByRole('button', { name: 'Show items' }))
     expect(within(shipped).getByText('Vendor contact: volt@x.test')).toBeTruthy()
 
     await user.click(screen.getByRole('button', { name: 'Delivered' }))
-    expect(screen.getByText('No orders with status "delivered".')).toBeTruthy()
+    expect(screen.getByText('No orders with status "Delivered".')).toBeTruthy()
     await user.click(screen.getByRole('button', { name: 'Cancelled' }))
     expect(screen.getAllByRole('listitem').filter((li) => li.getAttribute('aria-label')?.startsWith('WO-')).length).toBe(1)
   })

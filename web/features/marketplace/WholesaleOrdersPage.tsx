@@ -9,11 +9,11 @@ import {
   selectWholesaleOrdersLoading,
   type WholesaleOrder,
 } from '@core/wholesale/wholesaleOrdersSlice'
+import { statusLabel } from '@core/wholesale/wholesaleStatus'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
 import { orderChips, progressOf, statusChipClass, statusText } from './orderRules'
 
-const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 
 function Progress({ status }: { status: string }) {
   const progress = progressOf(status)
@@ -49,7 +49,7 @@ function OrderRow({ order }: { order: WholesaleOrder }) {
         <div className="space-y-1">
           <div className="flex items-center gap-2">
             <span className="font-mono font-semibold text-foreground">{order.orderNumber}</span>
-            <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(order.status))}>{order.status}</span>
+            <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(order.status))}>{statusLabel(order.status)}</span>
           </div>
           <p className="text-sm text-muted-foreground">
             {order.vendorBusiness?.name} · {new Date(order.createdAt).toLocaleDateString()} · {items} {items === 1 ? 'item' : 'items'}
@@ -127,7 +127,7 @@ export default function WholesaleOrdersPage() {
               c === chip ? 'bg-blue-600 text-white' : 'border border-border bg-background text-foreground hover:bg-accent',
             )}
           >
-            {capitalised(c)}
+            {c === 'all' ? 'All' : statusLabel(c)}
           </button>
         ))}
       </div>
@@ -139,7 +139,7 @@ export default function WholesaleOrdersPage() {
         </div>
       ) : shown.length === 0 ? (
         <p className="py-12 text-center text-sm text-muted-foreground">
-          {chip === 'all' ? "You haven't placed any wholesale orders yet. Visit the Marketplace to buy." : `No orders with status "${chip}".`}
+          {chip === 'all' ? "You haven't placed any wholesale orders yet. Visit the Marketplace to buy." : `No orders with status "${statusLabel(chip)}".`}
         </p>
       ) : (
         <ul className="space-y-3">

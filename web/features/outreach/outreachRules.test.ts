@@ -84,6 +84,9 @@ describe('readRecipients', () => {
       capped: false,
     })
   })
+  it('reads a file a spreadsheet saved with semicolons, a byte-order mark first', () => {
+    expect(readRecipients('\ufeffname;to;cc\r\nMüller, Jo;jo@x.de;\r\n').recipients).toEqual([{ name: 'Müller, Jo', to: 'jo@x.de' }])
+  })
   it.each([
     ['Name,To,Cc\nA,a@x.com,'],
     [''],

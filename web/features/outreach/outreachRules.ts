@@ -1,5 +1,6 @@
 // The pure rules of the outreach pages: mailbox presets, the SMTP request, the OAuth return's toast, the
 // reply subject, relative times and the bulk recipients file.
+import { parseCsv } from '@ui/spreadsheet-import'
 import type { SmtpConnection } from '@core/email/emailAccountsSlice'
 
 export type PresetKey = 'gmail' | 'outlook' | 'yahoo' | 'hostinger' | 'other'
@@ -194,44 +195,23 @@ export interface BulkRecipient {
   cc?: string
 }
 
-/** One line's fields: commas outside double quotes split, "" inside quotes is one quote, fields trimmed. */
-export function csvFields(line: string): string[] {
-  const fields: string[] = []
-  let field = ''
-  let quoted = false
-  for (let i = 0; i < line.length; i++) {
-    const ch = line[i]
-    if (ch === '"') {
-      if (quoted && line[i + 1] === '"') {
-        field += '"'
-        i++
-      } else {
-        quoted = !quoted
-      }
-    } else if (ch === ',' && !quoted) {
-      fields.push(field.trim())
-      field = ''
-    } else {
-      field += ch
-    }
-  }
-  fields.push(field.trim())
-  return fields
-}
-
 /** The recipients of a CSV text (columns name, to, cc) and whether rows past the cap were dropped. */
+/**
+ * The recipients of a CSV text, read as the spreadsheet imports read CSV (a semicolon-separated file from a
+ * spreadsheet of decimal commas too); rows without an address are left out, at most `bulkCap` kept.
+ */
 export function readRecipients(text: string): { recipients: BulkRecipient[]; capped: boolean } {
-  const lines = text.split(/\r?\n/).filter((l) => l.trim() !== '')
+  const lines = parseCsv(text).rows.map((cells) => cells.map((c) => c.trim())).filter((cells) => cells.some((c) => c !== ''))
   if (lines.length === 0) return { recipients: [], capped: false }
-  const header = csvFields(lines[0])
+  const header = lines[0]
   const rows: BulkRecipient[] = []
-  for (const line of lines.slice(1)) {
-    const cells = csvFields(line)
-    const row: Record<string, string> = {}
-    header.forEach((h, i) => (row[h] = cells[i] ?? ''))
-    if (!row.to) continue
-    const r: BulkRecipient = { name: row.name ?? '', to: row.to }
-    if (row.cc) r.cc = row.cc
+  for (const cells of lines.slice(1)) {
+    const row = new Map(header.map((h, i) => [h, cells[i] ?? '']))
+    const to = row.get('to')
+    if (!to) continue
+    const r: BulkRecipient = { name: row.get('name') ?? '', to }
+    const cc = row.get('cc')
+    if (cc) r.cc = cc
     rows.push(r)
   }
   return { recipients: rows.slice(0, bulkCap), capped: rows.length > bulkCap }

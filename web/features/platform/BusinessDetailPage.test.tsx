@@ -64,6 +64,11 @@ describe('BusinessDetailPage', () => {
     expect(await screen.findByRole('heading', { level: 1, name: /Demo Business/ })).toBeTruthy()
     expect(within(await screen.findByRole('region', { name: 'Total Orders' })).getByText('40')).toBeTruthy()
     expect(within(screen.getByRole('region', { name: 'Total Revenue' })).getByText('$73,329.05')).toBeTruthy()
+    // Each figure says what it counts.
+    expect(screen.getByRole('region', { name: 'Total Revenue' })).toHaveTextContent(
+      'All branches, all time, in US dollars · sales not refunded or cancelled',
+    )
+    expect(screen.getByRole('region', { name: 'Total Orders' })).toHaveTextContent('All branches, all time · sales not refunded or cancelled')
     const info = screen.getByRole('region', { name: 'Business Information' })
     expect(within(info).getByText('—')).toBeTruthy()
     expect(within(screen.getByRole('region', { name: 'Usage Statistics' })).getByText('1,200')).toBeTruthy()

@@ -8,11 +8,11 @@ import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { defaultPageSize, pageSizeOptions } from '@ui/constants'
-import { DataTable } from '@ui/data-table'
+import { actionsHeader, DataTable } from '@ui/data-table'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { TablePagination } from '@ui/table-pagination'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
-import { shown } from './businessRules'
+import { figureCaptions, shown } from './businessRules'
 import {
   clearDetailData,
   fetchBusinessById,
@@ -67,16 +67,18 @@ function usePaged<T>(rows: T[]) {
   }
 }
 
-function Figure({ title, value, locked }: { title: string; value: React.ReactNode; locked?: boolean }) {
+function Figure({ title, value, locked, caption }: { title: string; value: React.ReactNode; locked?: boolean; caption?: string }) {
   return (
     <section aria-label={title} className="rounded-lg border border-border bg-card p-4 text-card-foreground">
       <p className="text-sm text-muted-foreground">{title}</p>
       <div className="mt-1 text-2xl font-semibold">
         {value === null ? <div className="h-8 w-20 animate-pulse rounded bg-muted" /> : locked ? <LockedFigure hint="Visible to Super Admin only">$0000</LockedFigure> : value}
       </div>
+      {caption && <p className="mt-1 text-xs text-muted-foreground">{caption}</p>}
     </section>
   )
 }
+
 
 function Field({ label, children }: { label: string; children: React.ReactNode }) {
   return (
@@ -227,6 +229,7 @@ export default function BusinessDetailPage() {
     )
   }
 
+  const captions = figureCaptions(!!current.parentName)
   const sendReset = async () => {
     const result = await dispatch(sendPasswordReset(current.email ?? ''))
     if (sendPasswordReset.fulfilled.match(result)) {
@@ -271,8 +274,8 @@ export default function BusinessDetailPage() {
       </div>
 
       <div className="grid gap-4 md:grid-cols-4">
-        <Figure title="Total Revenue" locked={!superAdmin} value={revenueText(current.revenue)} />
-        <Figure title="Total Orders" value={stats ? grouped(stats.ordersCount) : null} />
+        <Figure title="Total Revenue" locked={!superAdmin} value={revenueText(current.revenue)} caption={captions.revenue} />
+        <Figure title="Total Orders" value={stats ? grouped(stats.ordersCount) : null} caption={captions.orders} />
         <Figure title="Customers" value={stats ? grouped(stats.customersCount) : null} />
         <Figure title="Staff Members" value={stats ? grouped(stats.staffCount) : null} />
       </div>
@@ -333,7 +336,7 @@ export default function BusinessDetailPage() {
                   { header: 'Status', render: (b) => <StatusPill status={b.status} /> },
                   { header: 'Signup', render: (b) => localDate(b.signupDate) },
                   {
-                    header: '',
+                    header: actionsHeader,
                     render: (b) => (
                       <Link className="text-sm text-blue-600 hover:underline" to={idPath('/super-admin/businesses', b.id)}>
                         View

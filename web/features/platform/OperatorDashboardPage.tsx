@@ -92,9 +92,9 @@ function RevenueChart({
           <p className="text-sm text-muted-foreground">Data will appear here once transactions are recorded</p>
         </div>
       ) : (
-        <div className="mt-6 flex items-end gap-2" style={{ height: CHART_HEIGHT + 24 }}>
+        <div className="mt-6 flex items-end gap-1 sm:gap-2" style={{ height: CHART_HEIGHT + 24 }}>
           {values.map((value, i) => (
-            <div key={monthNames[i]} className="group relative flex flex-1 flex-col items-center justify-end gap-1">
+            <div key={monthNames[i]} className="group relative flex min-w-0 flex-1 flex-col items-center justify-end gap-1">
               {Number(value) > 0 && (
                 <span className="pointer-events-none absolute -top-6 hidden whitespace-nowrap rounded bg-foreground px-1.5 py-0.5 text-xs text-background group-hover:block">
                   {money(value)}
@@ -106,7 +106,7 @@ function RevenueChart({
                 className={`w-full rounded-t ${Number(value) > 0 ? 'bg-blue-500' : 'bg-muted'}`}
                 style={{ height: barHeight(Number(value) || 0, max) }}
               />
-              <span className="text-xs text-muted-foreground">{monthNames[i].slice(0, 3)}</span>
+              <span className="text-[10px] text-muted-foreground sm:text-xs">{monthNames[i].slice(0, 3)}</span>
             </div>
           ))}
         </div>
@@ -147,7 +147,7 @@ export default function OperatorDashboardPage() {
     return (
       <div aria-busy="true" className="space-y-6 p-6">
         <div className="h-10 w-72 animate-pulse rounded bg-muted" />
-        <div className="grid gap-4 md:grid-cols-2">
+        <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
           <div className="h-40 animate-pulse rounded-xl bg-muted" />
           <div className="h-40 animate-pulse rounded-xl bg-muted" />
         </div>
@@ -193,7 +193,7 @@ export default function OperatorDashboardPage() {
         </select>
       </div>
 
-      <div className="grid gap-4 md:grid-cols-2">
+      <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
         <FigureCard
           title="Total Businesses"
           icon={Building2Icon}

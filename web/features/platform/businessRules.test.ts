@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { barHeight, codeSetsDiffer, counterLine, dashboardAmount, groupPermissionsByCategory, shown } from './businessRules'
+import { barHeight, codeSetsDiffer, counterLine, dashboardAmount, figureCaptions, groupPermissionsByCategory, shown } from './businessRules'
 import { businessBody, businessFormError, emptyBusinessForm, type BusinessForm } from './BusinessFormDialog'
 
 describe('the counter line', () => {
@@ -102,5 +102,14 @@ describe('the business form', () => {
     expect(edit).not.toHaveProperty('password')
     expect(edit).not.toHaveProperty('businessTypeId')
     expect(edit.status).toBe('Blocked')
+  })
+})
+
+describe("what a business's figures count", () => {
+  it.each([
+    [false, 'All branches, all time, in US dollars · sales not refunded or cancelled', 'All branches, all time · sales not refunded or cancelled'],
+    [true, 'This branch, all time, in US dollars · sales not refunded or cancelled', 'This branch, all time · sales not refunded or cancelled'],
+  ])('branch %s', (isBranch, revenue, orders) => {
+    expect(figureCaptions(isBranch)).toEqual({ revenue, orders })
   })
 })

@@ -1,5 +1,6 @@
 // Rules of the operator's dashboard and businesses pages: the counter line, permission groups, the code-set
-// comparison of the extra codes, dashboard amounts and bar heights, and the countries of the business form.
+// comparison of the extra codes, dashboard amounts and bar heights, the countries of the business form, and
+// what a business's figures count.
 import { currencySymbols, usdRate, type UsdRates } from '@core/currency/currencyRules'
 import type { PermissionRecord } from './permissionRules'
 
@@ -110,3 +111,12 @@ export const businessCountries = [
   'Turkey', 'Turkmenistan', 'Uganda', 'Ukraine', 'United Arab Emirates', 'United Kingdom', 'United States', 'Uruguay',
   'Uzbekistan', 'Venezuela', 'Vietnam', 'Yemen', 'Zimbabwe',
 ] as const
+
+/** What the revenue and order figures count, for the whole business or one branch. */
+export function figureCaptions(isBranch: boolean): { revenue: string; orders: string } {
+  const where = isBranch ? 'This branch' : 'All branches'
+  return {
+    revenue: `${where}, all time, in US dollars · sales not refunded or cancelled`,
+    orders: `${where}, all time · sales not refunded or cancelled`,
+  }
+}

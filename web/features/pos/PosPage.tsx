@@ -5,13 +5,8 @@ import { useNavigate } from 'react-router'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
-import { createCustomerInline, type Customer } from '@ui/customer-quick-search'
+import type { Customer } from '@ui/customer-quick-search'
 import { DeleteDialog } from '@ui/delete-dialog'
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
-import { Input } from '@ui/input'
-import { Label } from '@ui/label'
-import { PhoneInput } from '@ui/phone-input'
-import { isValidPhone } from '@ui/phone'
 import { SearchInput } from '@ui/search-input'
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@ui/table'
 import { useSingleFlight } from '@ui/use-single-flight'
@@ -47,89 +42,36 @@ import { CartPanel } from './CartPanel'
 import { CheckoutDialog, type CheckoutSubmit } from './CheckoutDialog'
 import { fetchInvoiceTemplate, selectInvoiceTemplate } from './invoiceTemplateSlice'
 import { openInvoicePrintWindow } from './printing/invoicePrinter'
-import { PosProductCard, stockColour } from './PosProductCard'
+import { stockColour } from './PosProductCard'
+import { ProductGrid } from './ProductGrid'
 import { checkout, fetchRefData, lookupProduct, reloadProducts, selectPos, setProducts } from './posSlice'
 import { useBarcodeScanner } from './scanner'
 
-function AddCustomerDialog({
-  open,
-  onOpenChange,
-  onCreated,
-}: {
-  open: boolean
-  onOpenChange: (open: boolean) => void
-  onCreated: (c: Customer) => void
-}) {
-  const [name, setName] = React.useState('')
-  const [phone, setPhone] = React.useState('')
-  const [adding, setAdding] = React.useState(false)
-  React.useEffect(() => {
-    if (open) {
-      setName('')
-      setPhone('')
-    }
-  }, [open])
-  const valid = name.trim() !== '' && (phone.trim() === '' || isValidPhone(phone))
-  const add = async () => {
-    setAdding(true)
-    try {
-      const created = await createCustomerInline({ name, phone: phone.trim() || undefined })
-      onCreated(created)
-      onOpenChange(false)
-    } catch {
-      // The dialog stays open; nothing is shown.
-    } finally {
-      setAdding(false)
-    }
-  }
-  return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Add New Customer</DialogTitle>
-        </DialogHeader>
-        <div className="space-y-3">
-          <div className="space-y-1">
-            <Label htmlFor="pos-new-customer-name">Name *</Label>
-            <Input
-              id="pos-new-customer-name"
-              placeholder="Customer name"
-              value={name}
-              onChange={(e) => setName(e.target.value)}
-            />
-          </div>
-          <div className="space-y-1">
-            <Label>Phone</Label>
-            <PhoneInput value={phone} onChange={setPhone} />
-          </div>
-        </div>
-        <DialogFooter>
-          <Button disabled={!valid || adding} onClick={add}>
-            {adding ? 'Adding...' : 'Add Customer'}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  )
-}
-
-const AddCustomer = React.memo(AddCustomerDialog)
+// The add-customer dialog starts closed; it and its phone field (every country's numbering and flags) load
+// when it first opens.
+const AddCustomer = React.memo(React.lazy(() => import('./AddCustomerDialog')))
 
 // Closed, the dialog shows nothing, yet rendering it builds a row for every cart line: while it stays
 // closed, cart changes skip it. It renders afresh with the current props as it opens.
 const Checkout = React.memo(CheckoutDialog, (before, after) => !before.open && !after.open)
 
 /**
- * Runs `show` once the next frame is on screen. A toast measures itself as it mounts, which forces a
- * layout of the whole page; after the paint the cart's own change is already drawn.
+ * Runs `show` once the browser is idle after the next frame. A toast measures itself as it mounts, which
+ * forces a layout of the whole page; after the paint the cart's own change is already drawn.
  */
 function afterPaint(show: () => void) {
   if (typeof requestAnimationFrame !== 'function') {
     setTimeout(show, 0)
     return
   }
-  requestAnimationFrame(() => setTimeout(show, 0))
+  requestAnimationFrame(() => {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(show, { timeout: 300 })
+    else setTimeout(show, 0)
+  })
 }
+
+// Scans in a row update one toast instead of stacking a new one (each new toast measures the whole stack).
+const ADDED_TOAST = 'pos-added-to-cart'
 
 /** As many columns as fit at a readable card width, whatever room the sidebar and the cart leave. */
 const productGrid = 'grid grid-cols-[repeat(auto-fill,minmax(10rem,1fr))] gap-3'
@@ -151,6 +93,7 @@ export default function PosPage() {
   const [checkoutOpen, setCheckoutOpen] = React.useState(false)
   const [clearOpen, setClearOpen] = React.useState(false)
   const [addCustomerOpen, setAddCustomerOpen] = React.useState(false)
+  const [addCustomerAsked, setAddCustomerAsked] = React.useState(false)
   const [feePickerKey, setFeePickerKey] = React.useState(0)
 
   React.useEffect(() => {
@@ -171,7 +114,7 @@ export default function PosPage() {
       const found = findByBarcode(productsRef.current, code) ?? (await lookupProduct(code))
       if (found) {
         add(found)
-        afterPaint(() => toast.success(`${found.name} added to cart`))
+        afterPaint(() => toast.success(`${found.name} added to cart`, { id: ADDED_TOAST }))
       } else {
         toast.error(`No product found for barcode: ${code}`)
       }
@@ -189,7 +132,7 @@ export default function PosPage() {
       add(p)
       setSearch('')
       setClearSearch((n) => n + 1)
-      afterPaint(() => toast.success(`${p.name} added to cart`))
+      afterPaint(() => toast.success(`${p.name} added to cart`, { id: ADDED_TOAST }))
     }
     if (found) {
       event.preventDefault()
@@ -296,10 +239,10 @@ export default function PosPage() {
   }
 
   // From the large breakpoint on, the screen is one window-high row below the shell's 73px header and the
-  // main area's padding: the products scroll on the left, the cart lines scroll inside the cart, and the
-  // cart's totals and "Checkout" stay in view.
+  // main area's padding (with the room a floating launcher keeps below it): the products scroll on the
+  // left, the cart lines scroll inside the cart, and the cart's totals and "Checkout" stay in view.
   return (
-    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem)] lg:flex-row">
+    <div className="flex flex-col gap-4 lg:h-[calc(100vh-73px-3rem-var(--floating-launcher-space,0px))] lg:flex-row">
       <section className="flex min-w-0 flex-1 flex-col gap-4 lg:min-h-0">
         <header className="flex flex-wrap items-start justify-between gap-2">
           <div>
@@ -313,6 +256,8 @@ export default function PosPage() {
           )}
         </header>
         <SearchInput
+          id="pos-search"
+          skipTarget
           placeholder="Enter item name, SKU or scan barcode"
           onSearch={setSearch}
           onKeyDown={onSearchKey}
@@ -373,11 +318,7 @@ export default function PosPage() {
               </Table>
             </div>
           ) : (
-            <div className={productGrid}>
-              {shown.map((p) => (
-                <PosProductCard key={p.id} product={p} inCart={inCart.get(p.id) ?? 0} fmt={money} onAdd={add} />
-              ))}
-            </div>
+            <ProductGrid className={productGrid} products={shown} inCart={inCart} fmt={money} onAdd={add} />
           )}
         </div>
       </section>
@@ -392,7 +333,10 @@ export default function PosPage() {
           feePickerKey={feePickerKey}
           customer={customer}
           onCustomer={setCustomer}
-          onAddCustomer={() => setAddCustomerOpen(true)}
+          onAddCustomer={() => {
+            setAddCustomerAsked(true)
+            setAddCustomerOpen(true)
+          }}
           onStep={onStep}
           onQuantity={onQuantity}
           onPrice={onPrice}
@@ -436,7 +380,11 @@ export default function PosPage() {
           setClearOpen(false)
         }}
       />
-      <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+      {addCustomerAsked && (
+        <React.Suspense fallback={null}>
+          <AddCustomer open={addCustomerOpen} onOpenChange={setAddCustomerOpen} onCreated={setCustomer} />
+        </React.Suspense>
+      )}
       <VendorSuggestionDrawer
         open={suggestionsOpen}
         onClose={() => setSuggestionsOpen(false)}

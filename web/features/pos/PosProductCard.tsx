@@ -19,9 +19,11 @@ export interface PosProductCardProps {
   inCart: number
   fmt: (amount: number) => string
   onAdd: (product: PosProduct) => void
+  /** Whether the card is the grid's one Tab stop. */
+  tabStop?: boolean
 }
 
-function ProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
+function ProductCard({ product, inCart, fmt, onAdd, tabStop = true }: PosProductCardProps) {
   const stock = toNumber(product.stock)
   const price = toNumber(product.price)
   const minimum = minimumOf(product)
@@ -30,6 +32,7 @@ function ProductCard({ product, inCart, fmt, onAdd }: PosProductCardProps) {
     <button
       type="button"
       data-testid="pos-product-card"
+      tabIndex={tabStop ? 0 : -1}
       onClick={() => onAdd(product)}
       className="flex flex-col overflow-hidden rounded-lg border border-border bg-card text-left shadow-sm transition [contain-intrinsic-height:auto_220px] [content-visibility:auto] hover:border-primary hover:shadow-md"
     >

@@ -116,7 +116,7 @@ describe('ProjectsPage', () => {
     expect(within(row('Corner Shop')).getByText('81.8%')).toHaveClass('text-blue-600')
     expect(within(row('Cafe Logo')).getByText('—')).toBeInTheDocument() // profit without expense
     expect(within(row('Cafe Logo')).getByText('No client')).toBeInTheDocument()
-    expect(screen.getByRole('columnheader', { name: 'GOGS (Expenses)' })).toBeInTheDocument()
+    expect(screen.getByRole('columnheader', { name: 'COGS (Expenses)' })).toBeInTheDocument()
 
     const user = userEvent.setup()
     const categories = screen.getByRole('combobox', { name: 'Category' })

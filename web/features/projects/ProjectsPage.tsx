@@ -4,6 +4,7 @@ import * as React from 'react'
 import { Link, useNavigate } from 'react-router'
 import { MoreHorizontalIcon, PlusIcon, TrendingDownIcon, TrendingUpIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { useAuth } from '@core/auth/useAuth'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { currencySymbols } from '@core/currency/currencyRules'
@@ -150,7 +151,7 @@ export default function ProjectsPage() {
     const body = projectBody(form, !!editing)
     const result = editing ? await dispatch(updateProject({ id: editing.id, ...body })) : await dispatch(createProject(body))
     if (result.meta.requestStatus !== 'fulfilled') {
-      toast.error((result.payload as string | undefined) || 'Failed to save')
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
       return
     }
     toast.success(editing ? 'Project updated' : 'Project created')
@@ -166,7 +167,7 @@ export default function ProjectsPage() {
       toast.success('Project deleted')
       reload()
     } else {
-      toast.error(result.payload || 'Failed to delete')
+      toastRefusal('Failed to delete', result.payload)
     }
   }
 
@@ -189,7 +190,7 @@ export default function ProjectsPage() {
     },
     { header: 'Status', render: (p) => <Badge className={statusChipClasses(p.status)}>{p.status}</Badge> },
     { header: 'Sales (Income)', className: 'text-green-600 tabular-nums', render: (p) => money(p.totalIncome) },
-    { header: 'GOGS (Expenses)', className: 'text-red-600 tabular-nums', render: (p) => money(p.totalExpense) },
+    { header: 'COGS (Expenses)', className: 'text-red-600 tabular-nums', render: (p) => money(p.totalExpense) },
     {
       header: 'Profit / Loss',
       className: 'tabular-nums',

@@ -182,6 +182,24 @@ describe('profit and loss', () => {
     expect(figures({ ...p, project: { ...p.project, isMilestone: false } }).totalRevenue).toBe(0)
   })
 
+  it.each([
+    // what the project holds, received, collected share
+    ['a fully paid milestone', pl({ category: 'web_development', isMilestone: true }, { milestoneIncomeUSD: 1000 }), 1000, 100],
+    ['a fixed amount', pl({ category: 'graphic_design', estimatedBudget: 1000 }), 1000, 100],
+    ['category entries', pl({ category: 'seo' }, { categoryEntries: [{ id: 'g', title: 'g', amount: 80, entryDate: '2027-03-01' }] }), 80, 100],
+    [
+      'half a sale and a paid milestone',
+      pl({ isMilestone: true }, { milestoneIncomeUSD: 300, incomes: [{ id: 'i', amount: 200, receivedAmount: 100, incomeDate: '2027-03-01' }] }),
+      400,
+      80,
+    ],
+    ['nothing', pl({}), 0, 0],
+  ])('%s: received %s is %s%% collected', (_, p, received, percent) => {
+    const f = figures(p, { period: 'all' })
+    expect(f.totalReceived).toBeCloseTo(received)
+    expect(f.collectedPercent).toBe(percent)
+  })
+
   it('takes the entry income of the category entry table', () => {
     const parts: Partial<ProjectProfitLoss> = {
       incomes: [{ id: 'i', amount: 100, status: 'Pending', incomeDate: '2027-03-01' }],
@@ -202,7 +220,7 @@ describe('profit and loss', () => {
       const f = figures(pl({ category }, parts))
       expect([category, f.totalRevenue, f.totalReceived]).toEqual([category, revenue, received])
     }
-    // Sales incomes are always what the collected share and the pending count look at.
+    // Sales incomes are always what the pending count looks at.
     expect(figures(pl({ category: 'seo' }, parts)).pendingCount).toBe(1)
   })
 
@@ -285,10 +303,27 @@ describe('display currency', () => {
     expect(formatDisplay(f.revenuePlanUsd, displayCurrency('EUR', rates), false)).toBe('€160.00')
   })
 
-  it('writes axis ticks in thousands and entry amounts in their own currency', () => {
-    expect(formatAxis(12_400, displayCurrency('EUR', rates))).toBe('€12k')
-    expect(formatAxis(-10, displayCurrency('USD', rates))).toBe('$0k')
-    expect(formatAxis(-1_600, displayCurrency('USD', rates))).toBe('$-2k')
+  it.each([
+    // small values keep their own figure instead of all reading "$0k"
+    [0, '$0'],
+    [250, '$250'],
+    [499.6, '$500'],
+    [-10, '-$10'],
+    [-0.2, '$0'],
+    [1_000, '$1k'],
+    [1_500, '$1.5k'],
+    [12_400, '$12.4k'],
+    [-1_600, '-$1.6k'],
+    [950, '$950'],
+    [999_960, '$1M'],
+    [2_500_000, '$2.5M'],
+    [3e9, '$3B'],
+  ])('an axis tick of %d', (value, text) => {
+    expect(formatAxis(value, displayCurrency('USD', rates))).toBe(text)
+  })
+
+  it('writes axis ticks in the display currency and entry amounts in their own currency', () => {
+    expect(formatAxis(12_000, displayCurrency('EUR', rates))).toBe('€12k')
     expect(formatEntryMoney(1234.5, 'EUR', 'USD')).toBe('€1,234.50')
     expect(formatEntryMoney('99', undefined, 'PKR')).toBe('Rs99.00')
     expect(formatEntryMoney(5, 'CHF', 'USD')).toBe('CHF 5.00')

@@ -241,7 +241,8 @@ export function computePl(
     profitPlanPercent: percent(netProfit, profitPlanUsd),
     revenuePlanUsd,
     profitPlanUsd,
-    collectedPercent: salesIncome === 0 ? 0 : Math.round((salesReceived / salesIncome) * 100),
+    // The share of the "Received" card's own figure in the revenue: milestones and fixed income count.
+    collectedPercent: totalRevenue === 0 ? 0 : Math.round((totalReceived / totalRevenue) * 100),
     pendingCount,
   }
 }
@@ -353,10 +354,28 @@ export function formatDisplay(usd: number, display: DisplayCurrency, compact: bo
   return (value < 0 ? '-' : '') + display.symbol + exact.format(Math.abs(value))
 }
 
-/** The chart axis: the symbol and the value in thousands without decimals, then "k". */
+/**
+ * A chart axis tick: the symbol and a short figure, so that neighbouring ticks never read alike. Below a
+ * thousand the whole value ("$250"); from there in thousands, millions or billions with at most one
+ * decimal ("$1.5k", "$12k", "$2.5M"). A minus sign leads ("-$2k").
+ */
 export function formatAxis(value: number, display: DisplayCurrency): string {
-  // `|| 0` turns a rounded "-0" into 0
-  return display.symbol + (Number((value / 1000).toFixed(0)) || 0) + 'k'
+  const abs = Math.round(Math.abs(value))
+  const units: [number, string][] = [
+    [1e9, 'B'],
+    [1e6, 'M'],
+    [1e3, 'k'],
+  ]
+  let at = units.findIndex(([size]) => abs >= size)
+  let figure = at < 0 ? abs : Math.round((abs / units[at][0]) * 10) / 10
+  // A figure rounded up to a thousand reads in the next unit: 999,960 is "$1M", not "$1000k".
+  if (at > 0 && figure >= 1000) {
+    at -= 1
+    figure = 1
+  }
+  const unit = at < 0 ? '' : units[at][1]
+  // A value that rounds to 0 has no sign.
+  return (value < 0 && figure !== 0 ? '-' : '') + display.symbol + figure + unit
 }
 
 /** An entry amount in its own currency: its symbol (or code and a blank) and the en-US figure. */

@@ -131,17 +131,20 @@ describe('projects slice', () => {
   })
 
   it.each([
-    ['a refusal', { status: 409, body: { message: 'Project is closed' } }],
-    ['a network failure', 'network'],
-  ] as const)('rejects with the fixed texts on %s and clears actionLoading', async (_, reply) => {
+    // reply, what every operation rejects with
+    ['a refusal with a reason', { status: 422, body: { message: 'Amount must not be negative' } }, null],
+    ['a refusal without a reason', { status: 500, body: {} }, 'fixed'],
+    ['a network failure', 'network', 'fixed'],
+  ] as const)('rejects with the reason or the fixed texts on %s and clears actionLoading', async (_, reply, texts) => {
     const store = createAppStore()
     mockServer(() => reply)
+    const said = (fixed: string) => (texts === 'fixed' ? fixed : 'Amount must not be negative')
     const running = store.dispatch(createIncome({ projectId: 'a', amount: 1 }))
     expect(store.getState().admin.projects.actionLoading).toBe(true)
-    expect((await running).payload).toBe('Failed to create')
-    expect((await store.dispatch(updateProject({ id: 'a' }))).payload).toBe('Failed to update')
-    expect((await store.dispatch(deleteMilestone({ projectId: 'a', entryId: 'm' }))).payload).toBe('Failed to delete')
-    expect((await store.dispatch(bulkImportIncomes({ id: 'a', entries: [] }))).payload).toBe('Failed to import')
+    expect((await running).payload).toBe(said('Failed to create'))
+    expect((await store.dispatch(updateProject({ id: 'a' }))).payload).toBe(said('Failed to update'))
+    expect((await store.dispatch(deleteMilestone({ projectId: 'a', entryId: 'm' }))).payload).toBe(said('Failed to delete'))
+    expect((await store.dispatch(bulkImportIncomes({ id: 'a', entries: [] }))).payload).toBe(said('Failed to import'))
     expect(store.getState().admin.projects.actionLoading).toBe(false)
   })
 })

@@ -1,7 +1,7 @@
 // The projects slice: the project list, the one loaded profit and loss, the board and the milestones,
-// and every project operation, each rejecting with its fixed text.
+// and every project operation, each rejecting with the server's reason for a refusal, else its fixed text.
 import { createAsyncThunk, createSlice, isAnyOf } from '@reduxjs/toolkit'
-import { apiFetch } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 
 export type ProjectStatus = 'Planning' | 'Active' | 'On Hold' | 'Completed' | 'Cancelled'
 export type Decimal = number | string | null | undefined
@@ -165,9 +165,13 @@ async function readData(path: string): Promise<unknown> {
 }
 
 /** Sends the request; the answer's data, or throws when it fails or is refused. */
+/** A refused request, with the server's reason ("" when it gave none). */
+class Refused extends Error {}
+
+/** The answer's data; a refusal throws Refused. */
 async function write(path: string, method: string, body?: unknown): Promise<unknown> {
   const res = await apiFetch(path, { method, body: body === undefined ? undefined : JSON.stringify(body) })
-  if (!res.ok) throw new Error(String(res.status))
+  if (!res.ok) throw new Refused(errorMessage(await res.json().catch(() => null), ''))
   try {
     return ((await res.json()) as { data?: unknown } | null)?.data
   } catch {
@@ -175,14 +179,17 @@ async function write(path: string, method: string, body?: unknown): Promise<unkn
   }
 }
 
-/** A mutation that resolves with nothing and rejects with `failure`. */
+/** A rejection's text: the server's reason for a refusal, else `failure`. */
+const refusal = (e: unknown, failure: string) => (e instanceof Refused && e.message) || failure
+
+/** A mutation that resolves with nothing and rejects with the server's reason, or `failure`. */
 function mutation<Arg>(type: string, failure: string, request: (arg: Arg) => [string, string, unknown?]) {
   return createAsyncThunk<void, Arg, { rejectValue: string }>(type, async (arg, { rejectWithValue }) => {
     try {
       const [path, method, body] = request(arg)
       await write(path, method, body)
-    } catch {
-      return rejectWithValue(failure)
+    } catch (e) {
+      return rejectWithValue(refusal(e, failure))
     }
   })
 }
@@ -194,8 +201,8 @@ function bulkImport(type: string, path: string) {
     async ({ id, entries }, { rejectWithValue }) => {
       try {
         return ((await write(sub(id, path, 'bulk'), 'POST', { entries })) ?? { imported: 0 }) as { imported: number }
-      } catch {
-        return rejectWithValue('Failed to import')
+      } catch (e) {
+        return rejectWithValue(refusal(e, 'Failed to import'))
       }
     },
   )

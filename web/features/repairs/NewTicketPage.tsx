@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { toast } from 'sonner'
 import { toastRefusal } from '@ui/refusal-toast'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { apiFetch } from '@core/api'
 import { useCurrency } from '@core/currency/CurrencyProvider'
@@ -48,7 +48,7 @@ interface FoundProduct {
 
 export default function NewTicketPage() {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, 'create_tickets')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'create_tickets')) return <AccessDeniedScreen />
   return <Wizard />
 }
 

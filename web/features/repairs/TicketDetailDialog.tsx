@@ -13,6 +13,7 @@ import { LineTable } from './LineTable'
 import { StatusBadge } from './StatusBadge'
 import {
   PRIORITY_COLORS,
+  readableColor,
   SETTLED,
   chargeAmount,
   chargesTotal,
@@ -139,7 +140,7 @@ export function TicketDetailDialog({ ticket, statuses, role, onClose, onChanged,
           </DialogHeader>
           <div className="flex flex-wrap items-center gap-3 text-sm">
             <StatusBadge name={ticket.status} statuses={statuses} />
-            <span style={{ color: PRIORITY_COLORS[ticket.priority ?? 'Normal'] }}>Priority: {ticket.priority ?? 'Normal'}</span>
+            <span style={{ color: readableColor(PRIORITY_COLORS[ticket.priority ?? 'Normal']) }}>Priority: {ticket.priority ?? 'Normal'}</span>
             {detailLoading && <span className="text-muted-foreground">Loading details...</span>}
           </div>
           <div className="grid grid-cols-2 gap-3">

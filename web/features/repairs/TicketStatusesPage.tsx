@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { ArrowLeft, Check, Plus } from 'lucide-react'
 import { toast } from 'sonner'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -23,7 +23,7 @@ import {
   updateTicketStatus,
   type StatusBody,
 } from './ticketStatusesSlice'
-import type { TicketStatus } from './ticketRules'
+import { badgeStyle, type TicketStatus } from './ticketRules'
 
 interface Form {
   name: string
@@ -43,7 +43,7 @@ export function statusBody(form: Form): StatusBody {
 
 export default function TicketStatusesPage() {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, 'create_tickets')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'create_tickets')) return <AccessDeniedScreen />
   return <Statuses />
 }
 
@@ -172,7 +172,7 @@ function Statuses() {
                 />
                 <Input id="status-color" placeholder="#3B82F6" value={form.color} onChange={(e) => setForm({ ...form, color: e.target.value })} />
                 <span className="text-xs text-muted-foreground">Preview</span>
-                <span className="rounded-full px-2 py-0.5 text-xs" style={{ color: preview, backgroundColor: `${preview}18` }}>
+                <span className="rounded-full px-2 py-0.5 text-xs" style={badgeStyle(preview)}>
                   {form.name.trim() || 'Status'}
                 </span>
               </div>

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react'
 import { useNavigate } from 'react-router'
 import { Download, Plus } from 'lucide-react'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
@@ -27,6 +27,7 @@ import type { InvoiceTemplateConfig } from '@ui/print/invoiceTemplate'
 import {
   PRIORITIES,
   PRIORITY_COLORS,
+  readableColor,
   TICKET_CSV_HEADERS,
   showingText,
   statusNames,
@@ -39,7 +40,7 @@ const PAGE_SIZE = 20
 
 export default function TicketsPage() {
   const user = useAppSelector((state) => state.auth.user)
-  if (!passesCodes(user?.role, user?.permissionCodes, 'create_tickets')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'create_tickets')) return <AccessDeniedScreen />
   return <TicketList role={String(user?.role ?? '')} />
 }
 
@@ -172,7 +173,7 @@ function TicketList({ role }: { role: string }) {
                 <div className="line-clamp-2 text-sm">{t.issue}</div>
                 <div className="flex flex-wrap justify-between gap-2 text-xs">
                   <span>{fmt(toNumber(t.estimatedCost))}</span>
-                  <span style={{ color: PRIORITY_COLORS[t.priority ?? 'Normal'] }}>Priority {t.priority ?? 'Normal'}</span>
+                  <span style={{ color: readableColor(PRIORITY_COLORS[t.priority ?? 'Normal']) }}>Priority {t.priority ?? 'Normal'}</span>
                   {t.expectedCompletion && <span>Due Date {t.expectedCompletion.slice(0, 10)}</span>}
                 </div>
               </button>

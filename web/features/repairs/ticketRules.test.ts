@@ -96,7 +96,7 @@ describe('statuses', () => {
     expect(statusNames(own)).toEqual(['Received', 'Completed'])
     expect(statusColor('Received', own)).toBe('#112233')
     expect(statusColor('Completed', own)).toBe('#22C55E')
-    expect(badgeStyle('#112233')).toEqual({ color: '#112233', backgroundColor: '#11223318' })
+    expect(badgeStyle('#112233')).toEqual({ color: 'color-mix(in oklab, #112233 55%, var(--foreground))', backgroundColor: '#11223318' })
   })
 })
 

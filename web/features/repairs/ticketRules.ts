@@ -96,9 +96,17 @@ export function statusColor(name: string, statuses: TicketStatus[]): string {
   return BUILT_IN_STATUSES.find((s) => s.name === name)?.color ?? DEFAULT_STATUS_COLOR
 }
 
-/** The badge: the colour as text, the colour with alpha "18" as background. */
+/**
+ * A status's or priority's colour as the colour of a text: mixed with the theme's text colour, so that a
+ * light colour (a yellow, a green) reads on the page in either theme, dark on light and light on dark.
+ */
+export function readableColor(color: string): string {
+  return `color-mix(in oklab, ${color} 55%, var(--foreground))`
+}
+
+/** The badge: the colour as a readable text, the colour with alpha "18" as background. */
 export function badgeStyle(color: string): { color: string; backgroundColor: string } {
-  return { color, backgroundColor: `${color}18` }
+  return { color: readableColor(color), backgroundColor: `${color}18` }
 }
 
 export function toNumber(value: unknown): number {

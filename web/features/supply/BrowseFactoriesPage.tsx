@@ -2,6 +2,8 @@
 import { useCallback, useEffect, useState } from 'react'
 import { Link } from 'react-router'
 import { Minus, Plus } from 'lucide-react'
+import { useCurrency } from '@core/currency/CurrencyProvider'
+import { currencySymbol } from '@core/currency/currencyRules'
 import { Button } from '@ui/button'
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Field } from '@ui/field'
@@ -25,6 +27,9 @@ export default function BrowseFactoriesPage() {
   const [notes, setNotes] = useState('')
   const [placing, setPlacing] = useState(false)
   const [placed, setPlaced] = useState<string | null>(null)
+  // Prices are in the chosen factory's currency.
+  const own = useCurrency().currency
+  const currency = chosen?.currency || own
 
   useEffect(() => {
     void (async () => {
@@ -128,7 +133,7 @@ export default function BrowseFactoriesPage() {
                       <p className="font-medium text-foreground">{m.name}</p>
                       {m.composition && <p className="text-sm text-muted-foreground">{m.composition}</p>}
                       <div className="flex items-center justify-between text-sm">
-                        <span className="font-semibold text-foreground">${m.price}</span>
+                        <span className="font-semibold text-foreground">{`${currencySymbol(currency)}${m.price}`}</span>
                         <span className="text-muted-foreground">Stock: {m.stock}</span>
                       </div>
                       {line ? (
@@ -158,7 +163,7 @@ export default function BrowseFactoriesPage() {
               </ul>
               {lines.length > 0 && (
                 <Button onClick={() => setOpen(true)}>
-                  {lines.length} items · {money(total)}
+                  {lines.length} items · {money(total, currency)}
                 </Button>
               )}
             </>
@@ -176,13 +181,13 @@ export default function BrowseFactoriesPage() {
                 <span>
                   {l.medicine.name} × {l.quantity}
                 </span>
-                <span>{money(lineTotal(l))}</span>
+                <span>{money(lineTotal(l), currency)}</span>
               </li>
             ))}
           </ul>
           <p className="flex justify-between border-t border-border pt-2 font-semibold">
             <span>Total</span>
-            <span>{money(total)}</span>
+            <span>{money(total, currency)}</span>
           </p>
           <Field id="order-notes" label="Notes (optional)">
             <Textarea id="order-notes" placeholder="Any special instructions..." value={notes} onChange={(e) => setNotes(e.target.value)} />

@@ -1,6 +1,7 @@
 // "Medicines": the factory's catalogue on the left, the chosen medicine's batches on the right.
 import { useCallback, useEffect, useState } from 'react'
 import { Pencil, Plus, Trash2 } from 'lucide-react'
+import { useCurrency } from '@core/currency/CurrencyProvider'
 import { Button } from '@ui/button'
 import { DeleteDialog } from '@ui/delete-dialog'
 import { Field } from '@ui/field'
@@ -145,6 +146,7 @@ function BatchDialog({
 }
 
 export default function MedicinesPage() {
+  const { symbol } = useCurrency()
   const [medicines, setMedicines] = useState<Medicine[]>([])
   const [loading, setLoading] = useState(true)
   const [search, setSearch] = useState('')
@@ -244,7 +246,7 @@ export default function MedicinesPage() {
                     </p>
                   </div>
                   <div className="flex items-center gap-1">
-                    <span className="mr-2 font-semibold text-foreground">${m.price}</span>
+                    <span className="mr-2 font-semibold text-foreground">{`${symbol}${m.price}`}</span>
                     <Button
                       variant="ghost"
                       size="icon"

@@ -1,5 +1,6 @@
 // The status select and the order cards that the factory's inbox and the pharmacy's orders share.
 import type { ReactNode } from 'react'
+import { useCurrency } from '@core/currency/CurrencyProvider'
 import { inputClasses } from '@ui/input'
 import { cn } from '@ui/utils'
 import { chipClass, money, statusOptions, type SupplyOrder } from './supplyRules'
@@ -32,6 +33,9 @@ export function OrderCard({
   itemsLabel: string
   actions?: ReactNode
 }) {
+  // The order is in its factory's currency; an answer without it is the business's own.
+  const own = useCurrency().currency
+  const currency = order.currency || own
   return (
     <li className="space-y-3 rounded-lg border border-border bg-card p-4" aria-label={order.orderNumber}>
       <div className="flex flex-wrap items-start justify-between gap-3">
@@ -43,7 +47,7 @@ export function OrderCard({
           <div className="text-sm text-muted-foreground">{party}</div>
           {order.notes && <p className="text-sm text-muted-foreground">Note: {order.notes}</p>}
         </div>
-        <span className="text-lg font-semibold text-foreground">{money(order.totalAmount)}</span>
+        <span className="text-lg font-semibold text-foreground">{money(order.totalAmount, currency)}</span>
       </div>
       <div className="border-t border-border pt-2 text-sm">
         <h3 className="mb-1 font-medium text-foreground">{itemsLabel}</h3>
@@ -53,7 +57,7 @@ export function OrderCard({
               <span>
                 {l.medicine?.name} × {l.quantity}
               </span>
-              <span>{money(l.subtotal)}</span>
+              <span>{money(l.subtotal, currency)}</span>
             </li>
           ))}
         </ul>

@@ -4,6 +4,7 @@ import { Provider } from 'react-redux'
 import { MemoryRouter } from 'react-router'
 import { Toaster } from 'sonner'
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import { CurrencyProvider } from '@core/currency/CurrencyProvider'
 import { createStoreWith } from '@core/store'
 import BrowseFactoriesPage from './BrowseFactoriesPage'
 import ConnectionsPage from './ConnectionsPage'
@@ -48,10 +49,12 @@ function renderPage(page: React.ReactNode, user: object = { role: 'admin', permi
   localStorage.setItem('pos_user', JSON.stringify({ id: 1, name: 'Grace', ...user }))
   render(
     <Provider store={createStoreWith()}>
-      <MemoryRouter>
-        {page}
-        <Toaster />
-      </MemoryRouter>
+      <CurrencyProvider>
+        <MemoryRouter>
+          {page}
+          <Toaster />
+        </MemoryRouter>
+      </CurrencyProvider>
     </Provider>,
   )
 }
@@ -66,36 +69,40 @@ const gel: Medicine = { id: 'm2', name: 'Gel', manufacturer: 'Acme Labs', price:
 
 describe('BrowseFactoriesPage', () => {
   const factories = [
-    { connectionId: 'c1', factory: { id: 'f1', name: 'Northwind Factory' } },
+    { connectionId: 'c1', factory: { id: 'f1', name: 'Northwind Factory', currency: 'SAR' } },
     { connectionId: 'c2', factory: { id: 'f2', name: 'Acme Pharma' } },
   ]
 
-  it('builds an order, empties it when another factory is chosen, and places it with the answered number', async () => {
+  it('builds an order in the factory’s currency, empties it when another factory is chosen, and places it with the answered number', async () => {
     const user = userEvent.setup()
     const calls = mockServer((c) => {
+      if (c.path === '/admin/settings') return ok({ currency: 'PKR' })
       if (c.path === '/admin/pharmacy/factories') return ok(factories)
       if (c.path === '/admin/pharmacy/factories/f1/medicines') return ok([tabs, gel])
-      if (c.path === '/admin/pharmacy/factories/f2/medicines') return ok([])
+      if (c.path === '/admin/pharmacy/factories/f2/medicines') return ok([gel])
       if (c.path === '/admin/pharmacy/orders') return { status: 201, body: { data: { orderNumber: 'SO-00007' } } }
     })
     renderPage(<BrowseFactoriesPage />)
     expect(await screen.findByText('Select a factory to browse medicines')).toBeTruthy()
     await user.click(await screen.findByRole('button', { name: 'Northwind Factory' }))
     const card = await screen.findByRole('listitem', { name: 'Paracetamol' })
+    expect(within(card).getByText('﷼2.35')).toBeTruthy()
     await user.click(within(card).getByRole('button', { name: 'Add' }))
     await user.click(within(card).getByRole('button', { name: 'More Paracetamol' }))
     await user.click(within(screen.getByRole('listitem', { name: 'Gel' })).getByRole('button', { name: 'Add' }))
-    expect(screen.getByRole('button', { name: '2 items · $8.80' })).toBeTruthy()
+    expect(screen.getByRole('button', { name: '2 items · ﷼8.80' })).toBeTruthy()
 
+    // A factory whose currency is not sent prices in the business's own.
     await user.click(screen.getByRole('button', { name: 'Acme Pharma' }))
-    expect(await screen.findByText('No available medicines from Acme Pharma')).toBeTruthy()
+    expect(within(await screen.findByRole('listitem', { name: 'Gel' })).getByText('Rs4.1')).toBeTruthy()
     await user.click(screen.getByRole('button', { name: 'Northwind Factory' }))
     await screen.findByRole('listitem', { name: 'Paracetamol' })
     expect(screen.queryByRole('button', { name: /items ·/ })).toBeNull()
 
     await user.click(within(screen.getByRole('listitem', { name: 'Gel' })).getByRole('button', { name: 'Add' }))
-    await user.click(screen.getByRole('button', { name: '1 items · $4.10' }))
+    await user.click(screen.getByRole('button', { name: '1 items · ﷼4.10' }))
     const dialog = await screen.findByRole('dialog', { name: 'Place Order — Northwind Factory' })
+    expect(within(dialog).getAllByText('﷼4.10')).toHaveLength(2)
     await user.type(within(dialog).getByLabelText('Notes (optional)'), 'Before Friday')
     await user.click(within(dialog).getByRole('button', { name: 'Place Order' }))
     expect(await screen.findByText('✓ Order SO-00007 placed successfully!')).toBeTruthy()
@@ -115,7 +122,7 @@ describe('BrowseFactoriesPage', () => {
     renderPage(<BrowseFactoriesPage />)
     await user.click(await screen.findByRole('button', { name: 'Northwind Factory' }))
     await user.click(within(await screen.findByRole('listitem', { name: 'Gel' })).getByRole('button', { name: 'Add' }))
-    await user.click(screen.getByRole('button', { name: '1 items · $4.10' }))
+    await user.click(screen.getByRole('button', { name: '1 items · ﷼4.10' }))
     await user.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Place Order' }))
     expect(await screen.findByText('You are not connected to this factory')).toBeTruthy()
     expect(screen.getByRole('dialog')).toBeTruthy()
@@ -124,9 +131,10 @@ describe('BrowseFactoriesPage', () => {
 })
 
 describe('MedicinesPage', () => {
-  it('colours the stock, loads a medicine’s batches and toasts a refused save', async () => {
+  it('colours the stock, prices in the business currency, loads a medicine’s batches and toasts a refused save', async () => {
     const user = userEvent.setup()
     const calls = mockServer((c) => {
+      if (c.path === '/admin/settings') return ok({ currency: 'SAR' })
       if (c.path === '/admin/factory/medicines' && c.method === 'GET') return ok([tabs, gel])
       if (c.path === '/admin/factory/medicines/m2/batches')
         return ok([{ id: 'b1', batchNumber: 'OLD-1', manufacturingDate: '2024-01-01', expiryDate: '2025-01-01T00:00:00Z', quantity: 10, remainingQty: 4, isExpired: true }])
@@ -138,6 +146,7 @@ describe('MedicinesPage', () => {
     expect(within(first).getByText(/—/)).toBeTruthy()
     const second = screen.getByRole('listitem', { name: 'Gel' })
     expect(within(second).getByTestId('stock').className).toContain('text-orange-500')
+    expect(await within(second).findByText('﷼4.1')).toBeTruthy()
 
     await user.click(within(second).getByText('Gel'))
     const batch = await screen.findByRole('listitem', { name: 'OLD-1' })
@@ -166,6 +175,7 @@ describe('OrderInboxPage', () => {
     pharmacy: { name: 'Green Cross Pharmacy' },
     notes: 'Soon',
     totalAmount: 15.25,
+    currency: 'PKR',
     createdAt: '2026-12-01T10:00:00.000Z',
     lines: [{ id: 'l1', medicine: { name: 'Paracetamol' }, quantity: 3, subtotal: 7.05 }],
   }
@@ -179,7 +189,8 @@ describe('OrderInboxPage', () => {
     renderPage(<OrderInboxPage />, { role: 'admin', permissionCodes: [], businessPermissionCodes: ['access_factory'] })
     const card = await screen.findByRole('listitem', { name: 'SO-00001' })
     expect(within(card).getByText('From: Green Cross Pharmacy')).toBeTruthy()
-    expect(within(card).getByText('$15.25')).toBeTruthy()
+    expect(within(card).getByText('Rs15.25')).toBeTruthy()
+    expect(within(card).getByText('Rs7.05')).toBeTruthy()
     expect(within(card).queryByRole('button', { name: 'Reject' })).toBeNull()
     await user.click(within(card).getByRole('button', { name: 'Mark Dispatched' }))
     expect(await screen.findByText('Not enough stock of Paracetamol: 1 left, 3 ordered')).toBeTruthy()

@@ -1,5 +1,6 @@
 // The supply pages' records and rules: stock colours, order sums, statuses and their next steps, the
 // connections page's own role, and the bodies the dialogs send.
+import { currencySymbol } from '@core/currency/currencyRules'
 import { heldCodes } from '@core/routing/access'
 
 export interface Medicine {
@@ -32,6 +33,8 @@ export interface SupplyOrder {
   factory?: { name: string } | null
   notes?: string | null
   totalAmount: number
+  /** The factory's currency, which its prices and so the order are in. */
+  currency?: string
   createdAt: string
   lines: { id: string; medicine: { name: string }; quantity: number; subtotal: number }[]
 }
@@ -48,7 +51,7 @@ export interface SupplyConnection {
 
 export interface ConnectedFactory {
   connectionId: string
-  factory: { id: string; name: string }
+  factory: { id: string; name: string; currency?: string }
 }
 
 export interface Candidate {
@@ -74,7 +77,8 @@ export function matchesMedicine(m: Medicine, text: string): boolean {
   return m.name.toLowerCase().includes(t) || (m.manufacturer ?? '').toLowerCase().includes(t)
 }
 
-export const money = (n: number) => `$${(Number(n) || 0).toFixed(2)}`
+/** The amount with two decimals after the currency's symbol ("$12.50", "Rs12.50", "XYZ 12.50"). */
+export const money = (n: number, currency: string) => `${currencySymbol(currency)}${(Number(n) || 0).toFixed(2)}`
 
 export const statusOptions: { value: '' | SupplyOrderStatus; label: string }[] = [
   { value: '', label: 'All Orders' },

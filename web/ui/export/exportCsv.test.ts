@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import * as XLSX from 'xlsx'
 import { buildCsv, csvCell, downloadObjectsCsv, exportCsv, objectsCsv } from './exportCsv'
 
 describe('csvCell', () => {
@@ -18,6 +19,10 @@ describe('csvCell', () => {
     ['=SUM(A1:A9)', "'=SUM(A1:A9)"],
     ['+1+1', "'+1+1"],
     ['-2+3', "'-2+3"],
+    // a negative amount written as text stays a number
+    ['-12.50', '-12.50'],
+    ['-7', '-7'],
+    ['-1e5', "'-1e5"],
     ['@cmd', "'@cmd"],
     ['\tTab', "'\tTab"],
     ['\rstart', '"\'\rstart"'],
@@ -59,7 +64,7 @@ describe('exportCsv', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       clicked = this
     })
-    exportCsv(fileName, ['Name'], [['=cmd']])
+    exportCsv(fileName, ['Name', 'City', 'Profit'], [['=cmd', 'Besançon', '-12.50']])
     return { blob: blob!, clicked: clicked!, revoke }
   }
 
@@ -79,9 +84,34 @@ describe('exportCsv', () => {
       reader.onload = () => resolve(reader.result as ArrayBuffer)
       reader.readAsArrayBuffer(blob)
     })
+    // A byte-order mark, so that Excel reads the file as UTF-8 without an import dialog.
     const bytes = new Uint8Array(buffer)
-    expect([...bytes.slice(0, 3)]).not.toEqual([0xef, 0xbb, 0xbf])
-    expect(new TextDecoder().decode(bytes)).toBe("Name\r\n'=cmd")
+    expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
+    expect(new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes)).toBe("\ufeffName,City,Profit\r\n'=cmd,Besançon,-12.50")
+  })
+})
+
+describe('an exported file opened in a spreadsheet program', () => {
+  afterEach(() => vi.restoreAllMocks())
+
+  it('reads accents as written, amounts as numbers and a formula lead as text', async () => {
+    let blob: Blob | undefined
+    Object.assign(URL, { createObjectURL: (b: Blob) => ((blob = b), 'blob:csv'), revokeObjectURL: () => {} })
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {})
+    exportCsv('products', ['Name', 'Price', 'Profit', 'Note'], [['Crème brûlée ☕', 1234.5, '-12.50', '=1+1']])
+    const bytes = new Uint8Array(
+      await new Promise<ArrayBuffer>((resolve) => {
+        const reader = new FileReader()
+        reader.onload = () => resolve(reader.result as ArrayBuffer)
+        reader.readAsArrayBuffer(blob!)
+      }),
+    )
+    // SheetJS reads a CSV's bytes as a spreadsheet program opens the file (a byte-order mark means UTF-8).
+    const sheet = XLSX.read(bytes, { type: 'array' }).Sheets.Sheet1
+    expect(sheet.A2).toMatchObject({ t: 's', v: 'Crème brûlée ☕' })
+    expect(sheet.B2).toMatchObject({ t: 'n', v: 1234.5 })
+    expect(sheet.C2).toMatchObject({ t: 'n', v: -12.5 })
+    expect(sheet.D2.t).toBe('s')
   })
 })
 
@@ -113,6 +143,7 @@ describe('objectsCsv', () => {
     downloadObjectsCsv([{ A: 1 }], 'team-overview-2027-01-15.csv')
     expect(name).toBe('team-overview-2027-01-15.csv')
     expect(create.mock.calls[0][0].type).toBe('text/csv')
+    expect(create.mock.calls[0][0].size).toBe(3 + 'A\n1'.length)
     vi.restoreAllMocks()
   })
 })

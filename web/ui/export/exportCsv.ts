@@ -1,16 +1,21 @@
-// CSV export: one text built in the page and downloaded through a temporary link.
+// CSV export: one text built in the page and downloaded through a temporary link. The file starts with a
+// UTF-8 byte-order mark, without which Excel reads the text in the machine's legacy code page ("Ã©" for
+// "é") or asks for an import.
 
 /** Characters that make a spreadsheet read a cell as a formula when they lead it. */
 const FORMULA_LEAD = /^[=+\-@\t\r]/
+/** A negative number written as text ("-12.50"): a number to a spreadsheet, not a formula. */
+const NEGATIVE_NUMBER = /^-[0-9]+(\.[0-9]+)?$/
+const BOM = '\ufeff'
 
 /**
- * One cell as CSV text. Text that a spreadsheet would run as a formula gets a leading "'"; numbers
- * are written as they are (a negative number is not a formula).
+ * One cell as CSV text. Text that a spreadsheet would run as a formula gets a leading "'"; numbers,
+ * and negative numbers written as text, are written as they are (a negative number is not a formula).
  */
 export function csvCell(value: unknown): string {
   if (value === null || value === undefined) return ''
   let text = String(value)
-  if (typeof value === 'string' && FORMULA_LEAD.test(text)) text = "'" + text
+  if (typeof value === 'string' && FORMULA_LEAD.test(text) && !NEGATIVE_NUMBER.test(text)) text = "'" + text
   if (/[",\n\r]/.test(text)) return '"' + text.replace(/"/g, '""') + '"'
   return text
 }
@@ -35,7 +40,7 @@ export function objectsCsv(rows: ReadonlyArray<Record<string, unknown>>): string
 
 export function downloadObjectsCsv(rows: ReadonlyArray<Record<string, unknown>>, fileName: string): void {
   if (rows.length === 0) return
-  saveText(objectsCsv(rows), fileName, 'text/csv')
+  saveText(BOM + objectsCsv(rows), fileName, 'text/csv')
 }
 
 function saveText(text: string, fileName: string, type: string): void {
@@ -56,5 +61,5 @@ export function exportCsv(
   headers: ReadonlyArray<unknown>,
   rows: ReadonlyArray<ReadonlyArray<unknown>>,
 ): void {
-  saveText(buildCsv(headers, rows), csvFileName(fileName), 'text/csv;charset=utf-8;')
+  saveText(BOM + buildCsv(headers, rows), csvFileName(fileName), 'text/csv;charset=utf-8;')
 }

@@ -95,10 +95,10 @@ function detailsHtml(l: FrameLayout, input: SalesReceiptInput, date: string): st
   if (l.thermal) {
     return (
       `<div class="lines">` +
-      (t.showOrderNumber ? labelLine('Invoice #:', input.order.orderNumber) : '') +
-      (t.showOrderDate ? labelLine('Date:', date) : '') +
+      (t.showOrderNumber ? labelLine('Invoice #:', input.order.orderNumber, true) : '') +
+      (t.showOrderDate ? labelLine('Date:', date, true) : '') +
       labelLine('Customer:', name) +
-      (t.showCustomerPhone && customer?.phone ? labelLine('Phone:', customer.phone) : '') +
+      (t.showCustomerPhone && customer?.phone ? labelLine('Phone:', customer.phone, true) : '') +
       (t.showPaymentMethod ? labelLine('Payment:', input.order.paymentMethod) : '') +
       `</div><hr class="dashed">`
     )
@@ -109,8 +109,8 @@ function detailsHtml(l: FrameLayout, input: SalesReceiptInput, date: string): st
     (t.showCustomerEmail && customer?.email ? `<div>${escapeHtml(customer.email)}</div>` : '') +
     `</div>`
   const details =
-    (t.showOrderNumber ? labelLine('Invoice #', input.order.orderNumber) : '') +
-    (t.showOrderDate ? labelLine('Date', date) : '') +
+    (t.showOrderNumber ? labelLine('Invoice #', input.order.orderNumber, true) : '') +
+    (t.showOrderDate ? labelLine('Date', date, true) : '') +
     (t.showPaymentMethod ? labelLine('Payment', input.order.paymentMethod) : '')
   return (
     `<div class="boxes">${billTo}` +

@@ -98,6 +98,8 @@ export function frameCss(l: FrameLayout): string {
     `.warranty{font-size:10px;color:#6b7280}` +
     `.totals{margin-left:auto;text-align:right}` +
     `.row{display:flex;justify-content:space-between;gap:12px;padding:2px 0}` +
+    // Figures keep their width; labels wrap between words only, so long names and texts take the wrap.
+    `.fig,table.items th{white-space:nowrap}.row>span:first-child{overflow-wrap:normal}.row .text{text-align:right}` +
     `.row.grey,.grey{color:#6b7280}.row.green{color:#16a34a}.row.red{color:#dc2626;font-weight:bold}` +
     `.row.total{font-size:16px;font-weight:bold;color:${c};border-top:1px solid #e5e7eb;margin-top:4px;padding-top:6px}` +
     `.terms{margin-top:14px}.terms h5{margin:0 0 4px;font-size:10px;text-transform:uppercase;letter-spacing:0.05em;color:#6b7280}` +
@@ -154,12 +156,20 @@ export function headerHtml(l: FrameLayout, h: HeaderInput): string {
   return `<div class="${cls}"><div>${name}${contact}</div><div class="right">${title}${meta}</div></div>`
 }
 
-export function labelLine(label: string, value: unknown): string {
-  return `<div class="line"><b>${escapeHtml(label)}</b> ${escapeHtml(value)}</div>`
+/** A label and its value on one line; a code, date or number (`whole`) is never split over two lines. */
+export function labelLine(label: string, value: unknown, whole = false): string {
+  const shown = whole ? `<span class="fig">${escapeHtml(value)}</span>` : escapeHtml(value)
+  return `<div class="line"><b>${escapeHtml(label)}</b> ${shown}</div>`
 }
 
+/** A label and an amount at the right; the amount keeps its width, the label wraps between words. */
 export function row(label: string, amount: string, cls = ''): string {
-  return `<div class="row${cls ? ' ' + cls : ''}"><span>${escapeHtml(label)}</span><span>${escapeHtml(amount)}</span></div>`
+  return `<div class="row${cls ? ' ' + cls : ''}"><span>${escapeHtml(label)}</span><span class="fig">${escapeHtml(amount)}</span></div>`
+}
+
+/** A label and a text at the right that may wrap (a device name, a model). */
+export function textRow(label: string, text: string): string {
+  return `<div class="row"><span>${escapeHtml(label)}</span><span class="text">${escapeHtml(text)}</span></div>`
 }
 
 export function termsHtml(t: InvoiceTemplateConfig, terms: string | null | undefined): string {

@@ -12,6 +12,7 @@ import {
   num,
   pageHtml,
   row,
+  textRow,
   termsHtml,
   type FrameLayout,
 } from './printFrame'
@@ -65,10 +66,10 @@ function detailsHtml(l: FrameLayout, ticket: PrintableTicket, date: string): str
   if (l.thermal) {
     return (
       `<div class="lines">` +
-      (t.showOrderNumber ? labelLine('Ticket #:', ticket.ticketNumber) : '') +
-      (t.showOrderDate ? labelLine('Date:', date) : '') +
+      (t.showOrderNumber ? labelLine('Ticket #:', ticket.ticketNumber, true) : '') +
+      (t.showOrderDate ? labelLine('Date:', date, true) : '') +
       labelLine('Customer:', name) +
-      (t.showCustomerPhone && ticket.customerPhone ? labelLine('Phone:', ticket.customerPhone) : '') +
+      (t.showCustomerPhone && ticket.customerPhone ? labelLine('Phone:', ticket.customerPhone, true) : '') +
       `</div><hr class="dashed">`
     )
   }
@@ -77,8 +78,8 @@ function detailsHtml(l: FrameLayout, ticket: PrintableTicket, date: string): str
     (t.showCustomerPhone && ticket.customerPhone ? `<div>${escapeHtml(ticket.customerPhone)}</div>` : '') +
     `</div>`
   const details =
-    (t.showOrderNumber ? labelLine('Ticket #', ticket.ticketNumber) : '') +
-    (t.showOrderDate ? labelLine('Date', date) : '') +
+    (t.showOrderNumber ? labelLine('Ticket #', ticket.ticketNumber, true) : '') +
+    (t.showOrderDate ? labelLine('Date', date, true) : '') +
     (ticket.status ? labelLine('Status', ticket.status) : '')
   return (
     `<div class="boxes">${customer}` +
@@ -105,7 +106,7 @@ function deviceHtml(l: FrameLayout, ticket: PrintableTicket): string {
   ]
   let html = rows
     .filter(([, value, shown]) => shown && value !== null && value !== undefined && value !== '')
-    .map(([label, value]) => row(label, String(value)))
+    .map(([label, value]) => textRow(label, String(value)))
     .join('')
   if (ticket.issue) html += `<div class="line"><b>Issue:</b> ${escapeMultiline(ticket.issue)}</div>`
   if (ticket.accessories && t.ticketShowAccessories) {
@@ -124,7 +125,7 @@ function paymentHtml(symbol: string, ticket: PrintableTicket): string {
     row('Estimated Cost', money(symbol, estimate)) +
     row('Advance Paid', money(symbol, advance), 'green') +
     `<div class="row" style="font-size:15px;font-weight:bold;color:${colour}"><span>Outstanding</span>` +
-    `<span>${escapeHtml(money(symbol, outstanding))}</span></div></div>`
+    `<span class="fig">${escapeHtml(money(symbol, outstanding))}</span></div></div>`
   )
 }
 

@@ -3,7 +3,8 @@
 //   GET /admin/finance-dashboard/stats?startDate=&endDate=   (local dates, both included; none: all time)
 //        project revenue and profit as the project list's totals of the same dates, company earning,
 //        earnings after the "Paid" payslips whose period ends in the range, their transport deductions,
-//        pending and approved expenses, unpaid supplier bills; a block whose card needs a code the
+//        pending expenses (count, total and the latest few) and the approved ones dated in the range,
+//        unpaid supplier bills; a block whose card needs a code the
 //        caller lacks is null
 //   GET /admin/finance-dashboard/salary-trend?year=          the same payslips by year and month of their
 //        period end, oldest first ({included: false} without "manage_payroll")
@@ -135,6 +136,7 @@ Reply stats(Ctx& ctx) {
 
   // Expenses: every pending one, and the approved ones dated in the range.
   int64_t pendingCount = 0;
+  double pendingTotal = 0;
   json pendingList = json::array();
   {
     auto s = ctx.db.query(
@@ -143,6 +145,7 @@ Reply stats(Ctx& ctx) {
         "WHERE e.business_id = ? AND e.status = ? ORDER BY e.expense_date DESC, e.created_at DESC, e.rowid DESC",
         businessId, kPending);
     while (s.step()) {
+      pendingTotal += s.dbl(4);
       if (++pendingCount > static_cast<int64_t>(kPendingList)) continue;
       pendingList.push_back({{"id", s.text(0)},
                              {"title", s.text(1)},
@@ -178,7 +181,11 @@ Reply stats(Ctx& ctx) {
       {"transport", user.holds("manage_transport")
                         ? json{{"included", transportUsed}, {"totalDeductionsUSD", dollars(transportCents)}}
                         : json(nullptr)},
-      {"expenses", {{"pendingCount", pendingCount}, {"monthTotal", rounded(approved)}, {"pendingList", pendingList}}},
+      {"expenses",
+       {{"pendingCount", pendingCount},
+        {"pendingTotal", rounded(pendingTotal)},
+        {"monthTotal", rounded(approved)},
+        {"pendingList", pendingList}}},
       {"supplierBills", std::move(bills)},
       {"projectStatusBreakdown", std::move(statusBreakdown)},
       {"topProjects", std::move(topProjects)}};

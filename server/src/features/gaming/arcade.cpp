@@ -578,8 +578,7 @@ Reply removeSession(Ctx& ctx) {
   Session x = need(ctx.db, o, ctx.param("id"));
   // A paid session's sale stays under the invoices; only the session goes.
   ctx.removed = {{"name", x.tableName}};
-  ctx.db.query("DELETE FROM gaming_sessions WHERE seq = ? AND business_id = ?", x.seq, o.businessId).run();
-  if (x.status == "Active") freeStation(ctx.db, o, x.tableId, now);
+  gaming::removeSession(ctx.db, o, {x.seq, x.status, x.tableId, x.status == "Completed" ? x.totalAt(now) : 0.0}, now);
   tx.commit();
   return answer(200, json{{"id", x.id}}, now, "Session deleted");
 }

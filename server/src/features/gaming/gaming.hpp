@@ -46,6 +46,17 @@ struct Floor {
 Floor loungeFloor(store::Connection& db, const std::string& businessId, const std::string& branchId, const char* lounge,
                   const std::map<std::string, nlohmann::json>& running);
 
+// The delete rule of a session of either lounge, inside the caller's write transaction. A session with an
+// unpaid bill (`unpaid`, the amount its ended game still owes) is refused with that amount: it is settled
+// first. One that was never paid (still running) gives its catalogue items back to stock and frees its
+// table. A paid one goes alone: what it sold stays sold.
+struct SessionRemoval {
+  int64_t seq = 0;
+  std::string status, tableId;
+  double unpaid = 0;
+};
+void removeSession(store::Connection& db, const resources::Owner& owner, const SessionRemoval& session, int64_t nowMs);
+
 void registerSetup(Registry& reg, const Lounge& lounge);  // tables or stations, and session types
 void registerSessions(Registry& reg);                     // snooker sessions
 void registerArcadeSessions(Registry& reg);               // arcade sessions and the arcade dashboard

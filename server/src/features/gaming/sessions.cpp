@@ -4,6 +4,7 @@
 // `serverTime` so that a page can count the elapsed time on this clock rather than its own.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -60,6 +61,48 @@ Floor loungeFloor(store::Connection& db, const std::string& businessId, const st
                             {"activeSession", r == running.end() ? json(nullptr) : r->second}});
   }
   return floor;
+}
+
+namespace {
+
+// "1,250.00" of 1250.
+std::string groupedRupees(double amount) {
+  const int64_t cents = std::llround(amount * 100);
+  const std::string digits = std::to_string(cents / 100);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  char frac[4];
+  std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(cents % 100));
+  return out + "." + frac;
+}
+
+}  // namespace
+
+void removeSession(store::Connection& db, const resources::Owner& owner, const SessionRemoval& x, int64_t nowMs) {
+  if (x.unpaid >= 0.005) {
+    http::fail(409, "This session has an unpaid bill of Rs. " + groupedRupees(x.unpaid) +
+                        ": collect the payment before deleting it");
+  }
+  if (x.status == "Active") {
+    std::vector<std::pair<std::string, double>> taken;
+    {
+      auto s = db.query("SELECT product_id, quantity FROM gaming_session_items WHERE session_seq = ? "
+                        "AND session_seq IN (SELECT seq FROM gaming_sessions WHERE business_id = ?) "
+                        "AND product_id IS NOT NULL AND product_id <> '' ORDER BY seq",
+                        x.seq, owner.businessId);
+      while (s.step()) taken.emplace_back(s.text(0), s.dbl(1));
+    }
+    // Back on the shelf; a product deleted since is left alone.
+    for (const auto& [product, quantity] : taken) products::changeStock(db, owner, product, quantity, nowMs);
+    db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied' "
+             "AND business_id = ?",
+             isoTime(nowMs), x.tableId, owner.businessId)
+        .run();
+  }
+  db.query("DELETE FROM gaming_sessions WHERE seq = ? AND business_id = ?", x.seq, owner.businessId).run();
 }
 
 namespace {
@@ -506,15 +549,13 @@ Reply remove(Ctx& ctx) {
   const int64_t now = ctx.now();
   Session x = need(ctx.db, sc, ctx.param("id"));
   ctx.removed = {{"name", x.tableName}};
-  ctx.db.query("DELETE FROM gaming_sessions WHERE seq = ? AND business_id = ?", x.seq, sc.businessId).run();
-  if (x.status == "Active") {
-    ctx.db
-        .query(
-            "UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied' AND "
-            "business_id = ?",
-            isoTime(now), x.tableId, sc.businessId)
-        .run();
+  double unpaid = 0;
+  if (x.status == "Completed") {
+    const double fee = x.feeAt(now);
+    if (!x.paid1) unpaid += x.owed("player1", fee);
+    if (!x.paid2) unpaid += x.owed("player2", fee);
   }
+  removeSession(ctx.db, {sc.businessId, sc.branchId}, {x.seq, x.status, x.tableId, unpaid}, now);
   tx.commit();
   return answer(200, json{{"id", x.id}}, now, "Session deleted");
 }

@@ -324,12 +324,12 @@ std::optional<std::string> ticketIdField(const json& b, const char* key) {
 
 TicketRequest readTicket(const json& b) {
   TicketRequest r;
-  r.ticketName = requiredText(b, "ticketName", "Ticket name");
+  r.ticketName = requiredText(b, "ticketName", "Ticket Name");
   auto rate = ticketIdField(b, "rateId");
   if (!rate) fail(422, "Duration is required");
   r.rateId = *rate;
   r.customerId = ticketIdField(b, "customerId");
-  if (auto it = b.find("numberOfUsers"); it != b.end() && !it->is_null()) r.users = wholeFromOne(*it, "Number of users");
+  if (auto it = b.find("numberOfUsers"); it != b.end() && !it->is_null()) r.users = wholeFromOne(*it, "Number of Users");
   auto amount = b.find("amount");
   if (amount == b.end() || amount->is_null()) fail(422, "Amount is required");
   r.amount = money(*amount, "Amount");

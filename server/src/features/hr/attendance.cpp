@@ -537,6 +537,8 @@ Reply markDeskLeave(Ctx& ctx) {
   const int64_t first = *dayNumber(start), last = *dayNumber(end);
   if (last < first) fail(422, "endDate cannot be before startDate");
   if (last - first + 1 > kMaxRangeDays) fail(422, "A leave can span at most 366 days");
+  const AttendancePolicy policy = loadPolicy(ctx.db, businessId);
+  if (onlyDaysOff(policy, first, last)) fail(422, "These dates are days off: no leave is needed");
   const auto reasonIt = b.find("reason");
   const std::string reason =
       reasonIt == b.end() || reasonIt->is_null() ? std::string() : http::trim(http::textValue(*reasonIt, "reason", http::kMaxLongText));
@@ -549,7 +551,8 @@ Reply markDeskLeave(Ctx& ctx) {
   ctx.db.query("INSERT INTO leave_requests(id, business_id, user_id, leave_type, start_date, end_date, duration_type,"
                " days_consumed, reason, status, reviewed_by, created_at, updated_at)"
                " VALUES (?, ?, ?, 'Paid Leave', ?, ?, 'full_day', ?, ?, 'Approved', ?, ?, ?)",
-               id, businessId, userId, start, end, static_cast<double>(last - first + 1), reason, ctx.user().userId, at, at)
+               id, businessId, userId, start, end, leaveDays("full_day", first, last, 0, 0, policy), reason,
+               ctx.user().userId, at, at)
       .run();
   writeLeaveDays(ctx.db, businessId, userId, id, "Paid Leave", first, last, ctx.now());
   tx.commit();

@@ -95,9 +95,13 @@ void writeLeaveDays(store::Connection& db, const std::string& businessId, const 
 bool hasOverlappingLeave(store::Connection& db, const std::string& userId, const std::string& start,
                          const std::string& end, const std::string& exceptId = {});
 
-// Days a leave consumes: "full_day" the calendar days from first to last; "half_day" 0.5; "custom_hours"
-// the hours over the shift's hours, to two decimals.
-double leaveDays(const std::string& durationType, int64_t firstDay, int64_t lastDay, double hours, int shiftMinutes);
+// Days a leave consumes: "full_day" the days from first to last that are not the policy's days off;
+// "half_day" 0.5; "custom_hours" the hours over the shift's hours, to two decimals.
+double leaveDays(const std::string& durationType, int64_t firstDay, int64_t lastDay, double hours, int shiftMinutes,
+                 const AttendancePolicy& policy);
+
+// Whether every day from first to last is one of the policy's days off.
+bool onlyDaysOff(const AttendancePolicy& policy, int64_t firstDay, int64_t lastDay);
 
 // A private (10/8, 172.16/12, 192.168/16) or loopback (127/8) IPv4 address in dotted decimal.
 bool isPrivateIpv4(const std::string& ip);

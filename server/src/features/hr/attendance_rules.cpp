@@ -125,10 +125,19 @@ bool hasOverlappingLeave(store::Connection& db, const std::string& userId, const
       .step();
 }
 
-double leaveDays(const std::string& durationType, int64_t firstDay, int64_t lastDay, double hours, int shiftMinutes) {
+double leaveDays(const std::string& durationType, int64_t firstDay, int64_t lastDay, double hours, int shiftMinutes,
+                 const AttendancePolicy& policy) {
   if (durationType == "half_day") return 0.5;
   if (durationType == "custom_hours") return std::round(hours * 60.0 / std::max(1, shiftMinutes) * 100) / 100;
-  return static_cast<double>(lastDay - firstDay + 1);
+  int64_t working = 0;
+  for (int64_t day = firstDay; day <= lastDay; ++day) working += policy.isOffDay(day) ? 0 : 1;
+  return static_cast<double>(working);
+}
+
+bool onlyDaysOff(const AttendancePolicy& policy, int64_t firstDay, int64_t lastDay) {
+  for (int64_t day = firstDay; day <= lastDay; ++day)
+    if (!policy.isOffDay(day)) return false;
+  return true;
 }
 
 bool isPrivateIpv4(const std::string& ip) {

@@ -73,15 +73,22 @@ void seedAttendance(SeedContext& s) {
                " duration_type, days_consumed, reason, status, reviewed_by, created_at, updated_at)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, 'full_day', ?, ?, ?, ?, ?, ?)",
                id, s.businessId, userId, quotas[title], title, reports::dayText(first), reports::dayText(last),
-               static_cast<double>(last - first + 1), reason, status,
+               leaveDays("full_day", first, last, 0, 0, policy), reason, status,
                std::string(status) == "Approved" ? std::optional(s.userIds["admin"]) : std::nullopt, at, at)
         .run();
     if (std::string(status) == "Approved")
       writeLeaveDays(s.db, s.businessId, userId, id, leaveStatusFor(title), first, last, s.now);
   };
-  leave(employee("cashier"), "Annual Leave", bt.today + 10, bt.today + 11, "Pending", "Family visit");
-  if (auto tech = employee("technician"); !tech.empty())
-    leave(tech, "Sick Leave", bt.today - 2, bt.today - 2, "Approved", "Flu");
+  auto workingDay = [&](int64_t day, int step) {
+    while (policy.isOffDay(day)) day += step;
+    return day;
+  };
+  const int64_t visit = workingDay(bt.today + 10, 1);
+  leave(employee("cashier"), "Annual Leave", visit, workingDay(visit + 1, 1), "Pending", "Family visit");
+  if (auto tech = employee("technician"); !tech.empty()) {
+    const int64_t flu = workingDay(bt.today - 2, -1);
+    leave(tech, "Sick Leave", flu, flu, "Approved", "Flu");
+  }
 
   // The store assistant clocked in by hand on the last working days (late once, one break each).
   if (auto assistant = employee("staff"); !assistant.empty()) {

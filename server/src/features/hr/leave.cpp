@@ -4,10 +4,12 @@
 //   POST   /admin/leave                        an employee applies (pending) against a quota
 //   POST   /admin/leave/add-for-staff          a manager adds leave for an employee, approved at once
 //   PATCH  /admin/leave/{id}/approve, /reject  {adminNotes}; approval writes the status onto the days
-//   GET    /admin/leave-quotas, POST, PATCH /{id}, DELETE /{id}
+//   GET    /admin/leave-quotas                 {data, weeklyOffDays}: the quotas and the days off
+//   POST   /admin/leave-quotas, PATCH /{id}, DELETE /{id}
 //   GET    /admin/leave-quotas/my-usage        the caller's use of each quota this year
 //
-// Days consumed: full days count calendar days, a half day 0.5, hours over the employee's shift hours.
+// Days consumed: full days count the days that are not the attendance policy's days off (as payroll
+// does), a half day 0.5, hours over the employee's shift hours. Leave on days off only is refused.
 // A quota counts the approved and pending leave of the year the leave starts in.
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,7 @@ struct LeaveBody {
   std::string leaveType, start, end, durationType, reason;
   int64_t first = 0, last = 0;
   std::optional<double> hours;
+  AttendancePolicy policy;
 };
 
 std::string readLeaveDate(const json& b, const char* key, bool required) {
@@ -107,6 +110,8 @@ LeaveBody readLeave(Ctx& ctx, const json& b, bool quotaRequired) {
   l.last = *dayNumber(l.end);
   if (l.last < l.first) fail(422, "End date cannot be before start date");
   if (l.last - l.first + 1 > kMaxLeaveDays) fail(422, "A leave can span at most 366 days");
+  l.policy = loadPolicy(ctx.db, businessId);
+  if (onlyDaysOff(l.policy, l.first, l.last)) fail(422, "These dates are days off: no leave is needed");
   if (auto it = b.find("hours"); it != b.end() && !it->is_null()) {
     const double h = http::amountValue(*it, "hours", {.negativeAllowed = true, .fromText = true});
     l.hours = h;
@@ -230,7 +235,7 @@ Reply applyLeave(Ctx& ctx) {
   if (!who.step()) fail(403, "Only employees apply for leave");
   if (!who.isNull(0) && who.text(0) == "probation") fail(403, kProbationRefusal);
   const double days = leaveDays(l.durationType, l.first, l.last, l.hours.value_or(0),
-                                employeeShiftMinutes(ctx.db, businessId, me.userId));
+                                employeeShiftMinutes(ctx.db, businessId, me.userId), l.policy);
   if (hasOverlappingLeave(ctx.db, me.userId, l.start, l.end)) fail(409, "You already have leave on these dates");
   checkQuota(ctx.db, *l.quota, me.userId, l.start.substr(0, 4), days, "Pending,Approved");
   const std::string id = insertLeave(ctx, l, me.userId, "Pending", days);
@@ -248,7 +253,7 @@ Reply addForStaff(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   requireEmployee(ctx.db, businessId, staffId);
   const double days = leaveDays(l.durationType, l.first, l.last, l.hours.value_or(0),
-                                employeeShiftMinutes(ctx.db, businessId, staffId));
+                                employeeShiftMinutes(ctx.db, businessId, staffId), l.policy);
   if (hasOverlappingLeave(ctx.db, staffId, l.start, l.end)) fail(409, "This employee already has leave on these dates");
   if (l.quota) checkQuota(ctx.db, *l.quota, staffId, l.start.substr(0, 4), days, "Pending,Approved");
   const std::string id = insertLeave(ctx, l, staffId, "Approved", days);
@@ -314,12 +319,14 @@ std::string readTitle(const json& b) {
   return title;
 }
 
+// The quotas, with the policy's days off that a full-day leave does not count.
 Reply listQuotas(Ctx& ctx) {
+  const std::string& businessId = businessOf(ctx);
   json out = json::array();
   auto s = ctx.db.query("SELECT id, title, total_days FROM leave_quotas WHERE business_id = ? ORDER BY created_at, id",
-                        businessOf(ctx));
+                        businessId);
   while (s.step()) out.push_back(quotaJson({s.text(0), s.text(1), static_cast<int>(s.i64(2))}));
-  return http::ok(out);
+  return http::jsonReply(200, {{"data", out}, {"weeklyOffDays", loadPolicy(ctx.db, businessId).weeklyOffDays}});
 }
 
 void checkTitleFree(store::Connection& db, const std::string& businessId, const std::string& title, const std::string& id) {

@@ -83,12 +83,10 @@ http::Reply undoBatch(Ctx& ctx, resources::Engine& engine) {
     // Products and project entries live in their own tables; the other collections in the records store.
     if (collection == projects::kImportedEntries) {
       removed = projects::removeImportedEntries(ctx.db, u.businessId, recordIds, ctx.now());
+    } else if (collection == "products") {
+      removed = products::archiveProducts(ctx.db, u.businessId, recordIds, ctx.now());
     } else {
-      for (const auto& rid : recordIds) {
-        bool gone = collection == "products" ? products::archiveProduct(ctx.db, u.businessId, rid, ctx.now())
-                                             : imports::softDeleteRecord(ctx.db, collection, u.businessId, rid, ctx.now());
-        if (gone) ++removed;
-      }
+      removed = imports::softDeleteRecords(ctx.db, collection, u.businessId, recordIds, ctx.now());
     }
   }
   // Named by the file it came from.
@@ -141,6 +139,16 @@ bool softDeleteRecord(store::Connection& db, const std::string& collection, cons
                   "WHERE collection = ? AND business_id = ? AND id = ?",
                   "deleted:" + collection, at, at, collection, businessId, id)
              .run() > 0;
+}
+
+int softDeleteRecords(store::Connection& db, const std::string& collection, const std::string& businessId,
+                      const std::vector<std::string>& ids, int64_t nowMs) {
+  if (ids.empty()) return 0;
+  std::string at = isoTime(nowMs);
+  return db.query("UPDATE records SET collection = ?, data = json_set(data, '$.deletedAt', ?), updated_at = ? "
+                  "WHERE collection = ? AND business_id = ? AND id IN (SELECT value FROM json_each(?))",
+                  "deleted:" + collection, at, at, collection, businessId, http::dumpJson(ids))
+      .run();
 }
 
 }  // namespace imports

@@ -39,5 +39,8 @@ void extendImportBatch(store::Connection& db, resources::Engine& engine, const s
 // Soft-deletes one record of the business (see above); false when there was none.
 bool softDeleteRecord(store::Connection& db, const std::string& collection, const std::string& businessId,
                       const std::string& id, int64_t nowMs);
+// The same for a list of ids in one statement; answers how many there were.
+int softDeleteRecords(store::Connection& db, const std::string& collection, const std::string& businessId,
+                      const std::vector<std::string>& ids, int64_t nowMs);
 
 }  // namespace tolvaro::imports

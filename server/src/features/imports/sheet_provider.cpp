@@ -77,14 +77,14 @@ std::optional<std::vector<SheetTab>> LocalSheetProvider::tabs(const std::string&
   return out;
 }
 
-std::optional<SheetRows> LocalSheetProvider::rows(const std::string& account, const std::string& spreadsheetId,
-                                                  const std::string& tab) const {
+std::optional<std::string> LocalSheetProvider::tabText(const std::string& account, const std::string& spreadsheetId,
+                                                       const std::string& tab) const {
   auto dir = spreadsheetDir(root_, account, spreadsheetId);
   if (!dir) return std::nullopt;
   auto titles = tabTitles(*dir);
   std::string title = tab;
   if (title.empty()) {
-    if (titles.empty()) return SheetRows{};
+    if (titles.empty()) return std::string();
     title = titles.front();
   }
   // Only a title of the listing names a file: the request's text never becomes a path by itself.
@@ -92,7 +92,20 @@ std::optional<SheetRows> LocalSheetProvider::rows(const std::string& account, co
   std::ifstream in(*dir / (title + ".csv"), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  return parseCsv(text.str());
+  return text.str();
+}
+
+std::optional<SheetRows> LocalSheetProvider::rows(const std::string& account, const std::string& spreadsheetId,
+                                                  const std::string& tab) const {
+  auto text = tabText(account, spreadsheetId, tab);
+  if (!text) return std::nullopt;
+  return parseCsv(*text);
+}
+
+NumberConvention LocalSheetProvider::numberConvention(const std::string& account, const std::string& spreadsheetId,
+                                                      const std::string& tab) const {
+  auto text = tabText(account, spreadsheetId, tab);
+  return text ? csvConvention(*text) : NumberConvention::Point;
 }
 
 SheetRows parseCsv(const std::string& text) {
@@ -102,6 +115,7 @@ SheetRows parseCsv(const std::string& text) {
   bool quoted = false, any = false;
   size_t i = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // byte order mark
+  const char separator = csvConvention(std::string_view(text).substr(i)) == NumberConvention::Comma ? ';' : ',';
   auto endCell = [&] {
     row.push_back(std::move(cell));
     cell.clear();
@@ -130,7 +144,7 @@ SheetRows parseCsv(const std::string& text) {
     }
     any = true;
     if (ch == '"' && cell.empty()) quoted = true;
-    else if (ch == ',') endCell();
+    else if (ch == separator) endCell();
     else if (ch == '\n') endRow();
     else if (ch == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "features/imports/sheet_cells.hpp"
+
 namespace tolvaro::imports {
 
 struct SheetFile {
@@ -33,6 +35,13 @@ public:
   // Every row of a tab by its title ("" for the first tab); nullopt when there is no such spreadsheet or tab.
   virtual std::optional<SheetRows> rows(const std::string& account, const std::string& spreadsheetId,
                                         const std::string& tab) const = 0;
+  // How a tab writes decimals: a sheet service knows its spreadsheet's locale, a CSV file shows it by its
+  // separator. A point unless known otherwise.
+  virtual NumberConvention numberConvention(const std::string& account, const std::string& spreadsheetId,
+                                            const std::string& tab) const {
+    (void)account, (void)spreadsheetId, (void)tab;
+    return NumberConvention::Point;
+  }
 };
 
 class LocalSheetProvider final : public SheetProvider {
@@ -43,12 +52,18 @@ public:
   std::optional<std::vector<SheetTab>> tabs(const std::string& account, const std::string& spreadsheetId) const override;
   std::optional<SheetRows> rows(const std::string& account, const std::string& spreadsheetId,
                                 const std::string& tab) const override;
+  NumberConvention numberConvention(const std::string& account, const std::string& spreadsheetId,
+                                    const std::string& tab) const override;
 
 private:
+  std::optional<std::string> tabText(const std::string& account, const std::string& spreadsheetId,
+                                     const std::string& tab) const;
   std::string root_;
 };
 
-// CSV text as rows of cells: quoted cells may hold commas, quotes ("") and line breaks.
+// CSV text as rows of cells: quoted cells may hold the separator, quotes ("") and line breaks. The separator
+// is a semicolon when the first line holds more of them than commas (as spreadsheets that write decimal
+// commas save CSV), else a comma.
 SheetRows parseCsv(const std::string& text);
 // One row as a CSV line (cells quoted when they need it), without the line break.
 std::string csvLine(const std::vector<std::string>& cells);

@@ -16,6 +16,7 @@
 #include "core/crypto.hpp"
 #include "features/imports/import_batches.hpp"
 #include "features/imports/products_import.hpp"
+#include "features/imports/sheet_cells.hpp"
 #include "features/imports/text.hpp"
 #include "features/finance/finance.hpp"
 #include "features/products/catalogue.hpp"
@@ -128,13 +129,11 @@ std::string cellAt(const std::vector<std::string>& row, int index) {
   return http::trim(row[static_cast<size_t>(index)]);
 }
 
-// Text that reads wholly as a number; nullopt otherwise (the cell is left out, as the file import does).
-std::optional<double> readNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
+// A field's name in a row's report: "price" is "Price", as the sheet template heads its column.
+std::string fieldLabel(const std::string& field) {
+  std::string label = field;
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
 }
 
 // Synchronisations under way, by connection id.
@@ -173,6 +172,19 @@ std::string rowKey(const std::string& code, const std::vector<std::pair<std::str
   return "values:" + crypto::sha256Hex(joined);
 }
 
+// A project row's identity whatever columns are mapped: all its cells, trimmed, without the empty ones at
+// its end (so that a column added to the sheet leaves the rows above it as they were).
+std::string rowCellsKey(const std::vector<std::string>& cells) {
+  size_t n = cells.size();
+  while (n > 0 && http::trim(cells[n - 1]).empty()) --n;
+  std::string joined;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string cell = http::trim(cells[i]);
+    joined += std::to_string(cell.size()) + ':' + cell;
+  }
+  return "cells:" + crypto::sha256Hex(joined);
+}
+
 // A SKU for a row that has none, derived from its values, not held by the branch.
 std::string generatedSku(store::Connection& db, const resources::Owner& owner, const std::string& key,
                          std::unordered_set<std::string>& taken) {
@@ -197,7 +209,8 @@ struct Mapped {
 };
 
 int syncProducts(store::Connection& db, resources::Engine& engine, const json& conn,
-                 const std::vector<Mapped>& rows, std::vector<std::string>& ids, int statusColumn, int64_t nowMs) {
+                 const std::vector<Mapped>& rows, std::vector<std::string>& ids, int statusColumn, int64_t nowMs,
+                 NumberConvention convention, std::vector<std::string>& problems) {
   resources::Owner owner{"", conn.value("branchId", "")};
   owner.businessId = conn.value("businessId", "");
   const std::string connectionId = conn["id"];
@@ -209,15 +222,28 @@ int syncProducts(store::Connection& db, resources::Engine& engine, const json& c
     if (keyKnown(db, connectionId, key)) continue;
     if (r.get("name").empty()) continue;
     json row = {{"row", r.sheetRow}};
+    std::vector<std::string> unreadable;
     for (const auto& [field, value] : r.values) {
       if (value.empty()) continue;
-      if (field == "price" || field == "minSellingPrice" || field == "cost" || field == "stock") {
-        if (auto v = readNumber(value)) row[field] = *v;
-      } else if (field == "lowStockThreshold" || field == "warrantyDays") {
-        if (auto v = readNumber(value)) row[field] = static_cast<int64_t>(std::trunc(*v));
+      const bool whole = field == "lowStockThreshold" || field == "warrantyDays";
+      if (whole || field == "price" || field == "minSellingPrice" || field == "cost" || field == "stock") {
+        auto cell = readNumberCell(value, convention);
+        if (cell.unreadable()) unreadable.push_back(fieldLabel(field) + " " + cell.problem);
+        else if (cell.value) row[field] = whole ? json(static_cast<int64_t>(std::trunc(*cell.value))) : json(*cell.value);
+      } else if (field == "sku" || field == "barcode") {
+        auto cell = readCodeCell(value);
+        std::string refused = cell.value && field == "barcode" ? barcodeProblem(*cell.value) : std::string();
+        if (cell.unreadable()) unreadable.push_back(fieldLabel(field) + " " + cell.problem);
+        else if (!refused.empty()) unreadable.push_back("Barcode \"" + *cell.value + "\" " + refused);
+        else if (cell.value) row[field] = *cell.value;
       } else {
         row[field] = value;
       }
+    }
+    // A row with a cell that cannot be read waits, named, until it is mended.
+    if (!unreadable.empty()) {
+      for (const auto& p : unreadable) problems.push_back("Row " + std::to_string(r.sheetRow) + ": " + p);
+      continue;
     }
     if (!row.contains("sku")) row["sku"] = generatedSku(db, owner, key, generated);
     // A status in the template's 16th column when no field is mapped there.
@@ -271,7 +297,7 @@ struct CustomerKeys {
 };
 
 int syncCustomers(store::Connection& db, resources::Engine& engine, const json& conn, const std::vector<Mapped>& rows,
-                  std::vector<std::string>& ids, int64_t nowMs) {
+                  std::vector<std::string>& ids, int64_t nowMs, std::vector<std::string>& problems) {
   const std::string businessId = conn["businessId"];
   const std::string connectionId = conn["id"];
   resources::Owner owner{businessId, conn.value("branchId", "")};
@@ -294,6 +320,15 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
       doc[field] = v;
     }
     if (doc["name"].get<std::string>().empty()) continue;
+    // A phone or customer number the spreadsheet wrote in exponent form has lost its digits: named, not stored.
+    bool lost = false;
+    for (const char* field : {"phone", "customerId"}) {
+      auto code = readCodeCell(doc[field].get<std::string>());
+      if (!code.unreadable()) continue;
+      problems.push_back("Row " + std::to_string(r.sheetRow) + ": " + fieldLabel(field) + " " + code.problem);
+      lost = true;
+    }
+    if (lost) continue;
     auto ks = CustomerKeys::of(doc["customerId"], doc["phone"], doc["email"], doc["name"]);
     if (known.knows(ks)) continue;
     known.add(ks);
@@ -311,9 +346,12 @@ int syncCustomers(store::Connection& db, resources::Engine& engine, const json& 
 }
 
 // A project's tab: every row (title and header rows included) that reads as an entry of the project's
-// kind and whose mapped values this connection never imported becomes one; sales record a "sales" batch.
+// kind and that this connection never imported becomes one; sales record a "sales" batch. A row is known
+// by its cells (rowCellsKey), so a changed mapping takes none again, or by its mapped values, so a cell
+// edited outside them leaves it known; a row whose mapped cells change comes in as a new entry.
 int syncProject(store::Connection& db, resources::Engine& engine, const json& conn, const SheetRows& rows,
-                std::vector<std::string>& ids, int64_t nowMs) {
+                std::vector<std::string>& ids, int64_t nowMs, NumberConvention convention,
+                std::vector<std::string>& problems) {
   const std::string businessId = conn["businessId"];
   const std::string connectionId = conn["id"];
   const json project = projects::loadProject(db, businessId, conn["projectId"]);
@@ -332,7 +370,8 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
   const std::string currency = finance::businessCurrency(db, businessId);
   const std::string today = finance::localToday(db, businessId, nowMs);
   int imported = 0;
-  for (const auto& row : rows) {
+  for (size_t at = 0; at < rows.size(); ++at) {
+    const auto& row = rows[at];
     std::map<std::string, std::string> cells, extra;
     std::vector<std::pair<std::string, std::string>> values;
     bool any = false;
@@ -347,9 +386,16 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
       values.emplace_back("extra." + field, extra[field]);
     }
     if (!any) continue;
-    const std::string key = rowKey("", values);
-    if (keyKnown(db, connectionId, key)) continue;
-    auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today);
+    const std::string key = rowKey("", values), cellsKey = rowCellsKey(row);
+    if (keyKnown(db, connectionId, cellsKey) || keyKnown(db, connectionId, key)) {
+      // Known by either key: both kept, so that a later mapping or an edited cell finds it by the other.
+      rememberKey(db, connectionId, cellsKey);
+      rememberKey(db, connectionId, key);
+      continue;
+    }
+    std::vector<std::string> unreadable;
+    auto body = projects::sheetRowEntry(*fields, project, cells, extra, currency, today, convention, &unreadable);
+    for (const auto& p : unreadable) problems.push_back("Row " + std::to_string(at + 1) + ": " + p);
     if (!body) continue;
     try {
       ids.push_back(projects::addEntry(db, businessId, conn["projectId"], fields->kind, *body, nowMs).at("id"));
@@ -357,6 +403,7 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
       continue;  // a row the entry rules refuse is skipped, as a title row is
     }
     rememberKey(db, connectionId, key);
+    rememberKey(db, connectionId, cellsKey);
     ++imported;
   }
   if (!ids.empty() && fields->kind == projects::EntryKind::Income) {
@@ -372,7 +419,8 @@ int syncProject(store::Connection& db, resources::Engine& engine, const json& co
 }  // namespace
 
 int syncSheetConnection(store::Connection& db, resources::Engine& engine, const SheetProvider& provider,
-                        const std::string& businessId, const std::string& connectionId, int64_t nowMs) {
+                        const std::string& businessId, const std::string& connectionId, int64_t nowMs,
+                        std::vector<std::string>* problems) {
   auto conn = connectionById(db, businessId, connectionId);
   if (!conn) fail(404, "Sheet connection not found");
   RunGuard guard(connectionId);
@@ -386,15 +434,18 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   const std::string account = requireAccount(db, businessId);
   auto rows = provider.rows(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
   if (!rows) fail(422, "The spreadsheet or tab of this connection no longer exists");
+  const NumberConvention convention = provider.numberConvention(account, (*conn)["spreadsheetId"], (*conn)["sheetName"]);
+  std::vector<std::string> unreadable;
   (*conn)["businessId"] = businessId;
   if (ofProject) {
     store::Transaction tx(db);
     std::vector<std::string> ids;
-    const int count = syncProject(db, engine, *conn, *rows, ids, nowMs);
+    const int count = syncProject(db, engine, *conn, *rows, ids, nowMs, convention, unreadable);
     db.query("UPDATE sheet_connections SET last_sync_at = ?, updated_at = ? WHERE id = ? AND business_id = ?",
              isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
         .run();
     tx.commit();
+    if (problems) *problems = std::move(unreadable);
     return count;
   }
 
@@ -428,8 +479,8 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
   store::Transaction tx(db);
   std::vector<std::string> ids;
   int count = std::string(spec->module) == "products"
-                  ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs)
-                  : syncCustomers(db, engine, *conn, mapped, ids, nowMs);
+                  ? syncProducts(db, engine, *conn, mapped, ids, statusColumn, nowMs, convention, unreadable)
+                  : syncCustomers(db, engine, *conn, mapped, ids, nowMs, unreadable);
   if (!ids.empty()) {
     resources::Owner owner{businessId, conn->value("branchId", "")};
     std::string filename = conn->value("spreadsheetName", "") + " (Google Sheet)";
@@ -440,6 +491,7 @@ int syncSheetConnection(store::Connection& db, resources::Engine& engine, const 
            isoTime(nowMs), isoTime(nowMs), connectionId, businessId)
       .run();
   tx.commit();
+  if (problems) *problems = std::move(unreadable);
   return count;
 }
 
@@ -724,7 +776,9 @@ Reply saveProjectConnections(Ctx& ctx, resources::Engine& engine) {
   std::map<std::string, json> outcome;
   for (const auto& id : fresh) {
     try {
-      outcome[id] = {{"imported", imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now())}};
+      std::vector<std::string> problems;
+      outcome[id] = {{"imported", imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now(), &problems)}};
+      if (!problems.empty()) outcome[id]["errors"] = problems;
     } catch (const http::ApiError& e) {
       outcome[id] = {{"syncError", e.message}};
     }
@@ -799,9 +853,11 @@ Reply saveConnection(Ctx& ctx, resources::Engine& engine) {
   // The first sync follows at once; a failure leaves the connection for the next try.
   json answer;
   try {
-    int count = imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now());
+    std::vector<std::string> problems;
+    int count = imports::syncSheetConnection(ctx.db, engine, provider, businessId, id, ctx.now(), &problems);
     answer = *imports::connectionById(ctx.db, businessId, id);
     answer["imported"] = count;
+    if (!problems.empty()) answer["errors"] = problems;
   } catch (const http::ApiError& e) {
     answer = *imports::connectionById(ctx.db, businessId, id);
     answer["syncError"] = e.message;
@@ -831,8 +887,12 @@ Reply removeConnection(Ctx& ctx) {
 }
 
 Reply syncNow(Ctx& ctx, resources::Engine& engine) {
-  int count = imports::syncSheetConnection(ctx.db, engine, providerOf(ctx), businessOf(ctx), ctx.param("id"), ctx.now());
-  return http::ok(json{{"count", count}}, std::to_string(count) + (count == 1 ? " record" : " records") + " imported");
+  std::vector<std::string> problems;
+  int count =
+      imports::syncSheetConnection(ctx.db, engine, providerOf(ctx), businessOf(ctx), ctx.param("id"), ctx.now(), &problems);
+  json data = {{"count", count}};
+  if (!problems.empty()) data["errors"] = problems;
+  return http::ok(data, std::to_string(count) + (count == 1 ? " record" : " records") + " imported");
 }
 
 // ------------------------------------------------------------------------------------------ seed

@@ -33,15 +33,16 @@ std::optional<std::string> date(const std::string& v, const char* key) {
   return v;
 }
 
-std::optional<double> measure(const json& b, const char* key, bool positive) {
+std::optional<double> measure(const json& b, const char* key, bool positive, const char* label) {
+  const std::string name = label ? label : key;
   auto it = b.find(key);
   if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get<std::string>()).empty()))
     return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>())) fail(422, std::string(key) + " must be a number");
+  if (!it->is_number() || !std::isfinite(it->get<double>())) fail(422, name + " must be a number");
   const double v = it->get<double>();
-  if (positive && v <= 0) fail(422, std::string(key) + " must be above 0");
-  if (v < 0) fail(422, std::string(key) + " must not be negative");
-  if (v > http::kMaxAmount) fail(422, std::string(key) + " must be at most 1000000000000");
+  if (positive && v <= 0) fail(422, name + " must be above 0");
+  if (v < 0) fail(422, name + " must not be negative");
+  if (v > http::kMaxAmount) fail(422, name + " must be at most 1000000000000");
   return v;
 }
 

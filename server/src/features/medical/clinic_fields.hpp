@@ -34,8 +34,8 @@ std::string choice(const std::string& v, const std::vector<std::string>& choices
 // "" or a calendar date "YYYY-MM-DD"; 422 for anything else.
 std::optional<std::string> date(const std::string& v, const char* key);
 // Null, absent or "" as nullopt; else a number, above zero when positive, else at least zero and at
-// most the house bound; 422 otherwise.
-std::optional<double> measure(const nlohmann::json& b, const char* key, bool positive);
+// most the house bound; 422 otherwise, naming the field `label` (as its form does; default the key).
+std::optional<double> measure(const nlohmann::json& b, const char* key, bool positive, const char* label = nullptr);
 
 // The text of the body when it carries the key: trimmed, "" for null; nullopt when absent.
 std::optional<std::string> presentText(const nlohmann::json& b, const char* key, size_t max = http::kMaxText);

@@ -41,17 +41,17 @@ PolicyFields policyFieldsOf(const json& b) {
   f.policyHolderName = fields::text(b, "policyHolderName");
   if (f.patientId.empty() || f.providerName.empty() || f.policyNumber.empty() || f.policyHolderName.empty())
     fail(422, "Patient, provider name, policy number, and policy holder are required");
-  f.relationship = fields::choice(fields::text(b, "relationship"), kRelationships, "relationship", "self");
+  f.relationship = fields::choice(fields::text(b, "relationship"), kRelationships, "Relationship", "self");
   if (auto v = fields::text(b, "coverageType"); !v.empty())
-    f.coverageType = fields::choice(v, kCoverages, "coverageType", "");
+    f.coverageType = fields::choice(v, kCoverages, "Coverage Type", "");
   f.groupNumber = nullIfEmpty(fields::text(b, "groupNumber"));
   f.notes = nullIfEmpty(fields::text(b, "notes", http::kMaxLongText));
-  f.effectiveDate = fields::date(fields::text(b, "effectiveDate"), "effectiveDate");
-  f.expirationDate = fields::date(fields::text(b, "expirationDate"), "expirationDate");
+  f.effectiveDate = fields::date(fields::text(b, "effectiveDate"), "Effective Date");
+  f.expirationDate = fields::date(fields::text(b, "expirationDate"), "Expiration Date");
   if (f.effectiveDate && f.expirationDate && *f.expirationDate < *f.effectiveDate)
-    fail(422, "expirationDate must not be before effectiveDate");
-  f.copay = fields::measure(b, "copayAmount", false);
-  f.deductible = fields::measure(b, "deductibleAmount", false);
+    fail(422, "Expiration Date must not be before Effective Date");
+  f.copay = fields::measure(b, "copayAmount", false, "Co-pay Amount");
+  f.deductible = fields::measure(b, "deductibleAmount", false, "Deductible Amount");
   if (auto it = b.find("isActive"); it != b.end() && !it->is_null()) {
     if (!it->is_boolean()) fail(422, "isActive must be true or false");
     f.active = it->get<bool>();

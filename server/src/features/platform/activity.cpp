@@ -2,6 +2,7 @@
 #include "features/platform/activity.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "app/services.hpp"
 #include "core/clock.hpp"
@@ -112,15 +113,48 @@ std::string storeIdOf(const std::string& id) {
   return "ST-" + tail;
 }
 
-const char* const kLabelKeys[] = {"name", "title", "fullName", "email"};
+std::string idText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  return {};
+}
 
-// name, title, fullName and email of a record, those that are texts.
+const char* const kLabelKeys[] = {"name", "title", "fullName", "email"};
+// The numbers that name a record that has no name, in this order.
+const char* const kNumberKeys[] = {"orderNumber", "invoiceNumber", "billNumber", "ticketNumber", "receiptNumber"};
+
+// name, title, fullName and email of a record, those that are texts; a record with none of them is
+// titled by its number (an order by its order number).
 json labelFields(const json& record) {
   json out = json::object();
   if (!record.is_object()) return out;
   for (const char* key : kLabelKeys) {
     auto it = record.find(key);
     if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) out[key] = *it;
+  }
+  if (!out.empty()) return out;
+  for (const char* key : kNumberKeys) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+      out["title"] = *it;
+      break;
+    }
+  }
+  return out;
+}
+
+// The ids a request without one in its path names in its body's "ids" list.
+std::vector<std::string> listedIds(const httplib::Request& req) {
+  std::vector<std::string> out;
+  if (req.is_multipart_form_data() || req.body.empty()) return out;
+  json body = json::parse(req.body, nullptr, false);
+  if (!body.is_object()) return out;
+  auto it = body.find("ids");
+  if (it == body.end() || !it->is_array()) return out;
+  std::set<std::string> seen;
+  for (const auto& v : *it) {
+    std::string id = idText(v);
+    if (!id.empty() && seen.insert(id).second) out.push_back(std::move(id));
   }
   return out;
 }
@@ -166,12 +200,6 @@ std::string lastParam(const Ctx& ctx, const http::Route& route) {
   for (auto it = route.segments.rbegin(); it != route.segments.rend(); ++it) {
     if (it->size() > 2 && it->front() == '{') return ctx.param(it->substr(1, it->size() - 2));
   }
-  return {};
-}
-
-std::string idText(const json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   return {};
 }
 
@@ -459,6 +487,22 @@ void recordRequest(Ctx& ctx, const http::Route& route, const http::Reply& reply)
     e.entityType = entityTypeOf(route);
     e.entityId = lastParam(ctx, route);
     if (e.entityId.empty() && data.is_object() && data.contains("id")) e.entityId = idText(data["id"]);
+    if (e.entityId.empty()) {
+      // A request on several records at once: one entry per record, named by the handler when it
+      // listed them in ctx.removed["records"] (id -> descriptive fields); then only those went.
+      const std::vector<std::string> ids = listedIds(ctx.req);
+      if (!ids.empty()) {
+        const json& named = ctx.removed.contains("records") ? ctx.removed["records"] : json();
+        for (const auto& id : ids) {
+          if (named.is_object() && !named.contains(id)) continue;
+          ActivityEntry one = e;
+          one.entityId = id;
+          one.details = named.is_object() ? labelFields(named[id]) : json::object();
+          recordActivity(ctx.db, one);
+        }
+        return;
+      }
+    }
     e.details = labelFields(data);
     if (method == "DELETE") e.details.update(labelFields(ctx.removed));
     if (e.details.empty()) e.details = labelFields(ctx.removed);

@@ -32,7 +32,10 @@ void recordActivity(store::Connection& db, const ActivityEntry& entry);
 ActivityEntry entryBy(store::Connection& db, const http::Caller& caller, int64_t atMs);
 
 // After a handler answered: records a 2xx POST, PUT, PATCH or DELETE of a signed-in caller on a route
-// that changes records. Failures to record are logged, never answered.
+// that changes records. A record without a name is labelled by its number (orderNumber, invoiceNumber,
+// ...); a request without an id in its path that lists "ids" in its body writes one entry per id (only
+// those the handler listed in ctx.removed["records"], id -> {name|title...}, when it did). Failures to
+// record are logged, never answered.
 void recordRequest(http::Ctx& ctx, const http::Route& route, const http::Reply& reply);
 
 // Records CREATE "session" for the user's new token.

@@ -5,7 +5,7 @@
 //   GET    /super-admin/businesses/{id}                             with branches and code sets
 //   PATCH  /super-admin/businesses/{id}                             details, types, country, status
 //   DELETE /super-admin/businesses/{id}                             the business and all it holds
-//   GET    /super-admin/businesses/{id}/stats, /staff
+//   GET    /super-admin/businesses/{id}/stats, /staff   (ordersCount: the orders the revenue sums)
 //   PATCH  /super-admin/businesses/{id}/extra-permissions {permissionCodes}
 //
 // Every {id} route also takes the id of a (non-main) branch and then acts on that branch: its details,
@@ -594,8 +594,12 @@ http::Reply businessStats(Ctx& ctx) {
   return http::ok({{"productsCount", count("SELECT COUNT(*) FROM products WHERE business_id = ?")},
                    {"staffCount", count("SELECT COUNT(*) FROM users WHERE business_id = ?")},
                    {"customersCount", count("SELECT COUNT(*) FROM records WHERE collection = 'customers' AND business_id = ?")},
-                   {"ordersCount", count("SELECT COUNT(*) FROM records WHERE collection = 'orders' AND business_id = ?") +
-                                       count("SELECT COUNT(*) FROM restaurant_orders WHERE business_id = ?")}});
+                   // The orders its revenue sums: sales neither refunded nor cancelled, and kitchen orders
+                   // not cancelled.
+                   {"ordersCount",
+                    count("SELECT COUNT(*) FROM records WHERE collection = 'orders' AND COALESCE(json_extract(data, "
+                          "'$.status'), '') NOT IN ('Refunded', 'Cancelled') AND business_id = ?") +
+                        count("SELECT COUNT(*) FROM restaurant_orders WHERE status <> 'Cancelled' AND business_id = ?")}});
 }
 
 http::Reply businessStaff(Ctx& ctx) {

@@ -232,6 +232,12 @@ json legalDoc(store::Connection& db, const std::string& type) {
 
 http::Reply getLegal(Ctx& ctx) { return http::ok(legalDoc(ctx.db, ctx.param("type"))); }
 
+http::Reply announcement(Ctx& ctx) {
+  const std::string text = http::trim(settingValue(ctx.db, "announcement_text"));
+  const bool shown = settingValue(ctx.db, "announcement_enabled") == "true" && !text.empty();
+  return http::ok(json{{"text", shown ? json(text) : json(nullptr)}});
+}
+
 http::Reply putLegal(Ctx& ctx) {
   const std::string type = ctx.param("type");
   if (!legalTitle(type)) fail(404, "Unknown legal page: " + type);
@@ -319,6 +325,7 @@ void registerPlatformSettings(Registry& reg) {
   reg.route("GET", "/super-admin/legal/{type}", legal, getLegal);
   reg.route("PUT", "/super-admin/legal/{type}", legal, putLegal);
   reg.route("GET", "/public/legal/{type}", {Access::Public, {}}, getLegal);
+  reg.route("GET", "/platform/announcement", {Access::Signed, {}}, announcement);
   for (const char* type : {"terms", "privacy", "refund"}) {
     const std::string t = type;
     reg.router.add("GET", "/" + t, {Access::Public, {}}, [t](Ctx& ctx) { return legalPage(ctx, t); });

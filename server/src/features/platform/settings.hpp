@@ -6,6 +6,8 @@
 //   GET, PUT /super-admin/legal/{type}              {content, updatedAt}; type terms, privacy or refund
 //   GET  /public/legal/{type}                       the same, signed out
 //   GET  /terms, /privacy, /refund                  the landing site's pages: the text as plain HTML
+//   GET  /platform/announcement                     any signed-in user: {text} of the announcement banner,
+//                                                   null while it is switched off or empty
 #pragma once
 #include <cstdint>
 #include <string>

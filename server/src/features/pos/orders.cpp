@@ -353,7 +353,14 @@ Reply removeMany(Ctx& ctx, resources::Engine& engine) {
   }
   store::Transaction tx(ctx.db);
   int64_t deleted = 0;
-  for (const auto& id : ids) deleted += removeOrder(ctx, engine, owner, id) ? 1 : 0;
+  json named = json::object();
+  for (const auto& id : ids) {
+    auto order = engine.find(ctx.db, kOrdersCollection, owner, id);
+    if (!order || !removeOrder(ctx, engine, owner, id)) continue;
+    named[id] = {{"title", docText(*order, "orderNumber")}};
+    ++deleted;
+  }
+  ctx.removed = {{"records", std::move(named)}};
   tx.commit();
   return http::ok({{"deleted", deleted}}, std::to_string(deleted) + " invoice" + (deleted == 1 ? "" : "s") + " deleted");
 }

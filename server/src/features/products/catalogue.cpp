@@ -100,6 +100,7 @@ enum class Kind { Text, LongText, Id, Amount, OptionalAmount, Days, Flag, Status
 struct FieldSpec {
   const char* name;
   Kind kind;
+  const char* label;  // as the product form names the field, for the refusals
 };
 
 // Referenced records: the body's id must name a record of the business.
@@ -117,31 +118,31 @@ const Reference kReferences[] = {
 
 const std::vector<FieldSpec>& knownFields() {
   static const std::vector<FieldSpec> fields = {
-      {"name", Kind::Text},
-      {"productId", Kind::Text},
-      {"sku", Kind::Text},
-      {"barcode", Kind::Text},
-      {"category", Kind::Text},
-      {"categoryId", Kind::Id},
-      {"supplier", Kind::Text},
-      {"supplierId", Kind::Id},
-      {"manufacturer", Kind::Text},
-      {"manufacturerId", Kind::Id},
-      {"condition", Kind::Text},
-      {"physicalLocation", Kind::Text},
-      {"description", Kind::LongText},
-      {"imageUrl", Kind::Text},
-      {"taxId", Kind::Id},
-      {"deliveryPaymentMethods", Kind::Text},
-      {"price", Kind::Amount},
-      {"minSellingPrice", Kind::Amount},
-      {"cost", Kind::Amount},
-      {"stock", Kind::Amount},
-      {"lowStockThreshold", Kind::OptionalAmount},
-      {"deliveryCharge", Kind::OptionalAmount},
-      {"warrantyDays", Kind::Days},
-      {"isTaxExcluded", Kind::Flag},
-      {"status", Kind::Status},
+      {"name", Kind::Text, "Product Name"},
+      {"productId", Kind::Text, "Product ID"},
+      {"sku", Kind::Text, "SKU"},
+      {"barcode", Kind::Text, "Barcode"},
+      {"category", Kind::Text, "Category"},
+      {"categoryId", Kind::Id, "Category"},
+      {"supplier", Kind::Text, "Supplier"},
+      {"supplierId", Kind::Id, "Supplier"},
+      {"manufacturer", Kind::Text, "Manufacturer"},
+      {"manufacturerId", Kind::Id, "Manufacturer"},
+      {"condition", Kind::Text, "Condition"},
+      {"physicalLocation", Kind::Text, "Physical Location"},
+      {"description", Kind::LongText, "Description"},
+      {"imageUrl", Kind::Text, "Image"},
+      {"taxId", Kind::Id, "Tax"},
+      {"deliveryPaymentMethods", Kind::Text, "Delivery Payment Methods"},
+      {"price", Kind::Amount, "Price"},
+      {"minSellingPrice", Kind::Amount, "Min Selling Price"},
+      {"cost", Kind::Amount, "Cost"},
+      {"stock", Kind::Amount, "Stock Quantity"},
+      {"lowStockThreshold", Kind::OptionalAmount, "Low Stock Threshold"},
+      {"deliveryCharge", Kind::OptionalAmount, "Delivery Charge"},
+      {"warrantyDays", Kind::Days, "Warranty (Days)"},
+      {"isTaxExcluded", Kind::Flag, "Exclude Tax"},
+      {"status", Kind::Status, "Status"},
   };
   return fields;
 }
@@ -190,22 +191,23 @@ json readBody(const json& body) {
       case Kind::LongText:
       case Kind::Id: {
         const size_t max = spec->kind == Kind::LongText ? http::kMaxLongText : http::kMaxText;
-        out[key] = http::trim(http::textValue(v, key, max));
+        out[key] = http::trim(http::textValue(v, spec->label, max));
         break;
       }
       case Kind::Amount:
       case Kind::OptionalAmount:
-        out[key] = http::amountValue(v, key, {.fromText = true});
+        out[key] = http::amountValue(v, spec->label, {.fromText = true});
         break;
       case Kind::Days: {
-        double d = http::amountValue(v, key, {.negativeAllowed = true, .fromText = true});
-        if (std::floor(d) != d || std::fabs(d) > 1e9) http::fail(400, key + " must be a whole number");
-        if (d < 0) http::fail(422, key + " must not be negative");
+        const std::string label = spec->label;
+        double d = http::amountValue(v, label, {.negativeAllowed = true, .fromText = true});
+        if (std::floor(d) != d || std::fabs(d) > 1e9) http::fail(400, label + " must be a whole number");
+        if (d < 0) http::fail(422, label + " must not be negative");
         out[key] = static_cast<int64_t>(d);
         break;
       }
       case Kind::Flag:
-        if (!v.is_boolean()) http::fail(400, key + " must be true or false");
+        if (!v.is_boolean()) http::fail(400, std::string(spec->label) + " must be true or false");
         out[key] = v;
         break;
       case Kind::Status: {
@@ -679,16 +681,21 @@ bool branchHoldsBarcode(store::Connection& db, const Owner& owner, const std::st
   return s.step();
 }
 
-bool archiveProduct(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs) {
-  std::string at = isoTime(nowMs);
-  bool kept = db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
-                       "SELECT 'deleted:products', business_id, branch_id, id, json_set(data, '$.deletedAt', ?), "
-                       "created_at, ? FROM products WHERE id = ? AND business_id = ?",
-                       at, at, id, businessId)
-                  .run() > 0;
-  if (!kept) return false;
-  db.query("DELETE FROM products WHERE id = ? AND business_id = ?", id, businessId).run();
-  return true;
+int archiveProducts(store::Connection& db, const std::string& businessId, const std::vector<std::string>& ids,
+                    int64_t nowMs) {
+  if (ids.empty()) return 0;
+  const std::string at = isoTime(nowMs);
+  const std::string list = http::dumpJson(ids);
+  const int kept = db.query("INSERT INTO records(collection, business_id, branch_id, id, data, created_at, updated_at) "
+                            "SELECT 'deleted:products', business_id, branch_id, id, json_set(data, '$.deletedAt', ?), "
+                            "created_at, ? FROM products WHERE id IN (SELECT value FROM json_each(?)) AND +business_id = ?",
+                            at, at, list, businessId)
+                       .run();
+  if (kept > 0) {
+    db.query("DELETE FROM products WHERE id IN (SELECT value FROM json_each(?)) AND +business_id = ?", list, businessId)
+        .run();
+  }
+  return kept;
 }
 
 void followRename(store::Connection& db, const std::string& businessId, const std::string& collection,

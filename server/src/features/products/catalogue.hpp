@@ -48,9 +48,11 @@ std::string addProduct(store::Connection& db, const resources::Owner& owner, con
 bool branchHoldsSku(store::Connection& db, const resources::Owner& owner, const std::string& sku);
 bool branchHoldsBarcode(store::Connection& db, const resources::Owner& owner, const std::string& barcode);
 
-// Takes a product of the business out of the catalogue but keeps it on file: its document moves to the
-// records store as "deleted:products" with a deletedAt time (the kept counts follow). False when the
-// business has no such product. Runs no transaction of its own.
-bool archiveProduct(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs);
+// Takes products of the business out of the catalogue but keeps them on file: their documents move to the
+// records store as "deleted:products" with a deletedAt time (the kept counts follow). Answers how many of
+// the ids were products of the business. Two statements for the whole list, so that the search index is
+// written once rather than once a product. Runs no transaction of its own.
+int archiveProducts(store::Connection& db, const std::string& businessId, const std::vector<std::string>& ids,
+                    int64_t nowMs);
 
 }  // namespace tolvaro::products

@@ -1,8 +1,9 @@
 // A project client's invoices ("manage_clients" and "client_invoice"), C = /admin/project-clients/{id},
 // V = C/invoices/{invoiceId}:
 //   GET C/invoices (newest first, each with its instalments), POST C/invoices, PATCH V, DELETE V
-//        {lineItems, notes, taxRate, currency, thirdPartyEnabled, thirdPartyPercentage,
-//         showThirdPartyToClient, sendToClient, installmentsEnabled, installments}
+//        {lineItems, notes, taxRate, currency, dueDate, thirdPartyEnabled, thirdPartyPercentage,
+//         showThirdPartyToClient, sendToClient, installmentsEnabled, installments}; a new invoice is
+//        numbered per business ("CI-0001")
 //   PATCH V/installments/{installmentId}/pay    pays min(the instalment, the pending amount)
 //   PATCH V/record-payment {amount, note}       0 < amount <= pending
 //   GET /admin/project-clients/invoice-summary  ("client_invoice") byCurrency {earning, paid, pending}
@@ -11,7 +12,8 @@
 // share = total x pct / 100, each rounded half up. Instalments are kept as sent (they need not add up);
 // an update replaces the unpaid ones and never a paid one (by number). After every write the status is
 // "Paid" when amountPaid >= total, else "Partially Paid" when above 0, else "Payment Submitted" while a
-// proof from the client portal waits, else "Draft". Payments are recorded once per Idempotency-Key.
+// proof from the client portal waits, else "Sent" once it was sent to the client, else "Draft". Payments
+// are recorded once per Idempotency-Key.
 // sendToClient mails the invoice to the client when it was never sent or its lines, tax, currency or
 // third-party cut changed since.
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "http/idempotency.hpp"
 #include "http/web_routes.hpp"
 #include "http/validate.hpp"
+#include "resources/doc_values.hpp"
 
 namespace tolvaro::projects {
 
@@ -46,7 +49,7 @@ constexpr size_t kMaxInstallments = 24;
 const char* const kInvoiceColumns =
     "id, client_id, line_items, notes, tax_rate, currency, subtotal_cents, tax_cents, total_cents, paid_cents, "
     "status, installments_enabled, third_party_enabled, third_party_percentage, third_party_cents, "
-    "show_third_party, sent_at, proof_url, proof_submitted_at, created_at, updated_at";
+    "show_third_party, sent_at, proof_url, proof_submitted_at, created_at, updated_at, invoice_number, due_date";
 
 const std::string& businessOf(const Ctx& ctx) {
   if (!ctx.user().holds("client_invoice")) fail(403, "You do not have permission to do this");
@@ -56,11 +59,13 @@ const std::string& businessOf(const Ctx& ctx) {
 json invoiceOf(const store::Stmt& s) {
   json lines = json::parse(s.text(2), nullptr, false);
   return {{"id", s.text(0)},
+          {"invoiceNumber", s.text(21)},
           {"clientId", s.text(1)},
           {"lineItems", lines.is_array() ? lines : json::array()},
           {"notes", s.text(3)},
           {"taxRate", s.dbl(4)},
           {"currency", orNull(s, 5)},
+          {"dueDate", orNull(s, 22)},
           {"subtotal", fromCents(s.i64(6))},
           {"taxAmount", fromCents(s.i64(7))},
           {"total", fromCents(s.i64(8))},
@@ -134,7 +139,7 @@ json answerInvoice(Ctx& ctx, const std::string& businessId, const std::string& c
 void settleInvoiceStatus(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs) {
   db.query("UPDATE project_client_invoices SET status = CASE WHEN paid_cents >= total_cents THEN 'Paid' "
            "WHEN paid_cents > 0 THEN 'Partially Paid' WHEN proof_url IS NOT NULL THEN 'Payment Submitted' "
-           "ELSE 'Draft' END, updated_at = ? WHERE id = ? AND business_id = ?",
+           "WHEN sent_at IS NOT NULL THEN 'Sent' ELSE 'Draft' END, updated_at = ? WHERE id = ? AND business_id = ?",
            isoTime(nowMs), id, businessId)
       .run();
 }
@@ -223,6 +228,7 @@ struct Fields {
   std::string notes;
   double taxRate = 0;
   std::optional<std::string> currency;
+  std::optional<std::string> dueDate;
   bool thirdParty = false, showThirdParty = false;
   double thirdPartyPct = 0;
   bool installmentsEnabled = false;
@@ -256,6 +262,17 @@ Fields invoiceFieldsOf(const json& b, const json* before) {
       f.currency = finance::readCurrency(c, "currency");
   } else if (!(*before)["currency"].is_null()) {
     f.currency = (*before)["currency"].get<std::string>();
+  }
+  if (given("dueDate")) {
+    const json d = b.value("dueDate", json(nullptr));
+    const std::string text = d.is_null() ? "" : http::trim(http::textValue(d, "dueDate"));
+    if (!text.empty()) {
+      auto date = http::leadingDate(text);
+      if (!date || *date != text) fail(422, "Due Date must be a date as YYYY-MM-DD");
+      f.dueDate = *date;
+    }
+  } else if (!(*before)["dueDate"].is_null()) {
+    f.dueDate = (*before)["dueDate"].get<std::string>();
   }
   f.thirdParty = given("thirdPartyEnabled") ? flag(b, "thirdPartyEnabled") : (*before)["thirdPartyEnabled"].get<bool>();
   f.thirdPartyPct = given("thirdPartyPercentage")
@@ -317,12 +334,15 @@ Outbox::Mail invoiceMail(store::Connection& db, const std::string& businessId, c
     return std::string(buf);
   };
   const std::string business = businessName(db, businessId);
-  std::string text = "Hello " + client["name"].get<std::string>() + ",\n\n" + business + " sends you this invoice.\n\n";
+  const std::string number = inv["invoiceNumber"].get<std::string>();
+  std::string text = "Hello " + client["name"].get<std::string>() + ",\n\n" + business + " sends you invoice " + number +
+                     ".\n\n";
   for (const auto& l : inv["lineItems"])
     text += "  " + l.value("description", "") + ": " + money(l.value("amount", 0.0)) + "\n";
   text += "\nSubtotal: " + money(inv["subtotal"]) + "\n";
   if (inv["taxRate"].get<double>() > 0) text += "Tax (" + pct(inv["taxRate"]) + "): " + money(inv["taxAmount"]) + "\n";
   text += "Total: " + money(inv["total"]) + "\n";
+  text += "Due: " + (inv["dueDate"].is_null() ? std::string("on receipt") : inv["dueDate"].get<std::string>()) + "\n";
   if (inv["thirdPartyEnabled"].get<bool>() && inv["showThirdPartyToClient"].get<bool>())
     text += "3rd Party Cut (" + pct(inv["thirdPartyPercentage"]) + "): -" + money(inv["thirdPartyAmount"]) + "\n";
   if (inv["amountPaid"].get<double>() > 0) text += "Paid: " + money(inv["amountPaid"]) + "\n";
@@ -336,14 +356,14 @@ Outbox::Mail invoiceMail(store::Connection& db, const std::string& businessId, c
   text += "\nThank you,\n" + business;
   Outbox::Mail mail;
   mail.to = client["email"];
-  mail.subject = "Invoice from " + business + ": " + money(inv["total"]);
+  mail.subject = "Invoice " + number + " from " + business + ": " + money(inv["total"]);
   mail.text = text;
   return mail;
 }
 
 // Whether what the client was sent differs from the invoice now.
 bool mailedFieldsChanged(const json& before, const json& after) {
-  for (const char* key : {"lineItems", "taxRate", "currency", "thirdPartyEnabled", "thirdPartyPercentage",
+  for (const char* key : {"lineItems", "taxRate", "currency", "dueDate", "thirdPartyEnabled", "thirdPartyPercentage",
                           "showThirdPartyToClient"})
     if (before[key] != after[key]) return true;
   return false;
@@ -361,9 +381,10 @@ json write(Ctx& ctx, const std::string& businessId, const json& client, const st
   std::string id = existing;
   if (id.empty()) {
     id = resources::newId(ctx.now());
-    ctx.db.query("INSERT INTO project_client_invoices(id, business_id, client_id, created_at, updated_at) "
-                 "VALUES (?, ?, ?, ?, ?)",
-                 id, businessId, clientId, at, at)
+    const std::string number = resources::nextRecordNumber(ctx.db, kClientInvoiceCounter, businessId, "CI-", 4);
+    ctx.db.query("INSERT INTO project_client_invoices(id, business_id, client_id, invoice_number, created_at, updated_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 id, businessId, clientId, number, at, at)
         .run();
   } else {
     before = requireInvoice(ctx.db, businessId, clientId, id);
@@ -371,11 +392,11 @@ json write(Ctx& ctx, const std::string& businessId, const json& client, const st
       fail(422, "The total cannot be below the amount already paid");
   }
   ctx.db
-      .query("UPDATE project_client_invoices SET line_items = ?, notes = ?, tax_rate = ?, currency = ?, "
+      .query("UPDATE project_client_invoices SET line_items = ?, notes = ?, tax_rate = ?, currency = ?, due_date = ?, "
              "subtotal_cents = ?, tax_cents = ?, total_cents = ?, installments_enabled = ?, third_party_enabled = ?, "
              "third_party_percentage = ?, third_party_cents = ?, show_third_party = ? WHERE id = ? AND business_id = ?",
-             linesJson(f.lines).dump(), f.notes, f.taxRate, f.currency, t.subtotalCents, t.taxCents, t.totalCents,
-             f.installmentsEnabled, f.thirdParty, f.thirdPartyPct, cut, f.showThirdParty, id, businessId)
+             linesJson(f.lines).dump(), f.notes, f.taxRate, f.currency, f.dueDate, t.subtotalCents, t.taxCents,
+             t.totalCents, f.installmentsEnabled, f.thirdParty, f.thirdPartyPct, cut, f.showThirdParty, id, businessId)
       .run();
   if (f.plan) savePlan(ctx.db, businessId, id, *f.plan, ctx.now());
   else if (!f.installmentsEnabled) savePlan(ctx.db, businessId, id, {}, ctx.now());
@@ -387,7 +408,8 @@ json write(Ctx& ctx, const std::string& businessId, const json& client, const st
       fail(422, "This client has no email on file — add one to enable sending.");
     ctx.db.query("UPDATE project_client_invoices SET sent_at = ? WHERE id = ? AND business_id = ?", at, id, businessId)
         .run();
-    saved["sentToClientAt"] = at;
+    settleInvoiceStatus(ctx.db, businessId, id, ctx.now());
+    saved = answerInvoice(ctx, businessId, clientId, id);
     mail = invoiceMail(ctx.db, businessId, client, saved);
   }
   return saved;

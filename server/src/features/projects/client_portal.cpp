@@ -236,6 +236,7 @@ Reply submitProof(Ctx& ctx) {
                           invoiceId, scope.businessId, scope.clientId);
     if (!s.step()) fail(404, "Invoice not found");
     if (s.text(0) == "Paid") fail(409, "This invoice is already paid");
+    if (s.text(0) == "Draft") fail(409, "This invoice has not been sent to you yet");
   }
   const std::string key = checkedProof(ctx, scope, b.contains("proofUrl") ? b["proofUrl"] : json(nullptr));
   const std::string at = isoTime(ctx.now());

@@ -10,6 +10,8 @@
 namespace tolvaro::projects {
 
 inline constexpr const char* kClientRole = "project-client";
+// The record counter that numbers a business's client invoices ("CI-0001").
+inline constexpr const char* kClientInvoiceCounter = "project_client_invoices";
 
 // Sets each project row's `projectClient` to {id, name} of the client its `projectClientId` names (null
 // when it names none of the business's clients), reading every named client in one query. `rows` is a
@@ -29,7 +31,8 @@ nlohmann::json requireClient(store::Connection& db, const std::string& businessI
 nlohmann::json clientInvoices(http::Ctx& ctx, const std::string& businessId, const std::string& clientId);
 
 // Sets an invoice's status from what is paid and a waiting payment proof: "Paid" when amountPaid >= total,
-// else "Partially Paid" when above 0, else "Payment Submitted" while a proof waits, else "Draft".
+// else "Partially Paid" when above 0, else "Payment Submitted" while a proof waits, else "Sent" once sent to
+// the client, else "Draft".
 void settleInvoiceStatus(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
                          int64_t nowMs);
 

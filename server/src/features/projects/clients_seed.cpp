@@ -1,13 +1,14 @@
 // The demo studio's project clients: Northwind Home Goods, the online store's client, with a portal
-// sign-in (the demo password) and four invoices (paid in dollars; in euros at 17 % in three instalments,
-// the first paid; one with a 10 % cut shown to the client; one whose payment proof waits), and Harbour
-// Cafe, the branding job's client, without an e-mail.
+// sign-in (the demo password) and four invoices sent to it (paid in dollars; in euros at 17 % in three
+// instalments, the first paid; one with a 10 % cut shown to the client; one whose payment proof waits),
+// and Harbour Cafe, the branding job's client, without an e-mail and so with a draft never sent.
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "core/money.hpp"
 #include "features/projects/clients.hpp"
 #include "features/projects/common.hpp"
 #include "features/projects/projects.hpp"
+#include "resources/doc_values.hpp"
 #include "seed/demo_files.hpp"
 #include "seed/seed.hpp"
 
@@ -26,6 +27,7 @@ struct Invoice {
   double cutPct = 0;  // 0: no third party
   bool showCut = false;
   int daysAgo = 0;
+  bool sent = true;
 };
 
 struct ClientSeeder {
@@ -50,13 +52,14 @@ struct ClientSeeder {
     const money::InvoiceTotals t = money::totalsOf(inv.lines, inv.taxRate);
     json lines = json::array();
     for (const auto& l : inv.lines) lines.push_back({{"description", l.description}, {"amount", l.amount}});
-    s.db.query("INSERT INTO project_client_invoices(id, business_id, client_id, line_items, tax_rate, currency, "
-               "subtotal_cents, tax_cents, total_cents, third_party_enabled, third_party_percentage, "
+    const std::string number = resources::nextRecordNumber(s.db, kClientInvoiceCounter, s.businessId, "CI-", 4);
+    s.db.query("INSERT INTO project_client_invoices(id, business_id, client_id, invoice_number, line_items, tax_rate, "
+               "currency, subtotal_cents, tax_cents, total_cents, third_party_enabled, third_party_percentage, "
                "third_party_cents, show_third_party, sent_at, created_at, updated_at) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               iid, s.businessId, clientId, lines.dump(), inv.taxRate, inv.currency, t.subtotalCents, t.taxCents,
-               t.totalCents, inv.cutPct > 0, inv.cutPct, money::percentOf(t.totalCents, inv.cutPct), inv.showCut,
-               at(inv.daysAgo), at(inv.daysAgo), at(inv.daysAgo))
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               iid, s.businessId, clientId, number, lines.dump(), inv.taxRate, inv.currency, t.subtotalCents,
+               t.taxCents, t.totalCents, inv.cutPct > 0, inv.cutPct, money::percentOf(t.totalCents, inv.cutPct),
+               inv.showCut, inv.sent ? std::optional(at(inv.daysAgo)) : std::nullopt, at(inv.daysAgo), at(inv.daysAgo))
         .run();
     return iid;
   }
@@ -135,7 +138,7 @@ void seedClients(SeedContext& s) {
              seed.at(1), submitted)
       .run();
 
-  seed.invoice(harbour, {{{"Logo and colour palette", 600}}, 0, {}, 0, false, 12});
+  seed.invoice(harbour, {{{"Logo and colour palette", 600}}, 0, {}, 0, false, 12, false});
 
   std::vector<std::string> ids;
   {

@@ -35,6 +35,7 @@ enum class F { Text, LongText, Date, Amount, Signed, Count, Currency, Choice, Ex
 
 struct EntryField {
   const char* key;
+  const char* label;  // as the entry's form names the field, for the refusals
   F type;
   bool required = false;
   std::vector<std::string> choices = {};
@@ -45,63 +46,71 @@ const std::vector<std::string> kCostTypes = {"per_unit", "total"};
 
 const std::vector<EntryField>& entryFieldsOf(EntryKind kind) {
   static const std::vector<EntryField> income = {
-      {"title", F::Text},
-      {"amount", F::Signed, true},
-      {"receivedAmount", F::Signed},
-      {"status", F::Text, false, {}, "Pending"},
-      {"currency", F::Currency},
-      {"amountInUSD", F::Signed},
-      {"incomeDate", F::Date, true},
-      {"paymentMethod", F::Text},
-      {"customerName", F::Text},
-      {"customerOrderNumber", F::Text},
-      {"orderNumber", F::Text},
-      {"trackingNumber", F::Text},
-      {"deliveryDate", F::Date},
-      {"quantity", F::Count},
-      {"itemCost", F::Amount},
-      {"itemCostType", F::Choice, false, kCostTypes},
-      {"taxAmount", F::Amount},
-      {"taxAmountType", F::Choice, false, kCostTypes},
-      {"cardUsed", F::Text},
-      {"notes", F::LongText},
-      {"employeeName", F::Text},
+      {"title", "Title / Description", F::Text},
+      {"amount", "Total Payout (Sale Amount)", F::Signed, true},
+      {"receivedAmount", "Amount Already Received", F::Signed},
+      {"status", "Status", F::Text, false, {}, "Pending"},
+      {"currency", "Currency", F::Currency},
+      {"amountInUSD", "Amount in USD", F::Signed},
+      {"incomeDate", "Sale Date", F::Date, true},
+      {"paymentMethod", "Payment Method", F::Text},
+      {"customerName", "Customer", F::Text},
+      {"customerOrderNumber", "Customer Order Number", F::Text},
+      {"orderNumber", "Order Number", F::Text},
+      {"trackingNumber", "Tracking Number", F::Text},
+      {"deliveryDate", "Delivery Date", F::Date},
+      {"quantity", "QTY", F::Count},
+      {"itemCost", "Item Cost", F::Amount},
+      {"itemCostType", "Item Cost Type", F::Choice, false, kCostTypes},
+      {"taxAmount", "Tax Amount", F::Amount},
+      {"taxAmountType", "Tax Amount Type", F::Choice, false, kCostTypes},
+      {"cardUsed", "Card Used", F::Text},
+      {"notes", "Notes", F::LongText},
+      {"employeeName", "Employee", F::Text},
   };
   static const std::vector<EntryField> expense = {
-      {"title", F::Text, true},
-      {"amount", F::Amount, true},
-      {"currency", F::Currency},
-      {"amountInUSD", F::Amount},
-      {"expenseDate", F::Date, true},
-      {"categoryId", F::ExpenseCategory},
-      {"notes", F::LongText},
+      {"title", "Title", F::Text, true},
+      {"amount", "Amount", F::Amount, true},
+      {"currency", "Currency", F::Currency},
+      {"amountInUSD", "Amount in USD", F::Amount},
+      {"expenseDate", "Date", F::Date, true},
+      {"categoryId", "Category", F::ExpenseCategory},
+      {"notes", "Notes", F::LongText},
   };
   static const std::vector<EntryField> callCenter = {
-      {"entryDate", F::Date, true}, {"calls", F::Count},        {"sale", F::Count},
-      {"timeMinutes", F::Count},    {"pauseMinutes", F::Count}, {"talkMinutes", F::Count},
-      {"dispoMinutes", F::Count},   {"deadMinutes", F::Count},  {"amount", F::Signed},
-      {"currency", F::Currency},    {"amountInUSD", F::Signed}, {"notes", F::LongText},
-      {"employeeName", F::Text},
+      {"entryDate", "Date", F::Date, true},
+      {"calls", "Calls", F::Count},
+      {"sale", "Sale (count)", F::Count},
+      {"timeMinutes", "Total Time (minutes)", F::Count},
+      {"pauseMinutes", "Pause (minutes)", F::Count},
+      {"talkMinutes", "Talk (minutes)", F::Count},
+      {"dispoMinutes", "Dispo (minutes)", F::Count},
+      {"deadMinutes", "Dead (minutes)", F::Count},
+      {"amount", "Amount", F::Signed},
+      {"currency", "Currency", F::Currency},
+      {"amountInUSD", "Amount in USD", F::Signed},
+      {"notes", "Notes", F::LongText},
+      {"employeeName", "Employee", F::Text},
   };
   static const std::vector<EntryField> category = {
-      {"title", F::Text, true},
-      {"amount", F::Amount, true},
-      {"currency", F::Currency},
-      {"amountInUSD", F::Amount},
-      {"entryDate", F::Date, true},
-      {"status", F::Choice, false, {"Recorded", "Paid", "Pending"}, "Recorded"},
-      {"notes", F::LongText},
-      {"extraFields", F::Extra},
-      {"employeeName", F::Text},
+      {"title", "Title", F::Text, true},
+      {"amount", "Amount", F::Amount, true},
+      {"currency", "Currency", F::Currency},
+      {"amountInUSD", "Amount in USD", F::Amount},
+      {"entryDate", "Date", F::Date, true},
+      {"status", "Status", F::Choice, false, {"Recorded", "Paid", "Pending"}, "Recorded"},
+      {"notes", "Notes", F::LongText},
+      {"extraFields", "Extra Fields", F::Extra},
+      {"employeeName", "Employee", F::Text},
   };
   static const std::vector<EntryField> milestone = {
-      {"title", F::Text, true},
-      {"description", F::LongText},
-      {"dueDate", F::Date},
-      {"status", F::Choice, false, {"Pending", "In Progress", "Completed"}, "Pending"},
-      {"amount", F::Amount},
-      {"currency", F::Currency},
-      {"amountInUSD", F::Amount},
+      {"title", "Title", F::Text, true},
+      {"description", "Description", F::LongText},
+      {"dueDate", "Due Date", F::Date},
+      {"status", "Status", F::Choice, false, {"Pending", "In Progress", "Completed"}, "Pending"},
+      {"amount", "Milestone Amount", F::Amount},
+      {"currency", "Currency", F::Currency},
+      {"amountInUSD", "Amount in USD", F::Amount},
   };
   switch (kind) {
     case EntryKind::Income: return income;
@@ -141,39 +150,40 @@ void applyEntryBody(store::Connection& db, const std::string& businessId, const 
     const auto it = b.find(f.key);
     if (it == b.end() && !creating) continue;
     if (it == b.end() || blank(*it)) {
-      if (f.required) fail(422, std::string(f.key) + " is required");
+      if (f.required) fail(422, std::string(f.label) + " is required");
       if (creating && f.fallback) doc[f.key] = f.fallback; else doc.erase(f.key);
       continue;
     }
     const json& v = *it;
     const std::string key = f.key;
+    const std::string label = f.label;
     switch (f.type) {
-      case F::Text: doc[key] = http::trim(http::textValue(v, key)); break;
-      case F::LongText: doc[key] = http::trim(http::textValue(v, key, http::kMaxLongText)); break;
-      case F::Date: doc[key] = finance::readDate(v, key); break;
-      case F::Amount: doc[key] = readNumber(v, key, false); break;
-      case F::Signed: doc[key] = readNumber(v, key, true); break;
+      case F::Text: doc[key] = http::trim(http::textValue(v, label)); break;
+      case F::LongText: doc[key] = http::trim(http::textValue(v, label, http::kMaxLongText)); break;
+      case F::Date: doc[key] = finance::readDate(v, label); break;
+      case F::Amount: doc[key] = readNumber(v, label, false); break;
+      case F::Signed: doc[key] = readNumber(v, label, true); break;
       case F::Count: {
-        const double n = readNumber(v, key, false);
-        if (n != static_cast<double>(static_cast<int64_t>(n))) fail(422, key + " must be a whole number");
+        const double n = readNumber(v, label, false);
+        if (n != static_cast<double>(static_cast<int64_t>(n))) fail(422, label + " must be a whole number");
         doc[key] = static_cast<int64_t>(n);
         break;
       }
-      case F::Currency: doc[key] = finance::readCurrency(v, key); break;
+      case F::Currency: doc[key] = finance::readCurrency(v, label); break;
       case F::Choice: {
-        const std::string text = http::trim(http::textValue(v, key));
+        const std::string text = http::trim(http::textValue(v, label));
         if (std::find(f.choices.begin(), f.choices.end(), text) == f.choices.end()) {
           std::string list;
           for (const auto& c : f.choices) list += (list.empty() ? "" : ", ") + c;
-          fail(422, key + " must be one of " + list);
+          fail(422, label + " must be one of " + list);
         }
         doc[key] = text;
         break;
       }
       case F::ExpenseCategory: {
-        const std::string id = http::trim(http::textValue(v, key));
+        const std::string id = http::trim(http::textValue(v, label));
         auto s = db.query("SELECT 1 FROM expense_categories WHERE id = ? AND business_id = ?", id, businessId);
-        if (!s.step()) fail(422, key + ": no such expense category");
+        if (!s.step()) fail(422, label + ": no such expense category");
         doc[key] = id;
         break;
       }

@@ -92,6 +92,9 @@ void applyProjectBody(store::Connection& db, const std::string& businessId, cons
     if (!given(key)) continue;
     if (blank(b[key])) doc.erase(key); else doc[key] = finance::readDate(b[key], key);
   }
+  if (doc.contains("startDate") && doc.contains("endDate") &&
+      doc["endDate"].get<std::string>() < doc["startDate"].get<std::string>())
+    fail(422, "End Date must not be before Start Date");
   for (const char* key : {"estimatedBudget", "monthlyRevenuePlan", "monthlyProfitPlan", "serviceCharge"}) {
     if (!given(key)) continue;
     if (blank(b[key])) doc.erase(key); else doc[key] = readNumber(b[key], key, false);

@@ -19,30 +19,39 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Text that reads wholly as a number.
-std::optional<double> parseNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
+// The numbers of one row, read by the sheet's convention; a cell that cannot be read is noted by its field.
+class RowNumbers {
+public:
+  explicit RowNumbers(imports::NumberConvention convention) : convention_(convention) {}
+
+  std::optional<double> number(const std::string& field, const std::string& text) {
+    auto cell = imports::readNumberCell(text, convention_);
+    if (cell.unreadable()) problems_.push_back(field + " " + cell.problem);
+    return cell.value;
+  }
+  std::optional<double> nonNegative(const std::string& field, const std::string& text) {
+    auto v = number(field, text);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+  }
+  std::optional<int64_t> count(const std::string& field, const std::string& text) {
+    auto v = nonNegative(field, text);
+    if (!v || *v != std::trunc(*v)) return std::nullopt;
+    return static_cast<int64_t>(*v);
+  }
+  const std::vector<std::string>& problems() const { return problems_; }
+
+private:
+  imports::NumberConvention convention_;
+  std::vector<std::string> problems_;
+};
+
+// A cell as the date reading takes it: a day serial when it reads wholly as a plain number, else its text.
+json dateCell(const std::string& text) {
+  if (text.empty()) return text;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-std::optional<double> nonNegative(const std::string& text) {
-  auto v = parseNumber(text);
-  if (!v || *v < 0) return std::nullopt;
-  return v;
-}
-
-std::optional<int64_t> count(const std::string& text) {
-  auto v = nonNegative(text);
-  if (!v || *v != std::trunc(*v)) return std::nullopt;
-  return static_cast<int64_t>(*v);
-}
-
-// A cell as the date reading takes it: a day serial when it reads as a number, else its text.
-json dateCell(const std::string& text) {
-  if (auto v = parseNumber(text)) return *v;
+  if (end != text.c_str() && *end == '\0' && std::isfinite(v)) return v;
   return text;
 }
 
@@ -121,17 +130,32 @@ std::optional<SheetFields> sheetFieldsOf(const json& project) {
 std::optional<json> sheetRowEntry(const SheetFields& fields, const json& project,
                                   const std::map<std::string, std::string>& cells,
                                   const std::map<std::string, std::string>& extra, const std::string& businessCurrency,
-                                  const std::string& today) {
+                                  const std::string& today, imports::NumberConvention convention,
+                                  std::vector<std::string>* problems) {
+  // A row without a date is a title or header row: passed over without a word.
   const std::string date = readSheetDate(dateCell(cell(cells, "incomeDate")), yearOf(today));
   if (date.empty()) return std::nullopt;
+  RowNumbers numbers(convention);
+  auto number = [&](const char* field) { return numbers.number(field, cell(cells, field)); };
+  auto nonNegative = [&](const char* field) { return numbers.nonNegative(field, cell(cells, field)); };
+  auto count = [&](const char* field) { return numbers.count(field, cell(cells, field)); };
   json body = json::object();
   putText(body, cells, "notes");
   putText(body, cells, "employeeName");
 
+  // Every number of the row is read before anything is decided, so that each unreadable one is named.
+  auto refused = [&] {
+    if (problems) problems->insert(problems->end(), numbers.problems().begin(), numbers.problems().end());
+    return !numbers.problems().empty();
+  };
   switch (fields.kind) {
     case EntryKind::Income: {
-      auto amount = parseNumber(cell(cells, "amount"));
-      if (!amount) return std::nullopt;
+      const auto amount = number("amount");
+      const auto quantity = count("quantity");
+      // Costs and tax count per unit, as a file import's do.
+      const auto itemCost = nonNegative("itemCost");
+      const auto taxAmount = nonNegative("taxAmount");
+      if (refused() || !amount) return std::nullopt;
       body["incomeDate"] = date;
       putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
       const std::string status = saleStatus(cell(cells, "status"));
@@ -141,10 +165,9 @@ std::optional<json> sheetRowEntry(const SheetFields& fields, const json& project
         putText(body, cells, key);
       const std::string delivery = readSheetDate(dateCell(cell(cells, "deliveryDate")), yearOf(date));
       if (!delivery.empty()) body["deliveryDate"] = delivery;
-      if (auto q = count(cell(cells, "quantity"))) body["quantity"] = *q;
-      // Costs and tax count per unit, as a file import's do.
-      if (auto v = nonNegative(cell(cells, "itemCost"))) body["itemCost"] = *v;
-      if (auto v = nonNegative(cell(cells, "taxAmount"))) body["taxAmount"] = *v;
+      if (quantity) body["quantity"] = *quantity;
+      if (itemCost) body["itemCost"] = *itemCost;
+      if (taxAmount) body["taxAmount"] = *taxAmount;
       if (!body.contains("title"))
         body["title"] = "Sale – " + (body.contains("customerName") ? body["customerName"].get<std::string>() : date);
       break;
@@ -152,25 +175,27 @@ std::optional<json> sheetRowEntry(const SheetFields& fields, const json& project
     case EntryKind::CallCenter: {
       body["entryDate"] = date;
       for (const char* key : {"calls", "sale", "timeMinutes", "pauseMinutes", "talkMinutes", "dispoMinutes", "deadMinutes"})
-        if (auto v = count(cell(cells, key))) body[key] = *v;
-      if (auto amount = parseNumber(cell(cells, "amount"))) putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
+        if (auto v = count(key)) body[key] = *v;
+      const auto amount = number("amount");
+      if (refused()) return std::nullopt;
+      if (amount) putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
       break;
     }
     case EntryKind::CategoryEntry: {
-      auto amount = nonNegative(cell(cells, "amount"));
-      if (!amount) return std::nullopt;
-      body["entryDate"] = date;
-      putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
-      putText(body, cells, "title");
-      if (!body.contains("title")) body["title"] = "Entry – " + date;
-      body["status"] = categoryStatus(cell(cells, "status"));
+      const auto amount = nonNegative("amount");
       json extraFields = json::object();
       for (const auto& [key, text] : categoryExtraFields(project.value("category", ""))) {
         const std::string v = cell(extra, key);
         if (v.empty()) continue;
         if (text) extraFields[key] = v;
-        else if (auto n = nonNegative(v)) extraFields[key] = *n;
+        else if (auto n = numbers.nonNegative(key, v)) extraFields[key] = *n;
       }
+      if (refused() || !amount) return std::nullopt;
+      body["entryDate"] = date;
+      putAmount(body, *amount, cell(cells, "currency"), businessCurrency);
+      putText(body, cells, "title");
+      if (!body.contains("title")) body["title"] = "Entry – " + date;
+      body["status"] = categoryStatus(cell(cells, "status"));
       if (!extraFields.empty()) body["extraFields"] = std::move(extraFields);
       break;
     }

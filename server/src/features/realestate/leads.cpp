@@ -6,7 +6,8 @@
 // A lead starts "New" and moves along its business's pipeline; "Converted" is reached only by conversion,
 // which makes it a customer, and a converted or lost lead keeps its stage. Every mail the business sends
 // to a lead's address (from here, the inbox or bulk e-mail) stamps the lead's lastContactedAt, as does a
-// move to "Contacted".
+// move to "Contacted". The import answers {imported, skipped, skippedRows: [{row, reason}], message}, row
+// counting the posted rows from 1.
 #include "features/realestate/leads.hpp"
 
 #include <algorithm>
@@ -132,32 +133,33 @@ LeadFields fieldsOf(const json& lead) {
 // ------------------------------------------------------------------------------------------ reading
 
 // Lays the body's fields over `l`: a key that is present replaces the field, null or blank clearing an
-// optional one. Interest and budgets are read for agencies only. 422 for a value out of its list.
+// optional one. Interest and budgets are read for agencies only. 422 for a value out of its list, the
+// field named as the lead form labels it.
 void applyBody(const json& b, LeadFields& l, bool agency) {
   if (b.contains("name")) {
     auto name = optText(b, "name");
-    if (!name) fail(422, "name is required");
+    if (!name) fail(422, "Name is required");
     l.name = *name;
   }
   if (b.contains("phone")) l.phone = optText(b, "phone", 100);
   if (b.contains("email")) {
     l.email = optText(b, "email", kMaxEmail + 1);
-    if (l.email && !isAddress(*l.email)) fail(422, "email must be an e-mail address");
+    if (l.email && !isAddress(*l.email)) fail(422, "Email must be an e-mail address");
   }
   if (b.contains("source")) {
     l.source = optText(b, "source").value_or("Walk-in");
-    if (!oneOf(kLeadSources, l.source)) fail(422, "source must be one of: " + joinedWithCommas(kLeadSources));
+    if (!oneOf(kLeadSources, l.source)) fail(422, "Source must be one of: " + joinedWithCommas(kLeadSources));
   }
   if (agency) {
     if (b.contains("interestType")) {
       l.interestType = optText(b, "interestType").value_or("buy");
-      if (*l.interestType != "buy" && *l.interestType != "rent") fail(422, "interestType must be buy or rent");
+      if (*l.interestType != "buy" && *l.interestType != "rent") fail(422, "Interested In must be buy or rent");
     }
-    if (b.contains("budgetMin")) l.budgetMin = optAmount(b, "budgetMin");
-    if (b.contains("budgetMax")) l.budgetMax = optAmount(b, "budgetMax");
+    if (b.contains("budgetMin")) l.budgetMin = optAmount(b, "budgetMin", "Budget Min");
+    if (b.contains("budgetMax")) l.budgetMax = optAmount(b, "budgetMax", "Budget Max");
     if (!l.interestType) l.interestType = "buy";
   }
-  if (l.budgetMin && l.budgetMax && *l.budgetMin > *l.budgetMax) fail(422, "budgetMin cannot be above budgetMax");
+  if (l.budgetMin && l.budgetMax && *l.budgetMin > *l.budgetMax) fail(422, "Budget Min cannot be above Budget Max");
   if (b.contains("assignedAgentId")) l.assignedAgentId = optText(b, "assignedAgentId");
   if (b.contains("notes")) l.notes = optText(b, "notes", http::kMaxLongText);
 }
@@ -333,10 +335,16 @@ Reply importLeads(Ctx& ctx) {
       if (!s.isNull(1)) phones.insert(s.text(1));
     }
   }
-  int64_t imported = 0, skipped = 0;
+  // Keys of the leads stored before this import, and of the rows this import has taken.
+  std::unordered_set<std::string> takenEmails, takenPhones;
+  int64_t imported = 0;
+  json skipped = json::array();
+  int64_t position = 0;
   for (const auto& row : *list) {
+    ++position;
+    const auto skip = [&](const std::string& reason) { skipped.push_back({{"row", position}, {"reason", reason}}); };
     if (!row.is_object()) {
-      ++skipped;
+      skip("not a row of fields");
       continue;
     }
     LeadFields l;
@@ -346,25 +354,40 @@ Reply importLeads(Ctx& ctx) {
     l.source = optCell(row, "source").value_or("Walk-in");
     l.notes = optCell(row, "notes");
     if (agency) l.interestType = "buy";
-    const bool tooLong = http::utf8Length(l.name) > http::kMaxText || http::utf8Length(l.source) > http::kMaxText ||
-                         (l.phone && l.phone->size() > 100) ||
-                         (l.notes && http::utf8Length(*l.notes) > http::kMaxLongText);
     const auto ek = emailKey(l.email);
     const auto pk = phoneKey(l.phone);
-    if (l.name.empty() || tooLong || (l.email && !isAddress(*l.email)) || (ek && emails.count(*ek)) ||
-        (pk && phones.count(*pk))) {
-      ++skipped;
-      continue;
+    if (l.name.empty()) {
+      skip("Name is required");
+    } else if (http::utf8Length(l.name) > http::kMaxText) {
+      skip("Name is longer than " + std::to_string(http::kMaxText) + " characters");
+    } else if (http::utf8Length(l.source) > http::kMaxText) {
+      skip("Source is longer than " + std::to_string(http::kMaxText) + " characters");
+    } else if (l.phone && l.phone->size() > 100) {
+      skip("Phone is longer than 100 characters");
+    } else if (l.notes && http::utf8Length(*l.notes) > http::kMaxLongText) {
+      skip("Notes are longer than " + std::to_string(http::kMaxLongText) + " characters");
+    } else if (l.email && !isAddress(*l.email)) {
+      skip("Email is not an e-mail address");
+    } else if (ek && takenEmails.count(*ek)) {
+      skip("the same e-mail as an earlier row");
+    } else if (ek && emails.count(*ek)) {
+      skip("a lead with this e-mail already exists");
+    } else if (pk && takenPhones.count(*pk)) {
+      skip("the same phone as an earlier row");
+    } else if (pk && phones.count(*pk)) {
+      skip("a lead with this phone already exists");
+    } else {
+      if (ek) takenEmails.insert(*ek);
+      if (pk) takenPhones.insert(*pk);
+      insertLead(ctx.db, businessId, l, ctx.now());
+      ++imported;
     }
-    if (ek) emails.insert(*ek);
-    if (pk) phones.insert(*pk);
-    insertLead(ctx.db, businessId, l, ctx.now());
-    ++imported;
   }
   tx.commit();
+  const auto count = static_cast<int64_t>(skipped.size());
   std::string text = std::to_string(imported) + (imported == 1 ? " lead" : " leads") + " imported";
-  if (skipped > 0) text += " · " + std::to_string(skipped) + " skipped";
-  return http::jsonReply(200, {{"imported", imported}, {"skipped", skipped}, {"message", text}});
+  if (count > 0) text += " · " + std::to_string(count) + " skipped";
+  return http::jsonReply(200, {{"imported", imported}, {"skipped", count}, {"skippedRows", std::move(skipped)}, {"message", text}});
 }
 
 Reply leadsDashboard(Ctx& ctx) {

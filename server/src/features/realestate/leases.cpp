@@ -56,20 +56,22 @@ int64_t dayNumber(const std::string& ymd) {
 
 // ------------------------------------------------------------------------------------------ reading
 
-std::string requiredText(const json& b, const char* key) {
+// `label` names the field in refusals as the form does (default: the key).
+std::string requiredText(const json& b, const char* key, const char* label = nullptr) {
   auto v = optText(b, key);
-  if (!v) fail(422, std::string(key) + " is required");
+  if (!v) fail(422, std::string(label ? label : key) + " is required");
   return *v;
 }
 
-std::string requiredDate(const json& b, const char* key) {
+std::string requiredDate(const json& b, const char* key, const char* label) {
+  const std::string name = label;
   auto it = b.find(key);
   if (it == b.end() || it->is_null() || (it->is_string() && http::trim(it->get_ref<const std::string&>()).empty()))
-    fail(422, std::string(key) + " is required");
-  if (!it->is_string()) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+    fail(422, name + " is required");
+  if (!it->is_string()) fail(422, name + " must be a date (YYYY-MM-DD)");
   const std::string text = http::trim(it->get_ref<const std::string&>());
   auto date = http::leadingDate(text);
-  if (!date || *date != text) fail(422, std::string(key) + " must be a date (YYYY-MM-DD)");
+  if (!date || *date != text) fail(422, name + " must be a date (YYYY-MM-DD)");
   return text;
 }
 
@@ -188,18 +190,18 @@ Reply createLease(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   LeaseFields l;
-  l.unitId = requiredText(b, "unitId");
+  l.unitId = requiredText(b, "unitId", "Unit");
   l.tenantId = optText(b, "tenantId");
   l.agentId = optText(b, "agentId");
-  l.startDate = requiredDate(b, "startDate");
-  l.endDate = requiredDate(b, "endDate");
-  auto rent = optAmount(b, "rentAmount");
-  if (!rent) fail(422, "rentAmount is required");
+  l.startDate = requiredDate(b, "startDate", "Start Date");
+  l.endDate = requiredDate(b, "endDate", "End Date");
+  auto rent = optAmount(b, "rentAmount", "Rent Amount");
+  if (!rent) fail(422, "Rent Amount is required");
   l.rentAmount = *rent;
-  l.depositAmount = optAmount(b, "depositAmount");
+  l.depositAmount = optAmount(b, "depositAmount", "Deposit Amount");
   if (auto cycle = optText(b, "billingCycle")) l.billingCycle = *cycle;
-  if (auto day = optAmount(b, "dueDayOfMonth")) {
-    if (*day != std::floor(*day) || *day < 1 || *day > 28) fail(422, "dueDayOfMonth must be a whole number from 1 to 28");
+  if (auto day = optAmount(b, "dueDayOfMonth", "Due Day of Month")) {
+    if (*day != std::floor(*day) || *day < 1 || *day > 28) fail(422, "Due Day of Month must be a whole number from 1 to 28");
     l.dueDayOfMonth = static_cast<int64_t>(*day);
   }
   if (auto currency = optText(b, "currency")) {
@@ -221,8 +223,8 @@ Reply createLease(Ctx& ctx) {
 Reply renewLease(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
-  const std::string endDate = requiredDate(b, "endDate");
-  const auto rent = optAmount(b, "rentAmount");
+  const std::string endDate = requiredDate(b, "endDate", "New End Date");
+  const auto rent = optAmount(b, "rentAmount", "Rent Amount");
   expireLeases(ctx.db, businessId, ctx.now());
 
   store::Transaction tx(ctx.db);
@@ -233,7 +235,7 @@ Reply renewLease(Ctx& ctx) {
   if (old["agentId"].is_string()) l.agentId = old["agentId"].get<std::string>();
   l.startDate = reports::dayText(dayNumber(old["endDate"].get<std::string>()) + 1);
   l.endDate = endDate;
-  if (l.endDate <= l.startDate) fail(422, "endDate must be after " + l.startDate + ", the first day of the renewal");
+  if (l.endDate <= l.startDate) fail(422, "New End Date must be after " + l.startDate + ", the first day of the renewal");
   l.rentAmount = rent ? *rent : old["rentAmount"].get<double>();
   l.currency = old["currency"];
   l.billingCycle = old["billingCycle"];

@@ -9,6 +9,14 @@
 // Terminated one for the periods that start on or before its local termination day. The invoice copies
 // the property title, unit number, tenant name, currency and amount when it is issued.
 //
+// A lease keeps where its billing stands (rent_next_period, rent_next_issue): the index of its next
+// period without an invoice and the day that period is first issued. A run reads only the leases whose
+// day has come, walks each from there, and writes in short transactions: the invoices a few at a time
+// (each checked again inside its transaction, so runs that meet issue every period once), then the
+// leases' new standing, then the overdue marks. A lease no run has looked at yet ('') is walked from its
+// first period once. A terminated lease's term ends on its termination day: the period holding that day
+// bills its days up to it, as the last period of a term does.
+//
 // Amounts are kept in cents. The server's minute timer calls runNightlyRentBilling, which bills each
 // business once per local day from 01:00 on; the day billed last is kept in re_rent_billing_days.
 #include "features/realestate/rent_invoices.hpp"
@@ -77,11 +85,16 @@ std::shared_ptr<const reports::TimeZone> zoneOf(store::Connection& db, const std
 
 // ------------------------------------------------------------------------------------------ billing
 
+// The standing of a lease whose term is wholly billed: no run reads it again.
+const std::string kBilledThrough = "9999-12-31";
+// Invoices written per transaction, so that a long run never holds the writer for long.
+constexpr size_t kInvoicesPerTransaction = 64;
+
 struct BilledLease {
   std::string id, reference, currency, status;
   std::optional<std::string> unitNumber, propertyTitle, tenantName;
-  BillingTerm term;
-  std::optional<int64_t> lastDay;  // a terminated lease's local termination day
+  BillingTerm term;        // a terminated lease's ends on its local termination day
+  int64_t nextPeriod = 0;  // where the walk starts
 };
 
 struct NewInvoice {
@@ -90,18 +103,25 @@ struct NewInvoice {
   BillingPeriod period;
 };
 
-// The leases a run may bill on `today`: none that starts more than a week ahead has a period issued.
-std::vector<BilledLease> billedLeases(store::Connection& db, const std::string& businessId, int64_t today,
-                                      const reports::TimeZone& zone) {
+// A lease's new standing after a walk.
+struct Standing {
+  const BilledLease* lease;
+  int64_t nextPeriod;
+  std::string nextIssue;
+};
+
+// The leases whose next period is issued by `today` (or that no run has walked yet).
+std::vector<BilledLease> dueLeases(store::Connection& db, const std::string& businessId, int64_t today,
+                                   const reports::TimeZone& zone) {
   auto s = db.query(
       "SELECT l.id, l.reference_number, l.start_date, l.end_date, l.billing_cycle, l.due_day_of_month, l.rent_amount, "
-      "l.currency, l.status, l.terminated_at, u.unit_number, p.title, json_extract(c.data, '$.name') "
+      "l.currency, l.status, l.terminated_at, u.unit_number, p.title, json_extract(c.data, '$.name'), l.rent_next_period "
       "FROM re_leases l LEFT JOIN re_property_units u ON u.id = l.unit_id "
       "LEFT JOIN re_properties p ON p.id = u.property_id "
       "LEFT JOIN records c ON c.collection = 'customers' AND c.business_id = l.business_id AND c.id = l.tenant_id "
-      "WHERE l.business_id = ? AND l.status IN ('Active', 'Renewed', 'Expired', 'Terminated') AND l.start_date <= ? "
-      "ORDER BY l.seq",
-      businessId, reports::dayText(today + 7));
+      "WHERE l.business_id = ? AND l.rent_next_issue <= ? "
+      "AND l.status IN ('Active', 'Renewed', 'Expired', 'Terminated') ORDER BY l.seq",
+      businessId, reports::dayText(today));
   std::vector<BilledLease> out;
   auto opt = [&s](int col) { return s.isNull(col) ? std::nullopt : std::optional<std::string>(s.text(col)); };
   while (s.step()) {
@@ -117,35 +137,40 @@ std::vector<BilledLease> billedLeases(store::Connection& db, const std::string& 
     l.status = s.text(8);
     if (l.status == "Terminated") {
       const int64_t at = s.isNull(9) ? -1 : reports::parseIsoMs(s.text(9));
-      l.lastDay = at < 0 ? today : zone.localDay(at);
+      const std::string lastDay = reports::dayText(at < 0 ? today : zone.localDay(at));
+      l.term.endDate = std::min(l.term.endDate, lastDay);
     }
     l.unitNumber = opt(10);
     l.propertyTitle = opt(11);
     l.tenantName = opt(12);
+    l.nextPeriod = s.i64(13);
     out.push_back(std::move(l));
   }
   return out;
 }
 
-// The run's work inside an open write transaction.
-int billWithin(store::Connection& db, const std::string& businessId, int64_t nowMs, const reports::TimeZone& zone) {
-  const int64_t today = zone.localDay(nowMs);
-  const std::vector<BilledLease> leases = billedLeases(db, businessId, today, zone);
-  std::unordered_set<std::string> issued;
-  {
-    auto s = db.query("SELECT lease_id, period_start FROM re_rent_invoices WHERE business_id = ?", businessId);
-    while (s.step()) issued.insert(s.text(0) + "|" + s.text(1));
-  }
-  const std::string todayText = reports::dayText(today);
-  std::vector<NewInvoice> due;
+bool invoiced(store::Connection& db, const std::string& leaseId, const std::string& periodStart) {
+  return db.query("SELECT 1 FROM re_rent_invoices WHERE lease_id = ? AND period_start = ?", leaseId, periodStart).step();
+}
+
+// Reads what is due by `today` (no transaction: a run that meets another checks again when it writes):
+// the periods to invoice, in number order, and each walked lease's new standing.
+void walkDue(store::Connection& db, const std::vector<BilledLease>& leases, const std::string& todayText,
+             std::vector<NewInvoice>& due, std::vector<Standing>& standings) {
   for (size_t i = 0; i < leases.size(); ++i) {
     const BilledLease& l = leases[i];
-    for (auto& p : billingPeriods(l.term)) {
-      if (p.issueFrom > todayText) break;
-      if (l.lastDay && dayOf(p.start) > *l.lastDay) break;
-      if (issued.count(l.id + "|" + p.start)) continue;
-      due.push_back({&l, int64_t(i), std::move(p)});
+    int64_t k = l.nextPeriod;
+    std::string nextIssue = kBilledThrough;
+    for (;; ++k) {
+      std::optional<BillingPeriod> p = billingPeriodAt(l.term, k);
+      if (!p) break;
+      if (p->issueFrom > todayText) {
+        nextIssue = p->issueFrom;
+        break;
+      }
+      if (!invoiced(db, l.id, p->start)) due.push_back({&l, int64_t(i), std::move(*p)});
     }
+    standings.push_back({&l, k, nextIssue});
   }
   // Numbers follow the due dates.
   std::sort(due.begin(), due.end(), [](const NewInvoice& a, const NewInvoice& b) {
@@ -153,24 +178,83 @@ int billWithin(store::Connection& db, const std::string& businessId, int64_t now
     if (a.order != b.order) return a.order < b.order;
     return a.period.start < b.period.start;
   });
+}
+
+// Writes the invoices of `due` not issued meanwhile, inside the caller's transaction; answers how many.
+int issue(store::Connection& db, const std::string& businessId, const NewInvoice* from, const NewInvoice* to,
+          int64_t nowMs) {
   const std::string at = isoTime(nowMs);
-  for (const auto& n : due) {
+  int issued = 0;
+  for (const NewInvoice* n = from; n != to; ++n) {
+    if (invoiced(db, n->lease->id, n->period.start)) continue;
     const std::string number = resources::nextRecordNumber(db, kRentInvoiceCounter, businessId, kNumberPrefix, 4);
     auto s = db.prepare(
         "INSERT INTO re_rent_invoices(id, business_id, lease_id, lease_reference, invoice_number, number_seq, "
         "property_title, unit_number, tenant_name, period_start, period_end, due_date, amount_cents, currency, status, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Pending', ?, ?)");
-    s.bindAll(resources::newId(nowMs), businessId, n.lease->id, n.lease->reference, number,
-              static_cast<int64_t>(std::stoll(number.substr(kNumberPrefix.size()))), n.lease->propertyTitle, n.lease->unitNumber,
-              n.lease->tenantName, n.period.start, n.period.end, n.period.dueDate, n.period.amountCents,
-              n.lease->currency, at, at);
+    s.bindAll(resources::newId(nowMs), businessId, n->lease->id, n->lease->reference, number,
+              static_cast<int64_t>(std::stoll(number.substr(kNumberPrefix.size()))), n->lease->propertyTitle,
+              n->lease->unitNumber, n->lease->tenantName, n->period.start, n->period.end, n->period.dueDate,
+              n->period.amountCents, n->lease->currency, at, at);
     s.run();
+    ++issued;
   }
+  return issued;
+}
+
+// Keeps the leases' new standing; a standing never moves back (a run that met this one may be ahead).
+void keepStandings(store::Connection& db, const std::vector<Standing>& standings) {
+  for (const auto& st : standings) {
+    db.query("UPDATE re_leases SET rent_next_period = ?, rent_next_issue = ? WHERE id = ? AND rent_next_period <= ?",
+             st.nextPeriod, st.nextIssue, st.lease->id, st.nextPeriod)
+        .run();
+  }
+}
+
+void markOverdue(store::Connection& db, const std::string& businessId, const std::string& today, int64_t nowMs) {
   db.query("UPDATE re_rent_invoices SET status = 'Overdue', updated_at = ? WHERE business_id = ? AND status = 'Pending' "
            "AND due_date < ?",
-           at, businessId, todayText)
+           isoTime(nowMs), businessId, today)
       .run();
-  return int(due.size());
+}
+
+// A run's work. `ownTransactions`: each write in a short transaction of its own; otherwise all inside the
+// caller's.
+int bill(store::Connection& db, const std::string& businessId, int64_t nowMs, const reports::TimeZone& zone,
+         bool ownTransactions) {
+  const int64_t today = zone.localDay(nowMs);
+  const std::string todayText = reports::dayText(today);
+  const std::vector<BilledLease> leases = dueLeases(db, businessId, today, zone);
+  std::vector<NewInvoice> due;
+  std::vector<Standing> standings;
+  walkDue(db, leases, todayText, due, standings);
+  int issued = 0;
+  for (size_t i = 0; i < due.size(); i += kInvoicesPerTransaction) {
+    const NewInvoice* from = due.data() + i;
+    const NewInvoice* to = due.data() + std::min(due.size(), i + kInvoicesPerTransaction);
+    if (!ownTransactions) {
+      issued += issue(db, businessId, from, to, nowMs);
+      continue;
+    }
+    store::Transaction tx(db);
+    issued += issue(db, businessId, from, to, nowMs);
+    tx.commit();
+  }
+  if (!standings.empty()) {
+    if (ownTransactions) {
+      store::Transaction tx(db);
+      keepStandings(db, standings);
+      tx.commit();
+    } else {
+      keepStandings(db, standings);
+    }
+  }
+  if (ownTransactions) {
+    markOverdueRentInvoices(db, businessId, todayText, nowMs);
+  } else {
+    markOverdue(db, businessId, todayText, nowMs);
+  }
+  return issued;
 }
 
 // ------------------------------------------------------------------------------------------ answers
@@ -288,6 +372,8 @@ Reply markPaid(Ctx& ctx) {
     if (status == "Cancelled") fail(409, "A cancelled invoice cannot be paid");
     const int64_t paidCents = paid ? std::llround(*paid * 100) : amount;
     if (paidCents < amount) fail(422, std::string("The full amount of ").append(groupedCents(amount)).append(" ").append(currency).append(" is due"));
+    if (paidCents > amount)
+      fail(422, std::string("Paid Amount must not be more than the ").append(groupedCents(amount)).append(" ").append(currency).append(" due"));
     const std::string at = isoTime(ctx.now());
     ctx.db
         .query("UPDATE re_rent_invoices SET status = 'Paid', paid_amount_cents = ?, paid_at = ?, payment_method = ?, "
@@ -308,52 +394,62 @@ Reply generateNow(Ctx& ctx) {
 
 }  // namespace
 
-std::vector<BillingPeriod> billingPeriods(const BillingTerm& term) {
-  std::vector<BillingPeriod> out;
+std::optional<BillingPeriod> billingPeriodAt(const BillingTerm& term, int64_t k) {
   const int64_t first = dayOf(term.startDate);
   const int64_t last = dayOf(term.endDate);
-  if (last < first) return out;
+  if (last < first || k < 0) return std::nullopt;
   const int months = cycleMonths(term.cycle);
   const reports::Civil c = reports::civilFromDays(first);
+  const int64_t wholeStart = monthStart(c.y, c.m, k * months);
+  if (wholeStart > last) return std::nullopt;
+  const int64_t wholeEnd = monthStart(c.y, c.m, (k + 1) * months) - 1;
+  const int64_t start = std::max(wholeStart, first);
+  const int64_t end = std::min(wholeEnd, last);
+  BillingPeriod p;
+  p.start = reports::dayText(start);
+  p.end = reports::dayText(end);
+  const reports::Civil sc = reports::civilFromDays(start);
+  const int64_t dueDay = std::clamp<int64_t>(term.dueDayOfMonth, 1, 28);
+  const int64_t due = std::max(start, reports::daysFromCivil(sc.y, sc.m, int(dueDay)));
+  p.dueDate = reports::dayText(due);
+  p.issueFrom = reports::dayText(std::min(start, due - 7));
+  const int64_t whole = wholeEnd - wholeStart + 1;
+  const int64_t billed = end - start + 1;
+  p.amountCents = billed == whole ? term.rentCents : (term.rentCents * billed * 2 + whole) / (2 * whole);
+  return p;
+}
+
+int64_t billingPeriodIndexOf(const BillingTerm& term, const std::string& day) {
+  const reports::Civil c = reports::civilFromDays(dayOf(term.startDate));
+  const reports::Civil d = reports::civilFromDays(dayOf(day));
+  const int64_t months = (int64_t(d.y) * 12 + d.m) - (int64_t(c.y) * 12 + c.m);
+  return months < 0 ? -1 : months / cycleMonths(term.cycle);
+}
+
+std::vector<BillingPeriod> billingPeriods(const BillingTerm& term) {
+  std::vector<BillingPeriod> out;
   for (int64_t k = 0;; ++k) {
-    const int64_t wholeStart = monthStart(c.y, c.m, k * months);
-    if (wholeStart > last) break;
-    const int64_t wholeEnd = monthStart(c.y, c.m, (k + 1) * months) - 1;
-    const int64_t start = std::max(wholeStart, first);
-    const int64_t end = std::min(wholeEnd, last);
-    BillingPeriod p;
-    p.start = reports::dayText(start);
-    p.end = reports::dayText(end);
-    const reports::Civil sc = reports::civilFromDays(start);
-    const int64_t dueDay = std::clamp<int64_t>(term.dueDayOfMonth, 1, 28);
-    const int64_t due = std::max(start, reports::daysFromCivil(sc.y, sc.m, int(dueDay)));
-    p.dueDate = reports::dayText(due);
-    p.issueFrom = reports::dayText(std::min(start, due - 7));
-    const int64_t whole = wholeEnd - wholeStart + 1;
-    const int64_t billed = end - start + 1;
-    p.amountCents = billed == whole ? term.rentCents : (term.rentCents * billed * 2 + whole) / (2 * whole);
-    out.push_back(std::move(p));
+    auto p = billingPeriodAt(term, k);
+    if (!p) break;
+    out.push_back(std::move(*p));
   }
   return out;
 }
 
 int runRentBilling(store::Connection& db, const std::string& businessId, int64_t nowMs) {
-  const auto zone = zoneOf(db, businessId);
-  store::Transaction tx(db);
-  const int n = billWithin(db, businessId, nowMs, *zone);
-  tx.commit();
-  return n;
+  return bill(db, businessId, nowMs, *zoneOf(db, businessId), true);
 }
 
 int billRentInTransaction(store::Connection& db, const std::string& businessId, int64_t nowMs) {
-  return billWithin(db, businessId, nowMs, *zoneOf(db, businessId));
+  return bill(db, businessId, nowMs, *zoneOf(db, businessId), false);
 }
 
 int runNightlyRentBilling(Services& svc, int64_t nowMs) {
   std::vector<std::string> businesses;
   {
     auto db = svc.db.acquire();
-    auto s = db->query("SELECT DISTINCT business_id FROM re_leases");
+    auto s = db->query("SELECT b.id FROM businesses b WHERE EXISTS (SELECT 1 FROM re_leases l WHERE l.business_id = b.id) "
+                       "ORDER BY b.id");
     while (s.step()) businesses.push_back(s.text(0));
   }
   int billed = 0;
@@ -365,17 +461,17 @@ int runNightlyRentBilling(Services& svc, int64_t nowMs) {
       const int64_t secondOfDay = ((localSeconds % 86400) + 86400) % 86400;
       if (secondOfDay < kNightlyRunHour * 3600) continue;
       const std::string today = reports::dayText(zone->localDay(nowMs));
-      store::Transaction tx(*db);
       {
         auto s = db->query("SELECT last_run_day FROM re_rent_billing_days WHERE business_id = ?", businessId);
         if (s.step() && s.text(0) >= today) continue;
       }
+      // The day is noted once its run has ended: a run cut short is made again at the next minute, and
+      // issues only what the first did not.
+      const int n = bill(*db, businessId, nowMs, *zone, true);
       db->query("INSERT INTO re_rent_billing_days(business_id, last_run_day) VALUES (?, ?) "
                 "ON CONFLICT(business_id) DO UPDATE SET last_run_day = excluded.last_run_day",
                 businessId, today)
           .run();
-      const int n = billWithin(*db, businessId, nowMs, *zone);
-      tx.commit();
       ++billed;
       if (n > 0) svc.log("rent billing " + businessId + ": " + std::to_string(n) + " invoices issued");
     } catch (const std::exception& e) {
@@ -390,6 +486,21 @@ void cancelRentInvoicesAfter(store::Connection& db, const std::string& businessI
   db.query("UPDATE re_rent_invoices SET status = 'Cancelled', updated_at = ? WHERE lease_id = ? "
            "AND status IN ('Pending', 'Overdue') AND period_start > ? AND business_id = ?",
            isoTime(nowMs), leaseId, lastDay, businessId)
+      .run();
+  // The period holding the last day: an unpaid invoice of it bills the days up to that day.
+  BillingTerm term;
+  {
+    auto s = db.query("SELECT start_date, end_date, billing_cycle, due_day_of_month, rent_amount FROM re_leases WHERE id = ? "
+                      "AND business_id = ?",
+                      leaseId, businessId);
+    if (!s.step()) return;
+    term = {s.text(0), std::min(s.text(1), lastDay), s.text(2), s.i64(3), std::llround(s.dbl(4) * 100)};
+  }
+  auto last = billingPeriodAt(term, billingPeriodIndexOf(term, lastDay));
+  if (!last || last->end != lastDay) return;
+  db.query("UPDATE re_rent_invoices SET period_end = ?, amount_cents = ?, updated_at = ? WHERE lease_id = ? "
+           "AND period_start = ? AND status IN ('Pending', 'Overdue') AND period_end > ? AND business_id = ?",
+           last->end, last->amountCents, isoTime(nowMs), leaseId, last->start, last->end, businessId)
       .run();
 }
 

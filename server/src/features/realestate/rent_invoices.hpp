@@ -2,6 +2,7 @@
 // run that issues what is due, and the nightly run the server's minute timer makes.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,15 @@ struct BillingPeriod {
 // Every period of the term, in order: cycles of 1, 3 or 12 calendar months counted from the month of
 // the start date.
 std::vector<BillingPeriod> billingPeriods(const BillingTerm& term);
+// The k-th of them (from 0), none past the term.
+std::optional<BillingPeriod> billingPeriodAt(const BillingTerm& term, int64_t k);
+// The index of the period holding `day` (-1 before the start month; past the term when after it).
+int64_t billingPeriodIndexOf(const BillingTerm& term, const std::string& day);
 
-// One billing run of the business on the local day of `nowMs`, in one write transaction: every period
+// One billing run of the business on the local day of `nowMs`, in short write transactions: every period
 // issued by that day without an invoice gets one ("Pending"), then Pending invoices due before that day
-// turn "Overdue". Answers how many invoices it created.
+// turn "Overdue". It reads only the leases with a period due since their last run. Answers how many
+// invoices it created.
 int runRentBilling(store::Connection& db, const std::string& businessId, int64_t nowMs);
 
 // The same run inside the caller's write transaction (the seed's).
@@ -50,7 +56,8 @@ int billRentInTransaction(store::Connection& db, const std::string& businessId, 
 int runNightlyRentBilling(Services& svc, int64_t nowMs);
 
 // Inside the terminate transaction: the lease's Pending and Overdue invoices whose period starts after
-// `lastDay` become "Cancelled".
+// `lastDay` become "Cancelled", and an unpaid one of the period holding `lastDay` bills its days up to
+// that day (its end and amount as the last period of a term ending then).
 void cancelRentInvoicesAfter(store::Connection& db, const std::string& businessId, const std::string& leaseId,
                              const std::string& lastDay, int64_t nowMs);
 

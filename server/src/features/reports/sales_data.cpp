@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/reports/zone.hpp"
 #include "http/api.hpp"
 
 namespace tolvaro::reports {
@@ -211,6 +212,25 @@ std::map<std::string, BranchSales> keptSalesByBranch(store::Connection& db, cons
   s.bind(i++, to);
   while (s.step()) out[s.text(0)] = {s.i64(1), s.dbl(2)};
   return out;
+}
+
+void keepZoneOffsets(store::Connection& db) {
+  std::vector<std::string> zones = kBusinessTimeZones;
+  {
+    auto s = db.query("SELECT DISTINCT json_extract(data, '$.timezone') FROM records WHERE collection = 'businessSettings' "
+                      "AND json_type(data, '$.timezone') = 'text'");
+    while (s.step()) zones.push_back(s.text(0));
+  }
+  constexpr int64_t kFromS = -62'135'596'800;  // 0001-01-01
+  constexpr int64_t kToS = 4'102'444'800;      // 2100-01-01
+  store::Transaction tx(db);
+  for (const auto& zone : zones) {
+    if (db.query("SELECT 1 FROM zone_offsets WHERE zone = ?", zone).step()) continue;
+    for (const auto& [from, offset] : TimeZone::load(zone)->offsetChanges(kFromS, kToS)) {
+      db.query("INSERT INTO zone_offsets(zone, from_s, offset_s) VALUES (?, ?, ?)", zone, from, offset).run();
+    }
+  }
+  tx.commit();
 }
 
 void rebuildSaleFigures(store::Connection& db) {

@@ -105,4 +105,9 @@ std::map<std::string, BranchSales> keptSalesByBranch(store::Connection& db, cons
 // of truth). Runs in the caller's transaction.
 void rebuildSaleFigures(store::Connection& db);
 
+// Writes the offsets of every zone a business may choose, and of every zone a settings record names, into
+// zone_offsets, for each zone that has none there yet: the plain SQL the figures are read by dates a
+// record by them. From year 1 to 2100, as this system's zone files give them.
+void keepZoneOffsets(store::Connection& db);
+
 }  // namespace tolvaro::reports

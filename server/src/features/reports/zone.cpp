@@ -277,6 +277,33 @@ int64_t TimeZone::startOfDay(int64_t day) const {
   return lo * 1000;
 }
 
+std::vector<std::pair<int64_t, int64_t>> TimeZone::offsetChanges(int64_t fromS, int64_t toS) const {
+  // offsetAt changes only at a transition of the file, or, under the rule, where summer time begins or
+  // ends and where the rule's year turns; between two such instants it holds.
+  std::vector<int64_t> at = {fromS};
+  for (int64_t t : transitions_)
+    if (t > fromS && t < toS) at.push_back(t);
+  if (hasRule_ && rule_.hasDst) {
+    const int64_t ruled = transitions_.empty() ? fromS : std::max(fromS, transitions_.back());
+    const int first = civilFromDays(floorDiv(ruled, kDaySeconds)).y - 1;
+    const int last = civilFromDays(floorDiv(toS, kDaySeconds)).y + 1;
+    for (int y = first; y <= last; ++y) {
+      for (int64_t t : {ruleDay(rule_.start, y) * kDaySeconds + rule_.start.time - rule_.stdOffset,
+                        ruleDay(rule_.end, y) * kDaySeconds + rule_.end.time - rule_.dstOffset,
+                        daysFromCivil(y, 1, 1) * kDaySeconds - rule_.stdOffset}) {
+        if (t > fromS && t < toS) at.push_back(t);
+      }
+    }
+  }
+  std::sort(at.begin(), at.end());
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (int64_t t : at) {
+    const int64_t offset = offsetAt(t);
+    if (out.empty() || out.back().second != offset) out.emplace_back(t, offset);
+  }
+  return out;
+}
+
 std::shared_ptr<const TimeZone> TimeZone::load(const std::string& name, const std::string& dir) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const TimeZone>> cache;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvaro::reports {
@@ -20,6 +21,14 @@ std::string dayText(int64_t days);
 // Milliseconds since 1970 of an ISO time "YYYY-MM-DDTHH:MM:SS[.mmm]Z" (the form the server stores);
 // -1 when the text is not one.
 int64_t parseIsoMs(const std::string& iso);
+
+// The zones a business may choose for itself or a branch, in the order its settings page lists them.
+inline const std::vector<std::string> kBusinessTimeZones = {
+    "UTC",           "America/New_York", "America/Chicago", "America/Denver", "America/Los_Angeles",
+    "America/Toronto", "America/Vancouver", "America/Sao_Paulo", "Europe/London", "Europe/Paris",
+    "Europe/Berlin", "Europe/Moscow",    "Asia/Dubai",      "Asia/Karachi",   "Asia/Kolkata",
+    "Asia/Dhaka",    "Asia/Bangkok",     "Asia/Singapore",  "Asia/Tokyo",     "Asia/Seoul",
+    "Australia/Sydney", "Pacific/Auckland", "Africa/Cairo", "Africa/Lagos"};
 
 class TimeZone {
 public:
@@ -37,6 +46,9 @@ public:
   int64_t localDay(int64_t utcMs) const;
   // The first instant (ms) whose local day is `day`: local midnight, or the end of a gap that skips it.
   int64_t startOfDay(int64_t day) const;
+  // The offsets from `fromS` until `toS` (UTC seconds): {fromS, the offset then} and then {instant, the
+  // new offset} at each change, as offsetAt answers them.
+  std::vector<std::pair<int64_t, int64_t>> offsetChanges(int64_t fromS, int64_t toS) const;
 
   // A POSIX TZ rule ("EST5EDT,M3.2.0,M11.1.0") for instants after the file's last transition.
   struct Rule {

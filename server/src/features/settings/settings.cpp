@@ -18,6 +18,8 @@
 #include "app/services.hpp"
 #include "core/crypto.hpp"
 #include "features/registry.hpp"
+#include "features/reports/zone.hpp"
+#include "features/settings/currency_lock.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro {
@@ -34,18 +36,6 @@ const char* kCollection = "businessSettings";
 const std::vector<std::string> kCurrencies = {"USD", "EUR", "GBP", "PKR", "INR", "AED", "SAR",
                                               "BDT", "CAD", "AUD", "NZD", "SGD", "MYR", "THB",
                                               "JPY", "CNY", "KRW", "TRY", "ZAR", "NGN"};
-
-const std::vector<std::string> kTimezones = {
-    "UTC",           "America/New_York", "America/Chicago", "America/Denver", "America/Los_Angeles",
-    "America/Toronto", "America/Vancouver", "America/Sao_Paulo", "Europe/London", "Europe/Paris",
-    "Europe/Berlin", "Europe/Moscow",    "Asia/Dubai",      "Asia/Karachi",   "Asia/Kolkata",
-    "Asia/Dhaka",    "Asia/Bangkok",     "Asia/Singapore",  "Asia/Tokyo",     "Asia/Seoul",
-    "Australia/Sydney", "Pacific/Auckland", "Africa/Cairo", "Africa/Lagos"};
-
-// Record families that count as an invoice, and as an HR financial record, for the currency lock.
-const std::vector<std::string> kInvoiceCollections = {"salesOrders", "orders", "invoices", "refunds",
-                                                      "ticketInvoices", "medicalInvoices", "rentInvoices"};
-const std::vector<std::string> kHrmsCollections = {"claims", "payroll", "payrolls", "payslips"};
 
 // Free-text fields of the document (text or null), and the longest text each may hold.
 const std::vector<std::pair<std::string, size_t>> kTextFields = {
@@ -82,28 +72,6 @@ void saveDoc(store::Connection& db, resources::Engine& engine, const Where& w, c
   resources::Owner owner{w.businessId, w.branchId};
   if (before) engine.replace(db, kCollection, owner, before->id, doc, now);
   else engine.insert(db, kCollection, owner, doc, now);
-}
-
-bool anyRecordIn(store::Connection& db, const std::string& businessId, const std::vector<std::string>& collections) {
-  std::string sql = "SELECT EXISTS(SELECT 1 FROM records WHERE business_id = ? AND collection IN (";
-  for (size_t i = 0; i < collections.size(); ++i) sql += i ? ", ?" : "?";
-  sql += "))";
-  auto s = db.prepare(sql);
-  s.bind(1, businessId);
-  for (size_t i = 0; i < collections.size(); ++i) s.bind(static_cast<int>(i + 2), collections[i]);
-  return s.step() && s.i64(0) != 0;
-}
-
-// HR financial records: those of the generic collections and the payslips payroll stores in its table.
-bool anyHrmsRecord(store::Connection& db, const std::string& businessId) {
-  return anyRecordIn(db, businessId, kHrmsCollections) ||
-         db.query("SELECT 1 FROM payslips WHERE business_id = ? LIMIT 1", businessId).step();
-}
-
-// Invoices: those of the generic collections and the rent invoices kept in their own table.
-bool anyInvoice(store::Connection& db, const std::string& businessId) {
-  return anyRecordIn(db, businessId, kInvoiceCollections) ||
-         db.query("SELECT 1 FROM re_rent_invoices WHERE business_id = ? LIMIT 1", businessId).step();
 }
 
 json textOrNull(const std::string& v) { return v.empty() ? json(nullptr) : json(v); }
@@ -201,8 +169,8 @@ json settingsRecord(store::Connection& db, const Where& w) {
       {"openingTime", docText(doc, "openingTime")},
       {"closingTime", docText(doc, "closingTime")},
       {"invoiceTerms", docText(doc, "invoiceTerms")},
-      {"hasTransactions", anyInvoice(db, w.businessId)},
-      {"hasHRMSActivity", anyHrmsRecord(db, w.businessId)},
+      {"hasTransactions", settings::holdsAny(db, w.businessId, settings::moneyDocuments())},
+      {"hasHRMSActivity", settings::holdsAny(db, w.businessId, settings::hrFinancialRecords())},
   };
 }
 
@@ -290,7 +258,7 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
   if (auto it = b.find("taxRate"); it != b.end()) changes["taxRate"] = readTaxRate(*it);
   if (auto it = b.find("timezone"); it != b.end() && !it->is_null()) {
     if (!it->is_string()) fail(400, "timezone must be text");
-    if (!listed(kTimezones, it->get<std::string>())) fail(422, "Unsupported time zone: " + it->get<std::string>());
+    if (!listed(reports::kBusinessTimeZones, it->get<std::string>())) fail(422, "Unsupported time zone: " + it->get<std::string>());
     changes["timezone"] = *it;
   }
   for (const char* key : {"openingTime", "closingTime"}) {
@@ -302,10 +270,10 @@ http::Reply updateSettings(Ctx& ctx, resources::Engine& engine) {
     Identity id = identityOf(ctx.db, w);
     std::string before = currentCurrency(id, effectiveDoc(ctx.db, w), w);
     if (*currency != before) {
-      if (anyInvoice(ctx.db, w.businessId)) {
+      if (settings::holdsAny(ctx.db, w.businessId, settings::moneyDocuments())) {
         fail(409, "Currency is locked after the first invoice is created.");
       }
-      if (anyHrmsRecord(ctx.db, w.businessId)) {
+      if (settings::holdsAny(ctx.db, w.businessId, settings::hrFinancialRecords())) {
         fail(409, "Currency is locked after the first HRMS financial record (claim or payroll) is created.");
       }
     }

@@ -40,7 +40,8 @@ json ordersOf(store::Connection& db, const std::string& side, const std::string&
                             "_business_id = ? AND (? = '' OR o.status = ?) AND (? = '' OR o.id = ?)";
   json out = json::array();
   {
-    auto s = db.query("SELECT o.id, o.order_number, o.status, o.notes, o.total_cents, o.created_at, p.name, f.name "
+    auto s = db.query("SELECT o.id, o.order_number, o.status, o.notes, o.total_cents, o.created_at, p.name, f.name, "
+                      "f.currency "
                       "FROM supply_orders o JOIN businesses p ON p.id = o.pharmacy_business_id "
                       "JOIN businesses f ON f.id = o.factory_business_id" +
                           where + " ORDER BY o.seq DESC",
@@ -51,6 +52,7 @@ json ordersOf(store::Connection& db, const std::string& side, const std::string&
                      {"status", s.text(2)},
                      {"notes", s.text(3)},
                      {"totalAmount", money(s.i64(4))},
+                     {"currency", currencyCode(s.text(8))},
                      {"createdAt", s.text(5)},
                      {"pharmacy", {{"name", s.text(6)}}},
                      {"factory", {{"name", s.text(7)}}},
@@ -221,11 +223,14 @@ Reply move(Ctx& ctx) {
 }
 
 Reply factories(Ctx& ctx) {
-  auto s = ctx.db.query("SELECT c.id, f.id, f.name FROM supply_connections c JOIN businesses f ON f.id = c.factory_business_id "
+  auto s = ctx.db.query("SELECT c.id, f.id, f.name, f.currency FROM supply_connections c "
+                        "JOIN businesses f ON f.id = c.factory_business_id "
                         "WHERE c.pharmacy_business_id = ? AND c.status = 'APPROVED' ORDER BY f.name, c.seq",
                         ctx.user().businessId);
   json out = json::array();
-  while (s.step()) out.push_back({{"connectionId", s.text(0)}, {"factory", {{"id", s.text(1)}, {"name", s.text(2)}}}});
+  while (s.step())
+    out.push_back({{"connectionId", s.text(0)},
+                   {"factory", {{"id", s.text(1)}, {"name", s.text(2)}, {"currency", currencyCode(s.text(3))}}}});
   return http::ok(out);
 }
 

@@ -2,6 +2,7 @@
 #include "features/supply/supply.hpp"
 
 #include "features/reports/period.hpp"
+#include "standins/rates.hpp"
 
 namespace tolvaro {
 
@@ -30,6 +31,8 @@ bool connected(store::Connection& db, const std::string& pharmacyId, const std::
                     pharmacyId, factoryId);
   return s.step();
 }
+
+std::string currencyCode(const std::string& stored) { return rates::perUsd(stored) ? stored : "USD"; }
 
 std::string localToday(store::Connection& db, const std::string& businessId, int64_t nowMs) {
   const auto zone = reports::TimeZone::load(reports::branchTimezone(db, {businessId, businessId}));

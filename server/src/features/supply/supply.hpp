@@ -32,6 +32,10 @@ std::string localToday(store::Connection& db, const std::string& businessId, int
 
 inline double money(int64_t cents) { return static_cast<double>(cents) / 100; }
 
+// The currency of a business's stored code: itself when it is a known currency, else "USD". A factory's
+// prices, and so its orders, are in its own currency.
+std::string currencyCode(const std::string& stored);
+
 // The factory's medicines, oldest first, as its catalogue and the ordering pharmacy see them.
 nlohmann::json listMedicines(store::Connection& db, const std::string& factoryId);
 

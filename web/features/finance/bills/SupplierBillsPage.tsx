@@ -5,7 +5,7 @@ import { toast } from 'sonner'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
-import { DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
+import { actionsHeader, DataTable, type DataTableColumn, type RowKey } from '@ui/data-table'
 import { BulkDeleteButton, DeleteDialog } from '@ui/delete-dialog'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@ui/dropdown-menu'
 import { PeriodFilter } from '@ui/period-filter'
@@ -131,7 +131,7 @@ export default function SupplierBillsPage() {
       render: (b) => <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', pillClass(b.status))}>{b.status}</span>,
     },
     {
-      header: '',
+      header: actionsHeader,
       className: 'w-16 text-right',
       render: (b) => (
         <DropdownMenu>

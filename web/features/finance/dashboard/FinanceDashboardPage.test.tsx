@@ -22,7 +22,7 @@ const stats = {
   totalCompanyEarnings: 129.5,
   netAvailable: { total: 129.5, salariesPaid: 2500.25, remaining: -2370.75 },
   transport: { included: false, totalDeductionsUSD: 0 },
-  expenses: { pendingCount: 2, monthTotal: 120, pendingList: [{ id: 'e1', title: 'Laptop', category: null, expenseDate: '2027-01-14', amount: 300 }] },
+  expenses: { pendingCount: 2, pendingTotal: 359.32, monthTotal: 3200, pendingList: [{ id: 'e1', title: 'Laptop', category: null, expenseDate: '2027-01-14', amount: 300 }] },
   supplierBills: { pending: 2, overdue: 1 },
   projectStatusBreakdown: [{ status: 'Active', count: 1 }],
   topProjects: [{ id: 'p1', name: 'Shop', income: 1545, expense: 250, profit: 1295, milestoneIncome: 0 }],
@@ -63,6 +63,8 @@ describe('FinanceDashboardPage', () => {
     await waitFor(() => expect(card('Client Invoice Paid')).toHaveTextContent('$250.00'))
     expect(card('Client Invoice Pending')).toHaveTextContent('$20.00')
     expect(screen.getByText('2 pending · 1 overdue')).toBeInTheDocument()
+    // The pending box leads with what waits, the approved total of the period beside it.
+    expect(screen.getByRole('region', { name: 'Pending Expenses' })).toHaveTextContent('2 waiting$359.32Awaiting approvalApproved expenses this month: $3.2k')
     expect(screen.getByText('Uncategorised · 2027-01-14')).toBeInTheDocument()
     expect(screen.getByRole('link', { name: 'Shop' })).toHaveAttribute('href', '/admin/projects/p1')
   })

@@ -208,8 +208,11 @@ export default function FinanceDashboardPage() {
 
       <div className="grid gap-4 lg:grid-cols-3">
         <Section title="Pending Expenses" right={<span className="rounded-full bg-amber-100 px-2 py-0.5 text-xs text-amber-700">{stats.expenses.pendingCount} waiting</span>}>
-          <p className="text-xl font-semibold">{usd(stats.expenses.monthTotal)}</p>
-          <p className="mb-3 text-xs text-muted-foreground">Approved expenses {option?.sub ?? ''}</p>
+          <p className="text-xl font-semibold">{usd(stats.expenses.pendingTotal)}</p>
+          <p className="text-xs text-muted-foreground">Awaiting approval</p>
+          <p className="mb-3 text-xs text-muted-foreground">
+            Approved expenses {option?.sub ?? ''}: {usd(stats.expenses.monthTotal)}
+          </p>
           <LinkButton to="/admin/expenses">Review Expenses</LinkButton>
         </Section>
         {has('manage_supplier_bills') && stats.supplierBills && (

@@ -12,6 +12,9 @@ export interface FinanceStats {
   transport: { included: boolean; totalDeductionsUSD: number } | null
   expenses: {
     pendingCount: number
+    /** Every pending expense's amount, whatever its date. */
+    pendingTotal: number
+    /** The approved expenses dated in the range. */
     monthTotal: number
     pendingList: { id: string; title: string; category: string | null; expenseDate: string; amount: number }[]
   }

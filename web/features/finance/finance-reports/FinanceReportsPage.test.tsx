@@ -45,6 +45,7 @@ describe('FinanceReportsPage', () => {
     await renderRoutes(routes, '/admin/finance/reports', createAppStore())
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['Team Overview', 'AR Aging', 'Tax Summary'])
     const table = await screen.findByRole('table', { name: 'Per Store / Project Breakdown' })
+    expect(within(table).getByRole('columnheader', { name: 'Total COGS' })).toBeInTheDocument()
     const row = within(table).getByText('Shop, North').closest('tr')!
     expect(row).toHaveTextContent('~$2k')
     expect(row).toHaveTextContent('~$600.00')

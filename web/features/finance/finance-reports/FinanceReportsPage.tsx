@@ -365,7 +365,7 @@ function TeamOverview({
             <table className="w-full text-sm" aria-label="Per Store / Project Breakdown">
               <thead>
                 <tr className="border-b text-left text-xs text-muted-foreground">
-                  {['Acc Code', 'Store / Project', 'Marketplace', 'Status', 'Monthly Sales Plan', 'Monthly Profit Plan', 'Total GOGS', 'Total Revenue', 'Total Profit', 'ROI%', 'Rate of Plan'].map((h) => (
+                  {['Acc Code', 'Store / Project', 'Marketplace', 'Status', 'Monthly Sales Plan', 'Monthly Profit Plan', 'Total COGS', 'Total Revenue', 'Total Profit', 'ROI%', 'Rate of Plan'].map((h) => (
                     <th key={h} className="px-2 py-2">
                       {h}
                     </th>

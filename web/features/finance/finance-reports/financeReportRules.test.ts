@@ -113,7 +113,7 @@ describe('the team overview', () => {
     const rows = overviewCsvRows([row], { startDate: '2027-01-01' })
     expect(Object.keys(rows[0])).toEqual([
       'Acc Code', 'Store / Project', 'Marketplace', 'Status', 'Date From', 'Date To', 'Monthly Sales Plan', 'Monthly Profit Plan',
-      'Total GOGS', 'Total Revenue', 'Total Profit', 'ROI%', 'Rate of Sales Plan%', 'Rate of Profit Plan%',
+      'Total COGS', 'Total Revenue', 'Total Profit', 'ROI%', 'Rate of Sales Plan%', 'Rate of Profit Plan%',
     ])
     expect(objectsCsv(rows).split('\n')[1]).toBe('A-1,"Shop, North",Etsy,Active,2027-01-01,All Time,1000,200,1000.00,1234.60,234.60,23.46%,123.5%,117.3%')
   })

@@ -178,7 +178,7 @@ export function overviewCsvRows(rows: readonly OverviewRow[], range: PeriodRange
     'Date To': range.endDate || 'All Time',
     'Monthly Sales Plan': r.salesPlan,
     'Monthly Profit Plan': r.profitPlan,
-    'Total GOGS': r.costs.toFixed(2),
+    'Total COGS': r.costs.toFixed(2),
     'Total Revenue': r.sales.toFixed(2),
     'Total Profit': r.profit.toFixed(2),
     'ROI%': pct(r.roi, 2),

@@ -2,7 +2,7 @@
 import * as React from 'react'
 import { LandmarkIcon, PlusIcon, SmartphoneIcon } from 'lucide-react'
 import { toast } from 'sonner'
-import { passesCodes } from '@core/routing/access'
+import { userPasses } from '@core/routing/access'
 import { AccessDeniedScreen } from '@core/routing/guards'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -29,8 +29,7 @@ import { toastRefusal } from '@ui/refusal-toast'
 
 export default function PaymentAccountsPage() {
   const user = useAppSelector((state) => state.auth.user)
-  const codes = user?.permissionCodes ?? []
-  if (codes.length > 0 && !passesCodes(user?.role, codes, 'manage_payment_accounts')) return <AccessDeniedScreen />
+  if (!userPasses(user, 'manage_payment_accounts')) return <AccessDeniedScreen />
   return <Accounts />
 }
 

@@ -114,9 +114,15 @@ export function InvoicesTab({ data, typeFilter, customerFilter, onTypeFilter, on
       </div>
 
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-5">
-        <ReportCard icon={<FileText className="size-4" />} label="Total Entries" value={cards.count} />
-        <ReportCard icon={<DollarSign className="size-4" />} label="Gross Revenue" value={fmt(cards.gross)} />
-        <ReportCard icon={<TrendingUp className="size-4" />} label="Net Revenue" value={fmt(cards.net)} trend={cards.trends[0]} />
+        <ReportCard icon={<FileText className="size-4" />} label="Total Entries" value={cards.count} caption="Sales and refunds" />
+        <ReportCard icon={<DollarSign className="size-4" />} label="Gross Revenue" value={fmt(cards.gross)} caption="Sales not cancelled, refunded ones too" />
+        <ReportCard
+          icon={<TrendingUp className="size-4" />}
+          label="Net Revenue"
+          value={fmt(cards.net)}
+          trend={cards.trends[0]}
+          caption="Gross less the refunds made in the period"
+        />
         <ReportCard icon={<Wallet className="size-4" />} label="Collected" value={fmt(cards.collected)} trend={cards.trends[1]} />
         <ReportCard icon={<Receipt className="size-4" />} label="Outstanding" value={fmt(cards.outstanding)} trend={cards.trends[2]} />
       </div>

@@ -90,6 +90,9 @@ describe('ReportsPage', () => {
     await screen.findByRole('heading', { name: 'Analytics Dashboard' })
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(tabs)
     expect(screen.getByRole('tab', { selected: true }).textContent).toBe(first)
+    // the open tab names the panel that holds its report
+    const panel = document.getElementById(screen.getByRole('tab', { selected: true }).getAttribute('aria-controls') ?? '')
+    expect(panel?.getAttribute('role')).toBe('tabpanel')
   })
 
   it('refuses a user without the codes and asks for nothing', async () => {
@@ -107,6 +110,10 @@ describe('ReportsPage', () => {
     await waitFor(() => expect(card('Gross Revenue')).toBe('$290.00'))
     expect(within(screen.getByRole('group', { name: 'Net Revenue' })).getByText('12.5%')).toBeTruthy()
     expect(screen.getByText('Total Refunded (deducted from Net Revenue)')).toBeTruthy()
+    // Each revenue card says what it counts.
+    expect(screen.getByRole('group', { name: 'Total Entries' })).toHaveTextContent('Sales and refunds')
+    expect(screen.getByRole('group', { name: 'Gross Revenue' })).toHaveTextContent('Sales not cancelled, refunded ones too')
+    expect(screen.getByRole('group', { name: 'Net Revenue' })).toHaveTextContent('Gross less the refunds made in the period')
 
     await user.selectOptions(screen.getByRole('combobox', { name: 'Customer' }), 'Ana')
     expect([card('Total Entries'), card('Gross Revenue'), card('Net Revenue'), card('Collected'), card('Outstanding')]).toEqual([

@@ -7,7 +7,7 @@ import { useCurrency } from '@core/currency/CurrencyProvider'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import { exportCsv } from '@ui/export/exportCsv'
-import { Tabs, TabsList, TabsTrigger } from '@ui/tabs'
+import { Tabs, TabsContent, TabsList, TabsTrigger } from '@ui/tabs'
 import {
   fetchFinance,
   fetchInventory,
@@ -129,7 +129,7 @@ export default function ReportsPage() {
         </div>
       </div>
 
-      <Tabs value={tab} onValueChange={changeTab}>
+      <Tabs value={tab} onValueChange={changeTab} className="gap-6">
         <TabsList>
           {tabs.map((t) => (
             <TabsTrigger key={t} value={t} className="px-3">
@@ -137,30 +137,32 @@ export default function ReportsPage() {
             </TabsTrigger>
           ))}
         </TabsList>
+        {/* The open report is the active tab's panel, which the tab names as the one it controls. */}
+        <TabsContent value={tab}>
+          {loading && !current ? (
+            <ReportSkeleton />
+          ) : !current ? null : tab === 'sales' && salesData ? (
+            <InvoicesTab
+              data={salesData}
+              typeFilter={typeFilter}
+              customerFilter={customerFilter}
+              onTypeFilter={(t) => {
+                setTypeFilter(t)
+                setCustomerFilter('all')
+              }}
+              onCustomerFilter={setCustomerFilter}
+            />
+          ) : tab === 'taxes' && salesData ? (
+            <TaxesTab data={salesData} customer={taxCustomer} onCustomer={setTaxCustomer} />
+          ) : tab === 'inventory' && inventoryData ? (
+            <InventoryTab data={inventoryData} onViewSales={viewSales} />
+          ) : tab === 'finance' && financeData ? (
+            <ProfitLossTab data={financeData} access={access} display={display} onDisplay={setDisplay} />
+          ) : tab === 'projects' && projectSalesData ? (
+            <ProjectSalesTab data={projectSalesData} />
+          ) : null}
+        </TabsContent>
       </Tabs>
-
-      {loading && !current ? (
-        <ReportSkeleton />
-      ) : !current ? null : tab === 'sales' && salesData ? (
-        <InvoicesTab
-          data={salesData}
-          typeFilter={typeFilter}
-          customerFilter={customerFilter}
-          onTypeFilter={(t) => {
-            setTypeFilter(t)
-            setCustomerFilter('all')
-          }}
-          onCustomerFilter={setCustomerFilter}
-        />
-      ) : tab === 'taxes' && salesData ? (
-        <TaxesTab data={salesData} customer={taxCustomer} onCustomer={setTaxCustomer} />
-      ) : tab === 'inventory' && inventoryData ? (
-        <InventoryTab data={inventoryData} onViewSales={viewSales} />
-      ) : tab === 'finance' && financeData ? (
-        <ProfitLossTab data={financeData} access={access} display={display} onDisplay={setDisplay} />
-      ) : tab === 'projects' && projectSalesData ? (
-        <ProjectSalesTab data={projectSalesData} />
-      ) : null}
 
       <ProductSalesSheet open={drillProduct !== null} onOpenChange={(open) => !open && setDrillProduct(null)} product={drillProduct} />
     </div>

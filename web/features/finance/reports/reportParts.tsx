@@ -21,12 +21,15 @@ export function ReportCard({
   value,
   sub,
   trend,
+  caption,
 }: {
   icon?: ReactNode
   label: string
   value: ReactNode
   sub?: ReactNode
   trend?: number | null
+  /** What the figure counts, in a line under it. */
+  caption?: string
 }) {
   return (
     <div className="rounded-lg border border-border bg-card p-4" role="group" aria-label={label}>
@@ -41,6 +44,7 @@ export function ReportCard({
         {value}
         {sub !== undefined && sub !== null && <span className="ml-1 text-sm font-normal text-muted-foreground">/ {sub}</span>}
       </p>
+      {caption && <p className="mt-1 text-xs text-muted-foreground">{caption}</p>}
     </div>
   )
 }

@@ -3,13 +3,14 @@
 import * as React from 'react'
 import { FilterIcon, PlusIcon, PrinterIcon, UserPlusIcon, XIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { fetchCustomers, selectCustomers } from '@core/customers/customersSlice'
 import { useCurrency } from '@core/currency/CurrencyProvider'
 import { fetchSettings, selectBusinessSettings } from '@core/settings/settingsSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
 import type { Customer } from '@ui/customer-quick-search'
-import { DataTable, type DataTableColumn } from '@ui/data-table'
+import { actionsHeader, DataTable, type DataTableColumn } from '@ui/data-table'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@ui/dialog'
 import { Input, inputClasses } from '@ui/input'
 import { Label } from '@ui/label'
@@ -181,7 +182,7 @@ function CreateTicketDialog({
       }
       const result = await dispatch(createGamingTicket({ ...body, idempotencyKey: keyFor(JSON.stringify(body)) }))
       if (!createGamingTicket.fulfilled.match(result)) {
-        toast.error('Failed to create ticket')
+        toastRefusal('Failed to create ticket', result.payload)
         return false
       }
       toast.success(`Ticket ${result.payload.ticket.ticketNumber} created`)
@@ -378,7 +379,7 @@ export default function GamingTicketsPage() {
       },
     },
     {
-      header: '',
+      header: actionsHeader,
       className: 'w-12 text-right',
       render: (t) => (
         <Button variant="ghost" size="icon" title="Print ticket" aria-label="Print ticket" onClick={() => print(t)}>

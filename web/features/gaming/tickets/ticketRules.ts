@@ -111,7 +111,7 @@ export function symbolOf(code: string): string {
 
 const grouping = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
 
-/** "Rs. 1,000.00" in the code's symbol; "XYZ 5.00" for a code without one. */
+/** "$1,000.00" in the code's symbol; "XYZ 5.00" for a code without one. */
 export function moneyIn(code: string, amount: unknown): string {
   const n = typeof amount === 'number' ? amount : Number(amount)
   return symbolOf(code) + grouping.format(Number.isFinite(n) ? n : 0)

@@ -56,10 +56,15 @@ describe('attendance rules', () => {
   })
 
   it.each([
-    ['2027-03-03', '2027-03-03', 1],
-    ['2027-03-03', '2027-03-05', 3],
-    ['2027-03-30', '2027-04-02', 4],
-  ])('a full-day request %s..%s asks for %i days', (start, end, days) => {
-    expect(requestedDays(start, end)).toBe(days)
+    ['2027-03-03', '2027-03-03', null, 1],
+    ['2027-03-03', '2027-03-05', null, 3],
+    ['2027-03-30', '2027-04-02', null, 4],
+    ['2027-03-06', '2027-03-08', ['Sunday'], 2], // Saturday to Monday
+    ['2027-03-07', '2027-03-07', ['Sunday'], 0],
+    ['2027-03-04', '2027-03-07', ['Friday', 'Saturday'], 2],
+    ['2027-03-01', '2027-03-14', ['Sunday'], 12],
+    ['2027-03-06', '2027-03-08', [], 3],
+  ])('a full-day request %s..%s with days off %j asks for %i days', (start, end, offDays, days) => {
+    expect(requestedDays(start, end, offDays)).toBe(days)
   })
 })

@@ -36,7 +36,7 @@ const usage: QuotaUsage[] = [
 function routes(extra: Routes = {}): Routes {
   return {
     'GET /admin/leave': [200, { data: [request({})], total: 1, statusCounts: { Pending: 1, Approved: 4, Rejected: 2 } }],
-    'GET /admin/leave-quotas': [200, { data: usage.map(({ id, title, totalDays }) => ({ id, title, totalDays })) }],
+    'GET /admin/leave-quotas': [200, { data: usage.map(({ id, title, totalDays }) => ({ id, title, totalDays })), weeklyOffDays: ['Sunday'] }],
     'GET /admin/leave-quotas/my-usage': [200, { data: usage }],
     'GET /admin/staff': [200, { data: [{ id: 's1', fullName: 'Casey Cashier', email: 'casey@x.test' }] }],
     ...extra,
@@ -72,7 +72,7 @@ describe('LeavePage', () => {
     expect(calls.some((c) => c.path === '/admin/leave-quotas/my-usage')).toBe(readsUsage)
   })
 
-  it('counts a full-day request, sends a half day on one date without hours, and reloads after it', async () => {
+  it('counts a full-day request without the days off, sends a half day on one date without hours, and reloads after it', async () => {
     const calls = mockServer(routes({ 'POST /admin/leave': [201, { data: {} }] }))
     renderPage(<LeavePage />, manager)
     const user = userEvent.setup()
@@ -82,6 +82,8 @@ describe('LeavePage', () => {
     fireEvent.change(screen.getByLabelText('Start Date *'), { target: { value: '2027-03-03' } })
     fireEvent.change(screen.getByLabelText('End Date *'), { target: { value: '2027-03-05' } })
     expect(screen.getByText('3 day(s) requested')).toBeInTheDocument()
+    fireEvent.change(screen.getByLabelText('End Date *'), { target: { value: '2027-03-08' } }) // over a Sunday
+    expect(screen.getByText('5 day(s) requested')).toBeInTheDocument()
 
     // Custom hours typed, then half day: the hours and the end date go.
     await pick('Duration *', 'Custom Hours')
@@ -146,6 +148,8 @@ describe('LeavePage', () => {
     const user = userEvent.setup()
     await user.click(await screen.findByRole('button', { name: 'Apply for Leave' }))
     expect(await screen.findByRole('note')).toHaveTextContent(reason)
+    // The note stands above the field (the open list would cover it below) and describes it.
+    expect(screen.getByRole('combobox', { name: 'Leave Type *' })).toHaveAccessibleDescription(reason)
     await user.click(screen.getByRole('combobox', { name: 'Leave Type *' }))
     const annual = await screen.findByRole('option', { name: /Annual Leave/ })
     expect(annual).toHaveAttribute('aria-disabled', 'true')

@@ -130,9 +130,14 @@ function DurationFields({ form, onChange, prefix }: { form: LeaveForm; onChange:
 }
 
 /** What the request amounts to, or null while it is not yet clear. */
-function requestSummary(form: LeaveForm, tail: { days: string; half: string; hours: string }): string | null {
+function requestSummary(
+  form: LeaveForm,
+  tail: { days: string; half: string; hours: string },
+  weeklyOffDays: readonly string[] | null,
+): string | null {
   if (form.durationType === 'full_day') {
-    if (form.startDate && form.endDate && form.endDate >= form.startDate) return `${requestedDays(form.startDate, form.endDate)}${tail.days}`
+    if (form.startDate && form.endDate && form.endDate >= form.startDate)
+      return `${requestedDays(form.startDate, form.endDate, weeklyOffDays)}${tail.days}`
     return null
   }
   if (form.durationType === 'half_day') return form.startDate ? tail.half : null
@@ -228,7 +233,7 @@ export default function LeavePage() {
     setTypeOpen(false)
     setNewType({ title: '', totalDays: '' })
     const reloaded = await dispatch(fetchQuotas())
-    const made = fetchQuotas.fulfilled.match(reloaded) ? reloaded.payload.find((q) => q.title === title) : undefined
+    const made = fetchQuotas.fulfilled.match(reloaded) ? reloaded.payload.quotas.find((q) => q.title === title) : undefined
     if (made) setAddForm((f) => ({ ...f, quotaId: made.id }))
   }
 
@@ -297,8 +302,18 @@ export default function LeavePage() {
 
   const emptyText = filter === 'all' ? 'No leave requests yet.' : `No ${filter.toLowerCase()} requests.`
   const busy = leave.actionLoading
-  const applySummary = requestSummary(applyForm, { days: ' day(s) requested', half: 'Half day requested — measured against your own shift length', hours: ' hour(s) requested' })
-  const addSummary = requestSummary(addForm, { days: ' day(s) — will be auto-approved', half: 'Half day — will be auto-approved', hours: ' hour(s) — will be auto-approved' })
+  // Why leave types cannot be taken (on probation, every one of them), each reason once.
+  const unavailableReasons = [...new Set(leave.myUsage.map((q) => q.unavailableReason).filter((r): r is string => !!r))]
+  const applySummary = requestSummary(
+    applyForm,
+    { days: ' day(s) requested', half: 'Half day requested — measured against your own shift length', hours: ' hour(s) requested' },
+    leave.weeklyOffDays,
+  )
+  const addSummary = requestSummary(
+    addForm,
+    { days: ' day(s) — will be auto-approved', half: 'Half day — will be auto-approved', hours: ' hour(s) — will be auto-approved' },
+    leave.weeklyOffDays,
+  )
 
   return (
     <div className="space-y-6 p-6">
@@ -347,34 +362,41 @@ export default function LeavePage() {
               {leave.myUsage.length === 0 ? (
                 <p className="text-sm text-muted-foreground">No leave quotas defined. Contact your HR admin.</p>
               ) : (
-                <Select value={applyForm.quotaId} onValueChange={(v) => setApplyForm({ ...applyForm, quotaId: v })}>
-                  <SelectTrigger id="apply-type" aria-label="Leave Type *">
-                    <SelectValue placeholder="Select leave type" />
-                  </SelectTrigger>
-                  <SelectContent>
-                    {leave.myUsage.map((q) => (
-                      <SelectItem key={q.id} value={q.id} disabled={q.isFull}>
-                        <span className="flex w-full items-center justify-between gap-4">
-                          <span>{q.title}</span>
-                          {q.unavailableReason ? (
-                            <span className="text-xs text-red-600">Unavailable</span>
-                          ) : q.isFull ? (
-                            <span className="text-xs text-red-600">Full</span>
-                          ) : (
-                            <span className="text-xs text-green-600">
-                              {q.remainingDays} day{q.remainingDays === 1 ? '' : 's'} left
-                            </span>
-                          )}
-                        </span>
-                      </SelectItem>
-                    ))}
-                  </SelectContent>
-                </Select>
-              )}
-              {leave.myUsage[0]?.unavailableReason && (
-                <p role="note" className="text-xs text-red-600">
-                  {leave.myUsage[0].unavailableReason}
-                </p>
+                <>
+                  {/* Above the list, which would cover it when open; the field reads it out too. */}
+                  {unavailableReasons.length > 0 && (
+                    <p id="apply-type-note" role="note" className="text-xs text-red-600">
+                      {unavailableReasons.join(' · ')}
+                    </p>
+                  )}
+                  <Select value={applyForm.quotaId} onValueChange={(v) => setApplyForm({ ...applyForm, quotaId: v })}>
+                    <SelectTrigger
+                      id="apply-type"
+                      aria-label="Leave Type *"
+                      aria-describedby={unavailableReasons.length > 0 ? 'apply-type-note' : undefined}
+                    >
+                      <SelectValue placeholder="Select leave type" />
+                    </SelectTrigger>
+                    <SelectContent>
+                      {leave.myUsage.map((q) => (
+                        <SelectItem key={q.id} value={q.id} disabled={q.isFull}>
+                          <span className="flex w-full items-center justify-between gap-4">
+                            <span>{q.title}</span>
+                            {q.unavailableReason ? (
+                              <span className="text-xs text-red-600">Unavailable</span>
+                            ) : q.isFull ? (
+                              <span className="text-xs text-red-600">Full</span>
+                            ) : (
+                              <span className="text-xs text-green-600">
+                                {q.remainingDays} day{q.remainingDays === 1 ? '' : 's'} left
+                              </span>
+                            )}
+                          </span>
+                        </SelectItem>
+                      ))}
+                    </SelectContent>
+                  </Select>
+                </>
               )}
               {chosenUsage && !chosenUsage.isFull && (
                 <p className="text-xs text-muted-foreground">

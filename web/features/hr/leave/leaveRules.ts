@@ -15,9 +15,22 @@ export function leaveDurationLabel(r: { durationType: string; hours: number | nu
   return `${r.daysConsumed} day${r.daysConsumed === 1 ? '' : 's'}`
 }
 
-/** Days a full-day request asks for, the dates read as calendar dates. */
-export function requestedDays(start: string, end: string): number {
-  return Math.max(1, Math.round((parseDateOnly(end).getTime() - parseDateOnly(start).getTime()) / 86_400_000) + 1)
+const weekdayNames = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday']
+
+/**
+ * Days a full-day request asks for, the dates read as calendar dates. With the business's weekly days off
+ * known, those are not counted, as the server and payroll do not count them.
+ */
+export function requestedDays(start: string, end: string, weeklyOffDays?: readonly string[] | null): number {
+  const first = parseDateOnly(start)
+  const calendar = Math.max(1, Math.round((parseDateOnly(end).getTime() - first.getTime()) / 86_400_000) + 1)
+  if (!weeklyOffDays?.length) return calendar
+  let working = 0
+  for (let i = 0; i < calendar; i++) {
+    const day = new Date(first.getFullYear(), first.getMonth(), first.getDate() + i)
+    if (!weeklyOffDays.includes(weekdayNames[day.getDay()])) working++
+  }
+  return working
 }
 
 export interface LeaveForm {

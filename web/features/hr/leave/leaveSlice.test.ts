@@ -59,19 +59,26 @@ describe('leave slice', () => {
     expect(selectLeave(store.getState())).toMatchObject({ requests: [], total: 0, statusCounts: { Pending: 0, Approved: 0, Rejected: 0 } })
   })
 
-  it('keeps the quotas and the usage when a reload fails', async () => {
+  it('keeps the quotas, their days off and the usage when a reload fails', async () => {
     const store = createAppStore()
     const quotas = [{ id: 'q1', title: 'Annual Leave', totalDays: 12 }]
     const usage = [{ ...quotas[0], usedDays: 2, remainingDays: 10, isFull: false }]
-    mockFetch((c) => [200, { data: c.path.endsWith('my-usage') ? usage : quotas }])
+    mockFetch((c) => [200, c.path.endsWith('my-usage') ? { data: usage } : { data: quotas, weeklyOffDays: ['Friday', 7, 'Saturday'] }])
     await store.dispatch(fetchQuotas())
     await store.dispatch(fetchMyUsage())
+    expect(selectLeave(store.getState()).weeklyOffDays).toEqual(['Friday', 'Saturday'])
     vi.restoreAllMocks()
     mockFetch(() => [500, {}])
     const failed = await store.dispatch(fetchQuotas())
     await store.dispatch(fetchMyUsage())
     expect(failed.payload).toBe('Failed to load quotas')
-    expect(selectLeave(store.getState())).toMatchObject({ quotas, myUsage: usage, quotasLoading: false, myUsageLoading: false })
+    expect(selectLeave(store.getState())).toMatchObject({
+      quotas,
+      weeklyOffDays: ['Friday', 'Saturday'],
+      myUsage: usage,
+      quotasLoading: false,
+      myUsageLoading: false,
+    })
   })
 
   it.each([

@@ -52,6 +52,8 @@ export interface LeaveState {
   actionLoading: boolean
   quotas: LeaveQuota[]
   quotasLoading: boolean
+  /** The business's weekly days off, which a full-day leave does not use; null until known. */
+  weeklyOffDays: string[] | null
   myUsage: QuotaUsage[]
   myUsageLoading: boolean
   staffList: StaffEntry[]
@@ -70,6 +72,7 @@ export const initialState: LeaveState = {
   actionLoading: false,
   quotas: [],
   quotasLoading: false,
+  weeklyOffDays: null,
   myUsage: [],
   myUsageLoading: false,
   staffList: [],
@@ -123,7 +126,24 @@ function listLoader<T>(type: string, path: string, failure: string) {
   })
 }
 
-export const fetchQuotas = listLoader<LeaveQuota>('admin/leave/fetchQuotas', '/admin/leave-quotas', 'Failed to load quotas')
+export const fetchQuotas = createAsyncThunk<{ quotas: LeaveQuota[]; weeklyOffDays: string[] | null }, void, { rejectValue: string }>(
+  'admin/leave/fetchQuotas',
+  async (_, { rejectWithValue }) => {
+    const failure = 'Failed to load quotas'
+    try {
+      const res = await apiFetch('/admin/leave-quotas')
+      if (!res.ok) return rejectWithValue(failure)
+      const body = (await readBody(res)) as { data?: unknown; weeklyOffDays?: unknown } | null
+      const offDays = body?.weeklyOffDays
+      return {
+        quotas: Array.isArray(body?.data) ? (body.data as LeaveQuota[]) : [],
+        weeklyOffDays: Array.isArray(offDays) ? offDays.filter((d): d is string => typeof d === 'string') : null,
+      }
+    } catch {
+      return rejectWithValue(failure)
+    }
+  },
+)
 export const fetchMyUsage = listLoader<QuotaUsage>('admin/leave/fetchMyUsage', '/admin/leave-quotas/my-usage', 'Failed to load quota usage')
 export const fetchLeaveStaff = listLoader<StaffEntry>('admin/leave/fetchStaff', '/admin/staff', 'Failed to load staff')
 
@@ -180,8 +200,19 @@ const leaveSlice = createSlice({
         state.loading = false
         state.error = action.payload ?? 'Error'
       })
+    builder
+      .addCase(fetchQuotas.pending, (state) => {
+        state.quotasLoading = true
+      })
+      .addCase(fetchQuotas.fulfilled, (state, action) => {
+        state.quotasLoading = false
+        state.quotas = action.payload.quotas
+        state.weeklyOffDays = action.payload.weeklyOffDays
+      })
+      .addCase(fetchQuotas.rejected, (state) => {
+        state.quotasLoading = false
+      })
     const lists = [
-      [fetchQuotas, 'quotas', 'quotasLoading'],
       [fetchMyUsage, 'myUsage', 'myUsageLoading'],
       [fetchLeaveStaff, 'staffList', 'staffLoading'],
     ] as const

@@ -4,7 +4,7 @@ import { selectUser } from '@core/auth/authSlice'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { PageHeader } from '@ui/page-header'
 import { fetchRiderDashboard, selectRider } from './riderSlice'
-import { pickupNote, zeroDashboard } from './riderRules'
+import { pickupNote, riderName, zeroDashboard } from './riderRules'
 
 export default function RiderDashboardPage() {
   const dispatch = useAppDispatch()
@@ -22,7 +22,7 @@ export default function RiderDashboardPage() {
   ]
   return (
     <div className="space-y-6 p-6">
-      <PageHeader title="My Dashboard" line={`Welcome back, ${user?.fullName || 'Rider'} — here's your delivery overview`} />
+      <PageHeader title="My Dashboard" line={`Welcome back, ${riderName(user)} — here's your delivery overview`} />
       <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
         {cards.map((c) => (
           <section key={c.label} className="rounded-lg border border-border bg-card p-4" aria-label={c.label}>

@@ -1,5 +1,17 @@
 import { describe, expect, it } from 'vitest'
-import { afterDelivery, afterPickUp, isActiveDelivery, pickupNote, zeroDashboard } from './riderRules'
+import { afterDelivery, afterPickUp, isActiveDelivery, pickupNote, riderName, zeroDashboard } from './riderRules'
+
+describe('the rider greeting', () => {
+  it.each([
+    [{ name: 'Ravi Rider' }, 'Ravi Rider'], // the signed-in user carries its name as `name`
+    [{ fullName: 'Ravi R. Rider', name: 'Ravi' }, 'Ravi R. Rider'],
+    [{ fullName: ' ', name: 'Ravi' }, 'Ravi'],
+    [{}, 'Rider'],
+    [null, 'Rider'],
+  ])('%j is greeted as %s', (user, name) => {
+    expect(riderName(user)).toBe(name)
+  })
+})
 
 describe('rider counters', () => {
   it.each([

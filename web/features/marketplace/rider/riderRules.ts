@@ -26,3 +26,9 @@ export function pickupNote(d: RiderDashboard): { count: number; noun: string; re
 }
 
 export const isActiveDelivery = (status: string) => status !== 'delivered' && status !== 'cancelled'
+
+/** The name the rider is greeted by: their full name, else the name they signed in with, else "Rider". */
+export function riderName(user: { fullName?: unknown; name?: unknown } | null | undefined): string {
+  for (const value of [user?.fullName, user?.name]) if (typeof value === 'string' && value.trim()) return value.trim()
+  return 'Rider'
+}

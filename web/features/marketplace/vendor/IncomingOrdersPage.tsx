@@ -15,10 +15,9 @@ import { PageHeader } from '@ui/page-header'
 import { Skeletons } from '@ui/skeletons'
 import { cn } from '@ui/utils'
 import { assignRiderToOrder, fetchIncomingOrders, selectIncomingOrders, updateIncomingOrderStatus } from './vendorSlices'
-import { chipText, emptyOrdersText, incomingChips, mayAssignRider, pendingCount, statusActions } from './vendorRules'
+import { emptyOrdersText, incomingChips, mayAssignRider, pendingCount, statusActions } from './vendorRules'
 import { toastRefusal } from '@ui/refusal-toast'
 
-const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1)
 
 interface Rider {
   id: string
@@ -180,7 +179,7 @@ export default function IncomingOrdersPage() {
       <div className="flex flex-wrap gap-2" role="group" aria-label="Status">
         {incomingChips.map((c) => (
           <Button key={c} size="sm" variant={chip === c ? 'default' : 'outline'} aria-pressed={chip === c} onClick={() => setChip(c)}>
-            {capitalised(chipText(c))}
+            {c === 'all' ? 'All' : statusLabel(c)}
           </Button>
         ))}
       </div>

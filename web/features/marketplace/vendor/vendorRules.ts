@@ -1,5 +1,6 @@
 // The incoming orders page's rules: which buttons an order offers, and the listing dialog's tier price.
 import type { WholesaleOrder } from '@core/wholesale/wholesaleOrdersSlice'
+import { statusLabel } from '@core/wholesale/wholesaleStatus'
 
 export interface StatusAction {
   label: string
@@ -39,9 +40,8 @@ export const pendingCount = (orders: WholesaleOrder[]) => orders.filter((o) => o
 
 export const incomingChips = ['all', 'pending', 'confirmed', 'shipped', 'out_for_delivery', 'delivered', 'cancelled'] as const
 
-export const chipText = (chip: string) => (chip === 'out_for_delivery' ? 'Out for Delivery' : chip)
 
 /** The empty list's text: "No orders yet." or "No orders with status "x"." */
 export function emptyOrdersText(chip: string): string {
-  return chip === 'all' ? 'No orders yet.' : `No orders with status "${chipText(chip)}".`
+  return chip === 'all' ? 'No orders yet.' : `No orders with status "${statusLabel(chip)}".`
 }

@@ -1,4 +1,4 @@
-// "/admin/medical/dashboard" and "/staff/medical/dashboard": the clinic's counts, today's first
+// "/admin/medical/dashboard" and "/staff/medical/dashboard": the clinic's counts, today's next
 // appointments and the newest patients, with links into the clinic's pages. "Today" is the local date.
 import * as React from 'react'
 import { Link } from 'react-router'
@@ -9,7 +9,7 @@ import { todayDateString } from '@ui/workday'
 import type { Appointment } from '../booking/bookingRules'
 import type { Patient } from '../medicalRules'
 import * as api from './recordsApi'
-import type { MedicalDashboardSummary } from './recordsRules'
+import { upcomingAppointments, type MedicalDashboardSummary } from './recordsRules'
 
 const linkClasses = 'text-sm font-medium text-blue-600 hover:underline dark:text-blue-400'
 
@@ -27,6 +27,7 @@ export default function MedicalDashboardPage() {
   const user = useAppSelector(selectUser)
   const [summary, setSummary] = React.useState<MedicalDashboardSummary | null>(null)
   const [appointments, setAppointments] = React.useState<Appointment[]>([])
+  const [todayCount, setTodayCount] = React.useState(0)
   const [patients, setPatients] = React.useState<Patient[]>([])
   const [loading, setLoading] = React.useState(true)
 
@@ -35,7 +36,10 @@ export default function MedicalDashboardPage() {
     void Promise.all([api.dashboardSummary(), api.todaysAppointments(todayDateString()), api.recentPatients()]).then(([s, a, p]) => {
       if (!live) return
       if (s.ok) setSummary(s.data ?? null)
-      if (a.ok) setAppointments((a.data ?? []).slice(0, 4))
+      if (a.ok) {
+        setTodayCount((a.data ?? []).length)
+        setAppointments(upcomingAppointments(a.data ?? []).slice(0, 4))
+      }
       if (p.ok) setPatients((p.data ?? []).slice(0, 4))
       setLoading(false)
     })
@@ -86,7 +90,7 @@ export default function MedicalDashboardPage() {
           {loading ? (
             <p className="text-sm text-muted-foreground">Loading...</p>
           ) : appointments.length === 0 ? (
-            <p className="text-sm text-muted-foreground">No appointments today</p>
+            <p className="text-sm text-muted-foreground">{todayCount > 0 ? 'No more appointments today' : 'No appointments today'}</p>
           ) : (
             <ul className="space-y-2">
               {appointments.map((a) => (

@@ -92,6 +92,7 @@ function renderPage(page: React.ReactNode, user: Record<string, unknown> = { rol
 }
 
 afterEach(() => {
+  vi.useRealTimers()
   vi.restoreAllMocks()
   toast.dismiss()
 })
@@ -200,7 +201,11 @@ describe('MedicalDashboardPage', () => {
   it.each([
     ['the owner', { role: 'admin', permissionCodes: [] }, true],
     ['the receptionist', { role: 'staff', permissionCodes: ['access_medical', 'view_orders'] }, false],
-  ])('shows %s the tiles and links their codes allow', async (_who, user, manager) => {
+  ])('shows %s the tiles and links their codes allow, and the appointments still ahead', async (_who, user, manager) => {
+    // Half past two today: the 01:00 and 02:00 appointments are over.
+    const now = new Date()
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(now.getFullYear(), now.getMonth(), now.getDate(), 2, 30))
     const calls = mockServer()
     renderPage(<MedicalDashboardPage />, user)
     expect(screen.getAllByTestId('tile')[0].textContent).toContain('...')
@@ -208,7 +213,9 @@ describe('MedicalDashboardPage', () => {
     expect(screen.getAllByTestId('tile')).toHaveLength(manager ? 5 : 4)
     expect(screen.getByText((1234).toLocaleString())).toBeTruthy()
     expect(!!screen.queryByRole('link', { name: 'Staff Check-In' })).toBe(manager)
-    expect(screen.getAllByTestId('appointment')).toHaveLength(4)
+    const rows = screen.getAllByTestId('appointment')
+    expect(rows.map((r) => r.querySelector('span:last-child')!.textContent)).toEqual(['03:00', '04:00', '05:00'])
+    expect(within(rows[2]).getByText('Unknown')).toBeTruthy()
     expect(gets(calls, '/admin/medical/appointments')[0].search).toBe(`?date=${today}`)
     expect(gets(calls, '/admin/medical/patients')[0].search).toBe('?page=1&limit=4')
     expect(screen.getByText('No history')).toBeTruthy()

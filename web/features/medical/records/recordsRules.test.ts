@@ -1,5 +1,31 @@
 import { describe, expect, it } from 'vitest'
-import { dateTimeField, isExpired, patientsMatching, policyBody, policyForm, remindersPath, visitBody, visitCountText, visitForm, vitalsOf } from './recordsRules'
+import {
+  dateTimeField,
+  isExpired,
+  patientsMatching,
+  policyBody,
+  policyForm,
+  remindersPath,
+  upcomingAppointments,
+  visitBody,
+  visitCountText,
+  visitForm,
+  vitalsOf,
+} from './recordsRules'
+
+describe('the dashboard\'s upcoming appointments', () => {
+  const at = (id: string, appointmentTime: string | null, status = 'Scheduled', duration?: number) => ({ id, appointmentTime, status, duration })
+  it.each([
+    // appointments of the day, ids still ahead at 10:30
+    ['a past morning one goes', [at('a', '09:00'), at('b', '11:00')], ['b']],
+    ['one under way stays until its end', [at('a', '10:00', 'Confirmed', 30), at('b', '10:00', 'Confirmed', 29)], ['a']],
+    ['one starting now stays', [at('a', '10:30')], ['a']],
+    ['finished, cancelled and missed ones go', [at('a', '12:00', 'Completed'), at('b', '12:00', 'cancelled'), at('c', '12:00', 'No-Show'), at('d', '12:00')], ['d']],
+    ['in time order, one without a time last', [at('a', null), at('b', '16:15:00'), at('c', '11:00')], ['c', 'b', 'a']],
+  ])('%s', (_, list, ids) => {
+    expect(upcomingAppointments(list, new Date(2027, 2, 1, 10, 30)).map((a) => a.id)).toEqual(ids)
+  })
+})
 
 describe('reminders', () => {
   it.each([

@@ -244,3 +244,32 @@ export function policyBody(f: PolicyForm): Record<string, unknown> {
   if (f.deductibleAmount.trim() !== '') body.deductibleAmount = Number.parseFloat(f.deductibleAmount)
   return body
 }
+
+// -------------------------------------------------------------------------------------------- dashboard
+
+const finishedStatuses = new Set(['completed', 'cancelled', 'no-show'])
+
+/** Minutes after midnight of "HH:MM" (seconds may follow); null when it is no time of day. */
+function minutesOf(time: string | null | undefined): number | null {
+  const m = /^(\d{1,2}):(\d{2})/.exec(time ?? '')
+  return m ? Number(m[1]) * 60 + Number(m[2]) : null
+}
+
+/**
+ * Today's appointments still ahead at `now`: not completed, cancelled or missed, and not over yet (the
+ * start plus its duration is not before now), in time order; one without a time stays, last.
+ */
+export function upcomingAppointments<T extends { appointmentTime?: string | null; duration?: number; status: string }>(
+  today: T[],
+  now: Date = new Date(),
+): T[] {
+  const current = now.getHours() * 60 + now.getMinutes()
+  const at = (a: T) => minutesOf(a.appointmentTime)
+  return today
+    .filter((a) => {
+      if (finishedStatuses.has(a.status.toLowerCase())) return false
+      const start = at(a)
+      return start === null || start + (Number(a.duration) || 0) >= current
+    })
+    .sort((a, b) => (at(a) ?? Infinity) - (at(b) ?? Infinity))
+}

@@ -1,14 +1,11 @@
 // Rules of the social pages: who sees which platform, the messages page's filters, search and times, and
 // the account changes the sample pages make.
-import { passesCodes } from '@core/routing/access'
+import { userPasses, type CodeHolder } from '@core/routing/access'
 import type { PlatformAccount, SampleConversation } from './socialSamples'
 
-export interface CodeHolder {
-  role?: string | null
-  permissionCodes?: readonly string[] | null
-}
+export type { CodeHolder }
 
-export const can = (user: CodeHolder | null | undefined, code: string) => !!user && passesCodes(user.role, user.permissionCodes, code)
+export const can = (user: CodeHolder | null | undefined, code: string) => userPasses(user, code)
 
 export type MessageFilter = 'All' | 'WA' | 'FB' | 'IG'
 

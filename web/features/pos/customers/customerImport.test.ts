@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import * as XLSX from 'xlsx'
 import { buildCsv } from '@ui/export/exportCsv'
+import { bufferOf, csvBytes, workbookBytes } from '@ui/sheet-fixtures'
 import {
   buildTemplateWorkbook,
   EMPTY_FILE_ISSUE,
@@ -135,5 +136,32 @@ describe('reading a file', () => {
     expect(rows[0]).toEqual(TEMPLATE_HEADERS)
     expect(TEMPLATE_HEADERS).toEqual(['Name', 'Phone', 'Email', 'Address', 'Notes', 'Joined Date', 'Customer ID'])
     expect(rows).toHaveLength(3)
+  })
+
+  describe('files written by spreadsheet programs', () => {
+    const header = ['Name', 'Phone', 'Joined Date', 'Customer ID']
+    it.each([
+      {
+        what: 'a workbook with phones and numbers typed as numbers and a real date',
+        bytes: workbookBytes([header, ['Ann ☕', 4155550123, 45306, 90012], ['Zoë 😀', '+447911123456', '2024-02-20', 'C-2']], { references: true }),
+        name: 'people.xlsx',
+        rows: [
+          { name: 'Ann ☕', phone: '4155550123', joinedDate: '2024-01-15', customerId: '90012' },
+          { name: 'Zoë 😀', phone: '+447911123456', joinedDate: '2024-02-20', customerId: 'C-2' },
+        ],
+        issues: [],
+      },
+      {
+        what: 'a CSV in which the spreadsheet wrote a long phone number in exponent form',
+        bytes: csvBytes([header, ['Ann', 441555501234, '', ''], ['Bo', '+14155550123', '', '']], { separator: ';' }),
+        name: 'people.csv',
+        rows: [{ name: 'Bo', phone: '+14155550123' }],
+        issues: ['Row 2: Phone "4.41556E+11" lost its digits to exponent form; format the column as text and type it again'],
+      },
+    ])('$what', ({ bytes, name, rows, issues }) => {
+      const parsed = readCustomerWorkbook(bufferOf(bytes), name)
+      expect(parsed.issues).toEqual(issues)
+      expect(parsed.rows).toEqual(rows)
+    })
   })
 })

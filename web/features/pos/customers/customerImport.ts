@@ -10,6 +10,8 @@ import {
   templateWorkbook,
   type FieldHeaders,
   type ParsedSheet,
+  type ReadContext,
+  type SheetRecords,
 } from '@ui/spreadsheet-import'
 
 export { EMPTY_FILE_ISSUE, UNREADABLE_FILE_ISSUE } from '@ui/spreadsheet-import'
@@ -42,18 +44,27 @@ export function serialToDate(serial: number): string | null {
   return `${date.getUTCFullYear()}-${pad(date.getUTCMonth() + 1)}-${pad(date.getUTCDate())}`
 }
 
+/** Phone numbers and customer numbers are codes: kept as typed, never in exponent form. */
+const CODES = [
+  ['phone', 'Phone'],
+  ['customerId', 'Customer ID'],
+] as const
+
 /** One sheet record (keyed by the header row) as an import row; empty values are left out. */
-export function mapCustomerRecord(record: Record<string, unknown>): Partial<CustomerImportRow> {
+export function mapCustomerRecord(record: Record<string, unknown>, context?: ReadContext): Partial<CustomerImportRow> {
   // A number in the date column is a spreadsheet day number.
-  return mapRecord(record, FIELD_HEADERS, (field, raw) =>
-    field === 'joinedDate' && typeof raw === 'number' ? (serialToDate(raw) ?? cellText(raw)) : cellText(raw),
-  )
+  return mapRecord(record, FIELD_HEADERS, {
+    context,
+    codes: CODES,
+    textOf: (field, raw) =>
+      field === 'joinedDate' && typeof raw === 'number' ? (serialToDate(raw) ?? cellText(raw)) : cellText(raw),
+  })
 }
 
 export type ParsedCustomers = ParsedSheet<CustomerImportRow>
 
 /** The records of a sheet as import rows and issues; a row without a name is an issue, not a row. */
-export function parseCustomerRecords(records: Record<string, unknown>[]): ParsedCustomers {
+export function parseCustomerRecords(records: SheetRecords | Record<string, unknown>[]): ParsedCustomers {
   return parseRecords(records, mapCustomerRecord, 'name')
 }
 

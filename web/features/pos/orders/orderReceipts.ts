@@ -62,9 +62,17 @@ export function salesReceiptInput(
   }
 }
 
-function line(label: string, value: string, cls = ''): string {
-  return `<div class="row${cls ? ' ' + cls : ''}"><span>${escapeHtml(label)}</span><span>${escapeHtml(value)}</span></div>`
+/** A label and its value; a figure (an amount, a number, a date) is never split over two lines. */
+function line(label: string, value: string, cls = '', figure = false): string {
+  return (
+    `<div class="row${cls ? ' ' + cls : ''}"><span>${escapeHtml(label)}</span>` +
+    `<span${figure ? ' class="fig"' : ''}>${escapeHtml(value)}</span></div>`
+  )
 }
+const figureLine = (label: string, value: string, cls = '') => line(label, value, cls, true)
+
+/** Figures keep their width; labels wrap between words only, so long names take the wrap. */
+const FIGURE_CSS = `.fig,th,td.num{white-space:nowrap}.row>span:first-child{overflow-wrap:normal}.row>span:last-child{text-align:right}`
 
 export interface OrderReceiptInput extends BusinessDetails {
   order: SalesOrder
@@ -101,25 +109,25 @@ export function buildOrderReceiptHtml(input: OrderReceiptInput): string {
       `<th class="num">Total</th></tr></thead><tbody>${body}</tbody></table><hr class="dashed">`
   }
 
-  let totals = line('Subtotal', amount(s, subtotal))
+  let totals = figureLine('Subtotal', amount(s, subtotal))
   const taxList = parseJsonList(order.taxesJson)
   if (taxList && taxList.length > 0) {
     const taxes = taxGroups(order.taxesJson)
-    for (const t of taxes.excluded) totals += line(`${t.name} (${toNumber(t.percentage) ?? 0}%)`, amount(s, t.amount))
+    for (const t of taxes.excluded) totals += figureLine(`${t.name} (${toNumber(t.percentage) ?? 0}%)`, amount(s, t.amount))
     if (taxes.included.length) {
       const text = 'Incl. ' + taxes.included.map((t) => `${t.name} ${toNumber(t.percentage) ?? 0}%`).join(', ')
       totals += `<div class="row grey"><span>${escapeHtml(text)}</span></div>`
     }
   } else {
-    totals += line('Tax', amount(s, order.taxAmount))
+    totals += figureLine('Tax', amount(s, order.taxAmount))
   }
   for (const ch of charges(order.miscChargesJson)) {
     const value = ch.type === 'percentage' ? (subtotal * (toNumber(ch.amount) ?? 0)) / 100 : toNumber(ch.amount) ?? 0
-    totals += line(ch.name, amount(s, value))
+    totals += figureLine(ch.name, amount(s, value))
   }
-  totals += line('TOTAL', amount(s, order.totalAmount), 'total')
-  totals += line('Amount Paid', amount(s, order.amountPaid), 'green')
-  if ((toNumber(order.balanceDue) ?? 0) > 0) totals += line('Balance Due', amount(s, order.balanceDue), 'red')
+  totals += figureLine('TOTAL', amount(s, order.totalAmount), 'total')
+  totals += figureLine('Amount Paid', amount(s, order.amountPaid), 'green')
+  if ((toNumber(order.balanceDue) ?? 0) > 0) totals += figureLine('Balance Due', amount(s, order.balanceDue), 'red')
 
   const terms = input.invoiceTerms && input.invoiceTerms.trim()
   const css =
@@ -131,7 +139,7 @@ export function buildOrderReceiptHtml(input: OrderReceiptInput): string {
     `.row{display:flex;justify-content:space-between;gap:12px;padding:2px 0}` +
     `.row.total{font-weight:bold;color:${c};font-size:16px}.row.green{color:#16a34a}.row.red{color:#dc2626}` +
     `.grey{color:#6b7280}table.items{width:100%;border-collapse:collapse}table.items th{text-align:left;font-size:12px}` +
-    `table.items .num{text-align:right}.warranty{font-style:italic;font-size:11px;color:#6b7280}` +
+    `table.items .num{text-align:right;padding-left:8px}${FIGURE_CSS}.warranty{font-style:italic;font-size:11px;color:#6b7280}` +
     `.footer{text-align:center;margin-top:8px}.terms{margin-top:12px;font-size:12px}` +
     `.print-btn{display:block;margin:16px auto 0;padding:8px 20px;border:0;border-radius:6px;background:${c};color:#fff;cursor:pointer}` +
     PRINT_BUTTON_CSS
@@ -140,10 +148,10 @@ export function buildOrderReceiptHtml(input: OrderReceiptInput): string {
     (logo ? `<img src="${escapeHtml(logo)}" alt="">` : '') +
     `<div class="biz">${escapeHtml(input.businessName)}</div><div class="sub">Official Receipt</div></div>` +
     `<hr class="dashed">` +
-    line('Invoice #', order.orderNumber ?? '') +
-    line('Date', localDateTime(order.placedAt)) +
+    figureLine('Invoice #', order.orderNumber ?? '') +
+    figureLine('Date', localDateTime(order.placedAt)) +
     line('Customer', customer?.name || 'Walk-in Customer') +
-    (customer?.phone ? line('Phone', customer.phone) : '') +
+    (customer?.phone ? figureLine('Phone', customer.phone) : '') +
     line('Payment', order.paymentMethod ?? '') +
     `<hr class="dashed">` +
     items +
@@ -185,6 +193,7 @@ export function buildInstallmentReceiptHtml({ row, businessName, symbol, templat
     `h1{font-size:20px;color:${c};margin:0 0 4px}.sub{color:#6b7280;margin-bottom:16px}` +
     `.row{display:flex;justify-content:space-between;gap:12px;padding:4px 0;border-bottom:1px solid #f3f4f6}` +
     `.amount{font-size:28px;font-weight:bold;color:${c};text-align:center;margin:20px 0 8px}` +
+    FIGURE_CSS +
     `.badge{display:inline-block;padding:2px 10px;border-radius:999px;font-size:12px;font-weight:bold}` +
     `.center{text-align:center}.footer{margin-top:18px;text-align:center;color:#6b7280;font-size:12px}` +
     `.print-btn{display:block;margin:18px auto 0;padding:8px 20px;border:0;border-radius:6px;background:${c};color:#fff;cursor:pointer}` +
@@ -192,8 +201,8 @@ export function buildInstallmentReceiptHtml({ row, businessName, symbol, templat
   const body =
     `<h1>${escapeHtml(businessName)}</h1><div class="sub">Installment Receipt</div>` +
     line('Customer', row.customerName || '\u2014') +
-    line('Invoice #', number) +
-    line('Date', localDate(row.date)) +
+    figureLine('Invoice #', number) +
+    figureLine('Date', localDate(row.date)) +
     `<div class="amount">${escapeHtml(amount(symbol, row.amountPaid ?? row.totalAmount))}</div>` +
     `<div class="center"><span class="badge" style="${badge}">${escapeHtml(row.status)}</span></div>` +
     `<div class="footer">${escapeMultiline(footerFor(template, 'installment'))}</div>`

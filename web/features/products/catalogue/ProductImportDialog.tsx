@@ -7,11 +7,10 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '
 import { cn } from '@ui/utils'
 import {
   EMPTY_FILE,
-  buildImportRows,
   downloadImportTemplate,
   importOutcome,
   outcomeLines,
-  readSheet,
+  readProductFile,
   type ImportOutcome,
 } from './productImport'
 
@@ -39,8 +38,7 @@ export function ProductImportDialog({ open, onOpenChange, onImported }: ProductI
     try {
       let parsed
       try {
-        const sheet = await readSheet(file)
-        parsed = buildImportRows(sheet.rows, sheet.firstRow)
+        parsed = await readProductFile(file)
       } catch {
         // Not a spreadsheet: nothing could be read from it.
         parsed = { rows: [], issues: [EMPTY_FILE] }

@@ -11,7 +11,7 @@ import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
 import { Button } from '@ui/button'
 import { Checkbox } from '@ui/checkbox'
-import { DataTable, headerCheckState, toggleAllOnPage, type DataTableColumn, type RowKey } from '@ui/data-table'
+import { actionsHeader, DataTable, headerCheckState, toggleAllOnPage, type DataTableColumn, type RowKey } from '@ui/data-table'
 import { DeleteDialog } from '@ui/delete-dialog'
 import { exportCsv } from '@ui/export/exportCsv'
 import { exportElementAsPdf } from '@ui/export/exportPdf'
@@ -321,7 +321,7 @@ export default function ProductsPage() {
     },
     ...visibleColumnIds(layout).map((id) => managed[id]),
     {
-      header: '',
+      header: actionsHeader,
       className: 'w-12 text-right',
       render: (p) => (
         <DropdownMenu>

@@ -3,21 +3,17 @@ import * as XLSX from 'xlsx'
 import {
   EMPTY_FILE,
   NO_VALID_ROWS,
-  buildImportRows,
   exportLine,
   importOutcome,
   outcomeLines,
-  readSheet,
+  readProductFile,
   TEMPLATE_COLUMNS,
 } from './productImport'
 import type { Product } from './productTypes'
 
 const csv = (text: string, name = 'products.csv') => new File([text], name, { type: 'text/csv' })
 
-async function parse(file: File) {
-  const sheet = await readSheet(file)
-  return buildImportRows(sheet.rows, sheet.firstRow)
-}
+const parse = (file: File) => readProductFile(file)
 
 describe('product import rows', () => {
   it.each([
@@ -47,8 +43,8 @@ describe('product import rows', () => {
       ],
     },
     {
-      what: 'fractional stock kept to three decimals, unreadable price left out, whole days',
-      text: 'Name,Stock,Price,WarrantyDays,LowStockThreshold\nRope,12.7,abc,365,2.9\nSand,0.12345,1,,\n',
+      what: 'fractional stock kept to three decimals, whole days',
+      text: 'Name,Stock,Price,WarrantyDays,LowStockThreshold\nRope,12.7,,365,2.9\nSand,0.12345,1,,\n',
       rows: [
         { row: 2, name: 'Rope', stock: 12.7, warrantyDays: 365, lowStockThreshold: 2 },
         { row: 3, name: 'Sand', stock: 0.123, price: 1 },

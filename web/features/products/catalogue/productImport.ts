@@ -1,5 +1,17 @@
 // Products in and out of spreadsheets: reading an import file, the import template and the export rows.
 import * as XLSX from 'xlsx'
+import {
+  gridRecords,
+  readBytes,
+  readContext,
+  readSheetGrid,
+  RecordCells,
+  sheetRow as sheetRowOf,
+  type NumberConvention,
+  type ReadContext,
+  type SheetGrid,
+} from '@ui/spreadsheet-import'
+import { barcodeProblem } from '../form/barcode'
 import type { Product } from './productTypes'
 
 export const TEMPLATE_FILE_NAME = 'products_import_template.xlsx'
@@ -50,10 +62,8 @@ export interface ProductImportRow {
   isTaxExcluded?: boolean
 }
 
-type TextKey = 'sku' | 'barcode' | 'category' | 'supplier' | 'manufacturer' | 'condition' | 'description' | 'physicalLocation' | 'imageUrl'
+type TextKey = 'category' | 'supplier' | 'manufacturer' | 'condition' | 'description' | 'physicalLocation' | 'imageUrl'
 const TEXTS: ReadonlyArray<readonly [TextKey, string]> = [
-  ['sku', 'sku'],
-  ['barcode', 'barcode'],
   ['category', 'category'],
   ['supplier', 'supplier'],
   ['manufacturer', 'manufacturer'],
@@ -62,99 +72,89 @@ const TEXTS: ReadonlyArray<readonly [TextKey, string]> = [
   ['physicalLocation', 'physicallocation'],
   ['imageUrl', 'imageurl'],
 ]
-const DECIMALS: ReadonlyArray<readonly ['price' | 'minSellingPrice' | 'cost', string]> = [
-  ['price', 'price'],
-  ['minSellingPrice', 'minsellingprice'],
-  ['cost', 'cost'],
+// Field, header key, and the column's name in the reports.
+const DECIMALS: ReadonlyArray<readonly ['price' | 'minSellingPrice' | 'cost', string, string]> = [
+  ['price', 'price', 'Price'],
+  ['minSellingPrice', 'minsellingprice', 'MinSellingPrice'],
+  ['cost', 'cost', 'Cost'],
 ]
-const WHOLES: ReadonlyArray<readonly ['lowStockThreshold' | 'warrantyDays', string]> = [
-  ['lowStockThreshold', 'lowstockthreshold'],
-  ['warrantyDays', 'warrantydays'],
+const WHOLES: ReadonlyArray<readonly ['lowStockThreshold' | 'warrantyDays', string, string]> = [
+  ['lowStockThreshold', 'lowstockthreshold', 'LowStockThreshold'],
+  ['warrantyDays', 'warrantydays', 'WarrantyDays'],
 ]
-
-const text = (cell: unknown) => (cell === null || cell === undefined ? '' : String(cell).trim())
 
 export interface ParsedImport {
   rows: ProductImportRow[]
-  /** Problems found before sending: "Row n: Name is required", or the file-level message. */
+  /** Problems found before sending: "Row n: Name is required", a cell that cannot be read, or the file-level message. */
   issues: string[]
+}
+
+/** One sheet row as an import row, its problems reported into the context. */
+function importRow(record: Record<string, unknown>, sheetRow: number, context: ReadContext): ProductImportRow | null {
+  const cells = new RecordCells(record, context)
+  const name = cells.text(['name'])
+  if (!name) return null
+  const row: ProductImportRow = { row: sheetRow, name }
+  const sku = cells.code('SKU', ['sku'])
+  if (sku) row.sku = sku
+  const barcode = cells.code('Barcode', ['barcode'])
+  const refused = barcode ? barcodeProblem(barcode) : null
+  if (refused) cells.report('Barcode', `"${barcode}" ${refused}`)
+  else if (barcode) row.barcode = barcode
+  for (const [field, key] of TEXTS) {
+    const value = cells.text([key])
+    if (value) row[field] = value
+  }
+  for (const [field, key, label] of DECIMALS) {
+    const value = cells.number(label, [key])
+    if (value !== undefined) row[field] = value
+  }
+  // Stock may be a fraction (kilograms, metres): three decimals are kept.
+  const stock = cells.number('Stock', ['stock'])
+  if (stock !== undefined) row.stock = Math.round(stock * 1000) / 1000
+  for (const [field, key, label] of WHOLES) {
+    const value = cells.whole(label, [key])
+    if (value !== undefined) row[field] = value
+  }
+  const taxIncluded = cells.yesNo(['taxincluded'])
+  if (taxIncluded !== undefined) row.isTaxExcluded = !taxIncluded
+  return row
 }
 
 /**
  * Sheet rows (row 1 the headers) as import rows. `firstRow` is the sheet row number of rows[0]. Columns are
- * found by their lower-case header in any order; rows with no value are skipped, rows without a name are
- * reported and not sent.
+ * found by their lower-case header in any order; rows with no value are skipped, rows without a name or
+ * with a cell that cannot be read are reported and not sent.
  */
-export function buildImportRows(rows: unknown[][], firstRow = 1): ParsedImport {
+export function buildImportRows(rows: unknown[][], firstRow = 1, convention: NumberConvention = 'point'): ParsedImport {
   if (rows.length < 2) return { rows: [], issues: [EMPTY_FILE] }
-  const header = rows[0].map((cell) => text(cell).toLowerCase())
-  const column = (key: string) => header.indexOf(key)
   const out: ProductImportRow[] = []
   const issues: string[] = []
-  for (let i = 1; i < rows.length; i++) {
-    const cells = rows[i] ?? []
-    if (!cells.some((cell) => text(cell) !== '')) continue
-    const cell = (key: string) => {
-      const at = column(key)
-      return at < 0 ? '' : text(cells[at])
-    }
-    const sheetRow = firstRow + i
-    const name = cell('name')
-    if (!name) {
-      issues.push(`Row ${sheetRow}: Name is required`)
-      continue
-    }
-    const row: ProductImportRow = { row: sheetRow, name }
-    for (const [field, key] of TEXTS) {
-      const value = cell(key)
-      if (value) row[field] = value
-    }
-    for (const [field, key] of DECIMALS) {
-      const value = Number.parseFloat(cell(key))
-      if (Number.isFinite(value)) row[field] = value
-    }
-    // Stock may be a fraction (kilograms, metres): three decimals are kept.
-    const stock = Number.parseFloat(cell('stock'))
-    if (Number.isFinite(stock)) row.stock = Math.round(stock * 1000) / 1000
-    for (const [field, key] of WHOLES) {
-      const value = Number.parseInt(cell(key), 10)
-      if (Number.isFinite(value)) row[field] = value
-    }
-    const tax = cell('taxincluded').toLowerCase()
-    if (tax === 'no') row.isTaxExcluded = true
-    else if (tax === 'yes') row.isTaxExcluded = false
-    out.push(row)
+  for (const record of gridRecords({ rows, firstRow, convention })) {
+    const sheetRow = sheetRowOf(record, 0)
+    const context = readContext(convention)
+    const row = importRow(record, sheetRow, context)
+    if (!row) issues.push(`Row ${sheetRow}: Name is required`)
+    else if (context.problems.length > 0) for (const problem of context.problems) issues.push(`Row ${sheetRow}: ${problem}`)
+    else out.push(row)
   }
   if (out.length === 0) issues.push(NO_VALID_ROWS)
   return { rows: out, issues }
 }
 
-function readBytes(file: Blob): Promise<ArrayBuffer> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader()
-    reader.onload = () => resolve(reader.result as ArrayBuffer)
-    reader.onerror = () => reject(reader.error)
-    reader.readAsArrayBuffer(file)
-  })
+/**
+ * The first sheet of a workbook, or a CSV file, as rows of cells with the sheet row number of its first row
+ * and the way the file writes numbers; null when the file cannot be read.
+ */
+export async function readSheet(file: File): Promise<SheetGrid | null> {
+  return readSheetGrid(await readBytes(file), file.name, { otherAsCsv: true })
 }
 
-/**
- * The first sheet of a workbook, or a CSV file, as rows of cell texts, with the sheet row number of its
- * first row. CSV goes through the same reader, so quoted cells may hold commas.
- */
-export async function readSheet(file: File): Promise<{ rows: unknown[][]; firstRow: number }> {
-  const lower = file.name.toLowerCase()
-  const bytes = await readBytes(file)
-  // Text cells of a CSV stay text ("007" keeps its zeros); numbers are read where they are used.
-  const workbook =
-    lower.endsWith('.xlsx') || lower.endsWith('.xls')
-      ? XLSX.read(bytes, { type: 'array' })
-      : XLSX.read(new TextDecoder().decode(bytes), { type: 'string', raw: true })
-  const sheet = workbook.Sheets[workbook.SheetNames[0]]
-  if (!sheet || !sheet['!ref']) return { rows: [], firstRow: 1 }
-  const firstRow = XLSX.utils.decode_range(sheet['!ref']).s.r + 1
-  const rows = XLSX.utils.sheet_to_json<unknown[]>(sheet, { header: 1, defval: '', blankrows: true, raw: false })
-  return { rows, firstRow }
+/** A picked file's import rows and issues. */
+export async function readProductFile(file: File): Promise<ParsedImport> {
+  const grid = await readSheet(file)
+  if (!grid) return { rows: [], issues: [EMPTY_FILE] }
+  return buildImportRows(grid.rows, grid.firstRow, grid.convention)
 }
 
 export interface ImportOutcome {

@@ -20,6 +20,7 @@ import {
   addButtonText,
   addOutcome,
   buildProductBody,
+  barcodeEntryProblem,
   emptyForm,
   targetBranchIds,
   type ProductFormState,
@@ -69,6 +70,11 @@ export function AddProductDialog({ open, onOpenChange, onSaved }: AddProductDial
   }
 
   const save = async () => {
+    const refused = barcodeEntryProblem(form.barcode)
+    if (refused) {
+      toast.error(refused)
+      return
+    }
     setSaving(true)
     try {
       const upload = await image.upload()

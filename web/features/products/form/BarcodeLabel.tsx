@@ -1,4 +1,5 @@
-// The drawn barcode of a product (always Code 128, whatever its text) and its printed shelf label.
+// The drawn barcode of a product (always Code 128, whatever its text) and its printed shelf label. A text
+// that Code 128 cannot carry is refused with the reason, never drawn as another code or an empty box.
 import { useRef } from 'react'
 import Barcode from 'react-barcode'
 import { PrinterIcon } from 'lucide-react'
@@ -6,8 +7,12 @@ import { toast } from 'sonner'
 import { Button } from '@ui/button'
 import { escapeHtml } from '@ui/print/html'
 import { openPrintWindow, type PrintWindowResult } from '@ui/print/printWindow'
+import { barcodeProblem } from './barcode'
 
 export const LABEL_WINDOW = { width: 520, height: 420 }
+
+/** Scanners need ten bar widths of white on either side of the bars. */
+export const QUIET_ZONE_MODULES = 10
 
 export interface LabelText {
   productName?: string
@@ -76,9 +81,17 @@ export interface BarcodeLabelProps {
 
 export function BarcodeLabel({ value, productName, price, showPrint = false, width = 1.5, height = 64 }: BarcodeLabelProps) {
   const box = useRef<HTMLDivElement>(null)
+  const problem = barcodeProblem(value)
+  if (problem) {
+    return (
+      <div role="alert" className="rounded-md border border-amber-300 bg-amber-50 p-2 text-xs text-amber-900" data-testid="barcode-refused">
+        {`No barcode can be drawn: "${value}" ${problem}.`}
+      </div>
+    )
+  }
   return (
-    <div className="flex flex-col items-center gap-2">
-      <div ref={box} className="inline-block rounded-md border border-gray-200 bg-white p-2" data-testid="barcode-label">
+    <div className="flex max-w-full flex-col items-center gap-2">
+      <div ref={box} className="inline-block max-w-full overflow-x-auto rounded-md border border-gray-200 bg-white p-2" data-testid="barcode-label">
         <Barcode
           value={value}
           format="CODE128"
@@ -88,6 +101,8 @@ export function BarcodeLabel({ value, productName, price, showPrint = false, wid
           displayValue
           fontSize={11}
           margin={4}
+          marginLeft={QUIET_ZONE_MODULES * width}
+          marginRight={QUIET_ZONE_MODULES * width}
           background="#ffffff"
           lineColor="#000000"
         />

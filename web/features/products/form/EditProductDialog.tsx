@@ -13,7 +13,7 @@ import { businessTypeFields, productStatus, type Product, type ProductStatus } f
 import { SearchableSelect } from '../catalogue/SearchableSelect'
 import { fetchManufacturers } from '../reference/manufacturersSlice'
 import { ProductForm } from './ProductForm'
-import { IMAGE_UPLOAD_FAILED, buildProductBody, emptyForm, formFromProduct, type ProductFormState } from './productForm'
+import { IMAGE_UPLOAD_FAILED, barcodeEntryProblem, buildProductBody, emptyForm, formFromProduct, type ProductFormState } from './productForm'
 import { useProductImage } from './useProductImage'
 
 export interface EditProductDialogProps {
@@ -60,6 +60,11 @@ export function EditProductDialog({ product, onClose, onSaved }: EditProductDial
 
   const save = async () => {
     if (!product) return
+    const refused = barcodeEntryProblem(form.barcode, product.barcode === undefined || product.barcode === null ? '' : String(product.barcode))
+    if (refused) {
+      toast.error(refused)
+      return
+    }
     setSaving(true)
     try {
       const upload = await image.upload()

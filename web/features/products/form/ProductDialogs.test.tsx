@@ -221,6 +221,24 @@ describe('Add New Product', () => {
     expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:preview')
   })
 
+  it('refuses a barcode no label can draw where it is typed, and saves once it is plain', async () => {
+    const server = mockServer()
+    await renderPage()
+    const dialog = await openAdd()
+    await userEvent.type(within(dialog).getByLabelText('Product Name *'), 'Café Mug')
+    await userEvent.type(within(dialog).getByLabelText('Barcode'), 'CAFÉ-01')
+    expect(within(dialog).getByRole('alert')).toHaveTextContent('Barcode holds "É", which a barcode cannot carry')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Add Product' }))
+    expect(await screen.findByText(/^Barcode holds "É"/, { selector: '[data-title]' })).toBeInTheDocument()
+    expect(server.creates()).toHaveLength(0)
+    await userEvent.clear(within(dialog).getByLabelText('Barcode'))
+    await userEvent.type(within(dialog).getByLabelText('Barcode'), 'CAFE-01')
+    expect(within(dialog).queryByRole('alert')).toBeNull()
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Add Product' }))
+    await waitFor(() => expect(server.creates()).toHaveLength(1))
+    expect(server.creates()[0].body).toMatchObject({ barcode: 'CAFE-01' })
+  })
+
   it('creates a tax inline only from sound values, selects it and shows the tax amount', async () => {
     const server = mockServer()
     await renderPage()
@@ -258,7 +276,9 @@ describe('Add New Product', () => {
     { codes: ['product_cost'], shown: false },
   ])('shows the barcode input for business codes $codes: $shown', async ({ codes, shown }) => {
     mockServer()
-    await renderPage({ ...owner, businessPermissionCodes: codes })
+    // An owner holds the business's codes (the products page's own among them); a business listing none
+    // holds every one.
+    await renderPage({ ...owner, businessPermissionCodes: codes.length ? ['manage_products', ...codes] : [] })
     const dialog = await openAdd()
     expect(within(dialog).queryByPlaceholderText('Scan or enter barcode') !== null).toBe(shown)
   })

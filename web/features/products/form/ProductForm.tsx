@@ -22,7 +22,7 @@ import { businessTypeFields, fieldSections, isProductFieldEnabled, type Business
 import { SearchableSelect } from '../catalogue/SearchableSelect'
 import { fetchTaxes } from '../reference/taxesSlice'
 import type { ProductCategory } from '../reference/types'
-import { generateBarcode } from './barcode'
+import { barcodeProblem, generateBarcode } from './barcode'
 import {
   MAIN_TARGET,
   cascadeLevels,
@@ -306,6 +306,11 @@ export function ProductForm({ form, onChange, pendingImage, onPickImage, onRemov
               <ShuffleIcon />
             </Button>
           </div>
+          {barcodeProblem(form.barcode.trim()) && (
+            <p role="alert" className="text-xs text-destructive">
+              {'Barcode ' + barcodeProblem(form.barcode.trim())}
+            </p>
+          )}
         </Field>
       )}
 

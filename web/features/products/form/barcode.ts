@@ -16,3 +16,19 @@ export function generateBarcode(random: RandomSource = Math.random): string {
   for (let i = 0; i < 12; i++) digits += String(Math.min(9, Math.floor(random() * 10)))
   return digits + String(eanCheckDigit(digits))
 }
+
+/**
+ * Why a barcode text cannot be drawn, or null when it can. Labels draw Code 128, which carries the
+ * printable ASCII characters only: an accented letter, another script or an emoji would be drawn as a
+ * different code (the drawing library reads some Latin-1 letters as control codes) or not at all.
+ */
+export function barcodeProblem(value: string): string | null {
+  for (const ch of value) {
+    const code = ch.codePointAt(0) ?? 0
+    if (code < 0x20 || code > 0x7e) {
+      const shown = code < 0x20 ? 'a control character' : `"${ch}"`
+      return `holds ${shown}, which a barcode cannot carry; use letters without accents, digits and the signs of a keyboard`
+    }
+  }
+  return null
+}

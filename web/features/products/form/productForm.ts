@@ -4,6 +4,7 @@ import { buildCategoryTree, type CategoryNode } from '../reference/categoryTree'
 import type { ProductCategory } from '../reference/types'
 import type { BusinessField, Product, ProductStatus } from '../catalogue/productTypes'
 import { dateValue } from '../catalogue/productTypes'
+import { barcodeProblem } from './barcode'
 
 export const TEXT_FIELDS = [
   'name',
@@ -257,4 +258,15 @@ export function readInlineTax(name: string, percentage: string): { name: string;
   const value = Number(percentage)
   if (!Number.isFinite(value) || value < 0 || value > 100) return { error: 'Percentage must be between 0 and 100' }
   return { name: name.trim(), percentage: value }
+}
+
+/**
+ * Why the form's barcode cannot be saved, or null. A stored barcode left as it was is not refused again
+ * (`stored`), so an old product can still be edited; its label says why it cannot be drawn.
+ */
+export function barcodeEntryProblem(barcode: string, stored?: string | null): string | null {
+  const value = barcode.trim()
+  if (!value || (stored !== undefined && stored !== null && String(stored).trim() === value)) return null
+  const problem = barcodeProblem(value)
+  return problem ? `Barcode ${problem}` : null
 }

@@ -11,8 +11,10 @@ import { maxProofBytes } from './portalRules'
 
 vi.setConfig({ testTimeout: 20000 })
 
-const draft = {
+const sent = {
   id: 'inv1',
+  invoiceNumber: 'CI-0002',
+  dueDate: '2026-03-20',
   lineItems: [{ description: 'Monthly store management', amount: 2400 }],
   taxRate: 17,
   currency: 'EUR',
@@ -20,11 +22,12 @@ const draft = {
   taxAmount: 408,
   total: 2808,
   amountPaid: 0,
-  status: 'Draft',
+  status: 'Sent',
   createdAt: '2026-03-04T10:00:00.000Z',
   paymentProofUrl: null,
   paymentSubmittedAt: null,
 }
+const draft = { ...sent, id: 'inv2', invoiceNumber: 'CI-0003', dueDate: null, status: 'Draft' }
 const proofUrl = apiUrl('/uploads/' + 'a'.repeat(32) + '.png')
 
 function mockServer() {
@@ -35,10 +38,10 @@ function mockServer() {
     const path = url.pathname.replace('/api/v1', '')
     calls.push({ method, path, body: typeof init?.body === 'string' ? JSON.parse(init.body) : init?.body })
     const json = (body: unknown) => new Response(JSON.stringify(body), { status: 200 })
-    if (path === '/client/invoices') return json({ data: [draft] })
+    if (path === '/client/invoices') return json({ data: [sent, draft] })
     if (path === '/upload') return json({ data: { key: 'k', url: proofUrl } })
     if (path === '/client/invoices/inv1/submit-proof')
-      return json({ data: { ...draft, status: 'Payment Submitted', paymentProofUrl: proofUrl, paymentSubmittedAt: '2026-03-05T09:00:00.000Z' } })
+      return json({ data: { ...sent, status: 'Payment Submitted', paymentProofUrl: proofUrl, paymentSubmittedAt: '2026-03-05T09:00:00.000Z' } })
     return new Response('{}', { status: 404 })
   })
   return calls
@@ -69,13 +72,17 @@ afterEach(() => {
 })
 
 describe('ClientInvoicesPage', () => {
-  it('shows the invoice in its own currency with its tax line', async () => {
+  it('shows the invoice by its number in its own currency with its tax line and due date; a draft takes no proof', async () => {
     mockServer()
     renderPage()
     const card = await screen.findByRole('listitem', { name: 'Invoice inv1' })
-    expect(within(card).getByRole('heading', { name: 'Invoice — €2,808.00' })).toBeInTheDocument()
+    expect(within(card).getByRole('heading', { name: 'Invoice CI-0002 — €2,808.00' })).toBeInTheDocument()
     expect(within(card).getByText('Tax (17.0%)')).toBeInTheDocument()
-    expect(within(card).getByText('March 4, 2026 · EUR')).toBeInTheDocument()
+    expect(within(card).getByText('March 4, 2026 · EUR · Due March 20, 2026')).toBeInTheDocument()
+    expect(within(card).getByRole('button', { name: 'Submit Payment Proof' })).toBeInTheDocument()
+    const unsent = screen.getByRole('listitem', { name: 'Invoice inv2' })
+    expect(within(unsent).getByText('March 4, 2026 · EUR')).toBeInTheDocument()
+    expect(within(unsent).queryByRole('button', { name: 'Submit Payment Proof' })).toBeNull()
   })
 
   it('refuses a non-image and a file over 5 MB, then uploads an image and hands in its link', async () => {

@@ -48,9 +48,12 @@ export default function ClientInvoicesPage() {
               <li key={inv.id} aria-label={`Invoice ${inv.id}`} className="rounded-xl border bg-card p-4">
                 <div className="flex flex-wrap items-start justify-between gap-2">
                   <div>
-                    <h2 className="font-semibold">Invoice — {money(inv.total)}</h2>
+                    <h2 className="font-semibold">
+                      {inv.invoiceNumber ? `Invoice ${inv.invoiceNumber}` : 'Invoice'} — {money(inv.total)}
+                    </h2>
                     <p className="text-xs text-muted-foreground">
                       {longDate(inv.createdAt)} · {inv.currency || 'USD'}
+                      {inv.dueDate ? ` · Due ${longDate(inv.dueDate)}` : ''}
                     </p>
                   </div>
                   <span className={cn('inline-flex items-center gap-1 rounded-full border px-2 py-0.5 text-xs font-medium', statusChip(inv.status))}>
@@ -87,7 +90,8 @@ export default function ClientInvoicesPage() {
                   {inv.paymentSubmittedAt && (
                     <span className="text-xs text-muted-foreground">Submitted {longDate(inv.paymentSubmittedAt)}</span>
                   )}
-                  {inv.status !== 'Paid' && inv.status !== 'Payment Submitted' && (
+                  {/* A draft was not sent yet: nothing is due on it. */}
+                  {inv.status !== 'Paid' && inv.status !== 'Payment Submitted' && inv.status !== 'Draft' && (
                     <Button size="sm" onClick={() => setProofFor(inv.id)}>
                       Submit Payment Proof
                     </Button>

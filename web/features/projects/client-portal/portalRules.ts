@@ -68,7 +68,9 @@ export function proofFileProblem(file: { type: string; size: number }): string |
 export function longDate(value: string | null | undefined): string {
   if (!value) return ''
   const d = new Date(value)
-  return Number.isNaN(d.getTime()) ? '' : d.toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' })
+  // A bare calendar day ("2027-03-01") is that day wherever the viewer is.
+  const day = /^\d{4}-\d{2}-\d{2}$/.test(value) ? { timeZone: 'UTC' } : {}
+  return Number.isNaN(d.getTime()) ? '' : d.toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric', ...day })
 }
 
 export const dayOf = (value: string | null | undefined) => (value ? value.slice(0, 10) : '—')

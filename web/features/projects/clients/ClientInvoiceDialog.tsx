@@ -165,6 +165,12 @@ export function ClientInvoiceDialog(props: ClientInvoiceDialogProps) {
         </div>
 
         <div className="grid gap-1.5">
+          <Label htmlFor="invoice-due-date">Due Date</Label>
+          <Input id="invoice-due-date" type="date" value={form.dueDate} onChange={(e) => setForm((f) => ({ ...f, dueDate: e.target.value }))} />
+          <p className="text-xs text-muted-foreground">Leave blank when payment is due on receipt.</p>
+        </div>
+
+        <div className="grid gap-1.5">
           <Label htmlFor="invoice-notes">Notes</Label>
           <Textarea id="invoice-notes" placeholder="Optional notes…" value={form.notes} onChange={(e) => setForm((f) => ({ ...f, notes: e.target.value }))} />
         </div>

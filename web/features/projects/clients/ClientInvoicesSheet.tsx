@@ -58,6 +58,7 @@ export function ClientInvoicesSheet(props: ClientInvoicesSheetProps) {
         return (
           <article key={invoice.id} aria-label={`Invoice ${money(invoice.total)}`} className="grid gap-2 rounded-lg border border-border bg-card p-3">
             <div className="flex flex-wrap items-center gap-2">
+              {invoice.invoiceNumber && <span className="font-mono text-sm font-semibold">{invoice.invoiceNumber}</span>}
               <Badge variant="outline" className={cn(statusChip(invoice.status))}>
                 {invoice.status}
               </Badge>
@@ -82,7 +83,10 @@ export function ClientInvoicesSheet(props: ClientInvoicesSheetProps) {
             )}
             {invoice.sentToClientAt && <p className="text-xs text-muted-foreground">Sent to client {shortDate(invoice.sentToClientAt)}</p>}
             <p className="text-sm">{invoice.lineItems.map((l) => l.description).join(' · ')}</p>
-            <p className="text-xs text-muted-foreground">{shortDate(invoice.createdAt)}</p>
+            <p className="text-xs text-muted-foreground">
+              {shortDate(invoice.createdAt)}
+              {invoice.dueDate ? ` · Due ${shortDate(invoice.dueDate)}` : ''}
+            </p>
             <div className="flex flex-wrap gap-2">
               {invoice.status !== 'Paid' && (
                 <Button size="sm" variant="outline" onClick={() => props.onRecord(invoice)}>

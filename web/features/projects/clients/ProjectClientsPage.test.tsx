@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from '@testing-library/react'
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { Provider } from 'react-redux'
 import { MemoryRouter } from 'react-router'
@@ -21,6 +21,8 @@ const acme: ProjectClient = { id: 'c1', name: 'acme corp', company: 'Acme', emai
 const quiet: ProjectClient = { id: 'c2', name: 'Quiet Ltd' }
 const draft: ClientInvoice = {
   id: 'i1',
+  invoiceNumber: 'CI-0004',
+  dueDate: '2027-02-01',
   lineItems: [{ description: 'Design', amount: 100 }],
   taxRate: 0,
   currency: null,
@@ -51,7 +53,8 @@ function mockServer() {
     if (path.endsWith('/portal-status')) return json(200, { data: { hasPortalAccess: path.includes('c2'), email: null } })
     if (path.endsWith('/portal-access')) return json(200, { data: { hasPortalAccess: true } })
     if (path === '/admin/project-clients/c1/invoices' && method === 'GET') return json(200, { data: [draft] })
-    if (path === '/admin/project-clients/c1/invoices' && method === 'POST') return json(201, { data: { ...draft, id: 'i2', amountPaid: 0, status: 'Draft', lineItems: body.lineItems, total: 117 } })
+    if (path === '/admin/project-clients/c1/invoices' && method === 'POST')
+      return json(201, { data: { ...draft, id: 'i2', invoiceNumber: 'CI-0005', dueDate: body.dueDate, amountPaid: 0, status: 'Draft', lineItems: body.lineItems, total: 117 } })
     if (path.endsWith('/record-payment')) return json(200, { data: { ...draft, amountPaid: 100, status: 'Paid' } })
     return json(404, { message: 'not here' })
   })
@@ -122,12 +125,15 @@ describe('ProjectClientsPage', () => {
     await waitFor(() => expect(within(screen.getByRole('listitem', { name: 'acme corp' })).getByText('Portal')).toBeTruthy())
   })
 
-  it('creates an invoice that goes first, and records a payment under one key', async () => {
+  it('creates an invoice with a due date that goes first, numbered, and records a payment under one key', async () => {
     const u = userEvent.setup()
     const calls = mockServer()
     renderPage()
     await menu(u, 'acme corp', 'Invoices')
     await screen.findByText('Paid $40.00 · Pending $60.00')
+    const held = screen.getByRole('article')
+    expect(within(held).getByText('CI-0004')).toBeTruthy()
+    expect(within(held).getByText(`${new Date(2027, 0, 5).toLocaleDateString()} · Due ${new Date(2027, 1, 1).toLocaleDateString()}`)).toBeTruthy()
     await u.click(screen.getByRole('button', { name: 'New Invoice' }))
     const dialog = await screen.findByRole('dialog', { name: /New Invoice — acme corp/ })
     await u.click(within(dialog).getByRole('button', { name: 'Create Invoice' }))
@@ -135,12 +141,14 @@ describe('ProjectClientsPage', () => {
     await u.type(within(dialog).getByLabelText('Description 1'), 'Build')
     await u.type(within(dialog).getByLabelText('Amount 1'), '100')
     expect(within(dialog).getByTestId('client-invoice-total').textContent).toBe('$117.00')
+    fireEvent.change(within(dialog).getByLabelText('Due Date'), { target: { value: '2027-03-15' } })
     await u.click(within(dialog).getByRole('button', { name: 'Create Invoice' }))
     await waitFor(() => expect(screen.queryByRole('dialog', { name: /New Invoice/ })).toBeNull())
     const post = calls.find((c) => c.method === 'POST' && c.path.endsWith('/invoices'))
-    expect(post?.body).toMatchObject({ lineItems: [{ description: 'Build', amount: 100 }], taxRate: 17, installmentsEnabled: false })
+    expect(post?.body).toMatchObject({ lineItems: [{ description: 'Build', amount: 100 }], taxRate: 17, dueDate: '2027-03-15', installmentsEnabled: false })
     const cards = screen.getAllByRole('article')
     expect(within(cards[0]).getByText('Build')).toBeTruthy()
+    expect(within(cards[0]).getByText('CI-0005')).toBeTruthy()
 
     await u.click(within(cards[1]).getByRole('button', { name: 'Record payment' }))
     const pay = await screen.findByRole('dialog', { name: 'Record Payment' })

@@ -46,6 +46,17 @@ describe('client prints', () => {
     expect(html).toContain('class="print-btn"')
   })
 
+  it.each([
+    ['a due date', { invoiceNumber: 'CI-0007', dueDate: '2027-02-15' }, new Date(2027, 1, 15).toLocaleDateString()],
+    ['none, due on receipt', { invoiceNumber: 'CI-0008', dueDate: null }, 'On receipt'],
+  ])('prints the invoice number and %s', (_, over, due) => {
+    const doc = new DOMParser().parseFromString(clientInvoiceHtml(invoice(over), client, ctx), 'text/html')
+    const rows = Object.fromEntries([...doc.querySelectorAll('.row')].map((r) => [r.children[0].textContent, r.children[1].textContent]))
+    expect(rows['Invoice #']).toBe(over.invoiceNumber)
+    expect(rows['Due Date']).toBe(due)
+    expect(rows.Date).toBe(new Date('2027-01-05T10:00:00Z').toLocaleDateString())
+  })
+
   it('shows the cut only when shown to the client, and paid and pending once something is paid', () => {
     expect(clientInvoiceHtml(invoice(), client, ctx)).not.toContain('3rd Party Cut')
     const shown = clientInvoiceHtml(invoice({ showThirdPartyToClient: true, amountPaid: 400 }), client, ctx)

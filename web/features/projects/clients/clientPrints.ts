@@ -73,10 +73,13 @@ export function clientInvoiceHtml(invoice: ClientInvoice, client: ProjectClient,
   const paid = numberOf(invoice.amountPaid)
   let html = logoHtml(ctx)
   html += `<h1>${escapeHtml(ctx.businessName)}</h1><div class="sub">Client Invoice</div><hr>`
+  if (invoice.invoiceNumber) html += `<div class="row"><span>Invoice #</span><strong>${escapeHtml(invoice.invoiceNumber)}</strong></div>`
   html += `<div class="row"><span>Client</span><strong>${escapeHtml(client.name)}</strong></div>`
   if (client.company) html += `<div class="row"><span>Company</span><span>${escapeHtml(client.company)}</span></div>`
   html += `<div class="row"><span>Status</span>${invoicePill(invoice.status)}</div>`
-  html += `<div class="row"><span>Date</span><span>${escapeHtml(localDate(invoice.createdAt))}</span></div><hr>`
+  html += `<div class="row"><span>Date</span><span>${escapeHtml(localDate(invoice.createdAt))}</span></div>`
+  const due = invoice.dueDate ? localDate(invoice.dueDate) : 'On receipt'
+  html += `<div class="row"><span>Due Date</span><span>${escapeHtml(due)}</span></div><hr>`
   const lines = (invoice.lineItems ?? [])
     .map((l) => `<tr><td>${escapeHtml(l.description)}</td><td class="num">${money(l.amount)}</td></tr>`)
     .join('')

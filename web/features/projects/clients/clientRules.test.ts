@@ -59,6 +59,7 @@ describe('the invoice body', () => {
         lineItems: [{ description: 'Work', amount: 12.5 }],
         notes: '',
         taxRate: 0,
+        dueDate: null,
         thirdPartyEnabled: false,
         thirdPartyPercentage: 0,
         showThirdPartyToClient: false,
@@ -70,6 +71,8 @@ describe('the invoice body', () => {
     const euro = invoiceBodyOf({ ...on, currency: 'EUR', installments: on.installments.map((r) => ({ ...r, dueDate: '2027-02-01' })) })
     expect('body' in euro && euro.body.currency).toBe('EUR')
     expect('body' in euro && euro.body.installments.map((r) => r.installmentNumber)).toEqual([1, 2])
+    const due = invoiceBodyOf(form({ lines: [{ description: 'A', amount: '1' }], dueDate: '2027-03-31' }))
+    expect('body' in due && due.body.dueDate).toBe('2027-03-31')
   })
 
   it('fills an edit from the invoice: tax off keeps the business rate, dates lose their time', () => {
@@ -88,9 +91,11 @@ describe('the invoice body', () => {
         { id: 'b', installmentNumber: 2, amount: 6, dueDate: '2027-04-01', status: 'Pending' },
       ],
       sentToClientAt: '2027-01-01T10:00:00Z',
+      dueDate: '2027-05-01',
     } as ClientInvoice
     const f = invoiceFormOf(invoice, 8)
-    expect([f.applyTax, f.taxRate, f.count, f.sendToClient, f.installmentsOn]).toEqual([false, '8', 2, true, true])
+    expect([f.applyTax, f.taxRate, f.count, f.sendToClient, f.installmentsOn, f.dueDate]).toEqual([false, '8', 2, true, true, '2027-05-01'])
+    expect(invoiceFormOf(null, 8).dueDate).toBe('')
     expect(f.installments).toEqual([{ amount: 4, dueDate: '2027-03-01' }, { amount: 6, dueDate: '2027-04-01' }])
   })
 })

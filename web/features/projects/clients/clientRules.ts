@@ -54,6 +54,7 @@ export interface InvoiceForm {
   showThirdParty: boolean
   sendToClient: boolean
   currency: string
+  dueDate: string
   notes: string
   installmentsOn: boolean
   count: number
@@ -72,6 +73,7 @@ export function invoiceFormOf(invoice: ClientInvoice | null, businessTaxRate: nu
       showThirdParty: false,
       sendToClient: false,
       currency: '',
+      dueDate: '',
       notes: '',
       installmentsOn: false,
       count: 2,
@@ -91,6 +93,7 @@ export function invoiceFormOf(invoice: ClientInvoice | null, businessTaxRate: nu
     showThirdParty: !!invoice.showThirdPartyToClient,
     sendToClient: !!invoice.sentToClientAt,
     currency: invoice.currency ?? '',
+    dueDate: (invoice.dueDate ?? '').slice(0, 10),
     notes: invoice.notes ?? '',
     installmentsOn: !!invoice.installmentsEnabled && rows.length > 0,
     count: rows.length > 0 ? rows.length : 2,
@@ -130,6 +133,7 @@ export function invoiceBodyOf(f: InvoiceForm): { body: InvoiceBody } | { error: 
     lineItems: lines.map((l) => ({ description: l.description.trim(), amount: numberOf(l.amount) })),
     notes: f.notes,
     taxRate: f.applyTax ? numberOf(f.taxRate) : 0,
+    dueDate: f.dueDate || null,
     thirdPartyEnabled: f.thirdParty,
     thirdPartyPercentage: f.thirdParty ? numberOf(f.thirdPartyPct) : 0,
     showThirdPartyToClient: f.thirdParty ? f.showThirdParty : false,

@@ -37,10 +37,14 @@ export interface InvoiceLineItem {
 
 export interface ClientInvoice {
   id: string
+  /** The business's number of the invoice ("CI-0001"). */
+  invoiceNumber?: string
   lineItems: InvoiceLineItem[]
   notes?: string
   taxRate: Decimal
   currency?: string | null
+  /** When payment is due ("YYYY-MM-DD"); none: on receipt. */
+  dueDate?: string | null
   subtotal: Decimal
   taxAmount: Decimal
   total: Decimal
@@ -76,6 +80,7 @@ export interface InvoiceBody {
   notes: string
   taxRate: number
   currency?: string
+  dueDate: string | null
   thirdPartyEnabled: boolean
   thirdPartyPercentage: number
   showThirdPartyToClient: boolean

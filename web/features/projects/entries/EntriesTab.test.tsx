@@ -60,11 +60,13 @@ describe('EntriesTab', () => {
       ['3/4/2026', 'x', '', '', ''],
     ])
     await user.upload(input, file)
-    expect(await screen.findByText('2 entries imported')).toBeInTheDocument()
+    expect(await screen.findByText('1 entries imported')).toBeInTheDocument()
+    // The row whose calls read "x" is left out and named, not imported with 0 calls.
+    expect(screen.getByText('1 row was not imported')).toBeInTheDocument()
+    expect(screen.getByText('Row 4: Calls "x" is not a number')).toBeInTheDocument()
     const body = sent.find((s) => s.method === 'POST')?.body as { entries: Record<string, unknown>[] }
-    expect(body.entries.map((e) => e.entryDate)).toEqual(['2026-06-01', '2026-03-04'])
+    expect(body.entries.map((e) => e.entryDate)).toEqual(['2026-06-01'])
     expect(body.entries[0]).toMatchObject({ calls: 12, talkMinutes: 30, amount: 150, employeeName: 'Maya Torres' })
-    expect(body.entries[1]).not.toHaveProperty('amount')
     expect(input.value).toBe('')
 
     // The same file again: the server refuses it, the toast says so, the input is cleared again.

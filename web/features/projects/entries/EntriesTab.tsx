@@ -4,6 +4,7 @@
 import * as React from 'react'
 import { FileDownIcon, PlusIcon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import type { UsdRates } from '@core/currency/currencyRules'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { pageSizeOptions } from '@ui/constants'
@@ -15,7 +16,18 @@ import { Field } from '@ui/field'
 import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
 import { localDateText } from '@ui/period'
-import { ACCEPTED_EXTENSIONS, downloadWorkbook, readSpreadsheetFile, templateWorkbook } from '@ui/spreadsheet-import'
+import {
+  ACCEPTED_EXTENSIONS,
+  downloadWorkbook,
+  issuesText,
+  leftOutText,
+  mappedRows,
+  readBytes,
+  readSheetRecords,
+  templateWorkbook,
+  UNREADABLE_FILE_ISSUE,
+  type ReadContext,
+} from '@ui/spreadsheet-import'
 import { TablePagination } from '@ui/table-pagination'
 import { Textarea } from '@ui/textarea'
 import { ClosedGuard, currencyCodes, RowButtons, selectClasses } from '../entryForm'
@@ -158,7 +170,7 @@ function useEntryActions(reload: () => void) {
   const save = async (request: Promise<Settled>, editing: boolean) => {
     const result = await request
     if (result.meta.requestStatus === 'rejected') {
-      toast.error(String(result.payload ?? 'Failed to save'))
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
       return false
     }
     toast.success(editing ? 'Entry updated' : 'Entry added')
@@ -167,21 +179,28 @@ function useEntryActions(reload: () => void) {
   }
   const remove = async (request: Promise<Settled>) => {
     const result = await request
-    if (result.meta.requestStatus === 'rejected') toast.error('Failed to delete')
+    if (result.meta.requestStatus === 'rejected') toastRefusal('Failed to delete', result.payload)
     else {
       toast.success('Entry deleted')
       reload()
     }
   }
-  const importRows = async (file: File, toRow: (record: Record<string, unknown>) => Record<string, unknown> | null, send: (entries: Record<string, unknown>[]) => Promise<Settled>) => {
+  const importRows = async (
+    file: File,
+    toRow: (record: Record<string, unknown>, context: ReadContext) => Record<string, unknown> | null,
+    send: (entries: Record<string, unknown>[]) => Promise<Settled>,
+  ) => {
     setImporting(true)
     try {
-      const { rows } = await readSpreadsheetFile<{ entryDate: string }>(file, (record) => toRow(record) ?? {}, 'entryDate')
-      const result = rows.length > 0 ? await send(rows as unknown as Record<string, unknown>[]) : null
+      const sheet = readSheetRecords(await readBytes(file), file.name)
+      const { rows, issues } = sheet ? mappedRows(sheet, toRow) : { rows: [], issues: [UNREADABLE_FILE_ISSUE] }
+      const result = rows.length > 0 ? await send(rows) : null
+      const described = issues.length > 0 ? { description: issuesText(issues), duration: 15_000 } : undefined
       if (!result || result.meta.requestStatus === 'rejected') {
-        toast.error('Import failed')
+        toast.error('Import failed', described)
         return
       }
+      if (described) toast.warning(leftOutText(issues.length), described)
       toast.success(`${(result.payload as { imported?: number } | undefined)?.imported ?? rows.length} entries imported`)
       reload()
     } finally {
@@ -250,7 +269,7 @@ function CallCenterEntries({ project, entries, closed, canImport, businessCurren
         importing={importing}
         onAdd={() => openDialog(null)}
         onImport={(file) =>
-          importRows(file, (r) => callCenterImportRow(r, year), (rows) => dispatch(bulkImportCallCenterEntries({ id: projectId, entries: rows })))
+          importRows(file, (r, context) => callCenterImportRow(r, year, context), (rows) => dispatch(bulkImportCallCenterEntries({ id: projectId, entries: rows })))
         }
       />
       <DataTable columns={columns} data={shown} keyExtractor={(e) => e.id} emptyMessage="No call center entries yet." />
@@ -367,7 +386,7 @@ function CategoryEntries({ project, category, entries, closed, canImport, busine
         importing={importing}
         onAdd={() => openDialog(null)}
         onImport={(file) =>
-          importRows(file, (r) => categoryImportRow(r, category, year), (rows) => dispatch(bulkImportCategoryEntries({ id: projectId, entries: rows })))
+          importRows(file, (r, context) => categoryImportRow(r, category, year, context), (rows) => dispatch(bulkImportCategoryEntries({ id: projectId, entries: rows })))
         }
       />
       <DataTable

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import { readContext } from '@ui/spreadsheet-import'
 import { getProjectCategory } from '../projectCategories'
 import {
   callCenterBody,
@@ -110,9 +111,29 @@ describe('entry rules', () => {
       ],
     ]
     for (const [record, row] of cases) expect(categoryImportRow(record, seo, 2026), JSON.stringify(record)).toEqual(row)
-    expect(categoryImportRow({ Date: '2026-06-01', Amount: 5, Clicks: 'x', 'Ad Spend': '3.5' }, ppc, 2026)).toMatchObject({
-      extraFields: { clicks: 0, adSpend: 3.5 },
+    // A number that cannot be read is reported, never stored as 0.
+    const context = readContext()
+    expect(categoryImportRow({ Date: '2026-06-01', Amount: 5, Clicks: 'x', 'Ad Spend': '3,5' }, ppc, 2026, context)).toMatchObject({
+      extraFields: { adSpend: 3.5 },
     })
+    expect(context.problems).toEqual(['Clicks "x" is not a number'])
+  })
+
+  it.each([
+    { record: { Date: '2026-06-01', Amount: 'lots' }, problems: ['Amount "lots" is not a number'] },
+    { record: { Date: 'Totals', Amount: 900 }, problems: ['Date "Totals" is not a date'] },
+    { record: { Title: 'June entries' }, problems: [] },
+  ])('reports what a category row cannot read: $record', ({ record, problems }) => {
+    const context = readContext()
+    expect(categoryImportRow(record, seo, 2026, context)).toBeNull()
+    expect(context.problems).toEqual(problems)
+  })
+
+  it('reports the counts and amount a call-center row cannot read, in a file of decimal commas', () => {
+    const context = readContext('comma')
+    const row = callCenterImportRow({ Date: '2026-06-01', Calls: 'x', Talk: '12,5', Amount: '1.250,75' }, 2026, context)
+    expect(row).toMatchObject({ calls: 0, talkMinutes: 12, amount: 1250.75 })
+    expect(context.problems).toEqual(['Calls "x" is not a number'])
   })
 
   it('writes templates whose sample imports as one entry', () => {

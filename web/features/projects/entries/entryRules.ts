@@ -1,7 +1,7 @@
 // The entry tabs' rules: the minutes display, the dialogs' forms and bodies, the import rows read from a
 // spreadsheet record, and the templates.
 import type { UsdRates } from '@core/currency/currencyRules'
-import { cellsByHeader, cellText } from '@ui/spreadsheet-import'
+import { cellText, readContext, RecordCells, type ReadContext } from '@ui/spreadsheet-import'
 import type { CategoryField, ProjectCategory } from '../projectCategories'
 import type { CallCenterEntry, CategoryEntry } from '../projectsSlice'
 import { amountInUsd, typedNumber } from '../entryForm'
@@ -152,59 +152,79 @@ export function categoryBody(
   return body
 }
 
-/** The first filled cell under one of the headers (lower case). */
-function cellOf(cells: Map<string, unknown>, ...headers: string[]): unknown {
-  for (const h of headers) {
-    const v = cells.get(h)
-    if (cellText(v) !== '') return v
-  }
-  return ''
-}
-
 // Currency, notes and employee of an import row, each only when filled.
-function rowTexts(body: Body, cells: Map<string, unknown>) {
+function rowTexts(body: Body, cells: RecordCells) {
   for (const [key, header] of [
     ['currency', 'currency'],
     ['notes', 'notes'],
     ['employeeName', 'employee'],
   ] as const) {
-    const text = cellText(cellOf(cells, header, key.toLowerCase()))
+    const text = cells.text([header, key.toLowerCase()])
     if (text) body[key] = text
   }
 }
 
-const importCounts: ReadonlyArray<readonly [CallCenterCount, string]> = [
-  ['calls', 'calls'],
-  ['sale', 'sale'],
-  ['timeMinutes', 'time'],
-  ['pauseMinutes', 'pause'],
-  ['talkMinutes', 'talk'],
-  ['dispoMinutes', 'dispo'],
-  ['deadMinutes', 'dead'],
+const importCounts: ReadonlyArray<readonly [CallCenterCount, string, string]> = [
+  ['calls', 'calls', 'Calls'],
+  ['sale', 'sale', 'Sale'],
+  ['timeMinutes', 'time', 'Time'],
+  ['pauseMinutes', 'pause', 'Pause'],
+  ['talkMinutes', 'talk', 'Talk'],
+  ['dispoMinutes', 'dispo', 'Dispo'],
+  ['deadMinutes', 'dead', 'Dead'],
 ]
 
-/** A call-center import row of a record; null (dropped) without a readable date. */
-export function callCenterImportRow(record: Record<string, unknown>, year: number): Body | null {
-  const cells = cellsByHeader(record)
-  const entryDate = readSheetDate(cellOf(cells, 'date', 'entrydate'), year)
+/** The entry date of an import row: "" when its cell is empty, reported when it holds no date. */
+function importDate(cells: RecordCells, year: number): string {
+  const cell = cells.raw(['date', 'entrydate'])
+  const date = readSheetDate(cell, year)
+  if (!date && cellText(cell) !== '') cells.report('Date', `"${cellText(cell).slice(0, 40)}" is not a date`)
+  return date
+}
+
+/**
+ * A call-center import row of a record; null (dropped) without a readable date. A count or amount that
+ * cannot be read is reported into the context.
+ */
+export function callCenterImportRow(record: Record<string, unknown>, year: number, context: ReadContext = readContext()): Body | null {
+  const cells = new RecordCells(record, context)
+  const entryDate = importDate(cells, year)
   if (!entryDate) return null
   const body: Body = { entryDate }
-  for (const [key, header] of importCounts) body[key] = wholeCount(cellOf(cells, header, key.toLowerCase()))
-  const amount = typedNumber(cellText(cellOf(cells, 'amount')))
-  if (amount !== null) body.amount = amount
+  for (const [key, header, label] of importCounts) body[key] = cells.whole(label, [header, key.toLowerCase()]) ?? 0
+  const amount = cells.number('Amount', ['amount'])
+  if (amount !== undefined) body.amount = amount
   rowTexts(body, cells)
   return body
 }
 
-/** A category import row; null (dropped) without a readable date or with an amount of 0 or less. */
-export function categoryImportRow(record: Record<string, unknown>, category: ProjectCategory, year: number): Body | null {
-  const cells = cellsByHeader(record)
-  const entryDate = readSheetDate(cellOf(cells, 'date', 'entrydate'), year)
-  const amount = numberOrZero(cellOf(cells, 'amount'))
+/**
+ * A category import row; null (dropped) without a readable date or with an amount of 0 or less. A number
+ * that cannot be read is reported into the context.
+ */
+export function categoryImportRow(
+  record: Record<string, unknown>,
+  category: ProjectCategory,
+  year: number,
+  context: ReadContext = readContext(),
+): Body | null {
+  const cells = new RecordCells(record, context)
+  const entryDate = importDate(cells, year)
+  const amount = cells.number('Amount', ['amount']) ?? 0
+  const extra: Record<string, string | number> = {}
+  for (const f of category.fields ?? []) {
+    const header = f.label.toLowerCase()
+    if (f.type === 'text') {
+      const text = cells.text([header])
+      if (text) extra[f.key] = text
+    } else {
+      const n = cells.number(f.label, [header])
+      if (n !== undefined) extra[f.key] = n
+    }
+  }
   if (!entryDate || amount <= 0) return null
-  const body: Body = { entryDate, title: cellText(cellOf(cells, 'title')) || category.label + ' entry', amount }
+  const body: Body = { entryDate, title: cells.text(['title']) || category.label + ' entry', amount }
   rowTexts(body, cells)
-  const extra = filledExtraFields(category.fields ?? [], (f) => cellOf(cells, f.label.toLowerCase()))
   if (Object.keys(extra).length > 0) body.extraFields = extra
   return body
 }

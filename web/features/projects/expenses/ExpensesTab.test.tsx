@@ -2,7 +2,7 @@ import { screen, waitFor, within } from '@testing-library/react'
 import { createAppStore } from '@app/store'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { serve } from '@core/pageTesting'
+import { answer, serve } from '@core/pageTesting'
 import { plOf, renderDetail } from '../detailPageTesting'
 import type { ProjectExpense } from '../projectsSlice'
 
@@ -103,9 +103,10 @@ describe('ExpensesTab', () => {
     expect(await screen.findByText('Expense deleted')).toBeInTheDocument()
   })
 
-  it('keeps the dialog open with the refusal, and disables every write on a closed project', async () => {
+  it("keeps the dialog open with the refusal and the server's reason, and disables every write on a closed project", async () => {
     serve({
       'GET /admin/projects/p1/pl': () => plOf(shop, { expenses }),
+      'POST /admin/projects/p1/expenses': () => answer(422, { message: 'Amount must not be negative' }),
       'GET /admin/projects/p2/pl': () => plOf({ ...shop, id: 'p2', status: 'Completed' }, { expenses }),
     })
     const { unmount } = renderDetail(createAppStore, '/admin/projects/p1?tab=expenses')
@@ -116,6 +117,7 @@ describe('ExpensesTab', () => {
     await user.type(dialog.getByLabelText('Amount *'), '1')
     await user.click(dialog.getByRole('button', { name: 'Add' }))
     expect(await screen.findByText('Failed to create')).toBeInTheDocument()
+    expect(screen.getByText('Amount must not be negative')).toBeInTheDocument()
     expect(screen.getByRole('dialog')).toBeInTheDocument()
     unmount()
 

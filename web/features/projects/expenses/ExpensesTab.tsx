@@ -3,6 +3,7 @@
 import * as React from 'react'
 import { ArrowDownRightIcon, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import type { UsdRates } from '@core/currency/currencyRules'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Button } from '@ui/button'
@@ -59,7 +60,7 @@ export default function ExpensesTab(props: ExpensesTabProps) {
       ? await dispatch(updateExpense({ projectId, expenseId: editing.id, ...body }))
       : await dispatch(createExpense({ projectId, ...body }))
     if (result.meta.requestStatus === 'rejected') {
-      toast.error((result.payload as string | undefined) || 'Failed to save')
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
       return
     }
     toast.success(editing ? 'Expense updated' : 'Expense added')
@@ -71,7 +72,7 @@ export default function ExpensesTab(props: ExpensesTabProps) {
     const result = await dispatch(deleteExpense({ projectId, expenseId: removing.id }))
     setRemoving(null)
     if (result.meta.requestStatus === 'rejected') {
-      toast.error('Failed to delete')
+      toastRefusal('Failed to delete', result.payload)
       return
     }
     toast.success('Expense deleted')

@@ -4,6 +4,7 @@
 import * as React from 'react'
 import { CalendarIcon, CheckCircle2Icon, CircleIcon, ClockIcon, Loader2, PlusIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { fmt, type UsdRates } from '@core/currency/currencyRules'
 import { useAppDispatch, useAppSelector } from '@core/store'
 import { Badge } from '@ui/badge'
@@ -64,10 +65,10 @@ export default function MilestonesTab({ projectId, businessCurrency, rates, clos
   const load = React.useCallback(() => void dispatch(fetchMilestones(projectId)), [dispatch, projectId])
   React.useEffect(load, [load])
 
-  const settle = async (request: Promise<{ meta: { requestStatus: string }; payload?: unknown }>, done: string) => {
+  const settle = async (request: Promise<{ meta: { requestStatus: string }; payload?: unknown }>, done: string, failed: string) => {
     const result = await request
     if (result.meta.requestStatus === 'rejected') {
-      toast.error(String(result.payload ?? 'Failed to save'))
+      toastRefusal(failed, result.payload)
       return false
     }
     toast.success(done)
@@ -82,8 +83,8 @@ export default function MilestonesTab({ projectId, businessCurrency, rates, clos
   const save = async () => {
     const body = milestoneBody(form, editing !== null, rates)
     const ok = editing
-      ? await settle(dispatch(updateMilestone({ projectId, milestoneId: editing.id, ...body })), 'Milestone updated')
-      : await settle(dispatch(createMilestone({ projectId, ...body })), 'Milestone added')
+      ? await settle(dispatch(updateMilestone({ projectId, milestoneId: editing.id, ...body })), 'Milestone updated', 'Failed to update')
+      : await settle(dispatch(createMilestone({ projectId, ...body })), 'Milestone added', 'Failed to create')
     if (ok) {
       setOpen(false)
       setForm(milestoneForm(null, businessCurrency))
@@ -93,7 +94,7 @@ export default function MilestonesTab({ projectId, businessCurrency, rates, clos
     const status = nextStatus(m.status)
     void (async () => {
       const result = await dispatch(updateMilestone({ projectId, milestoneId: m.id, status }))
-      if (result.meta.requestStatus === 'rejected') toast.error(String(result.payload ?? 'Failed to update'))
+      if (result.meta.requestStatus === 'rejected') toastRefusal('Failed to update', result.payload)
       else load()
     })()
   }
@@ -101,7 +102,7 @@ export default function MilestonesTab({ projectId, businessCurrency, rates, clos
     if (!removing) return
     const target = removing
     setRemoving(null)
-    await settle(dispatch(deleteMilestone({ projectId, milestoneId: target.id })), 'Milestone deleted')
+    await settle(dispatch(deleteMilestone({ projectId, milestoneId: target.id })), 'Milestone deleted', 'Failed to delete')
   }
 
   const progress = progressOf(milestones)

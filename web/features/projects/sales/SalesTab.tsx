@@ -3,6 +3,7 @@
 import * as React from 'react'
 import { DownloadIcon, FileDownIcon, PencilIcon, PlusIcon, Trash2Icon, UploadIcon } from 'lucide-react'
 import { toast } from 'sonner'
+import { toastRefusal } from '@ui/refusal-toast'
 import { errorMessage } from '@core/api'
 import { useAppDispatch } from '@core/store'
 import { Button } from '@ui/button'
@@ -13,7 +14,7 @@ import { exportElementAsPdf } from '@ui/export/exportPdf'
 import { ImportHistoryDropdown } from '@ui/import-history-dropdown'
 import { inputClasses } from '@ui/input'
 import { SearchInput } from '@ui/search-input'
-import { readSheetRecords, templateWorkbook, downloadWorkbook } from '@ui/spreadsheet-import'
+import { issuesText, leftOutText, readSheetRecords, templateWorkbook, downloadWorkbook } from '@ui/spreadsheet-import'
 import { useBulkDelete } from '@ui/use-bulk-delete'
 import { cn } from '@ui/utils'
 import { bulkImportIncomes, createIncome, deleteIncome, updateIncome, type ProjectIncome } from '../projectsSlice'
@@ -122,7 +123,7 @@ export function SalesTab(props: SalesTabProps) {
       setDialogOpen(false)
       reload()
     } else {
-      toast.error((result.payload as string | undefined) || 'Failed to save')
+      toastRefusal(editing ? 'Failed to update' : 'Failed to create', result.payload)
     }
   }
   const remove = async () => {
@@ -133,7 +134,7 @@ export function SalesTab(props: SalesTabProps) {
       toast.success('Income deleted')
       reload()
     } else {
-      toast.error('Failed to delete')
+      toastRefusal('Failed to delete', result.payload)
     }
   }
 
@@ -152,15 +153,16 @@ export function SalesTab(props: SalesTabProps) {
   const importFile = async (file: File) => {
     try {
       const records = readSheetRecords(await file.arrayBuffer(), file.name)
-      const { rows, hasTax } = salesImportRows(records ?? [], {
+      const { rows, hasTax, issues } = salesImportRows(records ?? [], {
         businessCurrency: props.businessCurrency,
         rates: props.rates,
         today: props.today,
       })
       if (rows.length === 0) {
-        toast.error('No valid rows found in the file.')
+        toast.error('No valid rows found in the file.', issues.length ? { description: issuesText(issues) } : undefined)
         return
       }
+      if (issues.length > 0) toast.warning(leftOutText(issues.length), { description: issuesText(issues), duration: 15_000 })
       if (!hasTax) {
         toast.warning(NO_TAX_WARNING, {
           duration: 10_000,

@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest'
+import { bufferOf, csvBytes, workbookBytes } from '@ui/sheet-fixtures'
+import { readSheetRecords } from '@ui/spreadsheet-import'
 import {
   coupledStatus,
   emptySaleForm,
@@ -105,6 +107,36 @@ describe('salesImportRows', () => {
     })
     expect(rows[0]).not.toHaveProperty('itemCostType')
     expect(rows[1]).toMatchObject({ incomeDate: '2026-06-12', title: 'Sale – 2026-06-12', currency: 'USD', status: 'Pending' })
+  })
+
+  it.each([
+    {
+      what: 'a workbook: order numbers typed as numbers keep their digits, the payout is its value',
+      bytes: workbookBytes([
+        ['Date', 'Customer', 'Order Number', 'Payout', 'Tax'],
+        [46174, 'Avery', 700123456789, 1234.5, 0],
+        ['Totals', '', '', 1234.5, ''],
+      ], { formats: { D2: '#,##0.00' } }),
+      name: 'sales.xlsx',
+      rows: [{ incomeDate: '2026-06-01', customerName: 'Avery', orderNumber: '700123456789', amount: 1234.5, taxAmount: 0 }],
+      issues: ['Row 3: Date "Totals" is not a date'],
+    },
+    {
+      what: 'a CSV of semicolons and decimal commas',
+      bytes: csvBytes([
+        ['Date', 'Customer', 'Payout', 'Unit Cost', 'QTY', 'Tax'],
+        ['2026-06-01', 'Avery', '1.234,50', '12,5', '2', '0'],
+        ['2026-06-02', 'Bo', 'abc', '', '', ''],
+      ], { separator: ';', bom: true }),
+      name: 'sales.csv',
+      rows: [{ incomeDate: '2026-06-01', customerName: 'Avery', amount: 1234.5, itemCost: 12.5, quantity: 2, taxAmount: 0 }],
+      issues: ['Row 3: Payout "abc" is not a number'],
+    },
+  ])('$what', ({ bytes, name, rows, issues }) => {
+    const result = salesImportRows(readSheetRecords(bufferOf(bytes), name)!, ctx)
+    expect(result.issues).toEqual(issues)
+    expect(result.rows).toHaveLength(rows.length)
+    rows.forEach((row, i) => expect(result.rows[i]).toMatchObject(row))
   })
 
   it('reports a sheet without a Tax column and dates a row without a date today', () => {

@@ -1,7 +1,7 @@
 // The rules of a project's sales entries: a line's figures, the save body of the entry dialog with its
 // status coupling, the dialog's fill from a stored entry, and the rows of a spreadsheet import.
 import { lineIncomeCostTotal } from '@ui/income-cost'
-import { cellText, cellsByHeader } from '@ui/spreadsheet-import'
+import { cellText, readContext, RecordCells, sheetRow, type SheetRecords } from '@ui/spreadsheet-import'
 import type { ProjectIncome } from '../projectsSlice'
 import { readSheetDate, yearOf } from '../sheetDates'
 
@@ -221,10 +221,6 @@ export const SALES_TEMPLATE = {
 
 const TEXT_HEADERS: ReadonlyArray<readonly [string, readonly string[]]> = [
   ['customerName', ['customer', 'customername']],
-  ['customerOrderNumber', ['customer order number', 'customerordernumber']],
-  ['orderNumber', ['order number', 'ordernumber']],
-  ['trackingNumber', ['tracking number', 'trackingnumber']],
-  ['cardUsed', ['card used', 'cardused']],
   ['title', ['title']],
   ['notes', ['notes']],
   ['currency', ['currency']],
@@ -232,10 +228,17 @@ const TEXT_HEADERS: ReadonlyArray<readonly [string, readonly string[]]> = [
   ['status', ['status']],
   ['employeeName', ['employee', 'employeename']],
 ]
-const NUMBER_HEADERS: ReadonlyArray<readonly [string, readonly string[]]> = [
-  ['quantity', ['qty', 'quantity']],
-  ['itemCost', ['unit cost', 'itemcost']],
-  ['taxAmount', ['tax', 'taxamount']],
+/** Numbers that identify: kept as typed, never in exponent form. */
+const CODE_HEADERS: ReadonlyArray<readonly [string, string, readonly string[]]> = [
+  ['customerOrderNumber', 'Customer Order Number', ['customer order number', 'customerordernumber']],
+  ['orderNumber', 'Order Number', ['order number', 'ordernumber']],
+  ['trackingNumber', 'Tracking Number', ['tracking number', 'trackingnumber']],
+  ['cardUsed', 'Card Used', ['card used', 'cardused']],
+]
+const NUMBER_HEADERS: ReadonlyArray<readonly [string, string, readonly string[]]> = [
+  ['quantity', 'QTY', ['qty', 'quantity']],
+  ['itemCost', 'Unit Cost', ['unit cost', 'itemcost']],
+  ['taxAmount', 'Tax', ['tax', 'taxamount']],
 ]
 const TAX_HEADERS = ['tax', 'taxamount']
 
@@ -243,44 +246,60 @@ export interface SalesImport {
   rows: Record<string, unknown>[]
   /** Whether some record has a "Tax" or "taxAmount" column. */
   hasTax: boolean
+  /** The rows left out for a cell that cannot be read: "Row 4: Payout \"abc\" is not a number". */
+  issues: string[]
 }
 
 export interface ImportContext {
   businessCurrency: string
   rates: Rates
-  /** Today, local, "YYYY-MM-DD": the income date of a row without a readable one. */
+  /** Today, local, "YYYY-MM-DD": the income date of a row without one. */
   today: string
 }
 
-function first(cells: Map<string, unknown>, headers: readonly string[]): unknown {
-  for (const header of headers) {
-    const value = cells.get(header)
-    if (cellText(value) !== '') return value
-  }
-  return ''
+/** A date cell: "" when empty, reported when it holds no date. */
+function dateOf(cells: RecordCells, label: string, headers: readonly string[], year: number): string {
+  const cell = cells.raw(headers)
+  const date = readSheetDate(cell, year)
+  if (!date && cellText(cell) !== '') cells.report(label, `"${cellText(cell).slice(0, 40)}" is not a date`)
+  return date
 }
 
-/** The bulk import entries of a sheet's records; a record whose payout is not a number is skipped. */
-export function salesImportRows(records: Record<string, unknown>[], ctx: ImportContext): SalesImport {
+/**
+ * The bulk import entries of a sheet's records. A record without a payout is passed over (a title or a
+ * total row); one with a cell that cannot be read is reported and left out.
+ */
+export function salesImportRows(sheet: SheetRecords | Record<string, unknown>[], ctx: ImportContext): SalesImport {
+  const { records, convention } = Array.isArray(sheet) ? { records: sheet, convention: 'point' as const } : sheet
   const rows: Record<string, unknown>[] = []
+  const issues: string[] = []
   let hasTax = false
-  for (const record of records) {
-    const cells = cellsByHeader(record)
+  records.forEach((record, index) => {
+    const context = readContext(convention)
+    const cells = new RecordCells(record, context)
     if (TAX_HEADERS.some((h) => cells.has(h))) hasTax = true
-    const payout = num(cellText(first(cells, ['payout', 'amount', 'receivedamount'])))
-    if (Number.isNaN(payout)) continue
-    const incomeDate = readSheetDate(first(cells, ['date', 'incomedate']), yearOf(ctx.today)) || ctx.today
+    const payout = cells.number('Payout', ['payout', 'amount', 'receivedamount'])
+    const incomeDate = dateOf(cells, 'Date', ['date', 'incomedate'], yearOf(ctx.today)) || ctx.today
     const row: Record<string, unknown> = { amount: payout, receivedAmount: payout, incomeDate }
-    const deliveryDate = readSheetDate(first(cells, ['delivery date', 'deliverydate']), yearOf(incomeDate))
+    const deliveryDate = dateOf(cells, 'Delivery Date', ['delivery date', 'deliverydate'], yearOf(incomeDate))
     if (deliveryDate) row.deliveryDate = deliveryDate
     for (const [field, headers] of TEXT_HEADERS) {
-      const value = cellText(first(cells, headers))
+      const value = cells.text(headers)
       if (value) row[field] = value
     }
-    for (const [field, headers] of NUMBER_HEADERS) {
-      const n = num(cellText(first(cells, headers)))
-      if (!Number.isNaN(n)) row[field] = n
+    for (const [field, label, headers] of CODE_HEADERS) {
+      const value = cells.code(label, headers)
+      if (value) row[field] = value
     }
+    for (const [field, label, headers] of NUMBER_HEADERS) {
+      const n = cells.number(label, headers)
+      if (n !== undefined) row[field] = n
+    }
+    if (context.problems.length > 0) {
+      for (const problem of context.problems) issues.push(`Row ${sheetRow(record, index)}: ${problem}`)
+      return
+    }
+    if (payout === undefined) return
     if (!row.title) row.title = 'Sale – ' + ((row.customerName as string | undefined) ?? incomeDate)
     const currency = String(row.currency || ctx.businessCurrency || 'USD').trim().toUpperCase()
     row.currency = currency
@@ -288,8 +307,8 @@ export function salesImportRows(records: Record<string, unknown>[], ctx: ImportC
     if (rate) row.amountInUSD = payout / rate
     if (!row.status) row.status = 'Paid'
     rows.push(row)
-  }
-  return { rows, hasTax }
+  })
+  return { rows, hasTax, issues }
 }
 
 /** The page buttons: 1 to 5 up to page 3, else page − 2 to page + 2, none past the last page. */

@@ -15,7 +15,8 @@ export function LeadImportDialog(props: {
   open: boolean
   onOpenChange: (open: boolean) => void
   importing: boolean
-  onImport: (rows: LeadImportRow[]) => Promise<boolean>
+  /** The rows and their sheet rows. */
+  onImport: (rows: LeadImportRow[], lines?: number[]) => Promise<boolean>
 }) {
   return (
     <SpreadsheetImportDialog
@@ -31,7 +32,7 @@ export function LeadImportDialog(props: {
       hideDropZoneWithRows
       issuesShown={ISSUES_SHOWN}
       importing={props.importing}
-      onImport={(rows) => props.onImport(rows)}
+      onImport={(rows, _fileName, lines) => props.onImport(rows, lines)}
     />
   )
 }

@@ -28,7 +28,10 @@ const rae: Lead = {
 }
 const lost: Lead = { id: 'l2', referenceNumber: 'LD-00001', name: 'Lou Lost', source: 'Walk-in', interestType: 'buy', stage: 'Lost' }
 
-function mockServer({ accounts = [{ id: 'm1', emailAddress: 'lettings@example.com', isActive: true, isDefault: true }] } = {}) {
+function mockServer({
+  accounts = [{ id: 'm1', emailAddress: 'lettings@example.com', isActive: true, isDefault: true }],
+  skippedRows = [] as Array<{ row: number; reason: string }>,
+} = {}) {
   return mockFetch(({ method, path, body }: Call) => {
     if (path === '/admin/staff') return json(200, { data: [{ id: 's1', fullName: 'Avery Agent' }] })
     if (path === '/admin/email-accounts') return json(200, { data: accounts })
@@ -38,7 +41,7 @@ function mockServer({ accounts = [{ id: 'm1', emailAddress: 'lettings@example.co
     if (path.endsWith('/send-email')) return json(200, { data: { id: 'msg' } })
     if (path === '/admin/real-estate/leads/import') {
       const rows = (body as { rows: unknown[] }).rows
-      return json(200, { imported: rows.length, skipped: 0 })
+      return json(200, { imported: rows.length - skippedRows.length, skipped: skippedRows.length, skippedRows })
     }
     return json(404, { message: 'not here' })
   })
@@ -153,5 +156,19 @@ describe('LeadsPage', () => {
     expect(await screen.findByText(`${count} ${leads} imported`)).toBeInTheDocument()
     const sent = (calls.find((c) => c.path.endsWith('/import'))?.body as { rows: unknown[] }).rows
     expect(sent).toEqual(nameless ? [{ name: 'Ana', email: 'ana@example.com' }, { name: 'Bo' }] : [{ name: 'Ana' }])
+  })
+
+  it('names the rows the server skipped by their sheet rows, with the reasons', async () => {
+    mockServer({ skippedRows: [{ row: 2, reason: 'a lead with this phone already exists' }] })
+    const user = userEvent.setup()
+    renderPage(plain)
+    await screen.findByText('Rae Renter')
+    await user.click(screen.getByRole('button', { name: 'Import' }))
+    // the nameless sheet row 3 stays behind, so the second posted row is sheet row 4
+    const csv = 'Name,Phone\nAna,+14155550100\n,+14155550101\nBo,+14155550102\n'
+    await user.upload(screen.getByTestId('lead-import-file'), new File([csv], 'leads.csv', { type: 'text/csv' }))
+    await user.click(await screen.findByRole('button', { name: 'Import 2 Leads' }))
+    expect(await screen.findByText('1 lead imported · 1 skipped')).toBeInTheDocument()
+    expect(screen.getByText('Row 4: a lead with this phone already exists')).toBeInTheDocument()
   })
 })

@@ -20,7 +20,7 @@ import { fetchLeaseAgents, selectLeaseAgents } from '../leases/leasesSlice'
 import { LeadDialog } from './LeadDialog'
 import { LeadEmailDialog, type LeadEmailDraft } from './LeadEmailDialog'
 import { LeadImportDialog } from './LeadImportDialog'
-import { importedText, isAgencyMode, isSettled, leadBody, leadStages, selectableStages, stageBadgeClasses, type Lead, type LeadForm } from './leadRules'
+import { importedText, skippedRowsText, isAgencyMode, isSettled, leadBody, leadStages, selectableStages, stageBadgeClasses, type Lead, type LeadForm } from './leadRules'
 import {
   convertLead,
   createLead,
@@ -131,11 +131,14 @@ export default function LeadsPage() {
     }
   }
 
-  const importRows = async (rows: LeadImportRow[]) => {
+  const importRows = async (rows: LeadImportRow[], lines?: number[]) => {
     setImporting(true)
     try {
       const result = await importLeads(rows)
-      toast.success(importedText(result.imported, result.skipped))
+      const skipped = skippedRowsText(result.skippedRows, lines)
+      const text = importedText(result.imported, result.skipped)
+      if (skipped) toast.warning(text, { description: <span className="whitespace-pre-line">{skipped}</span>, duration: 10_000 })
+      else toast.success(text)
       setImportOpen(false)
       load()
       return true

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import * as XLSX from 'xlsx'
 import { EMPTY_FILE_ISSUE, UNREADABLE_FILE_ISSUE } from '@ui/spreadsheet-import'
+import { bufferOf, csvBytes, workbookBytes } from '@ui/sheet-fixtures'
 import { buildLeadTemplate, mapLeadRecord, MAX_FILE_BYTES, readLeadFile, readLeadWorkbook, TEMPLATE_FILE_NAME } from './leadImport'
 
 const text = (s: string) => new TextEncoder().encode(s).buffer as ArrayBuffer
@@ -54,5 +55,26 @@ describe('reading a lead file', () => {
     const rows = XLSX.utils.sheet_to_json<string[]>(wb.Sheets.Leads, { header: 1 })
     expect(rows[0]).toEqual(['Name', 'Phone', 'Email', 'Source', 'Notes'])
     expect(rows.slice(1).map((r) => r[3])).toEqual(['Website', 'Referral'])
+  })
+
+  it.each([
+    {
+      what: 'a workbook: a phone typed as a number keeps its digits, emoji written as references come back',
+      bytes: workbookBytes([['Name', 'Phone', 'Notes'], ['Ana', 923001234567, 'Call 📞 after 5']], { references: true }),
+      name: 'leads.xlsx',
+      rows: [{ name: 'Ana', phone: '923001234567', notes: 'Call 📞 after 5' }],
+      issues: [],
+    },
+    {
+      what: 'a CSV the spreadsheet saved with the phone in exponent form',
+      bytes: csvBytes([['Name', 'Phone'], ['Ana', 923001234567], ['Bo', '+923001234568']], { bom: true, lineEnd: '\r\n' }),
+      name: 'leads.csv',
+      rows: [{ name: 'Bo', phone: '+923001234568' }],
+      issues: ['Row 2: Phone "9.23001E+11" lost its digits to exponent form; format the column as text and type it again'],
+    },
+  ])('$what', ({ bytes, name, rows, issues }) => {
+    const parsed = readLeadWorkbook(bufferOf(bytes), name)
+    expect(parsed.issues).toEqual(issues)
+    expect(parsed.rows).toEqual(rows)
   })
 })

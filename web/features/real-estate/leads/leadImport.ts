@@ -7,6 +7,7 @@ import {
   templateWorkbook,
   type FieldHeaders,
   type ParsedSheet,
+  type ReadContext,
 } from '@ui/spreadsheet-import'
 import type { LeadImportRow } from './leadsSlice'
 
@@ -31,14 +32,16 @@ const FIELD_HEADERS: FieldHeaders<keyof LeadImportRow> = [
 
 export type ParsedLeads = ParsedSheet<LeadImportRow>
 
-export const mapLeadRecord = (record: Record<string, unknown>): Partial<LeadImportRow> => mapRecord(record, FIELD_HEADERS)
+/** A phone number is a code: kept as typed, never in exponent form. */
+export const mapLeadRecord = (record: Record<string, unknown>, context?: ReadContext): Partial<LeadImportRow> =>
+  mapRecord(record, FIELD_HEADERS, { context, codes: [['phone', 'Phone']] })
 
 export function readLeadWorkbook(data: ArrayBuffer, fileName: string): ParsedLeads {
   return readWorkbookRows(data, fileName, mapLeadRecord, 'name')
 }
 
 export function readLeadFile(file: File): Promise<ParsedLeads> {
-  return readSpreadsheetFile(file, mapLeadRecord, 'name', MAX_FILE_BYTES)
+  return readSpreadsheetFile(file, mapLeadRecord, 'name', { maxBytes: MAX_FILE_BYTES })
 }
 
 /** The template: sheet "Leads" with the header row and two example rows. */

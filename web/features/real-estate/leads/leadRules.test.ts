@@ -3,6 +3,7 @@ import {
   defaultAccountId,
   emptyLeadForm,
   importedText,
+  skippedRowsText,
   isAgencyMode,
   lastContactedText,
   leadBody,
@@ -72,6 +73,20 @@ describe('texts', () => {
     [0, 1, '0 leads imported · 1 skipped'],
   ])('%i imported, %i skipped: "%s"', (imported, skipped, text) => {
     expect(importedText(imported, skipped)).toBe(text)
+  })
+
+  it.each([
+    // skipped rows (their place among the posted rows), the posted rows' sheet rows, the text
+    [[], [2, 3], ''],
+    [[{ row: 2, reason: 'a lead with this e-mail already exists' }], [2, 4, 5], 'Row 4: a lead with this e-mail already exists'],
+    [[{ row: 1, reason: 'Email is not an e-mail address' }], undefined, 'Row 1: Email is not an e-mail address'],
+    [
+      [1, 2, 3, 4, 5, 6, 7].map((row) => ({ row, reason: 'the same phone as an earlier row' })),
+      [2, 3, 4, 5, 6, 7, 8],
+      [2, 3, 4, 5, 6].map((r) => `Row ${r}: the same phone as an earlier row`).join('\n') + '\nand 2 more',
+    ],
+  ] as Array<[Array<{ row: number; reason: string }>, number[] | undefined, string]>)('skipped rows %j over sheet rows %j', (skipped, lines, text) => {
+    expect(skippedRowsText(skipped, lines)).toBe(text)
   })
 
   it.each([

@@ -134,6 +134,20 @@ export function importedText(imported: number, skipped: number): string {
   return plural(imported, 'lead imported', 'leads imported') + (skipped > 0 ? ` · ${skipped} skipped` : '')
 }
 
+/** How many skipped rows the import's toast names. */
+export const SKIPPED_ROWS_SHOWN = 5
+
+/**
+ * The skipped rows as "Row 4: a lead with this e-mail already exists", one a line, each by its sheet row
+ * (`lines`, the posted rows' sheet rows) or else its place among the posted rows; the first few, then how
+ * many more.
+ */
+export function skippedRowsText(skipped: ReadonlyArray<{ row: number; reason: string }>, lines?: readonly number[]): string {
+  const named = skipped.slice(0, SKIPPED_ROWS_SHOWN).map(({ row, reason }) => `Row ${lines?.[row - 1] ?? row}: ${reason}`)
+  const more = skipped.length - named.length
+  return [...named, ...(more > 0 ? [`and ${more} more`] : [])].join('\n')
+}
+
 /** "Last contacted Mar 4" (en-US short month and day, local time), or "Never contacted". */
 export function lastContactedText(at: string | null | undefined): string {
   if (!at) return 'Never contacted'

@@ -86,9 +86,14 @@ describe('leads slice', () => {
     expect(sent.payload).toBe('This lead has no e-mail address')
   })
 
-  it('posts the import rows and reads the top-level counts', async () => {
-    const calls = mockFetch(() => [200, { imported: 2, skipped: 1, message: 'done' }])
-    expect(await importLeads([{ name: 'A' }, { name: 'B', email: 'b@example.com' }])).toEqual({ imported: 2, skipped: 1 })
+  it('posts the import rows and reads the top-level counts and the skipped rows', async () => {
+    const skippedRows = [{ row: 3, reason: 'Name is required' }, { row: 'x', reason: 7 }]
+    const calls = mockFetch(() => [200, { imported: 2, skipped: 1, skippedRows, message: 'done' }])
+    expect(await importLeads([{ name: 'A' }, { name: 'B', email: 'b@example.com' }])).toEqual({
+      imported: 2,
+      skipped: 1,
+      skippedRows: [{ row: 3, reason: 'Name is required' }],
+    })
     expect(calls[0]).toMatchObject({ method: 'POST', path: '/admin/real-estate/leads/import', body: { rows: [{ name: 'A' }, { name: 'B', email: 'b@example.com' }] } })
   })
 })

@@ -1,7 +1,7 @@
 // A business's leads: the loaded page of the list, creating and changing leads, conversion to a customer
 // and e-mail; and the two direct requests of the leads pages, the import and the dashboard.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit'
-import { apiFetch, errorMessage, type ImportResult } from '@core/api'
+import { apiFetch, errorMessage } from '@core/api'
 import type { Lead, LeadsDashboard } from './leadRules'
 
 export interface LeadsState {
@@ -125,10 +125,30 @@ export const sendLeadEmail = createAsyncThunk<void, LeadEmail, { rejectValue: st
   },
 )
 
-/** Posts the rows; the answer's top-level counts. Throws when the import fails. */
-export async function importLeads(rows: LeadImportRow[]): Promise<ImportResult> {
+/** A row the import left out: its place among the posted rows (from 1) and why. */
+export interface SkippedLeadRow {
+  row: number
+  reason: string
+}
+
+export interface LeadImportResult {
+  imported: number
+  skipped: number
+  skippedRows: SkippedLeadRow[]
+}
+
+function skippedRowsOf(value: unknown): SkippedLeadRow[] {
+  if (!Array.isArray(value)) return []
+  return value.flatMap((entry) => {
+    const { row, reason } = (entry ?? {}) as { row?: unknown; reason?: unknown }
+    return typeof row === 'number' && typeof reason === 'string' ? [{ row, reason }] : []
+  })
+}
+
+/** Posts the rows; the answer's top-level counts and skipped rows. Throws when the import fails. */
+export async function importLeads(rows: LeadImportRow[]): Promise<LeadImportResult> {
   const body = await request(`${BASE}/import`, json('POST', { rows }))
-  return { imported: Number(body.imported) || 0, skipped: Number(body.skipped) || 0 }
+  return { imported: Number(body.imported) || 0, skipped: Number(body.skipped) || 0, skippedRows: skippedRowsOf(body.skippedRows) }
 }
 
 /** The dashboard's figures. Throws when the request fails. */

@@ -1,4 +1,5 @@
-// "Mark Paid — {invoiceNumber}": the amount paid (the amount due to start with) and how it was paid.
+// "Mark Paid — {invoiceNumber}": the amount paid (the amount due to start with, and at most it) and how it
+// was paid.
 import * as React from 'react'
 import { FormDialog } from '@ui/form-dialog'
 import { Input } from '@ui/input'
@@ -40,6 +41,7 @@ export function MarkPaidDialog({ invoice, busy, onClose, onConfirm }: MarkPaidDi
           id="rent-paid-amount"
           type="number"
           min={0}
+          max={invoice ? amountValue(invoice.amount) : undefined}
           step={0.01}
           value={paidAmount}
           onChange={(e) => setPaidAmount(e.target.value)}

@@ -113,6 +113,7 @@ describe('RentCollectionPage', () => {
     const dialog = await screen.findByRole('dialog', { name: 'Mark Paid — RE-RI-0001' })
     const amount = within(dialog).getByLabelText('Paid Amount')
     expect(amount).toHaveProperty('value', '1312.9')
+    expect(amount).toHaveAttribute('max', '1312.9')
 
     await user.clear(amount)
     await user.type(amount, '0')

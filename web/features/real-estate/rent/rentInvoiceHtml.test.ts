@@ -63,6 +63,17 @@ describe('buildRentInvoiceHtml', () => {
   })
 
   it.each([
+    ['Pending', 'Amount Due'],
+    ['Overdue', 'Amount Due'],
+    ['Paid', 'Amount Paid'],
+    ['Cancelled', 'Amount'],
+  ])('a %s invoice labels its amount box %s', (status, label) => {
+    const { doc } = printed({ status })
+    expect(doc.querySelector('.doc-due span')!.textContent).toBe(label)
+    expect(doc.querySelector('.doc-due .doc-total-amount')!.textContent).toBe('$1,312.90')
+  })
+
+  it.each([
     ['no unit number', { unitNumber: null }, 'Harbor View Residences'],
     ['no property', { propertyTitle: null, unitNumber: '4' }, '—'],
   ])('%s prints the property as %s', (_, over, property) => {

@@ -27,6 +27,13 @@ export function rentDate(value: string | null | undefined): string {
   return date.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric', ...(day ? { timeZone: 'UTC' } : {}) })
 }
 
+/** The amount box's label: nothing is due on a paid or a cancelled invoice. */
+function amountLabel(status: string): string {
+  if (status === 'Paid') return 'Amount Paid'
+  if (status === 'Cancelled') return 'Amount'
+  return 'Amount Due'
+}
+
 export function buildRentInvoiceHtml(
   invoice: PrintableRentInvoice,
   businessName: string,
@@ -51,7 +58,7 @@ export function buildRentInvoiceHtml(
     business: { ...business, name: businessName },
     bodyHtml:
       documentSection('Invoice Details', documentGrid(details)) +
-      documentAmountDue('Amount Due', formatDocumentAmount(invoice.currencySymbol, invoice.amount)),
+      documentAmountDue(amountLabel(invoice.status), formatDocumentAmount(invoice.currencySymbol, invoice.amount)),
   })
 }
 

@@ -115,6 +115,8 @@ describe('OwnerDashboardPage', () => {
     expect(await screen.findByRole('heading', { name: 'Welcome back, Dana!' })).toBeInTheDocument()
     await waitFor(() => expect(within(screen.getByTestId('tile-revenue')).getByText('$120.00')).toBeInTheDocument())
     expect(within(screen.getByTestId('tile-orders')).getByText('3')).toBeInTheDocument()
+    expect(screen.getByTestId('tile-revenue')).toHaveTextContent('Last 7 Days · sales not refunded or cancelled, and $20.00 of repair advances')
+    expect(screen.getByTestId('tile-orders')).toHaveTextContent('Last 7 Days · sales not refunded or cancelled')
     expect(within(screen.getByTestId('tile-tickets')).getByText('0')).toBeInTheDocument()
     expect(within(screen.getByTestId('tile-lowStock')).getByText('17')).toBeInTheDocument()
 

@@ -1,7 +1,6 @@
 // The business portal's index: greeting, period figures, revenue chart, staff, top products, latest orders.
-import { useEffect, useMemo, useState, type ReactNode } from 'react'
+import { lazy, Suspense, useEffect, useMemo, useState, type ReactNode } from 'react'
 import { Navigate, useNavigate } from 'react-router'
-import { Bar, BarChart, Cell, ResponsiveContainer, XAxis, YAxis } from 'recharts'
 import { Plus, Store, Ticket, User as UserIcon } from 'lucide-react'
 import { apiFetch } from '@core/api'
 import { selectUser } from '@core/auth/authSlice'
@@ -15,7 +14,7 @@ import {
   selectWholesaleOrdersError,
   selectWholesaleOrdersLoading,
 } from '@core/wholesale/wholesaleOrdersSlice'
-import { statusChipClass, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
+import { statusChipClass, statusLabel, wholesaleFigures } from '@core/wholesale/wholesaleStatus'
 import { Button } from '@ui/button'
 import { cn } from '@ui/utils'
 import {
@@ -33,9 +32,11 @@ import {
   firstWord,
   initial,
   orderStatusClass,
+  ordersCaption,
   periodLabel,
   periods,
   relativeTime,
+  revenueCaption,
   roleLabel,
   tileColours,
   visibleTiles,
@@ -92,7 +93,7 @@ function DashboardSkeleton() {
         <Placeholder className="h-9 w-28" />
         <Placeholder className="h-9 w-28" />
       </div>
-      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
         {[0, 1, 2, 3].map((i) => (
           <Placeholder key={i} className="h-28" />
         ))}
@@ -105,13 +106,16 @@ function DashboardSkeleton() {
           <Placeholder key={i} className="h-8" />
         ))}
       </div>
-      <div className="grid gap-4 lg:grid-cols-2">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
         <Placeholder className="h-48" />
         <Placeholder className="h-48" />
       </div>
     </div>
   )
 }
+
+// The chart library loads beside the dashboard's first requests, not before them.
+const RevenueBars = lazy(() => import('./RevenueBars'))
 
 function RevenueChart({ bars, fmt }: { bars: ChartBar[]; fmt: (n: number) => string }) {
   const [hovered, setHovered] = useState<number | null>(null)
@@ -127,18 +131,15 @@ function RevenueChart({ bars, fmt }: { bars: ChartBar[]; fmt: (n: number) => str
           </span>
         )}
       </div>
-      {/* The plot area is exactly 220 px high over the domain 0..220, so each bar is its height in pixels. */}
-      <ResponsiveContainer width="100%" height={250}>
-        <BarChart data={data} margin={{ top: 0, right: 0, bottom: 0, left: 0 }} onMouseLeave={() => setHovered(null)}>
-          <YAxis hide domain={[0, 220]} />
-          <XAxis dataKey="label" height={30} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} interval="preserveStartEnd" />
-          <Bar dataKey="height" radius={[4, 4, 0, 0]} isAnimationActive={false} onMouseEnter={(_, index) => setHovered(index)}>
-            {data.map((d, i) => (
-              <Cell key={d.key} fill={i === hovered ? '#1d4ed8' : '#3b82f6'} />
-            ))}
-          </Bar>
-        </BarChart>
-      </ResponsiveContainer>
+      <Suspense
+        fallback={
+          <div className="h-[250px] pb-[30px]">
+            <PlaceholderBars />
+          </div>
+        }
+      >
+        <RevenueBars data={data} hovered={hovered} onHover={setHovered} />
+      </Suspense>
     </div>
   )
 }
@@ -167,7 +168,7 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
           View All Orders
         </Button>
       </div>
-      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
         {tiles.map(([title, value]) => (
           <div key={title} className="rounded-lg border border-border p-3" data-testid={`wholesale-${title}`}>
             <p className="text-xs text-muted-foreground">{title}</p>
@@ -198,7 +199,7 @@ function WholesalePanel({ fmt }: { fmt: (n: number) => string }) {
               <li key={o.id} className="flex items-center gap-3 py-2 text-sm">
                 <span className="font-mono text-foreground">{o.orderNumber}</span>
                 <span className={cn('rounded-full px-2 py-0.5 text-xs', statusChipClass(o.status))}>
-                  {o.status.charAt(0).toUpperCase() + o.status.slice(1)}
+                  {statusLabel(o.status)}
                 </span>
                 <span className="flex-1 truncate text-muted-foreground">
                   {o.vendorBusiness?.name} · {o.lines.length} {o.lines.length === 1 ? 'item' : 'items'} · {new Date(o.createdAt).toLocaleDateString()}
@@ -276,8 +277,8 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
   const tileOf = (title: string, value: string, caption: string, available: boolean) =>
     available ? { title, value, caption } : { title, value: '—', caption: 'Not available' }
   const tileContent: Record<TileKey, { title: string; value: string; caption: string }> = {
-    revenue: tileOf('Revenue', reportLoading ? '...' : fmt(revenue), label, reportShown),
-    orders: tileOf('Orders', reportLoading ? '...' : String(Number(report?.totalOrders) || 0), label, reportShown),
+    revenue: tileOf('Revenue', reportLoading ? '...' : fmt(revenue), revenueCaption(label, Number(report?.ticketRevenue) || 0, fmt), reportShown),
+    orders: tileOf('Orders', reportLoading ? '...' : String(Number(report?.totalOrders) || 0), ordersCaption(label), reportShown),
     tickets: tileOf('Open Tickets', staticLoading ? '...' : String(openTickets), 'currently pending', staticLoading || peeks.tickets === 'ok'),
     lowStock: tileOf('Low Stock Alerts', String(lowStockCount), 'below threshold', staticLoading || peeks.lowStock === 'ok'),
   }
@@ -327,7 +328,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         </div>
       </div>
 
-      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+      <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
         {tiles.map((key, i) => {
           const tile = tileContent[key]
           return (
@@ -340,7 +341,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         })}
       </div>
 
-      <div className="grid gap-4 lg:grid-cols-3">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
         <section className="rounded-lg border border-border bg-card p-4 lg:col-span-2" aria-label="Revenue">
           <div className="mb-2 flex items-center justify-between">
             <h2 className="font-semibold text-foreground">Revenue</h2>
@@ -401,7 +402,7 @@ export default function OwnerDashboardPage({ loungePanel }: { loungePanel?: Reac
         </section>
       </div>
 
-      <div className="grid gap-4 lg:grid-cols-2">
+      <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
         <section className="rounded-lg border border-border bg-card p-4" aria-label="Top Selling Products">
           <div className="mb-3 flex items-center justify-between">
             <h2 className="font-semibold text-foreground">Top Selling Products</h2>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { barHeight, chartBuckets, relativeTime, sundayOnOrBefore, visibleTiles } from './dashboardRules'
+import { barHeight, chartBuckets, ordersCaption, relativeTime, revenueCaption, sundayOnOrBefore, visibleTiles } from './dashboardRules'
 
 const day = (date: string, revenue: number) => ({ date, revenue })
 
@@ -78,5 +78,18 @@ describe('tiles by codes', () => {
     [['view_products'], ['revenue', 'lowStock']],
   ] as const)('codes %j show %j', (codes, tiles) => {
     expect(visibleTiles({ permissionCodes: [...codes] })).toEqual(tiles)
+  })
+})
+
+describe('what the revenue and orders tiles count', () => {
+  const fmt = (n: number) => `$${n.toFixed(2)}`
+  it.each([
+    ['Last 7 Days', 0, 'Last 7 Days · sales not refunded or cancelled'],
+    ['All Time', 205, 'All Time · sales not refunded or cancelled, and $205.00 of repair advances'],
+  ])('%s with %d of advances', (label, advances, caption) => {
+    expect(revenueCaption(label, advances, fmt)).toBe(caption)
+  })
+  it('counts the orders the revenue sums', () => {
+    expect(ordersCaption('Last 30 Days')).toBe('Last 30 Days · sales not refunded or cancelled')
   })
 })

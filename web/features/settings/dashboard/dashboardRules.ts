@@ -21,6 +21,15 @@ export function periodLabel(period: DashboardPeriod): string {
   return periods.find((p) => p.value === period)?.label ?? 'Last 7 Days'
 }
 
+/** What the Revenue tile sums: the branch's sales of the period still kept, and the repair advances. */
+export function revenueCaption(label: string, ticketRevenue: number, fmt: (n: number) => string): string {
+  const sales = `${label} · sales not refunded or cancelled`
+  return ticketRevenue > 0 ? `${sales}, and ${fmt(ticketRevenue)} of repair advances` : sales
+}
+
+/** What the Orders tile counts: the same sales as the Revenue tile. */
+export const ordersCaption = (label: string) => `${label} · sales not refunded or cancelled`
+
 export interface ChartBar {
   key: string
   label: string

@@ -5,6 +5,23 @@ import { toast } from 'sonner'
 import { cn } from '@ui/utils'
 import type { ChatMessage } from './chatModel'
 
+/** The room the launcher takes above the bottom of the window, kept free below a page by the shell. */
+export const LAUNCHER_SPACE = '3.5rem'
+
+/**
+ * While mounted, tells the page around it (through the custom property "--floating-launcher-space" on the
+ * root element) how much room to keep free at its bottom, so that no button ends up under the launcher.
+ */
+export function useLauncherSpace(): void {
+  useEffect(() => {
+    const root = document.documentElement
+    root.style.setProperty('--floating-launcher-space', LAUNCHER_SPACE)
+    return () => {
+      root.style.removeProperty('--floating-launcher-space')
+    }
+  }, [])
+}
+
 export function Launcher({
   open,
   unread,
@@ -16,15 +33,17 @@ export function Launcher({
   disabled?: boolean
   onClick: () => void
 }) {
+  // On a phone the launcher is a round icon (its name stays for screen readers); from the small
+  // breakpoint on it shows its text.
   return (
     <button
       type="button"
       onClick={onClick}
       disabled={disabled}
-      className="fixed bottom-6 right-6 z-40 flex items-center gap-2 rounded-full bg-blue-600 px-4 py-3 text-sm font-medium text-white shadow-lg hover:bg-blue-700 disabled:opacity-60"
+      className="fixed bottom-6 right-6 z-40 flex items-center gap-2 rounded-full bg-blue-600 p-3 text-sm font-medium text-white shadow-lg hover:bg-blue-700 disabled:opacity-60 sm:px-4"
     >
-      {open ? <X className="size-5" /> : <MessageCircle className="size-5" />}
-      <span>{open ? 'Close' : 'Contact Us'}</span>
+      {open ? <X className="size-5" aria-hidden="true" /> : <MessageCircle className="size-5" aria-hidden="true" />}
+      <span className="sr-only sm:not-sr-only">{open ? 'Close' : 'Contact Us'}</span>
       {!open && unread > 0 && (
         <span data-testid="chat-unread" className="absolute -right-1 -top-1 flex min-w-5 items-center justify-center rounded-full bg-red-600 px-1.5 text-xs text-white">
           {unread}

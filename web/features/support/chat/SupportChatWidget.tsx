@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react'
 import { Loader2, MessageCircle, Minus, Trash2 } from 'lucide-react'
 import { useAppDispatch, useAppSelector } from '@core/store'
-import { Composer, DeleteStrip, HeaderButton, Launcher, MessageList, Panel, PanelHeader } from './ChatParts'
+import { Composer, DeleteStrip, HeaderButton, Launcher, MessageList, Panel, PanelHeader, useLauncherSpace } from './ChatParts'
 import { clearPendingChatMessage, selectSupportChatUi } from './supportChatUiSlice'
 import { useSupportChat } from './useSupportChat'
 
@@ -15,6 +15,7 @@ function OwnerChat({ customerId, customerName, businessName }: { customerId: str
   const [deleting, setDeleting] = useState(false)
   const seenNonce = useRef(nonce)
   const { markRead, sendMessage } = chat
+  useLauncherSpace()
   const count = chat.messages.length
 
   useEffect(() => {
