@@ -225,7 +225,7 @@ TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
   EXPECT_EQ(clientA.data("/client/invoices")[0]["status"], "Paid");
 
   // A draft was never sent: there is nothing to pay yet, and nothing changes.
-  const json draft = s.invoice(s.owner, s.a, {{"lineItems", {line("Not yet", 10)}}});
+  const json draft = s.invoice(s.owner, s.a, {{"lineItems", {portalLine("Not yet", 10)}}});
   Resp early = s.proof(clientA, draft["id"], jpeg);
   EXPECT_EQ(early.status, 409) << early.raw;
   EXPECT_EQ(early.body.value("message", ""), "This invoice has not been sent to you yet");

@@ -183,7 +183,7 @@ TEST(Engine, BulkDeleteIsMatchedBeforeIdAndSaysHowMany) {
 }
 
 TEST(Engine, TotalsFollowEveryWriteWhereverItComesFrom) {
-  Fixture f;
+  EngineFixture f;
   auto totals = [&] {
     std::vector<int> out;
     for (const char* q : {"", "?status=Approved", "?search=Item%201", "?status=Approved&categoryId=c0"}) {

@@ -346,9 +346,11 @@ TEST(RentInvoices, TerminatingMidPeriodBillsTheDaysUpToTheTerminationDay) {
   a.at(utcMs(2027, 3, 30, 9));
   ASSERT_EQ(a.generate(), 4);  // March and April of each
   const json unbilled = a.fixture("Elm Flat", "Eli Tenant");  // signed late: nothing issued yet
-  for (const auto& r : a.invoices())
-    if (r["lease"]["id"] == settled["id"] && r["periodStart"] == "2027-04-01")
+  for (const auto& r : a.invoices()) {
+    if (r["lease"]["id"] == settled["id"] && r["periodStart"] == "2027-04-01") {
       ASSERT_EQ(a.patch("/rent-invoices/" + r["id"].get<std::string>() + "/mark-paid", json::object()).status, 200);
+    }
+  }
 
   a.at(utcMs(2027, 4, 10, 9));
   for (const json* lease : {&billed, &unbilled, &settled})

@@ -499,7 +499,9 @@ TEST(ReportFigureSums, TheStoredZoneOffsetsAreTheZoneFilesOffsets) {
       auto s = db->query("SELECT from_s FROM zone_offsets WHERE zone = ? ORDER BY from_s", zone);
       while (s.step()) changes.push_back(s.i64(0));
     }
-    if (zone != "UTC") EXPECT_FALSE(changes.empty()) << zone;
+    if (zone != "UTC") {
+      EXPECT_FALSE(changes.empty()) << zone;
+    }
     for (int64_t t : changes) {
       if (t < 0) continue;
       EXPECT_EQ(stored(zone, t), tz->offsetAt(t)) << zone << " at " << t;

@@ -41,6 +41,19 @@ std::string contentTypeFor(const std::string& name) {
   return "application/octet-stream";
 }
 
+// One version of one file: its bytes, their codings and its validator. Outside the anonymous namespace,
+// since the cache's state holds it.
+struct WebEntry {
+  std::string type;
+  bool immutable = false;
+  off_t size = 0;
+  int64_t mtimeNs = 0;
+  std::string tag;  // hash of the plain bytes; the ETag of each coding derives from it
+  std::shared_ptr<const std::string> plain, gzip;
+  std::shared_ptr<const std::string> br;  // guarded by State::mutex: the worker sets it later for large files
+  bool brQueued = false;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,18 +63,6 @@ using Bytes = std::shared_ptr<const std::string>;
 // Files up to this size get their Brotli form before their first answer; larger ones on the worker.
 constexpr size_t kBrotliAtOnceUpTo = 32 * 1024;
 constexpr const char* kImmutable = "public, max-age=31536000, immutable";
-
-// One version of one file: its bytes, their codings and its validator.
-struct WebEntry {
-  std::string type;
-  bool immutable = false;
-  off_t size = 0;
-  int64_t mtimeNs = 0;
-  std::string tag;  // hash of the plain bytes; the ETag of each coding derives from it
-  Bytes plain, gzip;
-  Bytes br;  // guarded by State::mutex: the worker sets it later for large files
-  bool brQueued = false;
-};
 
 // Where a request path leads inside the folder: the file and whether it is a hashed asset.
 struct WebTarget {
