@@ -219,7 +219,9 @@ TEST(Medical, PatientsKeepTheirFilesAsUploadsAndAreFoundByNamePhoneDigitsAndEmai
   auto unsignedFiles = [](json files) {
     for (auto& f : files) {
       const std::string url = f["url"];
-      if (url.rfind("http://127.0.0.1", 0) == 0) EXPECT_TRUE(isSignedLink(url)) << url;
+      if (url.rfind("http://127.0.0.1", 0) == 0) {
+        EXPECT_TRUE(isSignedLink(url)) << url;
+      }
       f["url"] = withoutSignature(url);
     }
     return files;

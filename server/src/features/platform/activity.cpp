@@ -90,7 +90,8 @@ std::string maskedPath(const std::string& path, const http::Route* route) {
     } else {
       secret = tokenLike(segments[i]);
     }
-    out += "/" + (secret ? std::string(kMask) : segments[i]);
+    out += '/';
+    out += secret ? std::string_view(kMask) : std::string_view(segments[i]);
   }
   if (out.empty() || (!path.empty() && path.back() == '/' && out.back() != '/')) out += "/";
   return out;
