@@ -7,7 +7,7 @@ import assert from 'node:assert/strict'
 import { readFileSync, mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { launch, newPage, baseUrl, shotsDir, signIn, uniqueEmail, pageApi } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, signIn, uniqueEmail, pageApi, downloadedCsv } from './lib.mjs'
 
 const owner = 'studio@demo.tolvaro.test'
 const localDay = (days) => {
@@ -52,8 +52,7 @@ test('the owner reads the dashboard and the three finance reports', async () => 
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export CSV' }).click()])
   assert.match(download.suggestedFilename(), /^team-overview-\d{4}-\d{2}-\d{2}\.csv$/)
   const file = join(mkdtempSync(join(tmpdir(), 'finance-e2e-')), download.suggestedFilename())
-  await download.saveAs(file)
-  const lines = readFileSync(file, 'utf8').split('\n')
+  const lines = (await downloadedCsv(download, file)).split('\n')
   const header = lines[0].split(',')
   assert.equal(header[0], 'Acc Code')
   const row = lines.find((l) => l.includes('Clinic Booking Website')).split(',')

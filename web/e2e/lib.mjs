@@ -74,6 +74,15 @@ export function uniqueEmail(prefix = 'user') {
   return `${prefix}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@e2e.tolvaro.test`
 }
 
+// The text of a downloaded CSV export, which starts with the UTF-8 byte-order mark that spreadsheet
+// programs read its encoding by.
+export async function downloadedCsv(download, file) {
+  await download.saveAs(file)
+  const text = readFileSync(file, 'utf8')
+  if (!text.startsWith('\uFEFF')) throw new Error(`${download.suggestedFilename()} has no byte-order mark`)
+  return text.slice(1)
+}
+
 export function pathOf(page) {
   return new URL(page.url()).pathname
 }

@@ -13,7 +13,10 @@ after(async () => {
   await browser?.close()
 })
 
-const menu = (page) => page.getByRole('navigation', { name: 'Main menu' })
+// Found by its label rather than its role: a dialog that opens late (the rating ask) hides the rest of
+// the page from the accessibility tree, and the menu must still be counted; clicks then meet the dialog
+// and its handler puts it off.
+const menu = (page) => page.locator('nav[aria-label="Main menu"]')
 
 // Opens every closed group of the menu.
 async function expandGroups(page) {

@@ -4,10 +4,10 @@
 // the page and its requests.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { readFileSync, mkdtempSync } from 'node:fs'
+import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn, downloadedCsv } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -81,8 +81,7 @@ test('an owner finds a new sale in the reports, filters, exports, drills down an
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export CSV' }).click()])
   assert.equal(download.suggestedFilename(), 'report-invoices.csv')
   const file = join(mkdtempSync(join(tmpdir(), 'reports-e2e-')), download.suggestedFilename())
-  await download.saveAs(file)
-  const lines = readFileSync(file, 'utf8').split('\r\n')
+  const lines = (await downloadedCsv(download, file)).split('\r\n')
   assert.equal(lines[0], 'Invoice #,Customer,Total,Status,Method,Date')
   assert.equal(lines.length, sales.invoices.length + 1)
   assert.ok(lines.some((l) => l.startsWith(`${order.orderNumber},${customer},${order.totalAmount},Completed,Card,`)))
