@@ -215,7 +215,8 @@ TEST(ClientPortal, AProofIsTheClientsOwnImageUploadCheckedOnItsStoredBytes) {
   EXPECT_EQ(inv["status"], "Payment Submitted");
   EXPECT_EQ(inv["paymentSubmittedAt"], isoTime(s.srv.clock.nowMs()));
   const std::string key = exact.substr(exact.rfind('/') + 1);
-  EXPECT_EQ(inv["paymentProofUrl"], s.srv.app->services().publicUrl + "/api/v1/uploads/" + key);
+  EXPECT_EQ(withoutSignature(inv["paymentProofUrl"]), s.srv.app->services().publicUrl + "/api/v1/uploads/" + key);
+  EXPECT_TRUE(isSignedLink(inv["paymentProofUrl"]));
   json forBusiness = s.owner.data(kClients + "/" + s.a + "/invoices")[1];
   EXPECT_EQ(forBusiness["status"], "Payment Submitted");
   EXPECT_EQ(forBusiness["paymentProofUrl"], inv["paymentProofUrl"]);

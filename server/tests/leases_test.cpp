@@ -387,7 +387,9 @@ TEST(LeaseSignatures, ARemoteLinkIsKeptAsAHashWorksForItsOwnRequestOnceAndForSev
     EXPECT_EQ(s.text(2), "image/png");
     EXPECT_EQ(s.text(3), srv.get("/api/v1/user/profile", agent.token).body["data"].value("businessId", "?"));
   }
-  Resp picture = srv.get("/api/v1/uploads/" + key);
+  // The signature is private: the plain link opens it for the agency only.
+  EXPECT_EQ(srv.get("/api/v1/uploads/" + key).status, 403);
+  Resp picture = srv.get("/api/v1/uploads/" + key, agent.token);
   EXPECT_EQ(picture.header("Content-Type"), "image/png");
   EXPECT_EQ(picture.raw.substr(1, 3), "PNG");
 

@@ -215,9 +215,21 @@ TEST(Medical, PatientsKeepTheirFilesAsUploadsAndAreFoundByNamePhoneDigitsAndEmai
   const std::string id = p["id"];
   EXPECT_EQ(p["name"], "Ivy Chen");
   EXPECT_EQ(p["dateOfBirth"], "1990-06-15");
-  EXPECT_EQ(p["documents"], json({{{"url", uploads + pdf}, {"name", "scan.pdf"}},
-                                  {{"url", "https://files.example.com/records/old.pdf"}, {"name", "old.pdf"}}}));
-  EXPECT_EQ(p["images"], json({{{"url", uploads + png}, {"name", "xray.png"}}}));
+  // A patient's files are private: their links carry a signature that runs out.
+  auto unsignedFiles = [](json files) {
+    for (auto& f : files) {
+      const std::string url = f["url"];
+      if (url.rfind("http://127.0.0.1", 0) == 0) {
+        EXPECT_TRUE(isSignedLink(url)) << url;
+      }
+      f["url"] = withoutSignature(url);
+    }
+    return files;
+  };
+  EXPECT_EQ(unsignedFiles(p["documents"]),
+            json({{{"url", uploads + pdf}, {"name", "scan.pdf"}},
+                  {{"url", "https://files.example.com/records/old.pdf"}, {"name", "old.pdf"}}}));
+  EXPECT_EQ(unsignedFiles(p["images"]), json({{{"url", uploads + png}, {"name", "xray.png"}}}));
 
   // The edit form sends back the links it was given; they stay the same uploads.
   json links = json::array();

@@ -92,7 +92,7 @@ TEST(Profile, RefusalsChangeNothing) {
 TEST(Profile, OwnImageUploadBecomesTheLink) {
   TestServer srv;
   SignedIn staff{srv, srv.login(kStaff)};
-  json up = srv.upload(staff.token, "me.jpg", std::string(1024, 'j'), "image/jpeg");
+  json up = srv.upload(staff.token, "me.jpg", "\xFF\xD8\xFF\xE0" + std::string(1024, 'j'), "image/jpeg");
   ASSERT_TRUE(up.contains("key"));
   Resp r = staff.patch("/user/profile", {{"profileImg", up["key"]}});
   ASSERT_EQ(r.status, 200) << r.raw;

@@ -326,7 +326,8 @@ TEST(Settings, TheCurrencyLocksAfterTheFirstInvoiceOrHrRecord) {
 
 // Every kind on the two lists locks the currency by the business's own column, and only that business's.
 TEST(Settings, EveryListedKindOfRecordLocksTheCurrency) {
-  TestServer srv;
+  // One sign-up per kind of record, from one address: more than the hour's sign-ups a real address makes.
+  TestServer srv([](Settings& s) { s.limits.publicForms.limit = 1000; });
   SignedIn bystander{srv, srv.registerBusiness("Lock Bystander", "lock-bystander@example.com")};
   int n = 0;
   for (const auto* list : kLockLists) {

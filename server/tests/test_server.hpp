@@ -67,6 +67,12 @@ inline Settings settingsIn(const std::filesystem::path& dir) {
 // The clock every test server starts at, so that a seeded folder made by one test fits every other.
 inline constexpr int64_t kTestStartMs = 1'800'000'000'000;
 
+// A private file's link as stored, without the signature (?exp=…&sig=…) that answers add and that runs out.
+inline std::string withoutSignature(const std::string& url) { return url.substr(0, url.find("?exp=")); }
+inline bool isSignedLink(const std::string& url) {
+  return url.find("?exp=") != std::string::npos && url.find("&sig=") != std::string::npos;
+}
+
 // Seeding the demo costs far more than copying its files, so each set of seed settings is seeded once into
 // a template folder (under $TOLVARO_TEST_SEEDS, which ctest empties at the start of every run, or else a
 // folder of this user's in the temporary directory) that every later test server copies. The folder's

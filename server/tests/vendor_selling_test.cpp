@@ -186,8 +186,10 @@ TEST(VendorOrders, DeliveryRecordsTheProofAndStocksTheBuyerOnce) {
   EXPECT_EQ(o["status"], "delivered");
   EXPECT_EQ(o["paymentMethod"], "bank_transfer");
   EXPECT_EQ(o["paymentNote"], "TXN123");
-  EXPECT_EQ(o["proofImageUrl"], photo) << "the upload's link is kept";
-  EXPECT_EQ(o["paymentProofUrl"], screen);
+  // The delivery's pictures are private: the answers carry signed links to the same uploads.
+  EXPECT_EQ(withoutSignature(o["proofImageUrl"]), photo) << "the upload's link is kept";
+  EXPECT_EQ(withoutSignature(o["paymentProofUrl"]), screen);
+  EXPECT_TRUE(isSignedLink(o["paymentProofUrl"]));
   EXPECT_EQ(s.pendingProducts("Laptop%20Battery"), before + 1);
   EXPECT_EQ(s.deliver(id, rider, {{"paymentMethod", "cod"}, {"proofImageUrl", photo}}).status, 409);
   EXPECT_EQ(s.pendingProducts("Laptop%20Battery"), before + 1) << "stocked once";
@@ -196,7 +198,7 @@ TEST(VendorOrders, DeliveryRecordsTheProofAndStocksTheBuyerOnce) {
   Resp incoming = s.srv.get(kVendorApi + "/orders/incoming", s.volt);
   ASSERT_EQ(incoming.status, 200);
   EXPECT_EQ(incoming.body["data"][0]["id"], id);
-  EXPECT_EQ(incoming.body["data"][0]["proofImageUrl"], photo);
+  EXPECT_EQ(withoutSignature(incoming.body["data"][0]["proofImageUrl"]), photo);
   EXPECT_EQ(s.srv.get(kVendorApi + "/orders/mine", s.buyer).body["data"][0]["status"], "delivered");
 }
 

@@ -53,7 +53,8 @@ async function seriousFindings(page) {
 
 for (const [email, paths] of visits) {
   test(`${email ?? 'a visitor'}, light and dark theme: ${paths.join(', ')}`, async () => {
-    const page = await newPage(browser)
+    // The checker is injected as an inline script, which the pages' content policy would refuse.
+    const page = await newPage(browser, { bypassCSP: true })
     // The checker reads the colours as they end, not halfway through a theme's transition; the rating
     // prompt some owners meet once is put off beforehand.
     await page.addInitScript(() => {

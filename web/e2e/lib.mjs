@@ -40,8 +40,9 @@ export async function launch() {
   })
 }
 
-export async function newPage(browser, { colorScheme = 'light' } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme })
+// bypassCSP lets a test inject a script of its own (a checker) past the pages' content policy.
+export async function newPage(browser, { colorScheme = 'light', bypassCSP = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme, bypassCSP })
   const page = await context.newPage()
   page.setDefaultTimeout(scaled(10_000))
   return page

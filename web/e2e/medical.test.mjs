@@ -104,7 +104,8 @@ test('a patient with a PDF and an X-ray, an invoice with tax paid by instalments
   const frame = viewer.locator('iframe')
   await frame.waitFor()
   const pdfLink = await frame.getAttribute('src')
-  assert.match(pdfLink, /\/api\/v1\/uploads\/[0-9a-f]{32}\.pdf$/)
+  // A patient's file is private: the viewer opens it through a signed link that runs out.
+  assert.match(pdfLink, /\/api\/v1\/uploads\/[0-9a-f]{32}\.pdf\?exp=\d+&sig=[\w-]+$/)
   const stored = await api(page, pdfLink)
   assert.equal(stored.status, 200)
   assert.equal(stored.type, 'application/pdf')

@@ -147,7 +147,8 @@ test('the owner uploads a document that opens from the staff page', async () => 
   await page.getByRole('heading', { name: 'Company Documents' }).waitFor()
   const link = card(page, title).getByRole('link', { name: /Open/ })
   const href = await link.getAttribute('href')
-  assert.match(href, /\/api\/v1\/uploads\/[0-9a-f]{32}\.pdf$/)
+  // A staff document is private: its link carries a short-lived signature.
+  assert.match(href, /\/api\/v1\/uploads\/[0-9a-f]{32}\.pdf\?exp=\d+&sig=[\w-]+$/)
   const file = await page.request.get(href)
   assert.equal(file.status(), 200)
   assert.ok((await file.body()).toString().startsWith('%PDF'))

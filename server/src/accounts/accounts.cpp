@@ -6,6 +6,7 @@
 #include "core/crypto.hpp"
 #include "features/platform/activity.hpp"
 #include "features/platform/settings.hpp"
+#include "http/validate.hpp"
 
 namespace tolvaro::accounts {
 
@@ -145,6 +146,19 @@ std::optional<std::string> signInRefusal(store::Connection& db, const std::strin
   auto a = db.query("SELECT 1 FROM affiliates WHERE user_id = ? AND status = 'suspended'", userId);
   if (a.step()) return "This affiliate account is suspended";
   return std::nullopt;
+}
+
+void checkNewPassword(const std::string& password, const std::string& field, const std::string& tooShort) {
+  const size_t length = http::utf8Length(password);
+  if (length < kMinPasswordChars) http::fail(422, tooShort);
+  if (length > kMaxPasswordChars) {
+    http::fail(422, field + " must be at most " + std::to_string(kMaxPasswordChars) + " characters");
+  }
+}
+
+void endSessions(store::Connection& db, const std::string& userId, const std::string& keepTokenHash) {
+  db.query("DELETE FROM tokens WHERE user_id = ? AND hash <> ? AND impersonator_id IS NULL", userId, keepTokenHash)
+      .run();
 }
 
 std::string issueResetLink(store::Connection& db, const std::string& userId, int64_t nowMs, int64_t lifetimeMs) {

@@ -43,6 +43,17 @@ std::string currencyForCountry(const std::string& country);
 // works in is, or the user is a suspended affiliate.
 std::optional<std::string> signInRefusal(store::Connection& db, const std::string& userId);
 
+// The one rule for a new password, everywhere one is set: 8 to 256 characters, counted as characters
+// (UTF-8 code points), not bytes. Too short: 422 with `tooShort`; too long: 422 "<field> must be at most
+// 256 characters".
+inline constexpr size_t kMinPasswordChars = 8;
+inline constexpr size_t kMaxPasswordChars = 256;
+void checkNewPassword(const std::string& password, const std::string& field, const std::string& tooShort);
+
+// Ends the user's own sessions (a new password): every access token of theirs but `keepTokenHash`
+// (empty: none kept). Sessions of platform users acting as the business stay.
+void endSessions(store::Connection& db, const std::string& userId, const std::string& keepTokenHash = {});
+
 // Password-reset links: a random token for the user, valid for `lifetimeMs`, only its SHA-256 stored.
 // spendResetLink takes a live, unused token of the e-mail's account once and answers its user id.
 std::string issueResetLink(store::Connection& db, const std::string& userId, int64_t nowMs, int64_t lifetimeMs);

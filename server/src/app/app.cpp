@@ -8,6 +8,7 @@
 #include "features/platform/activity.hpp"
 #include "features/reports/sales_data.hpp"
 #include "http/compress.hpp"
+#include "http/uploads.hpp"
 #include "http/web_routes.hpp"
 #include "seed/seed.hpp"
 #include "store/migrations.hpp"
@@ -87,13 +88,26 @@ const char* statusText(int status) {
 
 bool isApiPath(const std::string& path) { return path.rfind("/api/", 0) == 0 || path == "/api"; }
 
+// The method a route is looked up by: HEAD is a GET whose body is left out.
+std::string routingMethod(const httplib::Request& req) { return req.method == "HEAD" ? "GET" : req.method; }
+
+// The first message of a JSON answer, when it has one.
+std::string answerMessage(const std::string& body) {
+  nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+  if (answer.is_object() && answer.contains("message") && answer["message"].is_string()) {
+    return answer["message"].get<std::string>();
+  }
+  return {};
+}
+
 // Set while a failure that handle() answered has been logged, until the error handler (which httplib runs
 // for every answer of 400 or more, on the same thread) has seen it.
 thread_local bool failureLogged = false;
 
 }  // namespace
 
-App::App(Settings settings, const Clock& clock) : svc_(std::move(settings), clock), registry_(router_, engine_) {
+App::App(Settings settings, const Clock& clock)
+    : svc_(std::move(settings), clock), registry_(router_, engine_), pagePolicy_(svc_.settings.webDir) {
   http::addUploadRoutes(router_);
   http::addRateRoutes(router_);
   registerFeatures(registry_);
@@ -109,6 +123,8 @@ std::optional<std::string> App::prepare() {
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   std::filesystem::create_directories(svc_.settings.uploadsDir, ec);
   if (ec) return "cannot create the uploads folder " + svc_.settings.uploadsDir + ": " + ec.message();
+  // Files still arriving when the server last stopped are no one's.
+  std::filesystem::remove_all(http::incomingUploadsDir(svc_.settings.uploadsDir), ec);
   if (!svc_.settings.outboxPath.empty()) {
     auto outDir = std::filesystem::path(svc_.settings.outboxPath).parent_path();
     if (!outDir.empty()) std::filesystem::create_directories(outDir, ec);
@@ -140,26 +156,49 @@ std::optional<std::string> App::bind() {
   server_.set_read_timeout(10, 0);
 
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    handleWithBody(req, res, reader);
+  };
   server_.Get(".*", handler);
-  server_.Post(".*", handler);
-  server_.Put(".*", handler);
-  server_.Patch(".*", handler);
-  server_.Delete(".*", handler);
+  server_.Post(".*", withBody);
+  server_.Put(".*", withBody);
+  server_.Patch(".*", withBody);
+  server_.Delete(".*", withBody);
   server_.Options(".*", handler);
+  // A client that asks before sending its body hears of a body over the limit before sending any of it.
+  server_.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+    auto match = router_.find(req.method, req.path);
+    if (!match.route) return 100;
+    if (auto refusal = http::judgeDeclaredBody(req, bodyRules(*match.route))) {
+      setCors(res);
+      refuseBody(req, res, match.route, *refusal);
+      return refusal->status;
+    }
+    return 100;
+  });
   // Failures httplib answers itself (unreadable request, body over the limit) still get CORS and JSON.
   server_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
     setCors(res);
+    // httplib answered before any handler ran: where the next request starts is unknown.
+    if (!http::Listener::routed()) {
+      res.set_header("Connection", "close");
+      http::Listener::closeAfterAnswer();
+    }
     if (res.body.empty() && res.content_length_ == 0) {  // no body of handle()'s own (see write())
       res.set_content(http::dumpJson({{"message", statusText(res.status)}}), "application/json");
     }
     // handle() logs the failures it answers; this one was answered before it ran.
     if (!failureLogged && isApiPath(req.path)) {
       auto lease = svc_.db.acquire();
-      platform::recordFailure(svc_, *lease, req, std::nullopt, res.status, statusText(res.status), {});
+      platform::recordFailure(svc_, *lease, req, std::nullopt, res.status, statusText(res.status), {},
+                              router_.shapeOf(req.path));
     }
     failureLogged = false;
     return httplib::Server::HandlerResponse::Handled;
   }));
+  // Runs for every answer, httplib's own included, just before it is written.
+  server_.set_post_routing_handler(
+      [this](const httplib::Request& req, httplib::Response& res) { http::setProtectiveHeaders(req, res, pagePolicy_); });
   server_.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     svc_.log("error: unexpected exception while serving a request");
     setCors(res);
@@ -268,16 +307,85 @@ void App::authenticate(Ctx& ctx, const http::Guard& guard) {
   }
 }
 
+http::BodyRules App::bodyRules(const http::Route& route) const {
+  const Settings& s = svc_.settings;
+  http::BodyRules rules;
+  rules.maxJsonBytes = route.guard.maxBodyBytes ? route.guard.maxBodyBytes : s.maxJsonBytes;
+  rules.takesFile = route.guard.file != http::Guard::File::None;
+  rules.maxFileBytes = route.guard.file == http::Guard::File::Apk ? s.maxApkBytes : s.maxUploadBytes;
+  rules.incomingDir = http::incomingUploadsDir(s.uploadsDir);
+  return rules;
+}
+
+void App::refuseBody(const httplib::Request& req, httplib::Response& res, const http::Route* route,
+                     const http::BodyRefusal& refusal) {
+  res.status = refusal.status;
+  res.set_header("Connection", "close");
+  res.set_content(http::dumpJson({{"message", refusal.message}}), "application/json");
+  http::Listener::closeAfterAnswer();
+  if (isApiPath(req.path)) {
+    auto lease = svc_.db.acquire();
+    platform::recordFailure(svc_, *lease, req, std::nullopt, refusal.status, refusal.message, {}, route);
+    failureLogged = true;
+  }
+}
+
 void App::handle(const httplib::Request& req, httplib::Response& res) {
+  http::Listener::markRouted();
   setCors(res);
   if (req.method == "OPTIONS") {
     res.status = 204;
     return;
   }
-  const bool api = isApiPath(req.path);
+  serve(req, res, router_.find(routingMethod(req), req.path), std::nullopt);
+}
+
+void App::handleWithBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+  http::Listener::markRouted();
+  setCors(res);
   auto match = router_.find(req.method, req.path);
   if (!match.route) {
-    if (req.method == "GET" && !api && web_) {
+    // Answered without reading the body, which then must not be taken for the next request.
+    if (http::declaresBody(req)) {
+      res.set_header("Connection", "close");
+      http::Listener::closeAfterAnswer();
+    }
+    serve(req, res, std::move(match), std::nullopt);
+    return;
+  }
+  const http::Route& route = *match.route;
+  if (route.guard.file != http::Guard::File::None && route.guard.access != http::Access::Public) {
+    // A file goes to disk as it comes: only for a caller the route admits.
+    auto lease = svc_.db.acquire();
+    Ctx probe(req, svc_, *lease);
+    try {
+      authenticate(probe, route.guard);
+    } catch (const ApiError& e) {
+      refuseBody(req, res, &route, {e.status, e.message});
+      return;
+    }
+  }
+  std::string body;
+  std::optional<http::ReceivedFile> file;
+  if (auto refusal = http::readBody(req, reader, bodyRules(route), body, file)) {
+    refuseBody(req, res, match.route, *refusal);
+    return;
+  }
+  // httplib hands handlers the request it owns as const; the body read here belongs in it, where the
+  // handlers and the logs read it, and a form's fields among its parameters as httplib itself would.
+  auto& own = const_cast<httplib::Request&>(req);
+  own.body = std::move(body);
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+    httplib::detail::parse_query_text(own.body, own.params);
+  }
+  serve(req, res, std::move(match), std::move(file));
+}
+
+void App::serve(const httplib::Request& req, httplib::Response& res, http::Router::Match match,
+                std::optional<http::ReceivedFile> file) {
+  const bool api = isApiPath(req.path);
+  if (!match.route) {
+    if (routingMethod(req) == "GET" && !api && web_) {
       if (auto file = web_->answer(req)) {
         write(req, res, std::move(*file));
         return;
@@ -294,7 +402,8 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
     }
     if (api) {
       auto lease = svc_.db.acquire();
-      platform::recordFailure(svc_, *lease, req, std::nullopt, r.status, nlohmann::json::parse(r.body)["message"].get<std::string>(), {});
+      platform::recordFailure(svc_, *lease, req, std::nullopt, r.status, answerMessage(r.body), {},
+                              router_.shapeOf(req.path));
       failureLogged = true;
     }
     write(req, res, std::move(r));
@@ -304,17 +413,19 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
   auto lease = svc_.db.acquire();
   Ctx ctx(req, svc_, *lease);
   ctx.params = std::move(match.params);
+  ctx.file = std::move(file);
   Reply out;
   std::string stackTrace;
   try {
-    const size_t maxBody = match.route->guard.maxBodyBytes ? match.route->guard.maxBodyBytes : svc_.settings.maxJsonBytes;
-    if (!req.is_multipart_form_data() && req.body.size() > maxBody) {
-      http::fail(413, "Request body too large (at most " + std::to_string(maxBody / 1024) + " KB)");
-    }
     if (match.route->guard.access != http::Access::Public) authenticate(ctx, match.route->guard);
     out = match.route->handler(ctx);
   } catch (const ApiError& e) {
-    out = http::message(e.status, e.message);
+    if (e.retryAfterSeconds > 0) {
+      out = http::jsonReply(e.status, {{"message", e.message}, {"retryAfter", e.retryAfterSeconds}});
+      out.headers.emplace_back("Retry-After", std::to_string(e.retryAfterSeconds));
+    } else {
+      out = http::message(e.status, e.message);
+    }
   } catch (const store::DbError& e) {
     if (e.isConstraint()) {
       out = http::message(409, "This conflicts with an existing record");
@@ -336,17 +447,16 @@ void App::handle(const httplib::Request& req, httplib::Response& res) {
   }
   if (out.status >= 400) {
     if (api) {
-      std::string text;
-      nlohmann::json answer = nlohmann::json::parse(out.body, nullptr, false);
-      if (answer.is_object() && answer.contains("message") && answer["message"].is_string()) {
-        text = answer["message"].get<std::string>();
-      }
-      platform::recordFailure(svc_, *lease, req, ctx.caller, out.status, text, stackTrace);
+      platform::recordFailure(svc_, *lease, req, ctx.caller, out.status, answerMessage(out.body), stackTrace,
+                              match.route);
       failureLogged = true;
     }
   } else {
     platform::recordRequest(ctx, *match.route, out);
+    if (api && !out.stream) http::signPrivateLinks(ctx, out);
   }
+  // A HEAD answer is the GET answer's head: an event stream is not opened for it.
+  if (req.method == "HEAD") out.stream = nullptr;
   write(req, res, std::move(out));
 }
 

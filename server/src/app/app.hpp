@@ -12,6 +12,8 @@
 #include "app/timer.hpp"
 #include "features/registry.hpp"
 #include "http/api.hpp"
+#include "http/listener.hpp"
+#include "http/protective_headers.hpp"
 #include "http/web_routes.hpp"
 #include "resources/engine.hpp"
 
@@ -42,7 +44,16 @@ public:
   bool isRunning() const { return server_.is_running(); }
 
 private:
+  // GET, HEAD and OPTIONS.
   void handle(const httplib::Request& req, httplib::Response& res);
+  // Methods with a body: it is read here, within the route's limits, before the route runs.
+  void handleWithBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
+  void serve(const httplib::Request& req, httplib::Response& res, http::Router::Match match,
+             std::optional<http::ReceivedFile> file);
+  http::BodyRules bodyRules(const http::Route& route) const;
+  // Answers a body that breaks its route's rules, unread; the connection ends after the answer.
+  void refuseBody(const httplib::Request& req, httplib::Response& res, const http::Route* route,
+                  const http::BodyRefusal& refusal);
   void authenticate(http::Ctx& ctx, const http::Guard& guard);
 
   Services svc_;
@@ -51,7 +62,8 @@ private:
   Registry registry_;
   MinuteTimer timer_{svc_, engine_};
   std::unique_ptr<http::WebFiles> web_;  // set when a web folder is served
-  httplib::Server server_;
+  http::PagePolicy pagePolicy_;
+  http::Listener server_;
   int port_ = 0;
   // httplib's stop() does nothing before its loop has started, so run() and stop() agree on the phase here.
   std::mutex phaseMutex_;

@@ -2,9 +2,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
+#include "core/attempts.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "core/secrets.hpp"
@@ -13,6 +17,30 @@
 #include "store/db.hpp"
 
 namespace tolvaro {
+
+// How many tries each kind of attempt gets in its window before the rest are answered 429 until the
+// window ends. Far above what a person meets; tests that exercise another limit raise these.
+struct AttemptLimits {
+  AttemptRule signInPerAccount{10, 15 * 60 * 1000};   // failed sign-ins of one e-mail address
+  AttemptRule signInPerAddress{50, 15 * 60 * 1000};   // failed sign-ins from one client address
+  AttemptRule currentPassword{5, 15 * 60 * 1000};     // wrong current passwords of one user
+  AttemptRule codes{10, 60 * 60 * 1000};              // wrong one-time codes of one e-mail and flow
+  AttemptRule publicForms{20, 60 * 60 * 1000};        // each public form (sign-up, demo request,
+                                                      // affiliate application, visitor chat) per address
+  AttemptRule visitorMessages{120, 10 * 60 * 1000};   // visitor chat messages announced per address
+};
+
+// Bounds of the error and activity logs: rows older than the days, and the oldest rows past the count,
+// are removed as new ones come. Failures of callers without a sign-in are stored whole only for the
+// first of each kind (address, method, route, status) an hour, at most anonymousKindsPerHour kinds;
+// later ones only add to that row's count.
+struct LogRetention {
+  int errorDays = 30;
+  int64_t errorRows = 100000;
+  int activityDays = 365;
+  int64_t activityRows = 1000000;
+  int anonymousKindsPerHour = 200;
+};
 
 struct Settings {
   std::string host = "127.0.0.1";
@@ -41,7 +69,19 @@ struct Settings {
   size_t maxImportRows = 10000;  // rows of one product import request
   int threads = 64;
   bool quiet = false;
+  AttemptLimits limits;
+  LogRetention logs;
   bool timers = true;  // the minute timer: sheet syncs, nightly rent billing, viewing reminders (app/timer.hpp)
+};
+
+// What the error and activity logs keep in memory (features/platform/activity.cpp): the kinds of anonymous
+// failure stored this hour with their rows, and when the logs were last pruned.
+struct LogBook {
+  std::mutex mutex;
+  int64_t hourStartMs = -1;
+  std::unordered_map<std::string, int64_t> anonymousRows;
+  std::atomic<int64_t> writesSincePrune{0};
+  std::atomic<int64_t> prunedHour{-1};
 };
 
 struct Services {
@@ -60,6 +100,9 @@ struct Services {
   SecretBox secrets;
   // Open push streams of signed-in users (the local stand-in for Cloud Messaging).
   support::PushHub push;
+  // Tries counted against Settings::limits.
+  AttemptLimiter attempts;
+  LogBook logBook;
   // Base of absolute links to this server ("http://127.0.0.1:8080"), known once it listens.
   std::string publicUrl;
 

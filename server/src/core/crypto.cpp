@@ -41,6 +41,16 @@ std::string sha256Hex(const std::string& text) {
   return hex;
 }
 
+std::string sha256Base64(const std::string& text) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  const int variant = sodium_base64_VARIANT_ORIGINAL;
+  std::string out(sodium_base64_ENCODED_LEN(sizeof digest, variant), '\0');
+  sodium_bin2base64(out.data(), out.size(), digest, sizeof digest, variant);
+  out.resize(out.find('\0'));
+  return out;
+}
+
 PasswordCost PasswordCost::interactive() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }

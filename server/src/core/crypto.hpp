@@ -17,6 +17,8 @@ std::string randomToken(size_t bytes = 32);
 std::string randomDigits(int count);
 // Lower-case hex SHA-256 of the text.
 std::string sha256Hex(const std::string& text);
+// Standard Base64 (padded) of the text's SHA-256, as a Content-Security-Policy hash source wants it.
+std::string sha256Base64(const std::string& text);
 
 // Cost of an Argon2id password hash. Interactive limits by default; tests lower them.
 struct PasswordCost {

@@ -79,4 +79,28 @@ std::optional<std::string> SecretBox::open(const std::string& sealed) {
   return plain;
 }
 
+std::string SecretBox::sign(const std::string& text) {
+  unsigned char mac[crypto_auth_hmacsha256_BYTES];
+  {
+    std::lock_guard lock(mutex_);
+    loadKey();
+    // The signing key is a hash of the sealing key with a purpose of its own, never the key itself.
+    unsigned char signingKey[crypto_auth_hmacsha256_KEYBYTES];
+    crypto_generichash(signingKey, sizeof signingKey, reinterpret_cast<const unsigned char*>("tolvaro signed links"),
+                       20, key_, sizeof key_);
+    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(text.data()), text.size(), signingKey);
+    sodium_memzero(signingKey, sizeof signingKey);
+  }
+  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+  std::string out(sodium_base64_ENCODED_LEN(sizeof mac, variant), '\0');
+  sodium_bin2base64(out.data(), out.size(), mac, sizeof mac, variant);
+  out.resize(out.find('\0'));
+  return out;
+}
+
+bool SecretBox::signatureMatches(const std::string& text, const std::string& signature) {
+  const std::string expected = sign(text);
+  return expected.size() == signature.size() && sodium_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+}
+
 }  // namespace tolvaro

@@ -19,6 +19,10 @@ public:
   std::string seal(const std::string& plain);
   // The text a seal() gave; nullopt when it was not sealed under this key or was altered.
   std::optional<std::string> open(const std::string& sealed);
+  // URL-safe Base64 of an HMAC-SHA-256 of the text, under a key derived from the same one key (signed
+  // links); signatureMatches compares in constant time.
+  std::string sign(const std::string& text);
+  bool signatureMatches(const std::string& text, const std::string& signature);
 
 private:
   void loadKey();  // under mutex_

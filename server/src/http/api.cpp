@@ -81,6 +81,29 @@ const Caller& Ctx::user() const {
 
 int64_t Ctx::now() const { return svc.clock.nowMs(); }
 
+std::string waitText(int64_t ms) {
+  const int64_t seconds = std::max<int64_t>(1, (ms + 999) / 1000);
+  if (seconds < 60) return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  const int64_t minutes = (seconds + 59) / 60;
+  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+void refuseWhenBlocked(Ctx& ctx, const std::string& key, const AttemptRule& rule, const std::string& lead) {
+  if (auto wait = ctx.svc.attempts.blockedFor(key, rule, ctx.now())) {
+    throw ApiError{429, lead + " Please try again in " + waitText(*wait) + ".",
+                   std::max<int64_t>(1, (*wait + 999) / 1000)};
+  }
+}
+
+void countAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule) {
+  ctx.svc.attempts.count(key, rule, ctx.now());
+}
+
+void spendAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule, const std::string& lead) {
+  refuseWhenBlocked(ctx, key, rule, lead);
+  countAttempt(ctx, key, rule);
+}
+
 std::vector<std::string> splitPath(std::string_view path) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -105,9 +128,10 @@ void Router::add(const std::string& method, const std::string& pattern, Guard gu
   routes_.push_back(std::move(r));
 }
 
-Router::Match Router::find(const std::string& method, const std::string& path) const {
-  Match best;
-  std::vector<std::string> segs = splitPath(path);
+// The route that fits the segments best, of the method when one is given, else of any; every method that
+// fits goes into `allowed` when it is given.
+const Route* Router::best(const std::vector<std::string>& segs, const std::string* method,
+                          std::vector<std::string>* allowed) const {
   const Route* chosen = nullptr;
   for (const auto& r : routes_) {
     if (r.segments.size() != segs.size()) continue;
@@ -116,10 +140,10 @@ Router::Match Router::find(const std::string& method, const std::string& path) c
       if (!isParam(r.segments[i]) && r.segments[i] != segs[i]) fits = false;
     }
     if (!fits) continue;
-    if (std::find(best.allowedMethods.begin(), best.allowedMethods.end(), r.method) == best.allowedMethods.end()) {
-      best.allowedMethods.push_back(r.method);
+    if (allowed && std::find(allowed->begin(), allowed->end(), r.method) == allowed->end()) {
+      allowed->push_back(r.method);
     }
-    if (r.method != method) continue;
+    if (method && r.method != *method) continue;
     if (chosen) {
       // Prefer the pattern whose first differing segment is literal.
       bool better = false;
@@ -134,6 +158,13 @@ Router::Match Router::find(const std::string& method, const std::string& path) c
     }
     chosen = &r;
   }
+  return chosen;
+}
+
+Router::Match Router::find(const std::string& method, const std::string& path) const {
+  Match best;
+  std::vector<std::string> segs = splitPath(path);
+  const Route* chosen = this->best(segs, &method, &best.allowedMethods);
   if (chosen) {
     best.route = chosen;
     for (size_t i = 0; i < segs.size(); ++i) {
@@ -143,6 +174,8 @@ Router::Match Router::find(const std::string& method, const std::string& path) c
   }
   return best;
 }
+
+const Route* Router::shapeOf(const std::string& path) const { return best(splitPath(path), nullptr, nullptr); }
 
 std::string needString(const json& o, const char* key) {
   auto it = o.find(key);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/attempts.hpp"
+#include "http/request_body.hpp"
 #include "store/db.hpp"
 
 namespace tolvaro {
@@ -30,6 +32,7 @@ using nlohmann::json;
 struct ApiError {
   int status;
   std::string message;
+  int64_t retryAfterSeconds = 0;  // a 429's wait, sent as Retry-After and retryAfter
 };
 [[noreturn]] inline void fail(int status, std::string message) { throw ApiError{status, std::move(message)}; }
 
@@ -75,6 +78,9 @@ struct Guard {
   // False for writes that change no record (sign-in flows, channels, pushes, uploads, previews): the
   // activity log leaves them out.
   bool changesRecords = true;
+  // A route that takes one file (a multipart form, field "file") instead of JSON, and the cap of the
+  // settings that bounds it; the file reaches the handler as ctx.file, already on disk.
+  enum class File { None, Upload, Apk } file = File::None;
 };
 
 // The signed-in user behind a request.
@@ -107,6 +113,10 @@ public:
   // A DELETE handler puts the removed record's descriptive fields here ({name}, {title}, ...) for the
   // activity log.
   nlohmann::json removed = nlohmann::json::object();
+  // The received file of a route that takes one (Guard::file); a handler that keeps it moves its path.
+  std::optional<ReceivedFile> file;
+  // The client's address, as attempt limits count it.
+  const std::string& address() const { return req.remote_addr; }
 
   const std::string& param(const std::string& name) const;
   // The query value, or "" when absent; 400 when it holds a NUL character.
@@ -122,6 +132,17 @@ public:
 private:
   std::optional<json> body_;
 };
+
+// Attempt limits (Settings::limits). refuseWhenBlocked answers 429 "<lead> Please try again in …" with
+// Retry-After once the key has used the rule's tries; countAttempt counts one.
+void refuseWhenBlocked(Ctx& ctx, const std::string& key, const AttemptRule& rule,
+                       const std::string& lead = "Too many attempts.");
+void countAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule);
+// Both at once, for tries that count whatever their outcome (form posts).
+void spendAttempt(Ctx& ctx, const std::string& key, const AttemptRule& rule,
+                  const std::string& lead = "Too many requests.");
+// "15 minutes", "1 minute", "40 seconds": the wait, rounded up.
+std::string waitText(int64_t ms);
 
 using Handler = std::function<Reply(Ctx&)>;
 
@@ -145,11 +166,15 @@ public:
     std::vector<std::string> allowedMethods;  // methods of patterns that fit the path (for 405)
   };
   Match find(const std::string& method, const std::string& path) const;
+  // A route of any method whose pattern fits the path (the one find would prefer), or null.
+  const Route* shapeOf(const std::string& path) const;
   size_t size() const { return routes_.size(); }
   // Every registered route, in order of registration.
   const std::vector<Route>& routes() const { return routes_; }
 
 private:
+  const Route* best(const std::vector<std::string>& segs, const std::string* method,
+                    std::vector<std::string>* allowed) const;
   std::vector<Route> routes_;
 };
 

@@ -45,7 +45,7 @@ std::string onePagePdf(const std::vector<std::string>& lines) {
 }
 
 std::string storeDemoUpload(SeedContext& s, const std::string& name, const std::string& ext,
-                            const std::string& contentType, const std::string& bytes) {
+                            const std::string& contentType, const std::string& bytes, Upload kind) {
   const std::string key = crypto::randomHex(16) + "." + ext;
   const auto path = std::filesystem::path(s.svc.settings.uploadsDir) / key;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
@@ -53,10 +53,10 @@ std::string storeDemoUpload(SeedContext& s, const std::string& name, const std::
   const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   ::close(fd);
   if (!written) throw std::runtime_error("cannot store the demo upload " + path.string());
-  s.db.query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?)",
+  s.db.query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at, private) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
              key, s.businessId, s.userIds.at("admin"), name, contentType, static_cast<int64_t>(bytes.size()),
-             isoTime(s.now))
+             isoTime(s.now), kind == Upload::Private ? 1 : 0)
       .run();
   return key;
 }

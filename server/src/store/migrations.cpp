@@ -2794,6 +2794,19 @@ CREATE TRIGGER record_counts_update AFTER UPDATE ON records BEGIN
     ON CONFLICT DO UPDATE SET n = n + 1, changes = changes + 1;
 END;
 )sql"},
+      {63, "bounded logs and private uploads", R"sql(
+-- Failures of callers without a sign-in are stored once per kind and hour; the others count here.
+ALTER TABLE error_log ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0;
+-- Pruned entries leave the totals as they go.
+CREATE TRIGGER activity_log_uncount AFTER DELETE ON activity_log BEGIN
+  UPDATE activity_totals SET n = n - 1 WHERE scope = '';
+  UPDATE activity_totals SET n = n - 1 WHERE scope = 'b:' || OLD.tenant_id AND OLD.tenant_id <> '';
+  UPDATE activity_totals SET n = n - 1 WHERE scope = 'r:' || OLD.tenant_branch AND OLD.tenant_branch <> '';
+END;
+-- A private upload (identity scans, legal and staff documents, payment proofs, patients' files) is served
+-- only through a signed link or to a signed-in user of its business.
+ALTER TABLE uploads ADD COLUMN private INTEGER NOT NULL DEFAULT 0;
+)sql"},
   };
   return list;
 }

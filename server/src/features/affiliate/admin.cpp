@@ -9,6 +9,7 @@
 //   POST  /super-admin/affiliate/payout-requests/{id}/mark-paid {adminNotes?}
 //   POST  /super-admin/affiliate/payout-requests/{id}/reject {adminNotes?}    frees its commissions
 // The public form of the landing site: POST /public/affiliate-applications {name, email, phone?}.
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/affiliate/affiliate.hpp"
@@ -70,6 +71,7 @@ http::Reply postApplication(Ctx& ctx) {
   const std::string name = optText(b, "name");
   if (name.empty()) fail(422, "Name is required");
   const std::string email = readEmail(b);
+  http::spendAttempt(ctx, "form:affiliate-application:" + ctx.address(), ctx.svc.settings.limits.publicForms);
   const std::string id = resources::newId(ctx.now());
   ctx.db.query("INSERT INTO affiliate_applications(id, name, email, phone, created_at) VALUES (?, ?, ?, ?, ?)", id, name,
                email, optText(b, "phone"), isoTime(ctx.now()))
@@ -113,7 +115,7 @@ http::Reply approveApplication(Ctx& ctx) {
   const std::string email = readEmail(b);
   auto pw = b.find("password");
   const std::string password = pw == b.end() || pw->is_null() ? "" : http::textValue(*pw, "password");
-  if (http::utf8Length(password) < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
   std::string fullName;
   if (b.contains("fullName")) {
     fullName = optText(b, "fullName");

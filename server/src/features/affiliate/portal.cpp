@@ -5,6 +5,7 @@
 //   POST /affiliate/payout-request              the whole balance; 409 while one is pending, 422 at 0
 //   GET  /affiliate/payout-request
 //   GET  /affiliate/profile
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/affiliate/affiliate.hpp"
@@ -69,7 +70,7 @@ http::Reply createBusiness(Ctx& ctx) {
   nb.phone = optText(b, "phone");
   auto pw = b.find("password");
   nb.password = pw == b.end() || pw->is_null() ? "" : http::textValue(*pw, "password");
-  if (http::utf8Length(nb.password) < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(nb.password, "password", "Password must be at least 8 characters long");
   nb.typeId = filled(b, "businessTypeId", "Business type is required");
   nb.country = filled(b, "country", "Country is required");
 

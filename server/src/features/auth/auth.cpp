@@ -4,6 +4,10 @@
 // e-mail and flow alive at a time (a new one retires the old), at most one new code per 60 seconds.
 // A checked "login" or "signup" code is spent; a checked "forgot-password" code stays good for the one
 // password reset that follows, which spends it.
+//
+// Guessing is bounded (Settings::limits): failed sign-ins per e-mail and per client address, wrong codes
+// per e-mail and flow whatever code is live, sign-ups per client address; past a limit the answer is 429
+// with the wait. A reset password ends the user's sessions, as a changed one does.
 #include "accounts/accounts.hpp"
 #include "features/affiliate/affiliate.hpp"
 #include "app/services.hpp"
@@ -92,9 +96,11 @@ void issueCode(Ctx& ctx, const std::string& email, const std::string& flow, bool
 }
 
 // Checks a code against the live code of the e-mail and flow whose stage is one of `stages`; counts a
-// wrong try. Returns the code's row id.
+// wrong try, on the code and on the e-mail's limit. Returns the code's row id.
 int64_t checkCode(Ctx& ctx, const std::string& email, const std::string& flow, const std::string& code,
                   std::initializer_list<int> stages) {
+  const std::string guesses = "code:" + flow + ":" + email;
+  http::refuseWhenBlocked(ctx, guesses, ctx.svc.settings.limits.codes, "Too many wrong codes.");
   auto s = ctx.db.query(
       "SELECT id, code_hash, attempts, stage, expires_at FROM otp_codes WHERE email = ? AND flow = ? "
       "ORDER BY id DESC LIMIT 1",
@@ -110,6 +116,7 @@ int64_t checkCode(Ctx& ctx, const std::string& email, const std::string& flow, c
   if (expires <= ctx.now()) fail(400, "This code has expired. Please request a new one.");
   if (attempts >= kMaxAttempts) fail(429, "Too many attempts. Please request a new code.");
   if (!crypto::equalTexts(hash, codeHash(flow, email, code))) {
+    http::countAttempt(ctx, guesses, ctx.svc.settings.limits.codes);
     ctx.db.query("UPDATE otp_codes SET attempts = attempts + 1 WHERE id = ?", id).run();
     if (attempts + 1 >= kMaxAttempts) fail(429, "Too many attempts. Please request a new code.");
     fail(400, "Invalid code");
@@ -148,8 +155,17 @@ http::Reply login(Ctx& ctx) {
   const json& b = ctx.object();
   std::string email = trimLower(http::needString(b, "email"));
   std::string password = http::needString(b, "password");
+  const AttemptLimits& limits = ctx.svc.settings.limits;
+  const std::string account = "sign-in:" + email, address = "sign-in-from:" + ctx.address();
+  http::refuseWhenBlocked(ctx, address, limits.signInPerAddress, "Too many failed sign-in attempts.");
+  http::refuseWhenBlocked(ctx, account, limits.signInPerAccount, "Too many failed sign-in attempts.");
   auto user = findUser(ctx.db, email);
-  if (!passwordMatches(ctx.svc, user, password)) fail(400, "Invalid email or password");
+  if (!passwordMatches(ctx.svc, user, password)) {
+    http::countAttempt(ctx, address, limits.signInPerAddress);
+    http::countAttempt(ctx, account, limits.signInPerAccount);
+    fail(400, "Invalid email or password");
+  }
+  ctx.svc.attempts.clear(account);
   platform::refuseDuringMaintenance(ctx.db, user->role);
   if (!user->active) fail(403, "This account is disabled");
   if (auto refusal = accounts::signInRefusal(ctx.db, user->id)) fail(403, *refusal);
@@ -177,7 +193,7 @@ http::Reply registerBusiness(Ctx& ctx) {
   std::string email = readEmail(b);
   std::string phone = http::needString(b, "phone");
   std::string password = http::needString(b, "password");
-  if (password.size() < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
   std::string typeName = http::needString(b, "businessType");
   std::string country = http::needString(b, "country");
   std::vector<std::string> extraIds = readIdList(b, "additionalBusinessTypeIds");
@@ -207,6 +223,8 @@ http::Reply registerBusiness(Ctx& ctx) {
     addCodes(s.text(0));
   }
   if (findUser(ctx.db, email)) fail(409, "An account with this email already exists");
+  http::spendAttempt(ctx, "form:sign-up:" + ctx.address(), ctx.svc.settings.limits.publicForms,
+                     "Too many sign-ups from this address.");
 
   std::string at = isoTime(ctx.now());
   store::Transaction tx(ctx.db);
@@ -297,7 +315,7 @@ http::Reply resetPassword(Ctx& ctx) {
   std::string email = trimLower(http::needString(b, "email"));
   std::string otp = http::needString(b, "otp");
   std::string password = http::needString(b, "newPassword");
-  if (password.size() < 8) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "newPassword", "Password must be at least 8 characters long");
   store::Transaction tx(ctx.db);
   // A six-digit code comes from the forgot-password mail; anything longer is a reset link's token.
   const bool link = otp.size() > 6;
@@ -318,6 +336,8 @@ http::Reply resetPassword(Ctx& ctx) {
   if (hash.empty()) fail(500, "Could not store the password");
   ctx.db.query("UPDATE users SET password_hash = ?, verified = 1 WHERE id = ?", hash, user->id).run();
   if (!link) ctx.db.query("UPDATE otp_codes SET stage = ? WHERE id = ?", int(Spent), codeId).run();
+  // Whoever knew the old password signed in with it no longer.
+  accounts::endSessions(ctx.db, user->id);
   tx.commit();
   return http::ok(json{{"email", email}}, "Your password has been reset. You can now sign in.");
 }

@@ -16,7 +16,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::string_view kUploadsPath = "/api/v1/uploads/";
-constexpr size_t kMinPasswordLength = 8;
 
 json textOrNull(const store::Stmt& s, int col) {
   if (s.isNull(col)) return nullptr;
@@ -147,15 +146,22 @@ http::Reply changePassword(Ctx& ctx) {
   };
   const std::string current = field("currentPassword");
   const std::string next = field("newPassword");
-  if (http::utf8Length(next) < kMinPasswordLength) fail(422, "New password must be at least 8 characters");
+  accounts::checkNewPassword(next, "newPassword", "New password must be at least 8 characters");
 
+  const std::string guesses = "current-password:" + u.userId;
+  const AttemptRule& rule = ctx.svc.settings.limits.currentPassword;
+  http::refuseWhenBlocked(ctx, guesses, rule, "Too many wrong current passwords.");
   std::string stored;
   {
     auto s = ctx.db.query("SELECT password_hash FROM users WHERE id = ?", u.userId);
     if (!s.step()) fail(404, "User not found");
     stored = s.text(0);
   }
-  if (!crypto::verifyPassword(stored, current)) fail(400, "Current password is incorrect");
+  if (!crypto::verifyPassword(stored, current)) {
+    http::countAttempt(ctx, guesses, rule);
+    fail(400, "Current password is incorrect");
+  }
+  ctx.svc.attempts.clear(guesses);
   std::string hash = crypto::hashPassword(next, ctx.svc.settings.passwordCost);
   if (hash.empty()) fail(500, "Could not store the password");
 
@@ -164,7 +170,7 @@ http::Reply changePassword(Ctx& ctx) {
   const std::string own = crypto::sha256Hex(auth.substr(7));
   store::Transaction tx(ctx.db);
   ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ?", hash, u.userId).run();
-  ctx.db.query("DELETE FROM tokens WHERE user_id = ? AND hash <> ? AND impersonator_id IS NULL", u.userId, own).run();
+  accounts::endSessions(ctx.db, u.userId, own);
   tx.commit();
   return http::ok(json::object(), "Password changed successfully");
 }

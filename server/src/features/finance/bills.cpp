@@ -300,7 +300,7 @@ Reply pay(Ctx& ctx) {
                  resources::newId(ctx.now()), businessId, id, cents, date, m->get<std::string>(), notes,
                  ctx.user().userId, at)
         .run();
-    ctx.db.query("UPDATE supplier_bills SET updated_at = ? WHERE id = ?", at, id).run();
+    ctx.db.query("UPDATE supplier_bills SET updated_at = ? WHERE id = ? AND business_id = ?", at, id, businessId).run();
     return http::created(billJson(ctx.db, businessId, id, localToday(ctx.db, businessId, ctx.now())),
                          cents == due ? "Bill paid in full" : "Payment recorded");
   });

@@ -78,10 +78,18 @@ Reply updateCategory(Ctx& ctx) {
   const auto colour = readColour(b);
   store::Transaction tx(ctx.db);
   category(ctx.db, businessId, id);
-  if (name) ctx.db.query("UPDATE expense_categories SET name = ? WHERE id = ?", *name, id).run();
-  if (describing) ctx.db.query("UPDATE expense_categories SET description = ? WHERE id = ?", description, id).run();
-  if (colouring) ctx.db.query("UPDATE expense_categories SET color = ? WHERE id = ?", colour, id).run();
-  ctx.db.query("UPDATE expense_categories SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  if (name) ctx.db.query("UPDATE expense_categories SET name = ? WHERE id = ? AND business_id = ?", *name, id,
+                         businessId)
+      .run();
+  if (describing) ctx.db.query("UPDATE expense_categories SET description = ? WHERE id = ? AND business_id = ?",
+                               description, id, businessId)
+      .run();
+  if (colouring) ctx.db.query("UPDATE expense_categories SET color = ? WHERE id = ? AND business_id = ?", colour, id,
+                              businessId)
+      .run();
+  ctx.db.query("UPDATE expense_categories SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id,
+               businessId)
+      .run();
   json saved = category(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Category updated");

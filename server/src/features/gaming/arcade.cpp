@@ -219,9 +219,11 @@ std::string customerNameOf(store::Connection& db, resources::Engine& engine, con
   return resources::docText(*c, "name");
 }
 
-void freeStation(store::Connection& db, const std::string& tableId, int64_t nowMs) {
-  db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied'",
-           isoTime(nowMs), tableId)
+void freeStation(store::Connection& db, const Owner& o, const std::string& tableId, int64_t nowMs) {
+  db.query(
+        "UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied' AND "
+        "business_id = ?",
+        isoTime(nowMs), tableId, o.businessId)
       .run();
 }
 
@@ -276,7 +278,8 @@ std::string start(store::Connection& db, resources::Engine& engine, const Owner&
            id, o.businessId, o.branchId, kLounge, req.tableId, tableName, req.sessionTypeId, typeName, method, rate,
            req.customerId, customerName, req.notes, nowMs, userId)
       .run();
-  db.query("UPDATE gaming_tables SET status = 'Occupied', updated_at = ? WHERE id = ?", isoTime(nowMs), req.tableId)
+  db.query("UPDATE gaming_tables SET status = 'Occupied', updated_at = ? WHERE id = ? AND business_id = ?",
+           isoTime(nowMs), req.tableId, o.businessId)
       .run();
   return id;
 }
@@ -335,12 +338,12 @@ void close(store::Connection& db, const Owner& o, const std::string& sessionId, 
   // Nothing to collect: settled at once, as an empty sale would be refused.
   const bool free = x.totalAt(nowMs) < 0.005;
   auto s = db.query("UPDATE gaming_sessions SET end_ms = ?, duration_minutes = ?, session_fee = ?, status = ?, "
-                    "paid_ms = ? WHERE seq = ?");
+                    "paid_ms = ? WHERE seq = ? AND business_id = ?");
   s.bindAll(nowMs, minutes, *x.charge, free ? "Paid" : "Completed");
   if (free) s.bind(5, nowMs);
   else s.bind(5, nullptr);
-  s.bind(6, x.seq).run();
-  freeStation(db, x.tableId, nowMs);
+  s.bind(6, x.seq).bind(7, o.businessId).run();
+  freeStation(db, o, x.tableId, nowMs);
 }
 
 json checkout(store::Connection& db, resources::Engine& engine, const Owner& o, const std::string& sessionId,
@@ -382,8 +385,8 @@ json checkout(store::Connection& db, resources::Engine& engine, const Owner& o, 
   const std::string orderId = resources::docText(order, "id");
   const std::string number = resources::docText(order, "orderNumber");
   db.query("UPDATE gaming_sessions SET status = 'Paid', paid_ms = ?, payment_method = ?, order_id = ?, "
-           "order_number = ? WHERE seq = ?",
-           nowMs, method, orderId, number, x.seq)
+           "order_number = ? WHERE seq = ? AND business_id = ?",
+           nowMs, method, orderId, number, x.seq, o.businessId)
       .run();
   return {{"orderNumber", number}, {"order", order}, {"session", toJson(need(db, o, x.id), nowMs)}};
 }
@@ -513,7 +516,10 @@ Reply removeItem(Ctx& ctx) {
   auto it = std::find_if(x.items.begin(), x.items.end(), [&](const Item& i) { return i.id == ctx.param("itemId"); });
   if (it == x.items.end()) fail(404, "Item not found");
   ctx.removed = {{"name", it->name}};
-  ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = ?", it->id, x.seq).run();
+  ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = "
+               "(SELECT seq FROM gaming_sessions WHERE seq = ? AND business_id = ?)",
+               it->id, x.seq, o.businessId)
+      .run();
   // A catalogue item goes back on the shelf; a product deleted since is left alone.
   if (it->productId) products::changeStock(ctx.db, o, *it->productId, it->quantity, now);
   json data = toJson(need(ctx.db, o, x.id), now);
@@ -532,7 +538,8 @@ Reply updateCustomer(Ctx& ctx, resources::Engine& engine) {
   if (x.status == "Paid") fail(409, "The customer of a paid session cannot be changed");
   std::optional<std::string> name;
   if (customerId) name = customerNameOf(ctx.db, engine, o, *customerId);
-  ctx.db.query("UPDATE gaming_sessions SET player1_id = ?, player1_name = ? WHERE seq = ?", customerId, name, x.seq)
+  ctx.db.query("UPDATE gaming_sessions SET player1_id = ?, player1_name = ? WHERE seq = ? AND business_id = ?",
+               customerId, name, x.seq, o.businessId)
       .run();
   json data = toJson(need(ctx.db, o, x.id), now);
   tx.commit();

@@ -90,17 +90,19 @@ void removeSession(store::Connection& db, const resources::Owner& owner, const S
     std::vector<std::pair<std::string, double>> taken;
     {
       auto s = db.query("SELECT product_id, quantity FROM gaming_session_items WHERE session_seq = ? "
+                        "AND session_seq IN (SELECT seq FROM gaming_sessions WHERE business_id = ?) "
                         "AND product_id IS NOT NULL AND product_id <> '' ORDER BY seq",
-                        x.seq);
+                        x.seq, owner.businessId);
       while (s.step()) taken.emplace_back(s.text(0), s.dbl(1));
     }
     // Back on the shelf; a product deleted since is left alone.
     for (const auto& [product, quantity] : taken) products::changeStock(db, owner, product, quantity, nowMs);
-    db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied'",
-             isoTime(nowMs), x.tableId)
+    db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied' "
+             "AND business_id = ?",
+             isoTime(nowMs), x.tableId, owner.businessId)
         .run();
   }
-  db.query("DELETE FROM gaming_sessions WHERE seq = ?", x.seq).run();
+  db.query("DELETE FROM gaming_sessions WHERE seq = ? AND business_id = ?", x.seq, owner.businessId).run();
 }
 
 namespace {
@@ -373,7 +375,9 @@ Reply start(Ctx& ctx, resources::Engine& engine) {
                           p1, name1, p2, name2, notes, now, ctx.user().userId);
     s.run();
     // The status check above and this update run in one writing transaction: two tills cannot both win.
-    ctx.db.query("UPDATE gaming_tables SET status = 'Occupied', updated_at = ? WHERE id = ?", isoTime(now), tableId).run();
+    ctx.db.query("UPDATE gaming_tables SET status = 'Occupied', updated_at = ? WHERE id = ? AND business_id = ?",
+                 isoTime(now), tableId, sc.businessId)
+        .run();
     return answer(201, toJson(need(ctx.db, sc, id), now), now, "Session started");
   });
 }
@@ -458,7 +462,10 @@ Reply removeItem(Ctx& ctx) {
   auto it = std::find_if(x.items.begin(), x.items.end(), [&](const Item& i) { return i.id == ctx.param("itemId"); });
   if (it == x.items.end()) fail(404, "Item not found");
   ctx.removed = {{"name", it->productName}};
-  ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = ?", it->id, x.seq).run();
+  ctx.db.query("DELETE FROM gaming_session_items WHERE id = ? AND session_seq = "
+               "(SELECT seq FROM gaming_sessions WHERE seq = ? AND business_id = ?)",
+               it->id, x.seq, sc.businessId)
+      .run();
   // Back on the shelf; a product deleted since is left alone.
   products::changeStock(ctx.db, {sc.businessId, sc.branchId}, it->productId, it->quantity, now);
   json data = toJson(need(ctx.db, sc, x.id), now);
@@ -486,16 +493,19 @@ Reply close(Ctx& ctx) {
   auto paidAt = [&](bool paid) { return paid ? std::optional<int64_t>(now) : std::nullopt; };
   auto s = ctx.db.query("UPDATE gaming_sessions SET end_ms = ?, duration_minutes = ?, session_fee = ?, winner = ?, "
                         "player1_paid = ?, player2_paid = ?, player1_paid_ms = ?, player2_paid_ms = ?, status = ? "
-                        "WHERE seq = ?");
+                        "WHERE seq = ? AND business_id = ?");
   s.bindAll(now, minutes, fee, winner, paid1, paid2);
   if (auto t = paidAt(paid1)) s.bind(7, *t);
   else s.bind(7, nullptr);
   if (auto t = paidAt(paid2)) s.bind(8, *t);
   else s.bind(8, nullptr);
-  s.bind(9, paid1 && paid2 ? "Paid" : "Completed").bind(10, x.seq);
+  s.bind(9, paid1 && paid2 ? "Paid" : "Completed").bind(10, x.seq).bind(11, sc.businessId);
   s.run();
-  ctx.db.query("UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied'",
-               isoTime(now), x.tableId)
+  ctx.db
+      .query(
+          "UPDATE gaming_tables SET status = 'Available', updated_at = ? WHERE id = ? AND status = 'Occupied' AND "
+          "business_id = ?",
+          isoTime(now), x.tableId, sc.businessId)
       .run();
   json data = toJson(need(ctx.db, sc, x.id), now);
   tx.commit();
@@ -525,10 +535,10 @@ Reply checkout(Ctx& ctx) {
     }
     const bool otherPaid = first ? x.paid2 : x.paid1;
     const std::string sql = first ? "UPDATE gaming_sessions SET player1_paid = 1, player1_method = ?, player1_paid_ms = ?, "
-                                    "status = ? WHERE seq = ?"
+                                    "status = ? WHERE seq = ? AND business_id = ?"
                                   : "UPDATE gaming_sessions SET player2_paid = 1, player2_method = ?, player2_paid_ms = ?, "
-                                    "status = ? WHERE seq = ?";
-    ctx.db.query(sql, method, now, otherPaid ? "Paid" : "Completed", x.seq).run();
+                                    "status = ? WHERE seq = ? AND business_id = ?";
+    ctx.db.query(sql, method, now, otherPaid ? "Paid" : "Completed", x.seq, sc.businessId).run();
     return answer(200, toJson(need(ctx.db, sc, x.id), now), now, "Payment collected");
   });
 }

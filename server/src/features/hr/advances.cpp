@@ -97,16 +97,24 @@ Reply updateAdvance(Ctx& ctx) {
   if (auto it = b.find("installmentAmount"); it != b.end() && !it->is_null()) {
     if (before["repaymentMode"] != "installments") fail(422, "installmentAmount applies to installment advances only");
     const double each = readInstallment(*it, before["amount"].get<double>());
-    ctx.db.query("UPDATE salary_advances SET installment_amount = ? WHERE id = ?", each, id).run();
+    ctx.db.query("UPDATE salary_advances SET installment_amount = ? WHERE id = ? AND business_id = ?", each, id,
+                 businessId)
+        .run();
   }
   if (auto it = b.find("status"); it != b.end() && !it->is_null()) {
     const std::string status = http::trim(http::textValue(*it, "status"));
     if (status != "Active" && status != "Cleared") fail(422, "status must be Active or Cleared");
-    ctx.db.query("UPDATE salary_advances SET status = ? WHERE id = ?", status, id).run();
+    ctx.db.query("UPDATE salary_advances SET status = ? WHERE id = ? AND business_id = ?", status, id, businessId)
+        .run();
   }
   if (b.contains("notes"))
-    ctx.db.query("UPDATE salary_advances SET notes = ? WHERE id = ?", optionalText(b, "notes", http::kMaxLongText), id).run();
-  ctx.db.query("UPDATE salary_advances SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+    ctx.db
+        .query("UPDATE salary_advances SET notes = ? WHERE id = ? AND business_id = ?",
+               optionalText(b, "notes", http::kMaxLongText), id, businessId)
+        .run();
+  ctx.db.query("UPDATE salary_advances SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id,
+               businessId)
+      .run();
   json saved = advance(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Salary advance updated");
@@ -122,7 +130,10 @@ Reply removeAdvance(Ctx& ctx) {
           .step())
     fail(409, "This salary advance is on a payslip; mark it Cleared instead");
   ctx.removed = {{"name", before["employee"]["name"]}};
-  ctx.db.query("DELETE FROM advance_repayments WHERE advance_id = ?", id).run();
+  ctx.db.query("DELETE FROM advance_repayments WHERE advance_id = (SELECT id FROM salary_advances WHERE id = ? AND "
+               "business_id = ?)",
+               id, businessId)
+      .run();
   ctx.db.query("DELETE FROM salary_advances WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Salary advance deleted");

@@ -436,9 +436,12 @@ Reply updateRecord(Ctx& ctx) {
       fail(422, "status must be one of Present, Late, Absent, Half Day, Short Leave, Paid Leave, Unpaid Leave, Sick Leave");
     r.status = v.empty() ? std::nullopt : std::optional(v);
   }
-  ctx.db.query("UPDATE attendance_records SET clock_in = ?, clock_out = ?, notes = ?, status = ?, updated_at = ? WHERE id = ?",
-               in ? std::optional(isoTime(*in)) : std::nullopt, out ? std::optional(isoTime(*out)) : std::nullopt, r.notes,
-               r.status, isoTime(ctx.now()), id)
+  ctx.db
+      .query(
+          "UPDATE attendance_records SET clock_in = ?, clock_out = ?, notes = ?, status = ?, updated_at = ? WHERE id = "
+          "? AND business_id = ?",
+          in ? std::optional(isoTime(*in)) : std::nullopt, out ? std::optional(isoTime(*out)) : std::nullopt, r.notes,
+          r.status, isoTime(ctx.now()), id, businessId)
       .run();
   json saved = readRecordJson(ctx, businessId, id);
   tx.commit();

@@ -119,7 +119,7 @@ void seedAttendance(SeedContext& s) {
   const std::string deviceId = resources::newId(s.now);
   s.db.query("INSERT INTO fingerprint_devices(id, business_id, ip, port, device_model, serial_number, admin_password,"
              " is_active, created_at) VALUES (?, ?, '192.168.1.201', 4370, 'FP-200', 'FP200-0042', ?, 1, ?)",
-             deviceId, s.businessId, password, at)
+             deviceId, s.businessId, s.svc.secrets.seal(password), at)
       .run();
   json users = json::array(), punches = json::array();
   for (const auto& u : kMachineUsers) {

@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "features/hr/money.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "resources/engine.hpp"
 
@@ -96,6 +97,7 @@ Reply submit(Ctx& ctx) {
   const auto receipt = optionalText(b, "receiptUrl", http::kMaxText);
   if (receipt && !acceptableReceipt(*receipt)) fail(422, "receiptUrl must be an http(s) link or an uploaded file");
   if (ctx.user().userId.empty()) fail(403, "Only a business user can file a claim");
+  if (receipt) http::makeUploadPrivate(ctx.db, businessId, *receipt);  // a staff member's receipt
 
   store::Transaction tx(ctx.db);
   const std::string id = resources::newId(ctx.now());
@@ -117,8 +119,11 @@ Reply reviewClaim(Ctx& ctx, const std::string& status) {
   store::Transaction tx(ctx.db);
   json before = claim(ctx.db, businessId, id);
   if (before["status"] != "Pending") fail(409, "Only a pending claim can be reviewed");
-  ctx.db.query("UPDATE expense_claims SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ?",
-               status, notes, ctx.user().userId, isoTime(ctx.now()), id)
+  ctx.db
+      .query(
+          "UPDATE expense_claims SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ? AND "
+          "business_id = ?",
+          status, notes, ctx.user().userId, isoTime(ctx.now()), id, businessId)
       .run();
   json saved = claim(ctx.db, businessId, id);
   tx.commit();

@@ -140,7 +140,9 @@ Reply clockIn(Ctx& ctx) {
   if (auto day = recordOf(ctx.db, userId, date)) {
     if (day->clockedIn) fail(409, "Already clocked in today");
     // A day an approved leave wrote: the employee came in after all.
-    ctx.db.query("UPDATE attendance_records SET clock_in = ?, updated_at = ? WHERE id = ?", at, at, day->id).run();
+    ctx.db.query("UPDATE attendance_records SET clock_in = ?, updated_at = ? WHERE id = ? AND business_id = ?", at, at,
+                 day->id, businessId)
+        .run();
   } else {
     ctx.db.query("INSERT INTO attendance_records(id, business_id, user_id, date, clock_in, source, created_at, updated_at)"
                  " VALUES (?, ?, ?, ?, ?, 'clock', ?, ?)",
@@ -155,7 +157,9 @@ Reply clockIn(Ctx& ctx) {
 Reply clockOut(Ctx& ctx) {
   return onOpenShift(ctx, "Clocked out", [&ctx](const ClockDay& shift, const std::string& at) {
     ctx.db.query("UPDATE attendance_breaks SET break_end = ? WHERE record_id = ? AND break_end IS NULL", at, shift.id).run();
-    ctx.db.query("UPDATE attendance_records SET clock_out = ?, updated_at = ? WHERE id = ?", at, at, shift.id).run();
+    ctx.db.query("UPDATE attendance_records SET clock_out = ?, updated_at = ? WHERE id = ? AND business_id = ?", at, at,
+                 shift.id, businessOf(ctx))
+        .run();
   });
 }
 

@@ -38,9 +38,12 @@ Reply updateDepartment(Ctx& ctx) {
                      *name, id)
             .step())
       fail(409, "A department named \"" + *name + "\" already exists");
-    ctx.db.query("UPDATE departments SET name = ? WHERE id = ?", *name, id).run();
+    ctx.db.query("UPDATE departments SET name = ? WHERE id = ? AND business_id = ?", *name, id, businessId).run();
   }
-  if (b.contains("description")) ctx.db.query("UPDATE departments SET description = ? WHERE id = ?", description, id).run();
+  if (b.contains("description")) ctx.db.query("UPDATE departments SET description = ? WHERE id = ? AND business_id = "
+                                              "?",
+                                              description, id, businessId)
+      .run();
   json saved = departmentOf(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Department updated");

@@ -178,13 +178,35 @@ struct Device {
   bool active = true;
 };
 
-Device loadDevice(store::Connection& db, const std::string& businessId, const std::string& id) {
-  auto s = db.query("SELECT id, ip, port, device_model, serial_number, admin_password, is_active, last_sync_at"
-                    " FROM fingerprint_devices WHERE id = ? AND business_id = ?",
-                    id, businessId);
-  if (!s.step()) fail(404, "Device not found");
-  auto opt = [&s](int col) { return s.isNull(col) ? std::nullopt : std::optional<std::string>(s.text(col)); };
-  return {s.text(0), s.text(1), static_cast<int>(s.i64(2)), opt(3), opt(4), opt(5), opt(7), s.i64(6) != 0};
+// A device's admin password as stored: sealed under the server's key (core/secrets.hpp).
+std::optional<std::string> sealedPassword(Services& svc, const std::optional<std::string>& password) {
+  if (!password) return std::nullopt;
+  return svc.secrets.seal(*password);
+}
+
+Device loadDevice(Ctx& ctx, const std::string& businessId, const std::string& id) {
+  Device d;
+  std::optional<std::string> stored;
+  {
+    auto s = ctx.db.query("SELECT id, ip, port, device_model, serial_number, admin_password, is_active, last_sync_at"
+                          " FROM fingerprint_devices WHERE id = ? AND business_id = ?",
+                          id, businessId);
+    if (!s.step()) fail(404, "Device not found");
+    auto opt = [&s](int col) { return s.isNull(col) ? std::nullopt : std::optional<std::string>(s.text(col)); };
+    d = {s.text(0), s.text(1), static_cast<int>(s.i64(2)), opt(3), opt(4), std::nullopt, opt(7), s.i64(6) != 0};
+    stored = opt(5);
+  }
+  if (stored) {
+    d.password = ctx.svc.secrets.open(*stored);
+    if (!d.password) {
+      // Stored before passwords were sealed: sealed now, on first use.
+      d.password = stored;
+      ctx.db.query("UPDATE fingerprint_devices SET admin_password = ? WHERE id = ? AND business_id = ?",
+                   sealedPassword(ctx.svc, stored), d.id, businessId)
+          .run();
+    }
+  }
+  return d;
 }
 
 json deviceJson(const Device& d) {
@@ -205,7 +227,7 @@ Reply listDevices(Ctx& ctx) {
   auto s = ctx.db.query("SELECT id FROM fingerprint_devices WHERE business_id = ? ORDER BY created_at, id", businessOf(ctx));
   std::vector<std::string> ids;
   while (s.step()) ids.push_back(s.text(0));
-  for (const auto& id : ids) out.push_back(deviceJson(loadDevice(ctx.db, ctx.user().businessId, id)));
+  for (const auto& id : ids) out.push_back(deviceJson(loadDevice(ctx, ctx.user().businessId, id)));
   return http::ok(out);
 }
 
@@ -220,12 +242,13 @@ void saveDevice(Ctx& ctx, const std::string& businessId, const Device& d, bool i
   if (isNew) {
     ctx.db.query("INSERT INTO fingerprint_devices(id, business_id, ip, port, device_model, serial_number, admin_password,"
                  " is_active, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 d.id, businessId, d.ip, d.port, d.model, d.serial, d.password, d.active, isoTime(ctx.now()))
+                 d.id, businessId, d.ip, d.port, d.model, d.serial, sealedPassword(ctx.svc, d.password), d.active,
+                 isoTime(ctx.now()))
         .run();
   } else {
     ctx.db.query("UPDATE fingerprint_devices SET ip = ?, port = ?, device_model = ?, serial_number = ?, admin_password = ?,"
-                 " is_active = ? WHERE id = ?",
-                 d.ip, d.port, d.model, d.serial, d.password, d.active, d.id)
+                 " is_active = ? WHERE id = ? AND business_id = ?",
+                 d.ip, d.port, d.model, d.serial, sealedPassword(ctx.svc, d.password), d.active, d.id, businessId)
         .run();
   }
 }
@@ -253,7 +276,7 @@ Reply updateDevice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
   const json& b = ctx.object();
   store::Transaction tx(ctx.db);
-  Device d = loadDevice(ctx.db, businessId, ctx.param("id"));
+  Device d = loadDevice(ctx, businessId, ctx.param("id"));
   if (b.contains("ip")) {
     if (b["ip"].is_null()) fail(422, "ip is required");
     d.ip = readIp(b["ip"]);
@@ -295,12 +318,12 @@ Reply testRaw(Ctx& ctx) {
 }
 
 Reply testStored(Ctx& ctx) {
-  const Device d = loadDevice(ctx.db, businessOf(ctx), ctx.param("id"));
+  const Device d = loadDevice(ctx, businessOf(ctx), ctx.param("id"));
   return http::ok(checkJson(reach(ctx, d)->test()));
 }
 
 Reply deviceUsers(Ctx& ctx) {
-  const Device d = loadDevice(ctx.db, businessOf(ctx), ctx.param("id"));
+  const Device d = loadDevice(ctx, businessOf(ctx), ctx.param("id"));
   auto machine = reach(ctx, d);
   const DeviceCheck check = machine->test();
   if (!check.ok) fail(422, check.message);
@@ -327,7 +350,7 @@ std::optional<std::pair<int64_t, int64_t>> punchTime(const std::string& t) {
 
 Reply syncDevice(Ctx& ctx) {
   const std::string& businessId = businessOf(ctx);
-  const Device d = loadDevice(ctx.db, businessId, ctx.param("id"));
+  const Device d = loadDevice(ctx, businessId, ctx.param("id"));
   if (!d.active) fail(409, "The device is inactive; activate it to sync");
   auto machine = reach(ctx, d);
   const DeviceCheck check = machine->test();
@@ -397,8 +420,11 @@ Reply syncDevice(Ctx& ctx) {
           .run();
       ++written;
     } else if (in != newIn || out != newOut) {
-      ctx.db.query("UPDATE attendance_records SET clock_in = ?, clock_out = ?, updated_at = ? WHERE id = ?", newIn, newOut,
-                   at, *id)
+      ctx.db
+          .query(
+              "UPDATE attendance_records SET clock_in = ?, clock_out = ?, updated_at = ? WHERE id = ? AND business_id "
+              "= ?",
+              newIn, newOut, at, *id, businessId)
           .run();
       ++written;
     }
@@ -410,7 +436,8 @@ Reply syncDevice(Ctx& ctx) {
                      " is not mapped to a staff member: " + std::to_string(count) + " punch" + (count == 1 ? "" : "es") +
                      " skipped");
   }
-  ctx.db.query("UPDATE fingerprint_devices SET last_sync_at = ? WHERE id = ?", at, d.id).run();
+  ctx.db.query("UPDATE fingerprint_devices SET last_sync_at = ? WHERE id = ? AND business_id = ?", at, d.id, businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"pulled", punches.size()},
                        {"newPunches", newPunches},
@@ -427,7 +454,7 @@ const std::string kMappingSelect =
     "SELECT m.id, m.machine_user_id, m.user_id, u.name, u.email FROM device_mappings m JOIN users u ON u.id = m.user_id";
 
 Reply listMappings(Ctx& ctx) {
-  const Device d = loadDevice(ctx.db, businessOf(ctx), ctx.param("id"));
+  const Device d = loadDevice(ctx, businessOf(ctx), ctx.param("id"));
   json out = json::array();
   auto s = ctx.db.query(kMappingSelect + " WHERE m.device_id = ? ORDER BY length(m.machine_user_id), m.machine_user_id", d.id);
   while (s.step()) out.push_back(mappingJson(s));
@@ -444,7 +471,7 @@ Reply addMapping(Ctx& ctx) {
   http::checkLength("machineUserId", machineUser, 32);
   const std::string staffId = http::needString(b, "staffId");
   store::Transaction tx(ctx.db);
-  const Device d = loadDevice(ctx.db, businessId, ctx.param("id"));
+  const Device d = loadDevice(ctx, businessId, ctx.param("id"));
   requireEmployee(ctx.db, businessId, staffId);
   if (ctx.db.query("SELECT 1 FROM device_mappings WHERE device_id = ? AND machine_user_id = ?", d.id, machineUser).step())
     fail(409, "Machine user #" + machineUser + " is already mapped on this device");
@@ -461,14 +488,18 @@ Reply addMapping(Ctx& ctx) {
 
 Reply deleteMapping(Ctx& ctx) {
   store::Transaction tx(ctx.db);
-  const Device d = loadDevice(ctx.db, businessOf(ctx), ctx.param("id"));
+  const Device d = loadDevice(ctx, businessOf(ctx), ctx.param("id"));
   // Named by the employee it maps.
   keepRemovedLabels(ctx,
                     ctx.db.query("SELECT u.name, u.email FROM device_mappings m JOIN users u ON u.id = m.user_id "
                                  "WHERE m.id = ? AND m.device_id = ?",
                                  ctx.param("mappingId"), d.id),
                     {"name", "email"});
-  if (ctx.db.query("DELETE FROM device_mappings WHERE id = ? AND device_id = ?", ctx.param("mappingId"), d.id).run() == 0)
+  if (ctx.db
+          .query("DELETE FROM device_mappings WHERE id = ? AND device_id = "
+                 "(SELECT id FROM fingerprint_devices WHERE id = ? AND business_id = ?)",
+                 ctx.param("mappingId"), d.id, businessOf(ctx))
+          .run() == 0)
     fail(404, "Mapping not found");
   tx.commit();
   return http::ok(nullptr, "Mapping removed");

@@ -94,9 +94,12 @@ Reply updateFine(Ctx& ctx) {
   json before = fine(ctx.db, businessId, id);
   if ((amount || reason) && before["status"] != "Pending")
     fail(409, "Only a pending fine can change its amount or reason");
-  if (amount) ctx.db.query("UPDATE fines SET amount = ? WHERE id = ?", *amount, id).run();
-  if (reason) ctx.db.query("UPDATE fines SET reason = ? WHERE id = ?", *reason, id).run();
-  ctx.db.query("UPDATE fines SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  if (amount) ctx.db.query("UPDATE fines SET amount = ? WHERE id = ? AND business_id = ?", *amount, id, businessId)
+      .run();
+  if (reason) ctx.db.query("UPDATE fines SET reason = ? WHERE id = ? AND business_id = ?", *reason, id, businessId)
+      .run();
+  ctx.db.query("UPDATE fines SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id, businessId)
+      .run();
   json saved = fine(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Fine updated");

@@ -10,6 +10,7 @@
 #include "core/clock.hpp"
 #include "features/hr/self_service.hpp"
 #include "features/rows.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 
 namespace tolvaro::hr {
@@ -58,6 +59,7 @@ Reply createDocument(Ctx& ctx) {
   const std::string fileUrl = requiredText(b, "fileUrl", http::kMaxText);
   if (!isOwnUpload(fileUrl) && !http::isWebLink(fileUrl))
     fail(422, "fileUrl must be an uploaded file or an http(s) link");
+  http::makeUploadPrivate(ctx.db, businessId, fileUrl);  // staff documents are the business's own
   const std::string id = resources::newId(ctx.now());
   ctx.db.query("INSERT INTO hr_documents(id, business_id, title, description, category, file_url, uploaded_by, created_at)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

@@ -290,8 +290,11 @@ Reply reviewLeave(Ctx& ctx, bool approve) {
   if (approve && quotaId) {
     if (auto q = findQuota(ctx.db, businessId, *quotaId, "")) checkQuota(ctx.db, *q, userId, start.substr(0, 4), days, "Approved", id);
   }
-  ctx.db.query("UPDATE leave_requests SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ?",
-               approve ? "Approved" : "Rejected", notes, ctx.user().userId, isoTime(ctx.now()), id)
+  ctx.db
+      .query(
+          "UPDATE leave_requests SET status = ?, admin_notes = ?, reviewed_by = ?, updated_at = ? WHERE id = ? AND "
+          "business_id = ?",
+          approve ? "Approved" : "Rejected", notes, ctx.user().userId, isoTime(ctx.now()), id, businessId)
       .run();
   if (approve) writeLeaveDays(ctx.db, businessId, userId, id, leaveStatusFor(title), *dayNumber(start), *dayNumber(end), ctx.now());
   json saved = leaveById(ctx.db, businessId, id);
@@ -356,7 +359,9 @@ Reply updateQuota(Ctx& ctx) {
   if (b.contains("title")) q->title = readTitle(b);
   if (auto it = b.find("totalDays"); it != b.end() && !it->is_null()) q->totalDays = readTotalDays(*it);
   checkTitleFree(ctx.db, businessId, q->title, q->id);
-  ctx.db.query("UPDATE leave_quotas SET title = ?, total_days = ? WHERE id = ?", q->title, q->totalDays, q->id).run();
+  ctx.db.query("UPDATE leave_quotas SET title = ?, total_days = ? WHERE id = ? AND business_id = ?", q->title,
+               q->totalDays, q->id, businessId)
+      .run();
   tx.commit();
   return http::ok(quotaJson(*q), "Leave quota updated");
 }

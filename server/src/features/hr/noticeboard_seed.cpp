@@ -55,10 +55,13 @@ void seedNoticeboards(SeedContext& s) {
                            {"Demo Business - Employee Handbook", "Working hours: 9 am to 6 pm", "Annual leave: 14 days"}},
                        Doc{"Leave Request Form", "Fill in and hand to your manager before the leave starts.", "Form",
                            "leave-request-form.pdf", {"Demo Business - Leave Request Form", "Name:", "Dates:", "Reason:"}}})
-    s.db.query("INSERT INTO hr_documents(id, business_id, title, description, category, file_url, uploaded_by, created_at)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               id(), s.businessId, d.title, d.description, d.category, seed::storeDemoUpload(s, d.file, "pdf", "application/pdf", seed::onePagePdf(d.lines)), owner,
-               at(20))
+    s.db.query(
+            "INSERT INTO hr_documents(id, business_id, title, description, category, file_url, uploaded_by, created_at)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            id(), s.businessId, d.title, d.description, d.category,
+            seed::storeDemoUpload(s, d.file, "pdf", "application/pdf", seed::onePagePdf(d.lines),
+                                  seed::Upload::Private),
+            owner, at(20))
         .run();
 
   const int64_t today = s.now / kDay;

@@ -661,13 +661,15 @@ std::string storeSlip(store::Connection& db, const std::string& businessId, cons
               f.fine, f.advance, f.transport, f.deductions, f.netPay, f.advancePending, status, salaryDate, at);
   ins.run();
   for (const auto& c : f.claimIds)
-    db.query("UPDATE expense_claims SET payslip_id = ? WHERE id = ?", id, c).run();
+    db.query("UPDATE expense_claims SET payslip_id = ? WHERE id = ? AND business_id = ?", id, c, businessId).run();
   for (const auto& x : f.fineIds)
-    db.query("UPDATE fines SET payslip_id = ?, status = 'Applied', updated_at = ? WHERE id = ?", id, at, x).run();
+    db.query("UPDATE fines SET payslip_id = ?, status = 'Applied', updated_at = ? WHERE id = ? AND business_id = ?", id,
+             at, x, businessId)
+        .run();
   for (const auto& r : f.repayments) {
     db.query("UPDATE salary_advances SET pending_balance = ?, status = CASE WHEN ? <= 0 THEN 'Cleared' ELSE status END,"
-             " updated_at = ? WHERE id = ?",
-             r.balanceAfter, r.balanceAfter, at, r.advanceId)
+             " updated_at = ? WHERE id = ? AND business_id = ?",
+             r.balanceAfter, r.balanceAfter, at, r.advanceId, businessId)
         .run();
     db.query("INSERT INTO advance_repayments(payslip_id, advance_id, amount) VALUES (?, ?, ?)", id, r.advanceId, r.amount)
         .run();
@@ -889,16 +891,23 @@ Reply updateSlip(Ctx& ctx) {
 
   store::Transaction tx(ctx.db);
   json before = slipById(ctx.db, businessId, id);
-  if (status) ctx.db.query("UPDATE payslips SET status = ? WHERE id = ?", *status, id).run();
+  if (status) ctx.db.query("UPDATE payslips SET status = ? WHERE id = ? AND business_id = ?", *status, id, businessId)
+      .run();
   for (const auto& [column, value] : dates)
-    ctx.db.query(std::string("UPDATE payslips SET ") + column + " = ? WHERE id = ?", value, id).run();
-  if (notesSent) ctx.db.query("UPDATE payslips SET notes = ? WHERE id = ?", notes, id).run();
+    ctx.db
+        .query(std::string("UPDATE payslips SET ") + column + " = ? WHERE id = ? AND business_id = ?", value, id,
+               businessId)
+        .run();
+  if (notesSent) ctx.db.query("UPDATE payslips SET notes = ? WHERE id = ? AND business_id = ?", notes, id, businessId)
+      .run();
   if (transport) {
     const double old = before["transportDeduction"].get<double>();
     const double deductions = cents(before["deductions"].get<double>() - old + *transport);
     const double net = cents(before["netPay"].get<double>() + old - *transport);
-    ctx.db.query("UPDATE payslips SET transport_deduction = ?, deductions = ?, net_pay = ? WHERE id = ?", *transport,
-                 deductions, net, id)
+    ctx.db
+        .query(
+            "UPDATE payslips SET transport_deduction = ?, deductions = ?, net_pay = ? WHERE id = ? AND business_id = ?",
+            *transport, deductions, net, id, businessId)
         .run();
   }
   json saved = slipById(ctx.db, businessId, id);

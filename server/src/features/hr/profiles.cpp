@@ -210,12 +210,13 @@ Reply updateProfile(Ctx& ctx) {
   if (!changes.empty()) {
     std::string sql = "UPDATE staff_profiles SET ";
     for (const auto& [f, _] : changes) sql += std::string(f->column) + " = ?, ";
-    sql += "updated_at = ? WHERE user_id = ?";
+    sql += "updated_at = ? WHERE user_id = ? AND business_id = ?";
     auto s = ctx.db.prepare(sql);
     int i = 0;
     for (const auto& [_, v] : changes) bindValue(s, ++i, v);
     s.bind(++i, at);
     s.bind(++i, id);
+    s.bind(++i, me.businessId);
     s.run();
   }
   json saved = profile(ctx.db, me.businessId, id);

@@ -116,17 +116,28 @@ Reply updateReview(Ctx& ctx) {
 
   store::Transaction tx(ctx.db);
   storedReview(ctx.db, businessId, id);
-  if (year) ctx.db.query("UPDATE performance_reviews SET review_year = ? WHERE id = ?", *year, id).run();
+  if (year) ctx.db.query("UPDATE performance_reviews SET review_year = ? WHERE id = ? AND business_id = ?", *year, id,
+                         businessId)
+      .run();
   if (rating) {
-    auto s = ctx.db.query("UPDATE performance_reviews SET rating = ? WHERE id = ?");
+    auto s = ctx.db.query("UPDATE performance_reviews SET rating = ? WHERE id = ? AND business_id = ?");
     bindRating(s, 1, newRating);
-    s.bind(2, id);
+    s.bind(2, id).bind(3, businessId);
     s.run();
   }
-  if (b.contains("comments")) ctx.db.query("UPDATE performance_reviews SET comments = ? WHERE id = ?", comments, id).run();
-  if (b.contains("goals")) ctx.db.query("UPDATE performance_reviews SET goals = ? WHERE id = ?", goals, id).run();
-  if (status) ctx.db.query("UPDATE performance_reviews SET status = ? WHERE id = ?", *status, id).run();
-  ctx.db.query("UPDATE performance_reviews SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  if (b.contains("comments")) ctx.db.query("UPDATE performance_reviews SET comments = ? WHERE id = ? AND business_id "
+                                           "= ?",
+                                           comments, id, businessId)
+      .run();
+  if (b.contains("goals")) ctx.db.query("UPDATE performance_reviews SET goals = ? WHERE id = ? AND business_id = ?",
+                                        goals, id, businessId)
+      .run();
+  if (status) ctx.db.query("UPDATE performance_reviews SET status = ? WHERE id = ? AND business_id = ?", *status, id,
+                           businessId)
+      .run();
+  ctx.db.query("UPDATE performance_reviews SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id,
+               businessId)
+      .run();
   json saved = storedReview(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Review updated");

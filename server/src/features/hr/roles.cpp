@@ -99,11 +99,17 @@ Reply updateRole(Ctx& ctx) {
   if (codes) checkGrant(ctx.user(), *codes, before["permissionCodes"].get<std::vector<std::string>>());
   if (name) {
     checkNameFree(ctx.db, "custom_roles", businessId, *name, id, "role");
-    ctx.db.query("UPDATE custom_roles SET name = ? WHERE id = ?", *name, id).run();
+    ctx.db.query("UPDATE custom_roles SET name = ? WHERE id = ? AND business_id = ?", *name, id, businessId).run();
   }
-  if (describing) ctx.db.query("UPDATE custom_roles SET description = ? WHERE id = ?", description, id).run();
-  if (codes) ctx.db.query("UPDATE custom_roles SET permission_codes = ? WHERE id = ?", json(*codes).dump(), id).run();
-  ctx.db.query("UPDATE custom_roles SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  if (describing) ctx.db.query("UPDATE custom_roles SET description = ? WHERE id = ? AND business_id = ?", description,
+                               id, businessId)
+      .run();
+  if (codes) ctx.db.query("UPDATE custom_roles SET permission_codes = ? WHERE id = ? AND business_id = ?",
+                          json(*codes).dump(), id, businessId)
+      .run();
+  ctx.db.query("UPDATE custom_roles SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()), id,
+               businessId)
+      .run();
   json saved = role(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Role updated");

@@ -32,9 +32,7 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
 // Argon2id hashes any length; this only keeps a request from making it hash megabytes.
-constexpr size_t kMaxPassword = 256;
 
 const std::string kMemberColumns =
     "u.id, u.name, u.email, u.phone, u.role, u.permission_codes, u.active, COALESCE(u.branch_id, u.business_id), "
@@ -79,8 +77,7 @@ std::string readPassword(const json& b) {
   auto it = b.find("password");
   if (it != b.end() && !it->is_null() && !it->is_string()) fail(400, "password must be a string");
   std::string password = it == b.end() || it->is_null() ? std::string() : it->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
   return password;
 }
 
@@ -101,9 +98,10 @@ void refuseDoctor(store::Connection& db, const std::string& businessId, const st
     fail(403, "A doctor's sign-in is managed on the Doctors page");
 }
 
-void endSessions(store::Connection& db, const std::string& userId) {
-  db.query("DELETE FROM tokens WHERE user_id = ?", userId).run();
-  db.query("DELETE FROM firebase_tokens WHERE user_id = ?", userId).run();
+void endSessions(store::Connection& db, const std::string& businessId, const std::string& userId) {
+  const std::string member = "(SELECT id FROM users WHERE id = ? AND business_id = ?)";
+  db.query("DELETE FROM tokens WHERE user_id = " + member, userId, businessId).run();
+  db.query("DELETE FROM firebase_tokens WHERE user_id = " + member, userId, businessId).run();
 }
 
 Reply listStaff(Ctx& ctx) {
@@ -140,7 +138,8 @@ Reply createStaff(Ctx& ctx) {
   const std::string branchId = me.branchId.empty() ? businessId : me.branchId;
   id = seed::createUser(ctx.db, ctx.svc, businessId, branchId, name, email, phone, password, role, codes, true);
   if (!customRoleId.empty())
-    ctx.db.query("UPDATE users SET custom_role_id = ? WHERE id = ?", customRoleId, id).run();
+    ctx.db.query("UPDATE users SET custom_role_id = ? WHERE id = ? AND business_id = ?", customRoleId, id, businessId)
+        .run();
   json saved = member(ctx.db, businessId, id);
   tx.commit();
   return http::created(saved, "Employee created");
@@ -179,13 +178,17 @@ Reply updateStaff(Ctx& ctx) {
   if (codes) checkGrant(me, *codes, had);
   if (customRoleId && !customRoleId->empty()) requireCustomRole(ctx.db, businessId, *customRoleId);
 
-  if (name) ctx.db.query("UPDATE users SET name = ? WHERE id = ?", *name, id).run();
-  if (role) ctx.db.query("UPDATE users SET role = ? WHERE id = ?", *role, id).run();
-  if (codes) ctx.db.query("UPDATE users SET permission_codes = ? WHERE id = ?", json(*codes).dump(), id).run();
-  if (customRoleId) ctx.db.query("UPDATE users SET custom_role_id = ? WHERE id = ?", orNull(*customRoleId), id).run();
+  if (name) ctx.db.query("UPDATE users SET name = ? WHERE id = ? AND business_id = ?", *name, id, businessId).run();
+  if (role) ctx.db.query("UPDATE users SET role = ? WHERE id = ? AND business_id = ?", *role, id, businessId).run();
+  if (codes) ctx.db.query("UPDATE users SET permission_codes = ? WHERE id = ? AND business_id = ?", json(*codes).dump(),
+                          id, businessId)
+      .run();
+  if (customRoleId) ctx.db.query("UPDATE users SET custom_role_id = ? WHERE id = ? AND business_id = ?",
+                                 orNull(*customRoleId), id, businessId)
+      .run();
   if (active) {
-    ctx.db.query("UPDATE users SET active = ? WHERE id = ?", *active, id).run();
-    if (!*active && activeBefore) endSessions(ctx.db, id);
+    ctx.db.query("UPDATE users SET active = ? WHERE id = ? AND business_id = ?", *active, id, businessId).run();
+    if (!*active && activeBefore) endSessions(ctx.db, businessId, id);
   }
   json saved = member(ctx.db, businessId, id);
   tx.commit();
@@ -251,8 +254,10 @@ Reply resetPassword(Ctx& ctx) {
     if (!me.holds(code))
       fail(403, "You cannot reset the password of an employee holding a permission you do not hold: " + code);
   }
-  ctx.db.query("UPDATE users SET password_hash = ?, verified = 1 WHERE id = ?", hash, id).run();
-  if (id != me.userId) endSessions(ctx.db, id);
+  ctx.db.query("UPDATE users SET password_hash = ?, verified = 1 WHERE id = ? AND business_id = ?",
+               hash, id, businessId)
+      .run();
+  if (id != me.userId) endSessions(ctx.db, businessId, id);
   tx.commit();
   return http::ok(json{{"id", id}}, "Password reset");
 }

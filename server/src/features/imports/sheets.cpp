@@ -665,9 +665,12 @@ Reply projectConnections(Ctx& ctx) {
   return http::ok(connectionsOfProject(ctx.db, businessId, ctx.param("projectId")));
 }
 
-void dropConnection(store::Connection& db, const std::string& id) {
-  db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", id).run();
-  db.query("DELETE FROM sheet_connections WHERE id = ?", id).run();
+void dropConnection(store::Connection& db, const std::string& businessId, const std::string& id) {
+  db.query("DELETE FROM sheet_synced_rows WHERE connection_id = (SELECT id FROM sheet_connections WHERE id = ? AND "
+           "business_id = ?)",
+           id, businessId)
+      .run();
+  db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ?", id, businessId).run();
 }
 
 constexpr size_t kMaxProjectTabs = 50;
@@ -748,10 +751,12 @@ Reply saveProjectConnections(Ctx& ctx, resources::Engine& engine) {
     for (const auto& [id, sheetId, name] : existing) {
       if (sheetId == spreadsheetId && std::find(names.begin(), names.end(), name) != names.end() && !kept.count(name)) {
         kept.insert(name);
-        ctx.db.query("UPDATE sheet_connections SET column_mapping = ?, updated_at = ? WHERE id = ?", mapping.dump(), at, id)
+        ctx.db.query("UPDATE sheet_connections SET column_mapping = ?, updated_at = ? WHERE id = ? AND business_id = "
+                     "?",
+                     mapping.dump(), at, id, businessId)
             .run();
       } else {
-        dropConnection(ctx.db, id);
+        dropConnection(ctx.db, businessId, id);
       }
     }
     for (const auto& name : names) {
@@ -831,8 +836,11 @@ Reply saveConnection(Ctx& ctx, resources::Engine& engine) {
     std::vector<std::string> oldIds;
     while (old.step()) oldIds.push_back(old.text(0));
     for (const auto& o : oldIds) {
-      ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", o).run();
-      ctx.db.query("DELETE FROM sheet_connections WHERE id = ?", o).run();
+      ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = (SELECT id FROM sheet_connections WHERE id = "
+                   "? AND business_id = ?)",
+                   o, businessId)
+          .run();
+      ctx.db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ?", o, businessId).run();
     }
     ctx.db
         .query("INSERT INTO sheet_connections(id, business_id, branch_id, module, spreadsheet_id, spreadsheet_name, "
@@ -862,6 +870,11 @@ Reply removeConnection(Ctx& ctx) {
   const std::string businessId = businessOf(ctx);
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
+  ctx.db
+      .query("DELETE FROM sheet_synced_rows WHERE connection_id = "
+             "(SELECT id FROM sheet_connections WHERE id = ? AND business_id = ?)",
+             id, businessId)
+      .run();
   if (!keepRemovedLabels(ctx,
                          ctx.db.query("DELETE FROM sheet_connections WHERE id = ? AND business_id = ? "
                                       "RETURNING spreadsheet_name, sheet_name",
@@ -869,7 +882,6 @@ Reply removeConnection(Ctx& ctx) {
                          {"name", "title"})) {
     fail(404, "Sheet connection not found");
   }
-  ctx.db.query("DELETE FROM sheet_synced_rows WHERE connection_id = ?", id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Sheet disconnected");
 }

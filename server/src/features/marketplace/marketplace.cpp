@@ -369,7 +369,9 @@ json placeOrder(store::Connection& db, const Buyer& buyer, const OrderRequest& r
         .run();
     ++position;
     if (l.keepsStock) {
-      db.query("UPDATE vendor_listings SET stock = stock - ? WHERE id = ?", l.qty, l.listingId).run();
+      db.query("UPDATE vendor_listings SET stock = stock - ? WHERE id = ? AND vendor_business_id = ?", l.qty,
+               l.listingId, r.vendorId)
+          .run();
     }
   }
   return *readOrder(db, id);

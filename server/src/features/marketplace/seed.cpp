@@ -227,8 +227,9 @@ void seedMarketplace(SeedContext& s) {
         if (step == "delivered") {
           SeedContext own{s.db, s.svc, s.engine, t, r.vendorId, r.vendorId, "", s.platformUserId, {{"admin", rider}},
                           "Wholesale Vendor"};
-          const std::string key = seed::storeDemoUpload(own, "delivery-proof.png", "png", "image/png",
-                                                        seed::greyPng(120, 90, [](int x, int y) { return 120 + (x * y) % 100; }));
+          const std::string key = seed::storeDemoUpload(
+              own, "delivery-proof.png", "png", "image/png",
+              seed::greyPng(120, 90, [](int x, int y) { return 120 + (x * y) % 100; }), seed::Upload::Private);
           char amount[32];
           std::snprintf(amount, sizeof amount, "%.2f", order["total"].get<double>());
           d = {"cod", amount, s.svc.publicUrl + "/api/v1/uploads/" + key, ""};

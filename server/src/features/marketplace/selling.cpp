@@ -18,6 +18,7 @@
 #include "core/clock.hpp"
 #include "features/marketplace/marketplace.hpp"
 #include "features/registry.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
@@ -66,16 +67,21 @@ json moveOrder(store::Connection& db, const Mover& m, const std::string& orderId
   if (!mayMove(m.rider, from, to)) fail(409, "An order that is " + label(from) + " cannot become " + label(to));
   const std::string at = isoTime(now);
   if (to == "out_for_delivery") {
-    db.query("UPDATE wholesale_orders SET status = ?, picked_up_at = ? WHERE id = ?", to, at, orderId).run();
+    db.query("UPDATE wholesale_orders SET status = ?, picked_up_at = ? WHERE id = ? AND vendor_business_id = ?", to, at,
+             orderId, m.businessId)
+        .run();
   } else if (to == "delivered") {
     auto opt = [](const std::string& v) { return v.empty() ? std::optional<std::string>() : std::optional(v); };
     db.query("UPDATE wholesale_orders SET payment_method = ?, payment_note = ?, proof_image_url = ?, "
-             "payment_proof_url = ? WHERE id = ?",
-             d.paymentMethod, opt(d.paymentNote), d.proofImageUrl, opt(d.paymentProofUrl), orderId)
+             "payment_proof_url = ? WHERE id = ? AND vendor_business_id = ?",
+             d.paymentMethod, opt(d.paymentNote), d.proofImageUrl, opt(d.paymentProofUrl), orderId, m.businessId)
         .run();
     markDelivered(db, orderId, now);
   } else if (to == "cancelled") {
-    db.query("UPDATE wholesale_orders SET status = 'cancelled', cancelled_at = ? WHERE id = ?", at, orderId).run();
+    db.query(
+          "UPDATE wholesale_orders SET status = 'cancelled', cancelled_at = ? WHERE id = ? AND vendor_business_id = ?",
+          at, orderId, m.businessId)
+        .run();
     // Only listings of this vendor that still exist and keep a count get their quantity back.
     db.query("UPDATE vendor_listings SET stock = stock + (SELECT SUM(l.qty) FROM wholesale_order_lines l "
              "WHERE l.order_id = ? AND l.listing_id = vendor_listings.id) "
@@ -84,7 +90,9 @@ json moveOrder(store::Connection& db, const Mover& m, const std::string& orderId
              orderId, m.businessId, orderId)
         .run();
   } else {
-    db.query("UPDATE wholesale_orders SET status = ? WHERE id = ?", to, orderId).run();
+    db.query("UPDATE wholesale_orders SET status = ? WHERE id = ? AND vendor_business_id = ?", to, orderId,
+             m.businessId)
+        .run();
   }
   return *readOrder(db, orderId);
 }
@@ -165,7 +173,10 @@ json profileJson(store::Connection& db, const std::string& businessId) {
 std::string legalField(Ctx& ctx, const json& b, const char* key, const std::string& name) {
   const std::string v = text(b, key);
   if (v.empty()) fail(422, name + " is required");
-  if (auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v)) return *upload;
+  if (auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v)) {
+    http::makeUploadPrivate(ctx.db, businessOf(ctx), *upload);  // a scan of a legal document
+    return *upload;
+  }
   if (http::isUploadKey(v) || v.find("/uploads/") != std::string::npos)
     fail(422, name + " must be typed or a document uploaded by this business");
   return v;
@@ -341,9 +352,10 @@ Reply patchListing(Ctx& ctx) {
   auto s = ctx.db.prepare(
       "UPDATE vendor_listings SET product_name = ?, description = ?, base_price = ?, moq = ?, unit = ?, category = ?, "
       "image_url = ?, is_active = ?, meta = ?, price_tiers = ?, delivery_charge = ?, delivery_payment_methods = ?, "
-      "stock = ? WHERE id = ?");
+      "stock = ? WHERE id = ? AND vendor_business_id = ?");
   bindListing(s, f);
   s.bind(14, ctx.param("id"));
+  s.bind(15, biz);
   s.run();
   json out = *vendorListing(ctx.db, ctx.param("id"));
   tx.commit();
@@ -356,7 +368,7 @@ Reply deleteListing(Ctx& ctx) {
   store::Transaction tx(ctx.db);
   const json l = ownListing(ctx, ctx.param("id"));
   requireActive(ctx.db, biz);
-  ctx.db.query("DELETE FROM vendor_listings WHERE id = ?", ctx.param("id")).run();
+  ctx.db.query("DELETE FROM vendor_listings WHERE id = ? AND vendor_business_id = ?", ctx.param("id"), biz).run();
   tx.commit();
   ctx.removed = {{"name", l["productName"]}};
   return http::ok(json{{"id", ctx.param("id")}}, "Listing removed");
@@ -401,7 +413,9 @@ Reply assignRider(Ctx& ctx) {
                           rider, biz);
     if (!s.step()) fail(422, "riderId must name an active rider of this business");
   }
-  ctx.db.query("UPDATE wholesale_orders SET assigned_user_id = ? WHERE id = ?", rider, ctx.param("id")).run();
+  ctx.db.query("UPDATE wholesale_orders SET assigned_user_id = ? WHERE id = ? AND vendor_business_id = ?", rider,
+               ctx.param("id"), biz)
+      .run();
   json out = *readOrder(ctx.db, ctx.param("id"));
   tx.commit();
   return http::ok(out, "Rider assigned");
@@ -487,6 +501,7 @@ std::string photo(Ctx& ctx, const json& b, const char* key, bool required) {
   }
   auto upload = http::businessUploadKey(ctx.db, businessOf(ctx), v);
   if (!upload) fail(422, std::string(key) + " must be a photo uploaded by this business");
+  http::makeUploadPrivate(ctx.db, businessOf(ctx), *upload);  // delivery and payment proofs
   return uploadLink(ctx, *upload);
 }
 

@@ -120,15 +120,22 @@ Reply updateType(Ctx& ctx) {
   const std::string at = isoTime(ctx.now());
   if (name) {
     checkNameFree(ctx.db, businessId, *name, id);
-    ctx.db.query("UPDATE medical_appointment_types SET name = ?, updated_at = ? WHERE id = ?", *name, at, id).run();
+    ctx.db.query("UPDATE medical_appointment_types SET name = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+                 *name, at, id, businessId)
+        .run();
     ctx.db
         .query("UPDATE medical_appointments SET reason = ? WHERE business_id = ? AND reason = ? COLLATE NOCASE", *name, businessId,
                before["name"].get<std::string>())
         .run();
   }
   if (duration)
-    ctx.db.query("UPDATE medical_appointment_types SET duration = ?, updated_at = ? WHERE id = ?", *duration, at, id).run();
-  if (color) ctx.db.query("UPDATE medical_appointment_types SET color = ?, updated_at = ? WHERE id = ?", *color, at, id).run();
+    ctx.db.query("UPDATE medical_appointment_types SET duration = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+                 *duration, at, id, businessId)
+        .run();
+  if (color) ctx.db.query("UPDATE medical_appointment_types SET color = ?, updated_at = ? WHERE id = ? AND "
+                          "business_id = ?",
+                          *color, at, id, businessId)
+      .run();
   json saved = typeAnswer(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Appointment type updated");

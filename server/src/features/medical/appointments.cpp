@@ -210,9 +210,9 @@ Reply updateAppointment(Ctx& ctx) {
   ctx.db
       .query("UPDATE medical_appointments SET patient_id = ?, patient_name = ?, doctor_id = ?, doctor_name = ?, "
              "appointment_date = ?, appointment_time = ?, duration = ?, reason = ?, notes = ?, status = ?, updated_at = ? "
-             "WHERE id = ?",
+             "WHERE id = ? AND business_id = ?",
              a.patientId, a.patientName, a.doctorId, a.doctorName, a.date, a.time, a.duration, a.reason, a.notes,
-             a.status, isoTime(ctx.now()), id)
+             a.status, isoTime(ctx.now()), id, businessId)
       .run();
   json saved = appointmentAnswer(ctx.db, businessId, id);
   tx.commit();

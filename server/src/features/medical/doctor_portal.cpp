@@ -128,7 +128,8 @@ Reply changeStatus(Ctx& ctx, const PortalDoctor& d) {
                     " on " + date);
     }
   }
-  ctx.db.query("UPDATE medical_appointments SET status = ?, updated_at = ? WHERE id = ?", status, isoTime(ctx.now()), id)
+  ctx.db.query("UPDATE medical_appointments SET status = ?, updated_at = ? WHERE id = ? AND business_id = ?", status,
+               isoTime(ctx.now()), id, d.businessId)
       .run();
   auto s = ctx.db.query(std::string("SELECT ") + kAppointmentColumns + kAppointmentFrom + " WHERE a.id = ?", id);
   s.step();

@@ -12,6 +12,7 @@
 // "doctor" with no permission codes in the main branch; revoking it deactivates it and ends its sessions.
 #include <algorithm>
 
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
@@ -34,8 +35,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
-constexpr size_t kMaxPassword = 256;
 
 const char* const kDoctorColumns =
     "id, name, specialization, phone, email, license_number, is_active, working_days, work_start_time, "
@@ -192,7 +191,10 @@ Reply updateDoctor(Ctx& ctx) {
   const std::optional<Schedule> schedule = scheduleOf(b, before.schedule);
   const std::string at = isoTime(ctx.now());
   auto set = [&](const char* column, const auto& value) {
-    ctx.db.query(std::string("UPDATE medical_doctors SET ") + column + " = ?, updated_at = ? WHERE id = ?", value, at, id)
+    ctx.db
+        .query(std::string("UPDATE medical_doctors SET ") + column +
+                   " = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+               value, at, id, businessId)
         .run();
   };
   if (name) set("name", *name);
@@ -216,21 +218,24 @@ Reply updateDoctor(Ctx& ctx) {
         .run();
     ctx.db.query("UPDATE medical_visits SET doctor_name = ? WHERE business_id = ? AND doctor_id = ?", *name, businessId, id)
         .run();
-    if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ?", *name, *before.userId).run();
+    if (before.userId) ctx.db.query("UPDATE users SET name = ? WHERE id = ? AND business_id = ?", *name, *before.userId,
+                                    businessId)
+        .run();
   }
   json saved = doctorAnswer(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Doctor updated");
 }
 
-void endSessions(store::Connection& db, const std::string& userId) {
-  db.query("DELETE FROM tokens WHERE user_id = ?", userId).run();
-  db.query("DELETE FROM firebase_tokens WHERE user_id = ?", userId).run();
+void endSessions(store::Connection& db, const std::string& businessId, const std::string& userId) {
+  const std::string member = "(SELECT id FROM users WHERE id = ? AND business_id = ?)";
+  db.query("DELETE FROM tokens WHERE user_id = " + member, userId, businessId).run();
+  db.query("DELETE FROM firebase_tokens WHERE user_id = " + member, userId, businessId).run();
 }
 
-void deactivate(store::Connection& db, const std::string& userId) {
-  db.query("UPDATE users SET active = 0 WHERE id = ?", userId).run();
-  endSessions(db, userId);
+void deactivate(store::Connection& db, const std::string& businessId, const std::string& userId) {
+  db.query("UPDATE users SET active = 0 WHERE id = ? AND business_id = ?", userId, businessId).run();
+  endSessions(db, businessId, userId);
 }
 
 Reply deleteDoctor(Ctx& ctx) {
@@ -249,9 +254,9 @@ Reply deleteDoctor(Ctx& ctx) {
                   (count == 1 ? " upcoming appointment" : " upcoming appointments") +
                   "; cancel or move them before deleting the doctor");
   }
-  if (doctor.userId) deactivate(ctx.db, *doctor.userId);
+  if (doctor.userId) deactivate(ctx.db, businessId, *doctor.userId);
   ctx.removed = {{"name", doctor.name}, {"email", doctor.email}};
-  ctx.db.query("DELETE FROM medical_doctors WHERE id = ?", id).run();
+  ctx.db.query("DELETE FROM medical_doctors WHERE id = ? AND business_id = ?", id, businessId).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Doctor deleted");
 }
@@ -293,8 +298,7 @@ std::string portalPassword(const json& b) {
   auto it = b.find("password");
   if (it != b.end() && !it->is_null() && !it->is_string()) fail(400, "password must be a string");
   const std::string password = it == b.end() || it->is_null() ? std::string() : it->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
   return password;
 }
 
@@ -337,13 +341,14 @@ Reply grantPortal(Ctx& ctx) {
                "verified = 1, active = 1, business_id = ?, branch_id = ? WHERE id = ?",
                email, doctor.name, hash, businessId, businessId, userId)
         .run();
-    endSessions(ctx.db, userId);
+    endSessions(ctx.db, businessId, userId);
   } else {
     // A random password first: createUser hashes what it is given, and the hash made above is kept.
     userId = seed::createUser(ctx.db, ctx.svc, businessId, businessId, doctor.name, email, "", crypto::randomToken(16),
                               "doctor", {}, true);
-    ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ?", hash, userId).run();
-    ctx.db.query("UPDATE medical_doctors SET user_id = ?, updated_at = ? WHERE id = ?", userId, isoTime(ctx.now()), id)
+    ctx.db.query("UPDATE users SET password_hash = ? WHERE id = ? AND business_id = ?", hash, userId, businessId).run();
+    ctx.db.query("UPDATE medical_doctors SET user_id = ?, updated_at = ? WHERE id = ? AND business_id = ?", userId,
+                 isoTime(ctx.now()), id, businessId)
         .run();
   }
   tx.commit();
@@ -360,7 +365,7 @@ Reply revokePortal(Ctx& ctx) {
     active = s.step() && s.i64(0) != 0;
   }
   if (!active) fail(404, "Dr. " + doctor.name + " has no portal access");
-  deactivate(ctx.db, *doctor.userId);
+  deactivate(ctx.db, businessId, *doctor.userId);
   tx.commit();
   return http::ok(json{{"hasPortalAccess", false}}, "Portal access revoked");
 }

@@ -234,7 +234,10 @@ Reply deleteInvoice(Ctx& ctx) {
   const std::string& id = ctx.param("id");
   store::Transaction tx(ctx.db);
   ctx.removed = {{"title", requireInvoice(ctx.db, businessId, id)["invoiceNumber"]}};
-  ctx.db.query("DELETE FROM medical_installments WHERE invoice_id = ?", id).run();
+  ctx.db.query("DELETE FROM medical_installments WHERE invoice_id = (SELECT id FROM medical_invoices WHERE id = ? "
+               "AND business_id = ?)",
+               id, businessId)
+      .run();
   ctx.db.query("DELETE FROM medical_invoices WHERE business_id = ? AND id = ?", businessId, id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Invoice deleted");
@@ -295,7 +298,7 @@ Reply postPlan(Ctx& ctx) {
   const std::vector<PlanRow> plan = planOf(ctx.object());
   store::Transaction tx(ctx.db);
   requireInvoice(ctx.db, businessId, id);
-  savePlan(ctx.db, id, plan, ctx.now());
+  savePlan(ctx.db, businessId, id, plan, ctx.now());
   json saved = installmentsOf(ctx.db, id);
   tx.commit();
   return http::created(saved, "Installments saved");
@@ -307,7 +310,7 @@ Reply pay(Ctx& ctx) {
   const std::string& installmentId = ctx.param("installmentId");
   return http::idempotentWrite(ctx, [&]() {
     requireInvoice(ctx.db, businessId, invoiceId);
-    const bool allPaid = payInstallment(ctx.db, invoiceId, installmentId, ctx.now());
+    const bool allPaid = payInstallment(ctx.db, businessId, invoiceId, installmentId, ctx.now());
     json paid;
     for (const auto& row : installmentsOf(ctx.db, invoiceId))
       if (row["id"] == installmentId) paid = row;
@@ -341,14 +344,18 @@ std::string insertInvoice(store::Connection& db, const std::string& businessId, 
   return id;
 }
 
-void savePlan(store::Connection& db, const std::string& invoiceId, const std::vector<PlanRow>& plan, int64_t nowMs) {
+void savePlan(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+              const std::vector<PlanRow>& plan, int64_t nowMs) {
   std::set<int64_t> paid;
   {
     auto s = db.query("SELECT installment_number FROM medical_installments WHERE invoice_id = ? AND status = 'Paid'",
                       invoiceId);
     while (s.step()) paid.insert(s.i64(0));
   }
-  db.query("DELETE FROM medical_installments WHERE invoice_id = ? AND status != 'Paid'", invoiceId).run();
+  db.query("DELETE FROM medical_installments WHERE status != 'Paid' AND invoice_id = "
+           "(SELECT id FROM medical_invoices WHERE id = ? AND business_id = ?)",
+           invoiceId, businessId)
+      .run();
   const std::string at = isoTime(nowMs);
   int64_t n = 0;
   for (const auto& row : plan) {
@@ -363,13 +370,15 @@ void savePlan(store::Connection& db, const std::string& invoiceId, const std::ve
     auto s = db.query("SELECT 1 FROM medical_installments WHERE invoice_id = ? AND status != 'Paid'", invoiceId);
     pending = s.step();
   }
-  db.query("UPDATE medical_invoices SET installments_enabled = 1, status = ?, updated_at = ? WHERE id = ?",
-           pending ? "Partially Paid" : "Paid", at, invoiceId)
+  db.query(
+        "UPDATE medical_invoices SET installments_enabled = 1, status = ?, updated_at = ? WHERE id = ? AND business_id "
+        "= ?",
+        pending ? "Partially Paid" : "Paid", at, invoiceId, businessId)
       .run();
 }
 
-bool payInstallment(store::Connection& db, const std::string& invoiceId, const std::string& installmentId,
-                    int64_t nowMs) {
+bool payInstallment(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+                    const std::string& installmentId, int64_t nowMs) {
   std::string status;
   {
     auto s = db.query("SELECT status FROM medical_installments WHERE invoice_id = ? AND id = ?", invoiceId, installmentId);
@@ -378,13 +387,19 @@ bool payInstallment(store::Connection& db, const std::string& invoiceId, const s
   }
   if (status == "Paid") fail(409, "This installment is already paid");
   const std::string at = isoTime(nowMs);
-  db.query("UPDATE medical_installments SET status = 'Paid', paid_at = ? WHERE id = ?", at, installmentId).run();
+  db.query("UPDATE medical_installments SET status = 'Paid', paid_at = ? WHERE id = ? AND invoice_id = "
+           "(SELECT id FROM medical_invoices WHERE id = ? AND business_id = ?)",
+           at, installmentId, invoiceId, businessId)
+      .run();
   bool pending = false;
   {
     auto s = db.query("SELECT 1 FROM medical_installments WHERE invoice_id = ? AND status != 'Paid'", invoiceId);
     pending = s.step();
   }
-  if (!pending) db.query("UPDATE medical_invoices SET status = 'Paid', updated_at = ? WHERE id = ?", at, invoiceId).run();
+  if (!pending) db.query("UPDATE medical_invoices SET status = 'Paid', updated_at = ? WHERE id = ? AND business_id = "
+                         "?",
+                         at, invoiceId, businessId)
+      .run();
   return !pending;
 }
 

@@ -54,11 +54,12 @@ struct PlanRow {
 // Replaces the invoice's pending instalments by the plan, keeping every paid one as it is (a plan row
 // whose number a paid instalment holds is skipped); the invoice gets installmentsEnabled and becomes
 // "Partially Paid" ("Paid" when every instalment is). Call inside a transaction.
-void savePlan(store::Connection& db, const std::string& invoiceId, const std::vector<PlanRow>& plan, int64_t nowMs);
+void savePlan(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+              const std::vector<PlanRow>& plan, int64_t nowMs);
 // Marks a pending instalment paid at nowMs; the invoice becomes "Paid" when all are. Answers whether all
 // are paid. Call inside a transaction.
-bool payInstallment(store::Connection& db, const std::string& invoiceId, const std::string& installmentId,
-                    int64_t nowMs);
+bool payInstallment(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+                    const std::string& installmentId, int64_t nowMs);
 
 struct PrescriptionFields {
   std::string diagnosis;

@@ -18,6 +18,7 @@
 #include "features/medical/clinic_fields.hpp"
 #include "features/medical/medical.hpp"
 #include "features/rows.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
@@ -84,7 +85,10 @@ std::optional<std::vector<std::string>> filesOf(store::Connection& db, const std
   for (const auto& item : *it) {
     const std::string v = http::trim(http::textValue(item, key));
     if (v.empty()) continue;
-    if (auto upload = http::businessUploadKey(db, businessId, v)) out.push_back(*upload);
+    if (auto upload = http::businessUploadKey(db, businessId, v)) {
+      http::makeUploadPrivate(db, businessId, *upload);  // a patient's file
+      out.push_back(*upload);
+    }
     else if (v.find(kUploadsPath) == std::string::npos && http::isWebLink(v)) out.push_back(v);
     else fail(422, std::string(key) + " must hold files uploaded to this business or http(s) links");
   }

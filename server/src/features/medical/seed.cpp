@@ -62,8 +62,10 @@ void seedDemo(SeedContext& s) {
 
   const std::string report = seed::storeDemoUpload(s, "blood-panel-report.pdf", "pdf", "application/pdf",
                                          seed::onePagePdf({"Demo Clinic - Laboratory report", "Patient: Amina Qureshi",
-                                                    "Haemoglobin 13.4 g/dL (normal)", "Fasting glucose 5.1 mmol/L"}));
-  const std::string xray = seed::storeDemoUpload(s, "chest-xray.png", "png", "image/png", xrayPng());
+                                                    "Haemoglobin 13.4 g/dL (normal)", "Fasting glucose 5.1 mmol/L"}),
+                                         seed::Upload::Private);
+  const std::string xray =
+      seed::storeDemoUpload(s, "chest-xray.png", "png", "image/png", xrayPng(), seed::Upload::Private);
 
   const std::string amina = patient(s, 1, {"Amina Qureshi", "1988-04-12", "Female", "B+", "+12025550141",
                                            "amina.qureshi@example.com", "Mild asthma", {report}, {xray}});
@@ -81,7 +83,7 @@ void seedDemo(SeedContext& s) {
   const std::string plan = invoice(2, amina, "Amina Qureshi",
                                    {{"Specialist consultation", 120}, {"Chest X-ray", 180}, {"Spirometry", 60}},
                                    "Draft", 0, "Paid in three monthly instalments.");
-  savePlan(s.db, plan,
+  savePlan(s.db, s.businessId, plan,
            {{1, 120, isoDate(s.now - 8 * kDay)}, {2, 120, isoDate(s.now + 22 * kDay)}, {3, 120, isoDate(s.now + 52 * kDay)}},
            s.now - 8 * kDay);
   std::string first;
@@ -89,7 +91,7 @@ void seedDemo(SeedContext& s) {
     auto q = s.db.query("SELECT id FROM medical_installments WHERE invoice_id = ? AND installment_number = 1", plan);
     if (q.step()) first = q.text(0);
   }
-  payInstallment(s.db, plan, first, s.now - 8 * kDay);
+  payInstallment(s.db, s.businessId, plan, first, s.now - 8 * kDay);
   invoice(3, amina, "Amina Qureshi", {{"Follow-up visit", 50}, {"Inhaler refill", 24.5}}, "Draft", 7.5, "");
 
   prescription(s, amina, 2, 14,

@@ -79,9 +79,9 @@ std::pair<std::string, bool> connect(store::Connection& db, const std::string& b
   } else {
     db.query("UPDATE email_accounts SET display_name = CASE WHEN ? <> '' THEN ? ELSE display_name END, provider = ?, "
              "smtp_host = ?, smtp_port = ?, smtp_secure = ?, smtp_username = ?, imap_host = ?, imap_port = ?, "
-             "secret_sealed = ?, is_active = 1, last_error = NULL WHERE id = ?",
+             "secret_sealed = ?, is_active = 1, last_error = NULL WHERE id = ? AND business_id = ?",
              c.displayName, c.displayName, c.provider, c.smtp.host, c.smtp.port, c.smtpSecure, c.smtpUsername,
-             c.imap.host, c.imap.port, c.sealedSecret, id)
+             c.imap.host, c.imap.port, c.sealedSecret, id, businessId)
         .run();
   }
   db.query("UPDATE email_accounts SET is_default = 1 WHERE id = ? AND NOT EXISTS "
@@ -168,8 +168,12 @@ Reply updateAccount(Ctx& ctx) {
     if (http::trim(*signature).empty()) signature.reset();
   }
   store::Transaction tx(ctx.db);
-  if (active) ctx.db.query("UPDATE email_accounts SET is_active = ? WHERE id = ?", *active, id).run();
-  if (hasSignature) ctx.db.query("UPDATE email_accounts SET signature_html = ? WHERE id = ?", signature, id).run();
+  if (active) ctx.db.query("UPDATE email_accounts SET is_active = ? WHERE id = ? AND business_id = ?", *active, id,
+                           businessId)
+      .run();
+  if (hasSignature) ctx.db.query("UPDATE email_accounts SET signature_html = ? WHERE id = ? AND business_id = ?",
+                                 signature, id, businessId)
+      .run();
   tx.commit();
   return http::ok(readAccount(ctx.db, businessId, id), "Email account updated");
 }

@@ -259,7 +259,8 @@ public:
     if (r.kind == SendResult::Kind::AccountFailed) return fail502(r.error);
     if (r.kind == SendResult::Kind::RecipientRefused) return r;
     if (failed_ || !cleared_) {
-      db_.query("UPDATE email_accounts SET last_error = NULL WHERE id = ?", accountId_).run();
+      db_.query("UPDATE email_accounts SET last_error = NULL WHERE id = ? AND business_id = ?", accountId_, businessId_)
+          .run();
       cleared_ = true;
       failed_ = false;
     }
@@ -271,7 +272,9 @@ public:
 
 private:
   SendResult fail502(const std::string& reason) {
-    db_.query("UPDATE email_accounts SET last_error = ? WHERE id = ?", reason, accountId_).run();
+    db_.query("UPDATE email_accounts SET last_error = ? WHERE id = ? AND business_id = ?",
+              reason, accountId_, businessId_)
+        .run();
     failed_ = true;
     return {SendResult::Kind::AccountFailed, reason};
   }

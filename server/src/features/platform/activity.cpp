@@ -20,19 +20,84 @@ namespace {
 const char* const kMask = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";  // "••••"
 constexpr size_t kUpdateTextChars = 200;
 constexpr size_t kMaxLoggedBody = 16 * 1024;
+constexpr int64_t kHourMs = 60 * 60 * 1000;
+// The logs are pruned on their first write of each hour and after this many writes.
+constexpr int64_t kWritesBetweenPrunes = 500;
 
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
+// The words of a key: split at "_", "-", ".", spaces and lower-to-upper case changes, lower-cased.
+std::vector<std::string> keyWords(std::string_view key) {
+  std::vector<std::string> words(1);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(key[i]);
+    if (ch == '_' || ch == '-' || ch == '.' || ch == ' ') {
+      if (!words.back().empty()) words.emplace_back();
+      continue;
+    }
+    if (std::isupper(ch) && i > 0 && std::islower(static_cast<unsigned char>(key[i - 1])) && !words.back().empty()) {
+      words.emplace_back();
+    }
+    words.back() += static_cast<char>(std::tolower(ch));
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
 }
 
-bool secretKey(const std::string& key) {
-  const std::string k = lower(key);
-  if (k == "apikey" || k == "clientid") return true;  // store credentials
-  for (const char* word : {"password", "token", "secret", "otp"})
-    if (k.find(word) != std::string::npos) return true;
+// Path segments at least this long, of letters, digits and "-_.", read as tokens where no route names
+// the segment (upload keys, signing and reset tokens); record ids are shorter.
+constexpr size_t kTokenLikeLength = 32;
+
+bool tokenLike(std::string_view segment) {
+  if (segment.size() < kTokenLikeLength) return false;
+  bool letter = false, digit = false;
+  for (char c : segment) {
+    const unsigned char ch = static_cast<unsigned char>(c);
+    if (std::isalpha(ch)) letter = true;
+    else if (std::isdigit(ch)) digit = true;
+    else if (c != '-' && c != '_' && c != '.' && c != '%') return false;
+  }
+  return letter && digit;
+}
+
+}  // namespace
+
+bool credentialKey(std::string_view key) {
+  std::string joined;
+  for (char c : key) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      joined += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  // Whole keys that carry a credential alone: consent states, upload and API keys, link signatures.
+  for (const char* whole : {"state", "key", "sig", "clientid", "authorization", "cookie"})
+    if (joined == whole) return true;
+  for (const char* part : {"password", "passwd", "passphrase", "passcode", "secret", "token", "otp", "apikey",
+                           "accesskey", "privatekey", "secretkey", "cardnumber", "credential", "cvv", "cvc"})
+    if (joined.find(part) != std::string::npos) return true;
+  for (const auto& word : keyWords(key))
+    for (const char* short_ : {"pin", "pwd", "key", "pass", "sig"})
+      if (word == short_) return true;
   return false;
 }
+
+std::string maskedPath(const std::string& path, const http::Route* route) {
+  std::vector<std::string> segments = http::splitPath(path);
+  const bool fits = route && route->segments.size() == segments.size();
+  std::string out;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    bool secret;
+    if (fits) {
+      const std::string& pattern = route->segments[i];
+      secret = pattern.size() > 2 && pattern.front() == '{' && credentialKey(pattern.substr(1, pattern.size() - 2));
+    } else {
+      secret = tokenLike(segments[i]);
+    }
+    out += '/';
+    out += secret ? std::string_view(kMask) : std::string_view(segments[i]);
+  }
+  if (out.empty() || (!path.empty() && path.back() == '/' && out.back() != '/')) out += "/";
+  return out;
+}
+
+namespace {
 
 // The first `chars` characters of UTF-8 text.
 std::string cutText(const std::string& text, size_t chars) {
@@ -310,7 +375,8 @@ json errorJson(const store::Stmt& s) {
           {"queryParams", parsedOrNull(s, 12)},
           {"requestBody", parsedOrNull(s, 13)},
           {"stackTrace", s.isNull(14) ? json(nullptr) : json(s.text(14))},
-          {"userAgent", nullIfEmpty(s.text(15))}};
+          {"userAgent", nullIfEmpty(s.text(15))},
+          {"repeatCount", s.i64(16)}};
 }
 
 http::Reply listErrors(Ctx& ctx) {
@@ -352,11 +418,12 @@ http::Reply listErrors(Ctx& ctx) {
   }
   json list = json::array();
   {
-    auto s = where.bound(ctx.db,
-                         "SELECT id, created_at, method, endpoint, status, ip, message, user_id, tenant_id, tenant_name, "
-                         "tenant_type_name, tenant_store_id, query_params, request_body, stack_trace, user_agent "
-                         "FROM error_log",
-                         " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?", {paging.limit, paging.offset});
+    auto s =
+        where.bound(ctx.db,
+                    "SELECT id, created_at, method, endpoint, status, ip, message, user_id, tenant_id, tenant_name, "
+                    "tenant_type_name, tenant_store_id, query_params, request_body, stack_trace, user_agent, repeats "
+                    "FROM error_log",
+                    " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?", {paging.limit, paging.offset});
     while (s.step()) list.push_back(errorJson(s));
   }
   return http::jsonReply(200, {{"data", list}, {"pagination", pagination(paging, total)}});
@@ -367,7 +434,7 @@ http::Reply listErrors(Ctx& ctx) {
 json masked(const json& value) {
   if (value.is_object()) {
     json out = json::object();
-    for (const auto& [key, v] : value.items()) out[key] = secretKey(key) ? json(kMask) : masked(v);
+    for (const auto& [key, v] : value.items()) out[key] = credentialKey(key) ? json(kMask) : masked(v);
     return out;
   }
   if (value.is_array()) {
@@ -444,6 +511,7 @@ void recordRequest(Ctx& ctx, const http::Route& route, const http::Reply& reply)
       json body = json::parse(ctx.req.body, nullptr, false);
       if (body.is_object() && !body.empty()) e.details["updates"] = updatesOf(body);
     }
+    pruneLogs(ctx.svc, ctx.db, ctx.now());
     recordActivity(ctx.db, e);
   } catch (const std::exception& ex) {
     ctx.svc.log(std::string("error: activity log: ") + ex.what());
@@ -470,13 +538,47 @@ void recordSignIn(Ctx& ctx, const std::string& userId, const std::string& impers
   e.businessName = s.text(5);
   e.impersonatorId = impersonatorId;
   e.impersonatorName = nameOfUser(ctx.db, impersonatorId);
+  pruneLogs(ctx.svc, ctx.db, ctx.now());
   recordActivity(ctx.db, e);
 }
 
 void recordFailure(Services& svc, store::Connection& db, const httplib::Request& req,
                    const std::optional<http::Caller>& caller, int status, const std::string& message,
-                   const std::string& stackTrace) {
+                   const std::string& stackTrace, const http::Route* route) {
   try {
+    const int64_t now = svc.clock.nowMs();
+    pruneLogs(svc, db, now);
+    const std::string endpoint = maskedPath(req.path, route);
+    // A path in the message (a 404's text names it) is masked as the endpoint is.
+    std::string text = message;
+    if (!req.path.empty() && endpoint != req.path) {
+      for (size_t at = text.find(req.path); at != std::string::npos; at = text.find(req.path, at + endpoint.size())) {
+        text.replace(at, req.path.size(), endpoint);
+      }
+    }
+    // Failures of anonymous callers: the first of a kind this hour is stored whole, the rest counted on it.
+    std::unique_lock<std::mutex> anonymous;
+    std::string kind;
+    if (!caller) {
+      anonymous = std::unique_lock(svc.logBook.mutex);
+      LogBook& book = svc.logBook;
+      const int64_t hour = now - now % kHourMs;
+      if (book.hourStartMs != hour) {
+        book.hourStartMs = hour;
+        book.anonymousRows.clear();
+      }
+      kind = req.remote_addr + "\n" + req.method + "\n" + (route ? route->pattern : std::string("-")) + "\n" +
+             std::to_string(status);
+      if (!book.anonymousRows.count(kind) &&
+          book.anonymousRows.size() >= static_cast<size_t>(std::max(svc.settings.logs.anonymousKindsPerHour, 0))) {
+        kind = "*";  // past the hour's kinds, every further kind counts on one row
+      }
+      auto seen = book.anonymousRows.find(kind);
+      if (seen != book.anonymousRows.end()) {
+        db.query("UPDATE error_log SET repeats = repeats + 1 WHERE id = ?", seen->second).run();
+        return;
+      }
+    }
     std::string userId, businessId, businessName, typeId, typeName, storeId;
     if (caller) {
       userId = caller->userId;
@@ -507,13 +609,40 @@ void recordFailure(Services& svc, store::Connection& db, const httplib::Request&
     db.query("INSERT INTO error_log(created_at, method, endpoint, status, ip, message, user_id, tenant_id, tenant_name, "
              "tenant_type_id, tenant_type_name, tenant_store_id, query_params, request_body, stack_trace, user_agent) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             isoTime(svc.clock.nowMs()), req.method, cutText(req.path, 2000), status, req.remote_addr,
-             cutText(message, 2000), userId, businessId, businessName, typeId, typeName, storeId, query, body,
+             isoTime(now), req.method, cutText(endpoint, 2000), status, req.remote_addr, cutText(text, 2000), userId,
+             businessId, businessName, typeId, typeName, storeId, query, body,
              stackTrace.empty() ? std::optional<std::string>() : std::optional<std::string>(stackTrace),
              cutText(req.get_header_value("User-Agent"), 500))
         .run();
+    if (anonymous.owns_lock()) svc.logBook.anonymousRows[kind] = db.lastInsertRowid();
   } catch (const std::exception& ex) {
     svc.log(std::string("error: error log: ") + ex.what());
+  }
+}
+
+void pruneLogs(Services& svc, store::Connection& db, int64_t nowMs) {
+  LogBook& book = svc.logBook;
+  const int64_t hour = nowMs / kHourMs;
+  const bool newHour = book.prunedHour.exchange(hour) != hour;
+  if (!newHour && ++book.writesSincePrune < kWritesBetweenPrunes) return;
+  book.writesSincePrune = 0;
+  const LogRetention& r = svc.settings.logs;
+  auto prune = [&](const char* table, int days, int64_t rows) {
+    const std::string name = table;
+    if (days > 0) {
+      db.query("DELETE FROM " + name + " WHERE created_at < ?", isoTime(nowMs - int64_t(days) * 24 * kHourMs)).run();
+    }
+    if (rows > 0) {
+      db.query("DELETE FROM " + name + " WHERE id <= (SELECT id FROM " + name + " ORDER BY id DESC LIMIT 1 OFFSET ?)",
+               rows)
+          .run();
+    }
+  };
+  try {
+    prune("error_log", r.errorDays, r.errorRows);
+    prune("activity_log", r.activityDays, r.activityRows);
+  } catch (const std::exception& ex) {
+    svc.log(std::string("error: pruning the logs: ") + ex.what());
   }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "features/registry.hpp"
 
@@ -40,13 +41,30 @@ void recordRequest(http::Ctx& ctx, const http::Route& route, const http::Reply& 
 // Records CREATE "session" for the user's new token.
 void recordSignIn(http::Ctx& ctx, const std::string& userId, const std::string& impersonatorId);
 
-// Records an API answer of 400 or more. `stackTrace` is the exception text of a 500, else empty.
+// Records an API answer of 400 or more. `stackTrace` is the exception text of a 500, else empty; `route`
+// the route whose pattern fits the path (of any method), or null. The path is stored masked; a failure
+// without a caller is stored whole only as the first of its kind in the hour (Settings::logs), the
+// others add to its repeat count.
 void recordFailure(Services& svc, store::Connection& db, const httplib::Request& req,
                    const std::optional<http::Caller>& caller, int status, const std::string& message,
-                   const std::string& stackTrace);
+                   const std::string& stackTrace, const http::Route* route);
 
-// Values under keys naming a password, token, secret or otp (any case, any depth) replaced by "••••".
+// Removes what Settings::logs no longer keeps, on the first log write of each hour and every few hundred
+// writes.
+void pruneLogs(Services& svc, store::Connection& db, int64_t nowMs);
+
+// The one list of credential-like keys: any key holding password, secret, token, otp, passcode, API or
+// private key, card number, CVV or credential, a word pin, pwd, pass, key or sig, and the keys state,
+// authorization and cookie (any case, any separators).
+bool credentialKey(std::string_view key);
+
+// Values under credential-like keys (any depth) replaced by "••••".
 nlohmann::json masked(const nlohmann::json& value);
+
+// The path with every segment that carries a credential replaced by "••••": where a route fits, the
+// segments its pattern names by a credential-like key ({token}, {key}); elsewhere segments that look
+// like tokens (32 or more letters and digits).
+std::string maskedPath(const std::string& path, const http::Route* route);
 
 void registerActivity(Registry& reg);
 // Demo seed: legal texts, a week of the retail demo's activity, two failed requests.

@@ -419,7 +419,7 @@ http::Reply createBusiness(Ctx& ctx) {
   auto passwordIt = b.find("password");
   if (passwordIt == b.end() || passwordIt->is_null()) fail(422, "Password is required");
   const std::string password = http::textValue(*passwordIt, "password");
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
   const std::string typeId = *readFilled(b, "businessTypeId", true, "Business type is required");
   std::vector<std::string> addons = readTextList(b, "addonTypeIds").value_or(std::vector<std::string>{});
   const std::string country = *readCountry(b, true);

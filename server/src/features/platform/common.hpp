@@ -1,5 +1,5 @@
-// Helpers of the platform handlers and demo data: list membership, the accounts' email and password
-// rules, optional text as answered, and time units.
+// Helpers of the platform handlers and demo data: list membership, the accounts' email rule (the password
+// rule is accounts::checkNewPassword), optional text as answered, and time units.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -15,8 +15,6 @@ namespace tolvaro::platform {
 
 inline constexpr int64_t kHour = 3600LL * 1000;
 inline constexpr int64_t kDay = 24LL * 3600 * 1000;
-
-inline constexpr size_t kMinPassword = 8;
 
 inline bool has(const std::vector<std::string>& list, const std::string& v) {
   return std::find(list.begin(), list.end(), v) != list.end();

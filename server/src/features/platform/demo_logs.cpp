@@ -109,7 +109,7 @@ void registerDemoLogs(Registry& reg) {
     refused.remote_addr = "127.0.0.1";
     refused.headers.emplace("User-Agent", "Mozilla/5.0 (X11; Linux x86_64)");
     refused.body = json{{"email", "owner@demo.tolvaro.test"}, {"password", "not-the-password"}}.dump();
-    recordFailure(s.svc, s.db, refused, std::nullopt, 400, "Invalid email or password", {});
+    recordFailure(s.svc, s.db, refused, std::nullopt, 400, "Invalid email or password", {}, nullptr);
     httplib::Request missing;
     missing.method = "GET";
     missing.path = "/api/v1/admin/reports/yearly";
@@ -118,7 +118,7 @@ void registerDemoLogs(Registry& reg) {
     http::Caller caller;
     caller.userId = owner.id;
     caller.businessId = s.businessId;
-    recordFailure(s.svc, s.db, missing, caller, 404, "Not found: GET /api/v1/admin/reports/yearly", {});
+    recordFailure(s.svc, s.db, missing, caller, 404, "Not found: GET /api/v1/admin/reports/yearly", {}, nullptr);
   });
 }
 

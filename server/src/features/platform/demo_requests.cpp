@@ -50,6 +50,7 @@ http::Reply postRequest(Ctx& ctx) {
   if (!http::isEmail(email)) fail(422, "A valid email is required");
   std::vector<std::string> types = readTextList(b, "businessTypes").value_or(std::vector<std::string>{});
   if (types.size() > 50) fail(422, "businessTypes must name at most 50 types");
+  http::spendAttempt(ctx, "form:demo-request:" + ctx.address(), ctx.svc.settings.limits.publicForms);
   const std::string id = resources::newId(ctx.now());
   ctx.db
       .query("INSERT INTO demo_requests(id, name, email, phone, company_name, company_size, country, preferred_time, "

@@ -162,33 +162,18 @@ std::optional<std::string> ownUploadKey(const std::string& link) {
 }
 
 http::Reply uploadApk(Ctx& ctx) {
-  if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {
-    fail(400, "Send the file as multipart form data in the field \"file\"");
-  }
-  const httplib::MultipartFormData file = ctx.req.get_file_value("file");
-  const size_t limit = ctx.svc.settings.maxApkBytes;
-  if (file.content.size() > limit) fail(413, "The APK is too large (at most " + std::to_string(limit >> 20) + " MB)");
+  if (!ctx.file) fail(400, "Send the file as multipart form data in the field \"file\"");
+  http::ReceivedFile& file = *ctx.file;
   http::checkLength("filename", file.filename);
   std::string name = file.filename;
   for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (name.size() < 5 || name.compare(name.size() - 4, 4, ".apk") != 0) fail(422, "Only .apk files can be uploaded");
-  if (file.content.empty()) fail(422, "The file is empty");
+  if (file.size == 0) fail(422, "The file is empty");
 
   const std::string key = crypto::randomHex(16) + ".apk";
   const std::filesystem::path target = std::filesystem::path(ctx.svc.settings.uploadsDir) / key;
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
-  if (fd < 0) fail(500, "Could not store the file");
-  size_t written = 0;
-  while (written < file.content.size()) {
-    ssize_t n = ::write(fd, file.content.data() + written, file.content.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (written != file.content.size()) {
-    std::filesystem::remove(target);
-    fail(500, "Could not store the file");
-  }
+  const size_t size = file.size;
+  if (!file.moveTo(target)) fail(500, "Could not store the file");
   const std::string url = ctx.svc.publicUrl + "/api/v1/uploads/" + key;
   std::optional<std::string> replaced;
   try {
@@ -199,7 +184,7 @@ http::Reply uploadApk(Ctx& ctx) {
     ctx.db
         .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
                "VALUES (?, NULL, ?, ?, 'application/vnd.android.package-archive', ?, ?)",
-               key, ctx.user().userId, file.filename, static_cast<int64_t>(file.content.size()), isoTime(ctx.now()))
+               key, ctx.user().userId, file.filename, static_cast<int64_t>(size), isoTime(ctx.now()))
         .run();
     storeValue(ctx.db, "apk_download_url", url, ctx.now());
     tx.commit();
@@ -285,7 +270,7 @@ http::Reply legalPage(Ctx& ctx, const std::string& type) {
       (content.empty() ? "<p>This page has not been published yet.</p>" : "<pre>" + http::escapeHtml(content) + "</pre>") +
       "</body></html>";
   http::Reply r{200, std::move(body), "text/html; charset=utf-8"};
-  r.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
+  r.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'"},
                {"X-Content-Type-Options", "nosniff"}};
   return r;
 }
@@ -331,7 +316,9 @@ void registerPlatformSettings(Registry& reg) {
   const http::Guard settings{Access::Platform, {"sa_manage_settings"}};
   reg.route("GET", "/super-admin/platform-settings", settings, getSettings);
   reg.route("PUT", "/super-admin/platform-settings", settings, putSettings);
-  reg.route("POST", "/super-admin/platform-settings/upload-apk", settings, uploadApk);
+  http::Guard apk = settings;
+  apk.file = http::Guard::File::Apk;
+  reg.route("POST", "/super-admin/platform-settings/upload-apk", apk, uploadApk);
   reg.route("DELETE", "/super-admin/platform-settings/apk", settings, removeApk);
 
   const http::Guard legal{Access::Platform, {"sa_manage_legal_pages"}};

@@ -34,7 +34,7 @@ std::string readStaffEmail(const json& body) {
 }
 
 void checkPassword(const std::string& password) {
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters long");
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters long");
 }
 
 // Platform codes only, and only codes the caller holds among those it adds.

@@ -101,7 +101,10 @@ int removeImportedEntries(store::Connection& db, const std::string& businessId, 
     auto known = closed.find(projectId);
     if (known == closed.end()) known = closed.emplace(projectId, isClosed(loadProject(db, businessId, projectId))).first;
     if (known->second) fail(409, "Project is closed");
-    removed += db.query("UPDATE project_entries SET kind = 'deleted:' || kind, updated_at = ? WHERE id = ?", at, id).run();
+    removed += db.query("UPDATE project_entries SET kind = 'deleted:' || kind, updated_at = ? WHERE id = ? AND "
+                        "business_id = ?",
+                        at, id, businessId)
+        .run();
   }
   return removed;
 }

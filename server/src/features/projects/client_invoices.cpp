@@ -136,11 +136,11 @@ json answerInvoice(Ctx& ctx, const std::string& businessId, const std::string& c
 
 }  // namespace
 
-void settleInvoiceStatus(store::Connection& db, const std::string& id, int64_t nowMs) {
+void settleInvoiceStatus(store::Connection& db, const std::string& businessId, const std::string& id, int64_t nowMs) {
   db.query("UPDATE project_client_invoices SET status = CASE WHEN paid_cents >= total_cents THEN 'Paid' "
            "WHEN paid_cents > 0 THEN 'Partially Paid' WHEN proof_url IS NOT NULL THEN 'Payment Submitted' "
-           "WHEN sent_at IS NOT NULL THEN 'Sent' ELSE 'Draft' END, updated_at = ? WHERE id = ?",
-           isoTime(nowMs), id)
+           "WHEN sent_at IS NOT NULL THEN 'Sent' ELSE 'Draft' END, updated_at = ? WHERE id = ? AND business_id = ?",
+           isoTime(nowMs), id, businessId)
       .run();
 }
 
@@ -291,7 +291,8 @@ Fields invoiceFieldsOf(const json& b, const json* before) {
 
 // Replaces the unpaid instalments by the plan's rows, skipping the numbers a paid one holds; without
 // instalments only the paid ones stay.
-void savePlan(store::Connection& db, const std::string& invoiceId, const std::vector<PlanRow>& plan, int64_t nowMs) {
+void savePlan(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+              const std::vector<PlanRow>& plan, int64_t nowMs) {
   std::set<int64_t> paid;
   {
     auto s = db.query("SELECT installment_number FROM project_client_installments WHERE invoice_id = ? AND "
@@ -299,7 +300,10 @@ void savePlan(store::Connection& db, const std::string& invoiceId, const std::ve
                       invoiceId);
     while (s.step()) paid.insert(s.i64(0));
   }
-  db.query("DELETE FROM project_client_installments WHERE invoice_id = ? AND status <> 'Paid'", invoiceId).run();
+  db.query("DELETE FROM project_client_installments WHERE status <> 'Paid' AND invoice_id = "
+           "(SELECT id FROM project_client_invoices WHERE id = ? AND business_id = ?)",
+           invoiceId, businessId)
+      .run();
   int64_t n = 0;
   for (const auto& row : plan) {
     if (paid.count(row.number)) continue;
@@ -390,20 +394,21 @@ json write(Ctx& ctx, const std::string& businessId, const json& client, const st
   ctx.db
       .query("UPDATE project_client_invoices SET line_items = ?, notes = ?, tax_rate = ?, currency = ?, due_date = ?, "
              "subtotal_cents = ?, tax_cents = ?, total_cents = ?, installments_enabled = ?, third_party_enabled = ?, "
-             "third_party_percentage = ?, third_party_cents = ?, show_third_party = ? WHERE id = ?",
+             "third_party_percentage = ?, third_party_cents = ?, show_third_party = ? WHERE id = ? AND business_id = ?",
              linesJson(f.lines).dump(), f.notes, f.taxRate, f.currency, f.dueDate, t.subtotalCents, t.taxCents,
-             t.totalCents, f.installmentsEnabled, f.thirdParty, f.thirdPartyPct, cut, f.showThirdParty, id)
+             t.totalCents, f.installmentsEnabled, f.thirdParty, f.thirdPartyPct, cut, f.showThirdParty, id, businessId)
       .run();
-  if (f.plan) savePlan(ctx.db, id, *f.plan, ctx.now());
-  else if (!f.installmentsEnabled) savePlan(ctx.db, id, {}, ctx.now());
-  settleInvoiceStatus(ctx.db, id, ctx.now());
+  if (f.plan) savePlan(ctx.db, businessId, id, *f.plan, ctx.now());
+  else if (!f.installmentsEnabled) savePlan(ctx.db, businessId, id, {}, ctx.now());
+  settleInvoiceStatus(ctx.db, businessId, id, ctx.now());
   json saved = answerInvoice(ctx, businessId, clientId, id);
   const bool due = before.is_null() || before["sentToClientAt"].is_null() || mailedFieldsChanged(before, saved);
   if (f.sendToClient && due) {
     if (client["email"].get<std::string>().empty())
       fail(422, "This client has no email on file — add one to enable sending.");
-    ctx.db.query("UPDATE project_client_invoices SET sent_at = ? WHERE id = ?", at, id).run();
-    settleInvoiceStatus(ctx.db, id, ctx.now());
+    ctx.db.query("UPDATE project_client_invoices SET sent_at = ? WHERE id = ? AND business_id = ?", at, id, businessId)
+        .run();
+    settleInvoiceStatus(ctx.db, businessId, id, ctx.now());
     saved = answerInvoice(ctx, businessId, clientId, id);
     mail = invoiceMail(ctx.db, businessId, client, saved);
   }
@@ -461,15 +466,17 @@ Reply removeInvoice(Ctx& ctx) {
   return http::ok(json{{"id", id}}, "Invoice deleted");
 }
 
-void addPayment(Ctx& ctx, const std::string& invoiceId, int64_t cents, const std::string& note,
-                const std::optional<std::string>& installmentId) {
+void addPayment(Ctx& ctx, const std::string& businessId, const std::string& invoiceId, int64_t cents,
+                const std::string& note, const std::optional<std::string>& installmentId) {
   ctx.db
       .query("INSERT INTO project_client_payments(id, invoice_id, installment_id, amount_cents, note, recorded_by, "
              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
              resources::newId(ctx.now()), invoiceId, installmentId, cents, note, ctx.user().userId, isoTime(ctx.now()))
       .run();
-  ctx.db.query("UPDATE project_client_invoices SET paid_cents = paid_cents + ? WHERE id = ?", cents, invoiceId).run();
-  settleInvoiceStatus(ctx.db, invoiceId, ctx.now());
+  ctx.db.query("UPDATE project_client_invoices SET paid_cents = paid_cents + ? WHERE id = ? AND business_id = ?",
+               cents, invoiceId, businessId)
+      .run();
+  settleInvoiceStatus(ctx.db, businessId, invoiceId, ctx.now());
 }
 
 int64_t pendingCents(const json& inv) {
@@ -489,11 +496,13 @@ Reply payInstallment(Ctx& ctx) {
     if (row["status"] == "Paid") fail(409, "This installment is already paid");
     if (inv["status"] == "Paid") fail(409, "This invoice is already paid");
     const int64_t cents = std::min(money::toCents(row["amount"].get<double>()), pendingCents(inv));
-    ctx.db.query("UPDATE project_client_installments SET status = 'Paid', paid_at = ? WHERE id = ?", isoTime(ctx.now()),
-                 installmentId)
+    ctx.db
+        .query("UPDATE project_client_installments SET status = 'Paid', paid_at = ? WHERE id = ? AND invoice_id = "
+               "(SELECT id FROM project_client_invoices WHERE id = ? AND business_id = ?)",
+               isoTime(ctx.now()), installmentId, inv["id"].get<std::string>(), businessId)
         .run();
-    addPayment(ctx, inv["id"], cents, "Installment #" + std::to_string(row["installmentNumber"].get<int64_t>()),
-               installmentId);
+    addPayment(ctx, businessId, inv["id"], cents,
+               "Installment #" + std::to_string(row["installmentNumber"].get<int64_t>()), installmentId);
     return http::ok(answerInvoice(ctx, businessId, ctx.param("id"), inv["id"]), "Installment paid");
   });
 }
@@ -515,7 +524,7 @@ Reply recordPayment(Ctx& ctx) {
     const json inv = requireInvoice(ctx.db, businessId, ctx.param("id"), ctx.param("invoiceId"));
     if (inv["status"] == "Paid") fail(409, "This invoice is already paid");
     if (cents > pendingCents(inv)) fail(422, "The payment is above the pending amount");
-    addPayment(ctx, inv["id"], cents, note, std::nullopt);
+    addPayment(ctx, businessId, inv["id"], cents, note, std::nullopt);
     return http::ok(answerInvoice(ctx, businessId, ctx.param("id"), inv["id"]), "Payment recorded");
   });
 }

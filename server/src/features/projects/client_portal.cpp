@@ -18,6 +18,7 @@
 #include "features/projects/clients.hpp"
 #include "features/projects/projects.hpp"
 #include "features/projects/totals.hpp"
+#include "http/uploads.hpp"
 #include "http/validate.hpp"
 #include "http/web_routes.hpp"
 
@@ -216,6 +217,7 @@ std::string checkedProof(Ctx& ctx, const Scope& scope, const json& value) {
   auto s = ctx.db.query("SELECT user_id, size FROM uploads WHERE key = ?", *key);
   if (!s.step() || s.isNull(0) || s.text(0) != ctx.user().userId) fail(422, "proofUrl must be an image you uploaded");
   if (s.i64(1) > kMaxProofBytes) fail(422, "The proof image must be at most 5 MB");
+  http::makeUploadPrivate(ctx.db, scope.businessId, *key);  // a payment proof
   std::ifstream in(std::filesystem::path(ctx.svc.settings.uploadsDir) / *key, std::ios::binary);
   std::string head(12, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -239,8 +241,8 @@ Reply submitProof(Ctx& ctx) {
   const std::string key = checkedProof(ctx, scope, b.contains("proofUrl") ? b["proofUrl"] : json(nullptr));
   const std::string at = isoTime(ctx.now());
   ctx.db.query("UPDATE project_client_invoices SET proof_url = ?, proof_submitted_at = ?, status = 'Payment Submitted', "
-               "updated_at = ? WHERE id = ?",
-               key, at, at, invoiceId)
+               "updated_at = ? WHERE id = ? AND business_id = ? AND client_id = ?",
+               key, at, at, invoiceId, scope.businessId, scope.clientId)
       .run();
   json out;
   for (auto& inv : visibleInvoices(ctx, scope))

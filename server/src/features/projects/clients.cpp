@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "accounts/accounts.hpp"
 #include "app/services.hpp"
 #include "core/clock.hpp"
 #include "features/finance/finance.hpp"
@@ -27,8 +28,6 @@ using http::fail;
 using http::Reply;
 using nlohmann::json;
 
-constexpr size_t kMinPassword = 8;
-constexpr size_t kMaxPassword = 256;
 
 const char* const kClientColumns = "id, name, contact_person, email, phone, company, notes, user_id, created_at, updated_at";
 
@@ -117,7 +116,10 @@ Reply updateClient(Ctx& ctx) {
   // The sign-in carries the client's name.
   for (const auto& [column, v] : values)
     if (column == "name")
-      ctx.db.query("UPDATE users SET name = ? WHERE id = (SELECT user_id FROM project_clients WHERE id = ?)", v, id).run();
+      ctx.db.query("UPDATE users SET name = ? WHERE id = (SELECT user_id FROM project_clients WHERE id = ?) AND "
+                   "business_id = ?",
+                   v, id, businessId)
+          .run();
   json saved = requireClient(ctx.db, businessId, id);
   tx.commit();
   return http::ok(saved, "Client updated");
@@ -173,8 +175,7 @@ Reply grantPortal(Ctx& ctx) {
   auto p = b.find("password");
   if (p != b.end() && !p->is_null() && !p->is_string()) fail(400, "password must be a string");
   const std::string password = p == b.end() || p->is_null() ? std::string() : p->get<std::string>();
-  if (http::utf8Length(password) < kMinPassword) fail(422, "Password must be at least 8 characters");
-  http::checkLength("password", password, kMaxPassword);
+  accounts::checkNewPassword(password, "password", "Password must be at least 8 characters");
 
   store::Transaction tx(ctx.db);
   const json client = requireClient(ctx.db, businessId, id);
@@ -192,7 +193,8 @@ Reply grantPortal(Ctx& ctx) {
   }
   const std::string userId = seed::createUser(ctx.db, ctx.svc, businessId, businessId, client["name"], onFile, "",
                                               password, kClientRole, {}, true);
-  ctx.db.query("UPDATE project_clients SET user_id = ?, updated_at = ? WHERE id = ?", userId, isoTime(ctx.now()), id)
+  ctx.db.query("UPDATE project_clients SET user_id = ?, updated_at = ? WHERE id = ? AND business_id = ?", userId,
+               isoTime(ctx.now()), id, businessId)
       .run();
   std::string business = "Your business";
   {
@@ -222,7 +224,9 @@ Reply revokePortal(Ctx& ctx) {
              "WHERE id = ?)",
              kClientRole, businessId, id)
       .run();
-  ctx.db.query("UPDATE project_clients SET user_id = NULL, updated_at = ? WHERE id = ?", isoTime(ctx.now()), id).run();
+  ctx.db.query("UPDATE project_clients SET user_id = NULL, updated_at = ? WHERE id = ? AND business_id = ?",
+               isoTime(ctx.now()), id, businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"hasPortalAccess", false}, {"email", nullptr}}, "Portal access revoked");
 }

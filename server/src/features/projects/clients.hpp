@@ -33,7 +33,8 @@ nlohmann::json clientInvoices(http::Ctx& ctx, const std::string& businessId, con
 // Sets an invoice's status from what is paid and a waiting payment proof: "Paid" when amountPaid >= total,
 // else "Partially Paid" when above 0, else "Payment Submitted" while a proof waits, else "Sent" once sent to
 // the client, else "Draft".
-void settleInvoiceStatus(store::Connection& db, const std::string& invoiceId, int64_t nowMs);
+void settleInvoiceStatus(store::Connection& db, const std::string& businessId, const std::string& invoiceId,
+                         int64_t nowMs);
 
 void registerClients(Registry& reg);         // clients.cpp: /admin/project-clients and their portal sign-in
 void registerClientInvoices(Registry& reg);  // client_invoices.cpp: a client's invoices, payments, summary

@@ -132,7 +132,8 @@ void seedClients(SeedContext& s) {
   seed.invoice(northwind, {{{"Marketplace listing campaign", 800}, {"Ad creative", 200}}, 0, {}, 10, true, 10});
 
   const std::string submitted = seed.invoice(northwind, {{{"Holiday landing page", 650}}, 0, {}, 0, false, 5});
-  const std::string proof = seed::storeDemoUpload(s, "transfer-slip.png", "png", "image/png", slipPng());
+  const std::string proof =
+      seed::storeDemoUpload(s, "transfer-slip.png", "png", "image/png", slipPng(), seed::Upload::Private);
   s.db.query("UPDATE project_client_invoices SET proof_url = ?, proof_submitted_at = ? WHERE id = ?", proof,
              seed.at(1), submitted)
       .run();
@@ -144,7 +145,7 @@ void seedClients(SeedContext& s) {
     auto q = s.db.query("SELECT id FROM project_client_invoices WHERE business_id = ?", s.businessId);
     while (q.step()) ids.push_back(q.text(0));
   }
-  for (const auto& i : ids) settleInvoiceStatus(s.db, i, s.now);
+  for (const auto& i : ids) settleInvoiceStatus(s.db, s.businessId, i, s.now);
 }
 
 }  // namespace tolvaro::projects

@@ -289,8 +289,9 @@ void registerKind(Registry& reg, const KindRoute& k) {
     const json project = openProject(ctx.db, businessId, projectId);
     json doc = storedEntry(ctx.db, businessId, projectId, kind, entryId);
     applyEntryBody(ctx.db, businessId, project, kind, b, doc, false);
-    ctx.db.query("UPDATE project_entries SET doc = ?, updated_at = ? WHERE id = ?", http::dumpJson(doc),
-                 isoTime(ctx.now()), entryId)
+    ctx.db
+        .query("UPDATE project_entries SET doc = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+               http::dumpJson(doc), isoTime(ctx.now()), entryId, businessId)
         .run();
     json out = entryJson(ctx.db, entryId);
     tx.commit();
@@ -304,7 +305,7 @@ void registerKind(Registry& reg, const KindRoute& k) {
     store::Transaction tx(ctx.db);
     openProject(ctx.db, businessId, projectId);
     ctx.removed = storedEntry(ctx.db, businessId, projectId, kind, entryId);
-    ctx.db.query("DELETE FROM project_entries WHERE id = ?", entryId).run();
+    ctx.db.query("DELETE FROM project_entries WHERE id = ? AND business_id = ?", entryId, businessId).run();
     tx.commit();
     return http::ok(json{{"id", entryId}}, noun + " deleted");
   });

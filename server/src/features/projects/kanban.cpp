@@ -159,8 +159,9 @@ Reply renameColumn(Ctx& ctx) {
   requireProject(ctx, businessId);
   if (!columnOfProject(ctx.db, businessId, ctx.param("id"), ctx.param("colId"))) fail(404, "Column not found");
   const std::string name = readName(b, "name");
-  ctx.db.query("UPDATE project_kanban_columns SET name = ?, updated_at = ? WHERE id = ?", name, isoTime(ctx.now()),
-               ctx.param("colId"))
+  ctx.db
+      .query("UPDATE project_kanban_columns SET name = ?, updated_at = ? WHERE id = ? AND business_id = ?", name,
+             isoTime(ctx.now()), ctx.param("colId"), businessId)
       .run();
   tx.commit();
   return http::ok(json{{"id", ctx.param("colId")}, {"name", name}}, "Column renamed");
@@ -174,8 +175,11 @@ Reply deleteColumn(Ctx& ctx) {
                         ctx.param("colId"), ctx.param("id"), businessId);
   if (!s.step()) fail(404, "Column not found");
   ctx.removed = {{"name", s.text(0)}};
-  ctx.db.query("DELETE FROM project_kanban_tasks WHERE column_id = ?", ctx.param("colId")).run();
-  ctx.db.query("DELETE FROM project_kanban_columns WHERE id = ?", ctx.param("colId")).run();
+  ctx.db
+      .query("DELETE FROM project_kanban_tasks WHERE column_id = ? AND business_id = ?", ctx.param("colId"), businessId)
+      .run();
+  ctx.db.query("DELETE FROM project_kanban_columns WHERE id = ? AND business_id = ?", ctx.param("colId"), businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"id", ctx.param("colId")}}, "Column deleted");
 }
@@ -211,7 +215,10 @@ Reply updateTask(Ctx& ctx) {
     fail(404, "Task not found");
   const TaskFields f = readTask(ctx.db, businessId, projectId, b, false);
   auto set = [&](const char* column, const std::optional<std::string>& value) {
-    ctx.db.query(std::string("UPDATE project_kanban_tasks SET ") + column + " = ? WHERE id = ?", value, taskId).run();
+    ctx.db
+        .query(std::string("UPDATE project_kanban_tasks SET ") + column + " = ? WHERE id = ? AND business_id = ?",
+               value, taskId, businessId)
+        .run();
   };
   if (f.columnId) set("column_id", f.columnId);
   if (f.title) set("title", f.title);
@@ -233,7 +240,8 @@ Reply deleteTask(Ctx& ctx) {
                         ctx.param("taskId"), ctx.param("id"), businessId);
   if (!s.step()) fail(404, "Task not found");
   ctx.removed = {{"title", s.text(0)}};
-  ctx.db.query("DELETE FROM project_kanban_tasks WHERE id = ?", ctx.param("taskId")).run();
+  ctx.db.query("DELETE FROM project_kanban_tasks WHERE id = ? AND business_id = ?", ctx.param("taskId"), businessId)
+      .run();
   tx.commit();
   return http::ok(json{{"id", ctx.param("taskId")}}, "Task deleted");
 }

@@ -114,7 +114,7 @@ Reply deleteColumn(Ctx& ctx) {
   if (c.won || c.lost) fail(409, "The won and lost columns cannot be deleted");
   if (ctx.db.query("SELECT 1 FROM re_deals WHERE column_id = ? LIMIT 1", c.id).step())
     fail(409, "This column still holds deals");
-  ctx.db.query("DELETE FROM re_deal_columns WHERE id = ?", c.id).run();
+  ctx.db.query("DELETE FROM re_deal_columns WHERE id = ? AND business_id = ?", c.id, businessId).run();
   ctx.removed = {{"name", c.name}};
   tx.commit();
   return http::ok(json{{"id", c.id}}, "Column deleted");
@@ -204,8 +204,8 @@ Commission commissionOn(store::Connection& db, const std::string& agentId, doubl
 // Marks the deal won now and logs its agent's commission entry (at most one per deal).
 void enterWon(store::Connection& db, const std::string& businessId, const json& deal, int64_t nowMs) {
   const std::string at = isoTime(nowMs);
-  db.query("UPDATE re_deals SET status = 'Won', won_at = ?, lost_reason = NULL WHERE id = ?", at,
-           deal["id"].get<std::string>())
+  db.query("UPDATE re_deals SET status = 'Won', won_at = ?, lost_reason = NULL WHERE id = ? AND business_id = ?", at,
+           deal["id"].get<std::string>(), businessId)
       .run();
   if (!deal["agentId"].is_string()) return;
   const std::string currency = businessCurrency(db, businessId);
@@ -225,21 +225,24 @@ void leaveWon(store::Connection& db, const std::string& businessId, const json& 
   auto s = db.query("SELECT agent_id, won_date FROM re_deal_commissions WHERE deal_id = ?", id);
   if (s.step() && hr::payslipCovers(db, businessId, s.text(0), s.text(1)))
     fail(409, "A payslip of the agent already covers this deal's win: it stays won");
-  db.query("DELETE FROM re_deal_commissions WHERE deal_id = ?", id).run();
-  db.query("UPDATE re_deals SET won_at = NULL WHERE id = ?", id).run();
+  db.query("DELETE FROM re_deal_commissions WHERE deal_id = ? AND business_id = ?", id, businessId).run();
+  db.query("UPDATE re_deals SET won_at = NULL WHERE id = ? AND business_id = ?", id, businessId).run();
 }
 
 // Numbers the column's deals from 0 in their order, with `placed` (when given) put at `at`.
-void renumber(store::Connection& db, const std::string& columnId, const std::string& placed = {}, int64_t at = 0) {
+void renumber(store::Connection& db, const std::string& businessId, const std::string& columnId,
+              const std::string& placed = {}, int64_t at = 0) {
   std::vector<std::string> ids;
   {
-    auto s = db.query("SELECT id FROM re_deals WHERE column_id = ? AND id != ? ORDER BY position, seq", columnId, placed);
+    auto s =
+        db.query("SELECT id FROM re_deals WHERE column_id = ? AND business_id = ? AND id != ? ORDER BY position, seq",
+                 columnId, businessId, placed);
     while (s.step()) ids.push_back(s.text(0));
   }
   if (!placed.empty()) ids.insert(ids.begin() + std::clamp<int64_t>(at, 0, static_cast<int64_t>(ids.size())), placed);
   for (size_t i = 0; i < ids.size(); ++i)
-    db.query("UPDATE re_deals SET position = ? WHERE id = ? AND position != ?", static_cast<int64_t>(i), ids[i],
-             static_cast<int64_t>(i))
+    db.query("UPDATE re_deals SET position = ? WHERE id = ? AND position != ? AND business_id = ?",
+             static_cast<int64_t>(i), ids[i], static_cast<int64_t>(i), businessId)
         .run();
 }
 
@@ -250,18 +253,19 @@ void place(store::Connection& db, const std::string& businessId, const json& dea
   const std::string from = deal["columnId"];
   const bool wasWon = deal["status"] == "Won";
   if (wasWon && !to.won) leaveWon(db, businessId, deal);
-  db.query("UPDATE re_deals SET column_id = ?, status = ?, updated_at = ? WHERE id = ?", to.id, statusIn(to),
-           isoTime(nowMs), id)
+  db.query("UPDATE re_deals SET column_id = ?, status = ?, updated_at = ? WHERE id = ? AND business_id = ?", to.id,
+           statusIn(to), isoTime(nowMs), id, businessId)
       .run();
   if (to.won && !wasWon) enterWon(db, businessId, deal, nowMs);
   if (to.lost) {
     if (deal["status"] != "Lost" || lostReason)
-      db.query("UPDATE re_deals SET lost_reason = ? WHERE id = ?", lostReason, id).run();
+      db.query("UPDATE re_deals SET lost_reason = ? WHERE id = ? AND business_id = ?", lostReason, id, businessId)
+          .run();
   } else {
-    db.query("UPDATE re_deals SET lost_reason = NULL WHERE id = ?", id).run();
+    db.query("UPDATE re_deals SET lost_reason = NULL WHERE id = ? AND business_id = ?", id, businessId).run();
   }
-  renumber(db, to.id, id, order);
-  if (from != to.id) renumber(db, from);
+  renumber(db, businessId, to.id, id, order);
+  if (from != to.id) renumber(db, businessId, from);
 }
 
 Reply listDeals(Ctx& ctx) {
@@ -387,8 +391,9 @@ Reply createLeaseFromDeal(Ctx& ctx) {
   if (deal["agentId"].is_string()) l.agentId = deal["agentId"].get<std::string>();
   l.currency = deal["currency"];
   const json lease = createCheckedLease(ctx.db, businessId, l, ctx.now());
-  ctx.db.query("UPDATE re_deals SET lease_id = ?, updated_at = ? WHERE id = ?", lease["id"].get<std::string>(),
-               isoTime(ctx.now()), deal["id"].get<std::string>())
+  ctx.db
+      .query("UPDATE re_deals SET lease_id = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+             lease["id"].get<std::string>(), isoTime(ctx.now()), deal["id"].get<std::string>(), businessId)
       .run();
   json saved = requireDeal(ctx.db, businessId, deal["id"]);
   tx.commit();

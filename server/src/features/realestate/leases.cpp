@@ -156,10 +156,10 @@ json requireActiveLease(store::Connection& db, const std::string& businessId, co
 }
 
 // "Available" unless another active lease still holds the unit.
-void releaseUnit(store::Connection& db, const std::string& unitId) {
+void releaseUnit(store::Connection& db, const std::string& businessId, const std::string& unitId) {
   db.query("UPDATE re_property_units SET status = 'Available' WHERE id = ? AND status = 'Leased' AND NOT EXISTS "
-           "(SELECT 1 FROM re_leases WHERE unit_id = ? AND status = 'Active')",
-           unitId, unitId)
+           "(SELECT 1 FROM re_leases WHERE unit_id = ? AND status = 'Active') AND business_id = ?",
+           unitId, unitId, businessId)
       .run();
 }
 
@@ -267,8 +267,8 @@ Reply terminateLease(Ctx& ctx) {
              "WHERE business_id = ? AND id = ?",
              reason, at, at, businessId, lease["id"].get<std::string>())
       .run();
-  releaseUnit(ctx.db, lease["unitId"]);
-  cancelRentInvoicesAfter(ctx.db, lease["id"], localToday(ctx.db, businessId, ctx.now()), ctx.now());
+  releaseUnit(ctx.db, businessId, lease["unitId"]);
+  cancelRentInvoicesAfter(ctx.db, businessId, lease["id"], localToday(ctx.db, businessId, ctx.now()), ctx.now());
   json saved = requireLease(ctx.db, businessId, lease["id"]);
   tx.commit();
   return http::ok(saved, "Lease terminated");
@@ -341,8 +341,8 @@ std::string storePicture(Ctx& ctx, const std::string& businessId, const std::str
     fail(500, "Could not store the signature");
   }
   ctx.db
-      .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at) "
-             "VALUES (?, ?, ?, 'signature.png', 'image/png', ?, ?)",
+      .query("INSERT INTO uploads(key, business_id, user_id, original_name, content_type, size, created_at, private) "
+             "VALUES (?, ?, ?, 'signature.png', 'image/png', ?, ?, 1)",
              key, businessId, userId, static_cast<int64_t>(bytes.size()), isoTime(ctx.now()))
       .run();
   return key;
@@ -365,11 +365,12 @@ SignatureRequest signatureRequestOf(const store::Stmt& s) {
 void recordOutcome(Ctx& ctx, const SignatureRequest& r, const std::string& status, const std::string& sets,
                    const std::vector<std::optional<std::string>>& values) {
   auto s = ctx.db.prepare("UPDATE re_signature_requests SET status = ?, " + sets +
-                          " WHERE id = ? AND status = 'Pending'");
+                          " WHERE id = ? AND business_id = ? AND status = 'Pending'");
   int i = 0;
   s.bind(++i, status);
   for (const auto& v : values) s.bind(++i, v);
   s.bind(++i, r.id);
+  s.bind(++i, r.businessId);
   if (s.run() == 0) fail(410, "This document has already been " + std::string(status == "Signed" ? "signed." : "declined."));
 }
 
@@ -546,7 +547,7 @@ void expireLeases(store::Connection& db, const std::string& businessId, int64_t 
                       isoTime(nowMs), businessId, today);
     while (s.step()) units.push_back(s.text(0));
   }
-  for (const auto& unit : units) releaseUnit(db, unit);
+  for (const auto& unit : units) releaseUnit(db, businessId, unit);
   tx.commit();
 }
 

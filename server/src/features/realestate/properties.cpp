@@ -329,7 +329,7 @@ Reply deleteProperty(Ctx& ctx) {
     if (s.step()) fail(409, "This property has a leased unit and cannot be deleted");
   }
   ctx.removed = property;
-  ctx.db.query("DELETE FROM re_property_units WHERE property_id = ?", id).run();
+  ctx.db.query("DELETE FROM re_property_units WHERE property_id = ? AND business_id = ?", id, businessId).run();
   ctx.db.query("DELETE FROM re_properties WHERE business_id = ? AND id = ?", businessId, id).run();
   tx.commit();
   return http::ok(json{{"id", id}}, "Property deleted");
@@ -353,7 +353,9 @@ Reply addUnit(Ctx& ctx) {
   json saved;
   for (const auto& unit : unitsOf(ctx.db, propertyId))
     if (unit["id"] == id) saved = unit;
-  ctx.db.query("UPDATE re_properties SET updated_at = ? WHERE id = ?", isoTime(ctx.now()), propertyId).run();
+  ctx.db.query("UPDATE re_properties SET updated_at = ? WHERE id = ? AND business_id = ?", isoTime(ctx.now()),
+               propertyId, businessId)
+      .run();
   tx.commit();
   return http::created(saved, "Unit added");
 }

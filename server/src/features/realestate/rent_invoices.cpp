@@ -481,25 +481,26 @@ int runNightlyRentBilling(Services& svc, int64_t nowMs) {
   return billed;
 }
 
-void cancelRentInvoicesAfter(store::Connection& db, const std::string& leaseId, const std::string& lastDay,
-                             int64_t nowMs) {
+void cancelRentInvoicesAfter(store::Connection& db, const std::string& businessId, const std::string& leaseId,
+                             const std::string& lastDay, int64_t nowMs) {
   db.query("UPDATE re_rent_invoices SET status = 'Cancelled', updated_at = ? WHERE lease_id = ? "
-           "AND status IN ('Pending', 'Overdue') AND period_start > ?",
-           isoTime(nowMs), leaseId, lastDay)
+           "AND status IN ('Pending', 'Overdue') AND period_start > ? AND business_id = ?",
+           isoTime(nowMs), leaseId, lastDay, businessId)
       .run();
   // The period holding the last day: an unpaid invoice of it bills the days up to that day.
   BillingTerm term;
   {
-    auto s = db.query("SELECT start_date, end_date, billing_cycle, due_day_of_month, rent_amount FROM re_leases WHERE id = ?",
-                      leaseId);
+    auto s = db.query("SELECT start_date, end_date, billing_cycle, due_day_of_month, rent_amount FROM re_leases WHERE id = ? "
+                      "AND business_id = ?",
+                      leaseId, businessId);
     if (!s.step()) return;
     term = {s.text(0), std::min(s.text(1), lastDay), s.text(2), s.i64(3), std::llround(s.dbl(4) * 100)};
   }
   auto last = billingPeriodAt(term, billingPeriodIndexOf(term, lastDay));
   if (!last || last->end != lastDay) return;
   db.query("UPDATE re_rent_invoices SET period_end = ?, amount_cents = ?, updated_at = ? WHERE lease_id = ? "
-           "AND period_start = ? AND status IN ('Pending', 'Overdue') AND period_end > ?",
-           last->end, last->amountCents, isoTime(nowMs), leaseId, last->start, last->end)
+           "AND period_start = ? AND status IN ('Pending', 'Overdue') AND period_end > ? AND business_id = ?",
+           last->end, last->amountCents, isoTime(nowMs), leaseId, last->start, last->end, businessId)
       .run();
 }
 

@@ -58,8 +58,8 @@ int runNightlyRentBilling(Services& svc, int64_t nowMs);
 // Inside the terminate transaction: the lease's Pending and Overdue invoices whose period starts after
 // `lastDay` become "Cancelled", and an unpaid one of the period holding `lastDay` bills its days up to
 // that day (its end and amount as the last period of a term ending then).
-void cancelRentInvoicesAfter(store::Connection& db, const std::string& leaseId, const std::string& lastDay,
-                             int64_t nowMs);
+void cancelRentInvoicesAfter(store::Connection& db, const std::string& businessId, const std::string& leaseId,
+                             const std::string& lastDay, int64_t nowMs);
 
 // 'Pending' invoices of the business due before `today` become "Overdue".
 void markOverdueRentInvoices(store::Connection& db, const std::string& businessId, const std::string& today,

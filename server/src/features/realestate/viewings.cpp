@@ -224,8 +224,9 @@ Reply completeViewing(Ctx& ctx) {
   const json viewing = requireViewing(ctx.db, businessId, ctx.param("id"));
   if (viewing["status"] != "Scheduled")
     fail(409, "Only a scheduled viewing can be marked (this one is " + viewing["status"].get<std::string>() + ")");
-  ctx.db.query("UPDATE re_viewings SET status = ?, feedback = ?, updated_at = ? WHERE id = ?", *status, feedback,
-               isoTime(ctx.now()), viewing["id"].get<std::string>())
+  ctx.db
+      .query("UPDATE re_viewings SET status = ?, feedback = ?, updated_at = ? WHERE id = ? AND business_id = ?",
+             *status, feedback, isoTime(ctx.now()), viewing["id"].get<std::string>(), businessId)
       .run();
   json saved = requireViewing(ctx.db, businessId, viewing["id"]);
   tx.commit();

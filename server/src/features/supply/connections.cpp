@@ -149,7 +149,10 @@ Reply answer(Ctx& ctx, const std::string& to) {
   if (!mayActAs(ctx.db, caller, before["myRole"].get<std::string>()))
     fail(403, "You do not have permission to do this");
   if (before["status"] != "PENDING") fail(409, "This request was already answered");
-  ctx.db.query("UPDATE supply_connections SET status = ?, answered_at = ? WHERE id = ?", to, isoTime(now), ctx.param("id"))
+  ctx.db
+      .query("UPDATE supply_connections SET status = ?, answered_at = ? WHERE id = ? AND (pharmacy_business_id = ? OR "
+             "factory_business_id = ?)",
+             to, isoTime(now), ctx.param("id"), caller.businessId, caller.businessId)
       .run();
   before["status"] = to;
   tx.commit();

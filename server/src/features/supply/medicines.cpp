@@ -190,7 +190,10 @@ Reply addBatch(Ctx& ctx) {
              "quantity, remaining_qty, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
              id, ctx.param("id"), business, number, made, expiry, quantity, quantity, isoTime(now))
       .run();
-  ctx.db.query("UPDATE supply_medicines SET stock = stock + ? WHERE id = ?", quantity, ctx.param("id")).run();
+  ctx.db
+      .query("UPDATE supply_medicines SET stock = stock + ? WHERE id = ? AND business_id = ?", quantity,
+             ctx.param("id"), business)
+      .run();
   auto s = ctx.db.query("SELECT " + kBatchColumns + " FROM supply_batches WHERE id = ?", id);
   s.step();
   json out = batchJson(s, localToday(ctx.db, business, now));
@@ -211,8 +214,11 @@ Reply removeBatch(Ctx& ctx) {
     number = s.text(1);
     remaining = s.i64(2);
   }
-  ctx.db.query("DELETE FROM supply_batches WHERE id = ?", ctx.param("id")).run();
-  ctx.db.query("UPDATE supply_medicines SET stock = MAX(stock - ?, 0) WHERE id = ?", remaining, medicine).run();
+  ctx.db.query("DELETE FROM supply_batches WHERE id = ? AND business_id = ?", ctx.param("id"), business).run();
+  ctx.db
+      .query("UPDATE supply_medicines SET stock = MAX(stock - ?, 0) WHERE id = ? AND business_id = ?", remaining,
+             medicine, business)
+      .run();
   tx.commit();
   ctx.removed = {{"batchNumber", number}};
   return http::ok({{"id", ctx.param("id")}}, "Batch deleted");

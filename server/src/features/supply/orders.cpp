@@ -167,7 +167,9 @@ json moveOrder(store::Connection& db, const std::string& factoryId, const std::s
     }
     const std::string today = localToday(db, factoryId, now);
     for (const auto& t : takes) {
-      db.query("UPDATE supply_medicines SET stock = stock - ? WHERE id = ?", t.quantity, t.medicineId).run();
+      db.query("UPDATE supply_medicines SET stock = stock - ? WHERE id = ? AND business_id = ?", t.quantity,
+               t.medicineId, factoryId)
+          .run();
       // Unexpired batches, earliest expiry first; stock set by hand beyond the batches has none to take from.
       int64_t left = t.quantity;
       std::vector<std::pair<std::string, int64_t>> used;
@@ -182,10 +184,14 @@ json moveOrder(store::Connection& db, const std::string& factoryId, const std::s
         }
       }
       for (const auto& [batch, take] : used)
-        db.query("UPDATE supply_batches SET remaining_qty = remaining_qty - ? WHERE id = ?", take, batch).run();
+        db.query("UPDATE supply_batches SET remaining_qty = remaining_qty - ? WHERE id = ? AND business_id = ?", take,
+                 batch, factoryId)
+            .run();
     }
   }
-  db.query("UPDATE supply_orders SET status = ?, updated_at = ? WHERE id = ?", to, isoTime(now), orderId).run();
+  db.query("UPDATE supply_orders SET status = ?, updated_at = ? WHERE id = ? AND factory_business_id = ?", to,
+           isoTime(now), orderId, factoryId)
+      .run();
   return readOrder(db, "factory", factoryId, orderId);
 }
 

@@ -88,6 +88,7 @@ Reply startSession(Ctx& ctx) {
   if (auto open = openSessionOf(ctx.db, id.uid)) {
     return http::ok({{"sessionId", open->id}, {"isNew", false}, {"name", open->name}});
   }
+  http::spendAttempt(ctx, "form:visitor-chat:" + ctx.address(), ctx.svc.settings.limits.publicForms);
   const std::string sessionId = documents::newId();
   const int64_t now = ctx.now();
   ctx.db.query("INSERT INTO guest_chat_sessions(id, guest_uid, name, email, created_at) VALUES (?, ?, ?, ?, ?)",
@@ -127,7 +128,8 @@ Reply endSession(Ctx& ctx) {
   }
   if (ended) return http::ok({{"sessionId", sessionId}, {"ended", true}});
   const int64_t now = ctx.now();
-  ctx.db.query("UPDATE guest_chat_sessions SET ended_at = ? WHERE id = ?", now, sessionId).run();
+  ctx.db.query("UPDATE guest_chat_sessions SET ended_at = ? WHERE id = ? AND guest_uid = ?", now, sessionId, id.uid)
+      .run();
   const std::string path = guestPath(sessionId);
   for (const auto& message : documents::list(ctx.db, "", path + "/messages"))
     documents::remove(ctx.svc, ctx.db, "", message.path);
@@ -188,6 +190,8 @@ Reply guestNotify(Ctx& ctx) {
   const std::string sessionId = body.value("sessionId", json("")).is_string() ? body.value("sessionId", "") : "";
   auto open = openSessionOf(ctx.db, id.uid);
   if (!open || open->id != sessionId) fail(403, "Not your session");
+  http::spendAttempt(ctx, "visitor-messages:" + ctx.address(), ctx.svc.settings.limits.visitorMessages,
+                     "Too many messages.");
   const std::string path = guestPath(sessionId);
   auto conversation = documents::get(ctx.db, "", path);
   if (!conversation) fail(404, "Conversation not found");

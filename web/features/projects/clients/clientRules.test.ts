@@ -114,6 +114,8 @@ describe('summary in the display currency', () => {
 describe('proof links', () => {
   it.each([
     [apiUrl('/uploads/0123456789abcdef0123456789abcdef.png'), true],
+    [apiUrl('/uploads/0123456789abcdef0123456789abcdef.png?exp=1800003600&sig=Ab-9_x'), true],
+    [apiUrl('/uploads/0123456789abcdef0123456789abcdef.png?exp=1&sig=a"onload=x'), false],
     [apiUrl('/uploads/../secret'), false],
     ['https://evil.test/uploads/0123456789abcdef0123456789abcdef.png', false],
     ['javascript:alert(1)', false],

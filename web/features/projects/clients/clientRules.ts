@@ -167,11 +167,11 @@ export function panelMoney(currency: string | null | undefined, businessSymbol: 
   return formatDocumentAmount(invoiceSymbol(currency, businessSymbol), value)
 }
 
-/** Whether a proof link is one of this server's uploads, the only kind the page opens. */
+/** Whether a proof link is one of this server's uploads (a private one carries its signature), the only kind the page opens. */
 export function isUploadLink(url: string | null | undefined): boolean {
   if (!url) return false
   const base = apiUrl('/uploads/')
-  return url.startsWith(base) && /^[0-9a-f]{32}(\.[a-z0-9]{1,8})?$/.test(url.slice(base.length))
+  return url.startsWith(base) && /^[0-9a-f]{32}(\.[a-z0-9]{1,8})?(\?exp=\d+&sig=[A-Za-z0-9_-]+)?$/.test(url.slice(base.length))
 }
 
 export const statusChip = (status: string) =>
