@@ -29,7 +29,10 @@ std::string read_file(const fs::path& path) {
 std::set<std::string> keys_under(const fs::path& dir) {
   std::set<std::string> keys;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) keys.insert("/" + fs::relative(e.path(), dir).generic_string());
+    if (!e.is_regular_file()) continue;
+    std::string key = "/";
+    key += fs::relative(e.path(), dir).generic_string();
+    keys.insert(std::move(key));
   }
   return keys;
 }
