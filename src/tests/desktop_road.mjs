@@ -151,7 +151,10 @@ async function sale(s) {
     body: { name: 'Road Lantern', sku: 'ROAD-LANTERN', barcode, price: 24.5, cost: 10, stock: 12, status: 'active' },
   })
   await s.go(`${appOrigin}/admin/pos`)
-  const heading = await s.waitFor(byText('h1', 'Point of Sale') + ' | ' + byText('h2', 'Point of Sale'))
+  log('sale screen asked for; at', await s.url())
+  const heading = await s.waitFor(byText('h1', 'Point of Sale') + ' | ' + byText('h2', 'Point of Sale')).catch(async (e) => {
+    throw new Error(`${e.message} (at ${await s.url()})`)
+  })
   await s.waitFor(byTestId('pos-product-card'))
 
   // Scan: focus leaves every field, then quick keys and Enter reach the window.
@@ -236,6 +239,8 @@ try {
   console.error('FAIL:', e.stack ?? e)
   if (current && process.env.ROAD_FAIL_SHOT) await current.screenshot(process.env.ROAD_FAIL_SHOT).catch(() => {})
   processes.dumpOutput()
+  const hostErr = join(tmp, 'host.err')
+  if (existsSync(hostErr)) console.error('--- host stderr (tail)\n' + readFileSync(hostErr, 'utf8').split('\n').slice(-40).join('\n'))
   process.exitCode = 1
 } finally {
   clearTimeout(timer)
