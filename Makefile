@@ -34,9 +34,10 @@ cpp: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target tolvaro-pos tolvaro-server >/dev/null
 
-# Everything the benchmark scripts run, in the release build.
+# Everything the benchmark scripts run, in the release build. Its desktop road calls a port of its own,
+# so that it may run beside the tests' road.
 cpp-bench: web
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTOLVARO_ROAD_PORT=18474 >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) >/dev/null
 
 cpp-test: web

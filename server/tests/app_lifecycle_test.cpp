@@ -63,5 +63,27 @@ TEST_F(Lifecycle, AStopRightAfterRunStartsEndsItEveryTime) {
   }
 }
 
+// A port another server listens on is refused, so that two servers never split its connections; once
+// the first has stopped, the port may be taken again at once.
+TEST_F(Lifecycle, APortInUseIsRefusedAndFreeAgainAfterAStop) {
+  auto first = bound();
+  auto serving = std::async(std::launch::async, [&] { return first->run(); });
+  Settings s = test::settingsIn(dir_);
+  s.quiet = true;
+  s.port = first->port();
+  App second(s, clock_);
+  ASSERT_FALSE(second.prepare());
+  const auto refused = second.bind();
+  ASSERT_TRUE(refused) << "a second server bound port " << s.port;
+  EXPECT_EQ(*refused, "cannot listen on 127.0.0.1:" + std::to_string(s.port));
+
+  first->stop();
+  ASSERT_EQ(serving.wait_for(10s), std::future_status::ready);
+  App third(s, clock_);
+  ASSERT_FALSE(third.prepare());
+  EXPECT_FALSE(third.bind()) << "the port stayed taken after the first server stopped";
+  third.stop();
+}
+
 }  // namespace
 }  // namespace tolvaro

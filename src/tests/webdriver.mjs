@@ -225,7 +225,20 @@ export async function apiRequest(base, path, { method = 'GET', token, body } = {
 }
 
 /** Starts the local API server on 127.0.0.1:port with a demo business; resolves once it listens. */
+// Resolves once nothing listens on the loopback port (another checkout's road or the desktop benchmark may
+// hold it for a while), within timeoutMs.
+export function portFree(port, timeoutMs = 180_000) {
+  const tryListen = () =>
+    new Promise((resolve) => {
+      const s = createServer()
+      s.once('error', () => resolve(false))
+      s.listen({ port, host: '127.0.0.1', exclusive: true }, () => s.close(() => resolve(true)))
+    })
+  return until(`port ${port} to be free`, tryListen, timeoutMs, 500)
+}
+
 export async function startServer(processes, binary, { port, dir, password, outbox }) {
+  await portFree(port)
   const server = processes.start(
     binary,
     ['--listen', `127.0.0.1:${port}`, '--db', join(dir, 'api.sqlite'), '--uploads', join(dir, 'uploads'),

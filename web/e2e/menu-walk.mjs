@@ -33,6 +33,26 @@ async function menuPaths(page) {
   return [...new Set(hrefs)]
 }
 
+// Counts the page's API requests under way; settled() resolves once none has been for a moment.
+function inFlight(page) {
+  const open = new Set()
+  const isApi = (request) => new URL(request.url()).pathname.startsWith('/api/')
+  page.on('request', (request) => isApi(request) && open.add(request))
+  for (const event of ['requestfinished', 'requestfailed']) page.on(event, (request) => open.delete(request))
+  return {
+    async settled() {
+      const quietMs = 300
+      let quietSince = Date.now()
+      for (const end = Date.now() + scaled(15_000); Date.now() < end; ) {
+        if (open.size > 0) quietSince = Date.now()
+        else if (Date.now() - quietSince >= quietMs) return
+        await new Promise((resolve) => setTimeout(resolve, 50))
+      }
+      throw new Error(`API requests still open: ${[...open].map((r) => r.url()).join(', ')}`)
+    },
+  }
+}
+
 /** One test per account: its whole menu walked. */
 export function walkMenus(accounts) {
   for (const email of accounts) {
@@ -53,6 +73,7 @@ export function walkMenus(accounts) {
         if (response.status() === 403 && new URL(response.url()).pathname.startsWith('/api/'))
           forbidden.push(`${walking}: ${response.request().method()} ${new URL(response.url()).pathname}`)
       })
+      const apiRequests = inFlight(page)
       for (const path of paths) {
         walking = path
         await expandGroups(page)
@@ -75,7 +96,7 @@ export function walkMenus(accounts) {
         if (!inShell || refusal) refused.push(`${path} -> ${pathOf(page)}${inShell ? '' : ' (outside the shell)'}`)
       }
       // The last page's requests are answered too.
-      await page.waitForTimeout(scaled(1_500))
+      await apiRequests.settled()
       assert.deepEqual(refused, [], `${email} meets refusals`)
       assert.deepEqual(forbidden, [], `${email}'s pages are refused by the server`)
       await page.context().close()

@@ -206,11 +206,14 @@ std::optional<std::string> App::bind() {
     res.set_content(http::dumpJson({{"message", "Internal server error"}}), "application/json");
   });
 
-  // httplib listens with room for 5 connections not yet accepted; tills and browsers that connect at
-  // once overflow that and the kernel drops or resets them. Listening again on the same socket widens it.
+  // httplib's own socket options share the port with any other server that asks (SO_REUSEPORT), which
+  // splits the connections between them; this one takes a port only when no one listens on it. httplib
+  // also listens with room for 5 connections not yet accepted; tills and browsers that connect at once
+  // overflow that and the kernel drops or resets them. Listening again on the same socket widens it.
   socket_t listening = INVALID_SOCKET;
   server_.set_socket_options([&listening](socket_t sock) {
-    httplib::default_socket_options(sock);
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     listening = sock;
   });
   if (svc_.settings.port == 0) {
