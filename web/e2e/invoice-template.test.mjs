@@ -2,7 +2,7 @@
 // saved; then a sale's receipt opens in a window sized for that paper and its "Print Invoice" prints.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, timesPrinted } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -111,15 +111,8 @@ test('the owner edits the template and the preview follows; the receipt prints o
   await receipt.setViewportSize({ width: 382, height: 820 })
   await receipt.screenshot({ path: `${shotsDir}/invoice-template-receipt.png` })
 
-  // The button prints the window (print is stubbed to record the call).
-  await receipt.evaluate(() => {
-    window.__printed = 0
-    window.print = () => {
-      window.__printed += 1
-    }
-  })
-  await printButton.click()
-  assert.equal(await receipt.evaluate(() => window.__printed), 1)
+  // The button prints the window once.
+  assert.equal(await timesPrinted(receipt, printButton), 1)
   // The print rule hides the button on paper.
   await receipt.emulateMedia({ media: 'print' })
   assert.equal(await printButton.isVisible(), false)

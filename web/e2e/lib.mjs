@@ -84,6 +84,18 @@ export async function downloadedCsv(download, file) {
   return text.slice(1)
 }
 
+// Clicks a print window's button with the window's print() stubbed; answers how many times it printed.
+export async function timesPrinted(win, button) {
+  await win.evaluate(() => {
+    window.__printed = 0
+    window.print = () => {
+      window.__printed += 1
+    }
+  })
+  await button.click()
+  return win.evaluate(() => window.__printed)
+}
+
 export function pathOf(page) {
   return new URL(page.url()).pathname
 }

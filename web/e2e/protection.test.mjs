@@ -3,7 +3,7 @@
 // previews still work, while another site cannot frame it.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, uniqueEmail, scaled } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, uniqueEmail, scaled, timesPrinted } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -94,14 +94,7 @@ test('under the page policy the app, a receipt window and the template preview a
     buttonRadius: getComputedStyle(document.querySelector('button.no-print')).borderRadius,
   }))
   assert.deepEqual(look, { pageBackground: 'rgb(255, 255, 255)', buttonRadius: '6px' })
-  await receipt.evaluate(() => {
-    window.__printed = 0
-    window.print = () => {
-      window.__printed += 1
-    }
-  })
-  await printButton.click()
-  assert.equal(await receipt.evaluate(() => window.__printed), 1)
+  assert.equal(await timesPrinted(receipt, printButton), 1)
   await receipt.screenshot({ path: `${shotsDir}/protection-receipt.png` })
   await receipt.close()
   await page.getByText('Order completed successfully').waitFor()
