@@ -2,7 +2,7 @@
 // saved; then a sale's receipt opens in a window sized for that paper and its "Print Invoice" prints.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, timesPrinted } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, timesPrinted, cardSaleReceipt } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -75,19 +75,7 @@ test('the owner edits the template and the preview follows; the receipt prints o
   assert.equal(await page.getByRole('button', { name: 'modern', exact: true }).getAttribute('aria-pressed'), 'true')
 
   // A sale on the sale screen: the receipt window is sized for thermal 80 mm paper.
-  await page.goto(baseUrl + '/admin/pos')
-  await page.getByRole('heading', { name: 'Point of Sale' }).waitFor()
-  await page.getByTestId('pos-product-card').first().click()
-  await page.getByTestId('cart-line').first().waitFor()
-  await page.getByRole('button', { name: 'Checkout' }).click()
-  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
-  await dialog.waitFor()
-  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
-  await page.getByRole('option', { name: 'Credit/Debit Card' }).click()
-  const [receipt] = await Promise.all([
-    page.waitForEvent('popup'),
-    dialog.getByRole('button', { name: 'Complete Sale' }).click(),
-  ])
+  const receipt = await cardSaleReceipt(page)
   await receipt.waitForLoadState()
   const printButton = receipt.getByRole('button', { name: 'Print Invoice' })
   await printButton.waitFor()

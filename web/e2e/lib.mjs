@@ -84,6 +84,21 @@ export async function downloadedCsv(download, file) {
   return text.slice(1)
 }
 
+// Sells the sale screen's first product by card; answers the receipt window the sale opens.
+export async function cardSaleReceipt(page) {
+  await page.goto(baseUrl + '/admin/pos')
+  await page.getByRole('heading', { name: 'Point of Sale' }).waitFor()
+  await page.getByTestId('pos-product-card').first().click()
+  await page.getByTestId('cart-line').first().waitFor()
+  await page.getByRole('button', { name: 'Checkout' }).click()
+  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
+  await dialog.waitFor()
+  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
+  await page.getByRole('option', { name: 'Credit/Debit Card' }).click()
+  const [receipt] = await Promise.all([page.waitForEvent('popup'), dialog.getByRole('button', { name: 'Complete Sale' }).click()])
+  return receipt
+}
+
 // Clicks a print window's button with the window's print() stubbed; answers how many times it printed.
 export async function timesPrinted(win, button) {
   await win.evaluate(() => {

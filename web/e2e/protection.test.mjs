@@ -3,7 +3,7 @@
 // previews still work, while another site cannot frame it.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, signIn, uniqueEmail, scaled, timesPrinted } from './lib.mjs'
+import { launch, newPage, baseUrl, shotsDir, demo, signIn, uniqueEmail, scaled, timesPrinted, cardSaleReceipt } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -78,15 +78,7 @@ test('under the page policy the app, a receipt window and the template preview a
   )
 
   // A sale's receipt: a window written from the page, styled inline, its button wired from the page.
-  await page.goto(baseUrl + '/admin/pos')
-  await page.getByRole('heading', { name: 'Point of Sale' }).waitFor()
-  await page.getByTestId('pos-product-card').first().click()
-  await page.getByTestId('cart-line').first().waitFor()
-  await page.getByRole('button', { name: 'Checkout' }).click()
-  const dialog = page.getByRole('dialog', { name: 'Complete Order' })
-  await dialog.getByRole('combobox', { name: 'Payment Method *' }).click()
-  await page.getByRole('option', { name: 'Credit/Debit Card' }).click()
-  const [receipt] = await Promise.all([page.waitForEvent('popup'), dialog.getByRole('button', { name: 'Complete Sale' }).click()])
+  const receipt = await cardSaleReceipt(page)
   const printButton = receipt.getByRole('button', { name: 'Print Invoice' })
   await printButton.waitFor()
   const look = await receipt.evaluate(() => ({
