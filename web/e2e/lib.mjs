@@ -24,9 +24,11 @@ export const demo = {
 }
 export const demoBusiness = 'Demo Business'
 
+// Chromium's headless shell: the same engine without the browser's own interface, at about two thirds of
+// the processor time per page.
 export async function launch() {
   return chromium.launch({
-    executablePath: '/usr/bin/chromium',
+    executablePath: '/usr/lib/chromium/chromium-headless-shell',
     headless: true,
     args: [
       '--no-sandbox',

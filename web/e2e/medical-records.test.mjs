@@ -45,8 +45,13 @@ test('the owner lands on the dashboard, records a visit, marks a reminder sent a
   await page.getByRole('heading', { name: 'Medical Dashboard' }).waitFor({ timeout: scaled(15_000) })
   assert.equal(pathOf(page), '/admin/medical/dashboard')
   const upcoming = page.getByRole('region', { name: 'Upcoming Appointments' })
-  // The list holds the day's appointments not yet over: none once the last one has ended.
-  await upcoming.getByTestId('appointment').or(upcoming.getByText('No more appointments today')).first().waitFor()
+  // The list holds the day's appointments not yet over: none once the last one has ended, or on a day
+  // that has none.
+  await upcoming
+    .getByTestId('appointment')
+    .or(upcoming.getByText(/^No (more )?appointments today$/))
+    .first()
+    .waitFor()
   assert.equal(await page.getByTestId('tile').count(), 5)
   await page.screenshot({ path: `${shotsDir}/medical-dashboard-owner.png` })
 

@@ -1,9 +1,10 @@
 // Runs browser test files on a few workers at once. Every file gets a server of its own, started on a copy
-// of the seeded template folder (database, uploads, outbox, devices, sheets,
-// mailboxes, stores, secret key), so that no file sees
-// another's writes. A file's output is printed whole when it ends; the summary line closes the run.
+// of a template folder seeded with the demo (database, uploads, outbox, devices, sheets, mailboxes, stores,
+// secret key), so that no file sees another's writes. A file's output is printed whole when it ends; the
+// summary line closes the run.
 //
-// node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE, E2E_WORK, E2E_WORKERS set;
+// node run-files.mjs FILE...   with E2E_SERVER_BIN, E2E_WEB_DIST, E2E_TEMPLATE (where templates are seeded),
+// E2E_WORK, E2E_WORKERS and E2E_PASSWORD (the demo accounts' password) set;
 // with E2E_FAILURES set, the first lines of each failed test's error are also written to that file.
 import { spawn } from 'node:child_process'
 import { randomBytes } from 'node:crypto'
@@ -12,7 +13,7 @@ import { join, basename } from 'node:path'
 
 const serverBin = process.env.E2E_SERVER_BIN
 const webDist = process.env.E2E_WEB_DIST
-const template = process.env.E2E_TEMPLATE
+const templateRoot = process.env.E2E_TEMPLATE
 const workRoot = process.env.E2E_WORK
 const workers = Math.max(1, Number(process.env.E2E_WORKERS) || 1)
 const startLimitMs = 120_000
@@ -23,7 +24,9 @@ const whatsappVerifyToken = randomBytes(8).toString('hex')
 // Longest files first, so that the last worker does not start a long file when the others are done.
 const files = process.argv.slice(2).sort((a, b) => statSync(b).size - statSync(a).size)
 
-function startServer(dir) {
+// A server on the folder's files; `seed` adds the server's arguments that seed the demo first.
+function startServer(dir, seed = []) {
+  mkdirSync(dir, { recursive: true })
   const log = join(dir, 'server.log')
   const out = openSync(log, 'w')
   const child = spawn(
@@ -32,8 +35,8 @@ function startServer(dir) {
       '--outbox', join(dir, 'outbox.jsonl'), '--devices', join(dir, 'devices'), '--sheets', join(dir, 'sheets'),
       '--mailboxes', join(dir, 'mailboxes'), '--stores', join(dir, 'stores'), '--secret-key', join(dir, 'secret.key'), '--web', webDist,
       '--whatsapp-outbox', join(dir, 'whatsapp-outbox.jsonl'), '--whatsapp-app-secret', whatsappSecret,
-      '--whatsapp-verify-token', whatsappVerifyToken],
-    { stdio: ['ignore', out, out], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } },
+      '--whatsapp-verify-token', whatsappVerifyToken, ...seed],
+    { stdio: ['ignore', out, out], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0', TOLVARO_DEMO_PASSWORD: process.env.E2E_PASSWORD } },
   )
   closeSync(out)
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)))
@@ -50,6 +53,33 @@ function startServer(dir) {
     poll()
   })
   return { child, exited, ready, log }
+}
+
+// The demo's days (today's appointments, shifts and the like) are those of the hour it was seeded in, and
+// every zone the demo's businesses keep starts its day on the hour: a file that starts in a later hour than
+// the template was seeded in gets a template seeded again, so that no business's midnight falls between the
+// seed and the file.
+let template = null
+function currentTemplate() {
+  const hour = Math.floor(Date.now() / 3_600_000)
+  if (template?.hour !== hour) {
+    const dir = join(templateRoot, String(hour))
+    const seeding = startServer(dir, ['--seed', 'demo'])
+    const ready = seeding.ready.then(
+      async () => {
+        seeding.child.kill('SIGTERM')
+        await seeding.exited
+        rmSync(seeding.log)
+        return dir
+      },
+      (err) => {
+        seeding.child.kill('SIGTERM')
+        throw new Error(`seeding the demo: ${err.message}`)
+      },
+    )
+    template = { hour, ready }
+  }
+  return template.ready
 }
 
 function runFile(file, env) {
@@ -88,11 +118,12 @@ async function worker(id) {
   while (next < files.length) {
     const file = files[next++]
     const dir = join(workRoot, `${id}-${basename(file, '.test.mjs')}`)
-    cpSync(template, dir, { recursive: true })
     const started = Date.now()
-    const server = startServer(dir)
+    let server = null
     let result
     try {
+      cpSync(await currentTemplate(), dir, { recursive: true })
+      server = startServer(dir)
       const base = await server.ready
       result = await runFile(file, {
         ...process.env,
@@ -108,8 +139,10 @@ async function worker(id) {
     } catch (err) {
       result = { code: 1, output: `${err.message}\n` }
     }
-    server.child.kill('SIGTERM')
-    await server.exited
+    if (server) {
+      server.child.kill('SIGTERM')
+      await server.exited
+    }
     const seconds = ((Date.now() - started) / 1000).toFixed(1)
     const failed = result.code !== 0
     const passed = count(result.output, 'pass')
@@ -117,8 +150,10 @@ async function worker(id) {
     totals.failed += failed ? Math.max(1, count(result.output, 'fail')) : 0
     let text = `── ${basename(file)} (${seconds} s, worker ${id})${failed ? ' FAILED' : ''}\n${result.output}`
     if (failed) {
-      const log = readFileSync(server.log, 'utf8').trimEnd().split('\n').slice(-40).join('\n')
-      text += `--- server log (tail)\n${log}\n`
+      if (server) {
+        const log = readFileSync(server.log, 'utf8').trimEnd().split('\n').slice(-40).join('\n')
+        text += `--- server log (tail)\n${log}\n`
+      }
       totals.failures.push(...failureLines(file, result.output))
     } else {
       rmSync(dir, { recursive: true, force: true })
