@@ -40,15 +40,15 @@ cpp-bench: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTOLVARO_ROAD_PORT=18474 >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) >/dev/null
 
-# The server and its tests need no web build, so they compile while it runs; the desktop program, which
-# embeds it, after.
+# The server, its tests and the desktop road's own web build need no web build, so they are made while it
+# runs; the desktop program, which embeds it, after (configured again first, to list the web build's files).
+TEST_CONFIGURE := cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON -DTOLVARO_WERROR=ON \
+  -DTOLVARO_BENCHMARKS=OFF >/dev/null
 cpp-test: deps
-	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON -DTOLVARO_WERROR=ON \
-	  -DTOLVARO_BENCHMARKS=OFF >/dev/null
+	@$(TEST_CONFIGURE)
 	@$(MAKE) --no-print-directory $(WEB_STAMP) & web=$$!; \
-	  cmake --build $(TEST_BUILD) -j $(JOBS) --target tolvaro-server tolvaro-server-tests \
-	    tolvaro-server-hostile-test >/dev/null; server=$$?; \
-	  wait $$web && ((server == 0)) && cmake --build $(TEST_BUILD) -j $(JOBS) >/dev/null
+	  cmake --build $(TEST_BUILD) -j $(JOBS) --target tolvaro-before-web >/dev/null; first=$$?; \
+	  wait $$web && ((first == 0)) && $(TEST_CONFIGURE) && cmake --build $(TEST_BUILD) -j $(JOBS) >/dev/null
 
 run: cpp
 	@BUILD=$(BUILD) PORT=$(PORT) DATA=$(DATA) scripts/run-demo

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,8 +111,12 @@ private:
     if (::stat("/proc/self/exe", &st) == 0)
       program = std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
                 std::to_string(st.st_mtim.tv_nsec);
+    // The demo's days are those of the hour it was seeded in, and every zone the demo keeps starts its day
+    // on the hour: a test of a later hour seeds again, so that no business's midnight falls between.
+    const auto hour =
+        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch());
     // Every setting the seed could read; paths, port and threads differ per test and are left out.
-    const json parts = {program, s.seed, s.demoPassword, s.seedPastSales, s.passwordCost.ops,
+    const json parts = {program, hour.count(), s.seed, s.demoPassword, s.seedPastSales, s.passwordCost.ops,
                         s.passwordCost.memBytes, s.publicSite, s.apkUrl, s.whatsappVerifyToken,
                         s.whatsappAppSecret, s.maxJsonBytes, s.maxUploadBytes, s.maxApkBytes, s.maxImportRows};
     return "seed-" + std::to_string(std::hash<std::string>{}(parts.dump()));

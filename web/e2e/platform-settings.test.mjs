@@ -165,7 +165,11 @@ test('a price changed while acting as the business shows in the activity log on 
   await page.waitForURL((url) => url.pathname.startsWith('/admin'))
   await page.getByText('You are currently managing:').waitFor()
 
-  const listed = page.waitForResponse((r) => new URL(r.url()).pathname === '/api/v1/admin/products' && r.request().method() === 'GET')
+  // The products page's own first page; the dashboard left behind asks for its low-stock products too.
+  const listed = page.waitForResponse((r) => {
+    const url = new URL(r.url())
+    return url.pathname === '/api/v1/admin/products' && url.search === '?page=1&limit=20' && r.request().method() === 'GET'
+  })
   await page.goto(baseUrl + '/admin/products')
   const first = (await (await listed).json()).data[0]
   const productRow = page.locator('tr', { has: page.getByRole('button', { name: first.name, exact: true }) })
