@@ -50,6 +50,19 @@ export async function newPage(browser, { colorScheme = 'light', bypassCSP = fals
   return page
 }
 
+// A wedge scanner's keys on the sale screen, dispatched in one task as they arrive. Every event is made
+// before the first is sent: the scanner reads the events' own times, and a pause between two of them
+// (a collection of the page's garbage, say) would split the code as slow typing does.
+export async function scanOnSaleScreen(page, code) {
+  await page.getByRole('heading', { name: 'Point of Sale' }).click()
+  await page.evaluate((text) => {
+    const events = [...text, 'Enter'].flatMap((key) =>
+      ['keydown', 'keyup'].map((type) => new KeyboardEvent(type, { key, bubbles: true })),
+    )
+    for (const event of events) document.body.dispatchEvent(event)
+  }, code)
+}
+
 // The newest one-time code mailed to an address, as a user would read it in their mail.
 export function outboxCodeFor(email) {
   const file = process.env.E2E_OUTBOX

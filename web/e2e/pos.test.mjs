@@ -5,7 +5,7 @@
 // on "Complete Sale" records one sale.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoPassword, signIn } from './lib.mjs'
+import { baseUrl, demo, demoPassword, launch, newPage, scanOnSaleScreen, shotsDir, signIn } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -31,20 +31,6 @@ async function ownerToken(page) {
   return (await r.json()).data.accessToken
 }
 
-// Types a code as a keyboard-wedge scanner does: quick keys outside any field, then Enter. The keys go
-// as fast as the browser takes them (a scanner sends one every few milliseconds).
-// A wedge scanner types a code and Enter within a few milliseconds. Keys sent one by one through the
-// driver can lie more than the scanner's 50 ms apart on a busy machine, so the whole code is dispatched in
-// one task, as the scanner's keys arrive.
-async function scan(page, code) {
-  await page.getByRole('heading', { name: 'Point of Sale' }).click()
-  await page.evaluate((text) => {
-    for (const key of [...text, 'Enter']) {
-      for (const type of ['keydown', 'keyup']) document.body.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true }))
-    }
-  }, code)
-}
-
 const cartLine = (page, name) => page.getByTestId('cart-line').filter({ hasText: name })
 const money = (n) => `$${n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`
 
@@ -67,11 +53,11 @@ test('a cashier scans, edits, charges, sells part by card and prints the receipt
   assert.equal(await page.getByTestId('pos-product-card').count(), 200)
   await page.screenshot({ path: `${shotsDir}/pos-grid.png` })
 
-  await scan(page, a.barcode)
+  await scanOnSaleScreen(page, a.barcode)
   await cartLine(page, a.name).waitFor()
-  await scan(page, b.barcode)
+  await scanOnSaleScreen(page, b.barcode)
   await cartLine(page, b.name).waitFor()
-  await scan(page, far.barcode) // not among the loaded products: found through the server
+  await scanOnSaleScreen(page, far.barcode) // not among the loaded products: found through the server
   await cartLine(page, far.name).waitFor()
   await page.getByText(`${far.name} added to cart`).waitFor()
   assert.equal(await page.getByTestId('cart-line').count(), 3)
@@ -142,7 +128,7 @@ test('a checkout the server refuses keeps the cart and shows the reason', async 
   const listed = (await api(page, '/admin/products?limit=200&status=active', { token })).body.data
   const p = listed.find((x) => x.barcode && !(Number(x.minSellingPrice) > 0))
 
-  await scan(page, p.barcode)
+  await scanOnSaleScreen(page, p.barcode)
   await cartLine(page, p.name).waitFor()
 
   // The owner raises the minimum after the screen loaded the product.
@@ -192,10 +178,10 @@ test('in a 1024x700 window a 30-line cart keeps its total and "Checkout" in view
   await page.getByTestId('pos-product-card').first().waitFor()
   for (const p of plain) {
     const lines = await page.getByTestId('cart-line').count()
-    await scan(page, p.barcode)
+    await scanOnSaleScreen(page, p.barcode)
     await page.waitForFunction((n) => document.querySelectorAll('[data-testid="cart-line"]').length > n, lines)
   }
-  await scan(page, lamp.barcode)
+  await scanOnSaleScreen(page, lamp.barcode)
   await cartLine(page, name).waitFor()
   assert.equal(await page.getByTestId('cart-line').count(), 30)
 

@@ -3,7 +3,7 @@
 // its shelf label from the details; complete a pending product's setup and sell it. A cashier is refused.
 import { test, after, before } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, newPage, baseUrl, shotsDir, demo, demoBusiness, demoPassword, signIn, scaled } from './lib.mjs'
+import { baseUrl, demo, demoBusiness, demoPassword, launch, newPage, scaled, scanOnSaleScreen, shotsDir, signIn } from './lib.mjs'
 
 let browser
 before(async () => {
@@ -29,16 +29,6 @@ async function tokenOf(page, email) {
   return (await r.json()).data.accessToken
 }
 
-// A wedge scanner's keys, dispatched in one task as they arrive (see pos.test.mjs).
-async function scan(page, code) {
-  await page.getByRole('heading', { name: 'Point of Sale' }).click()
-  await page.evaluate((text) => {
-    for (const key of [...text, 'Enter']) {
-      for (const type of ['keydown', 'keyup']) document.body.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true }))
-    }
-  }, code)
-}
-
 // Switches the active branch in the sidebar, then opens the catalogue afresh in it.
 async function switchBranch(page, from, to, shownAs) {
   const sidebar = page.getByRole('complementary', { name: 'Sidebar' })
@@ -59,7 +49,7 @@ async function saleScreenFinds(page, product) {
   await page.goto(baseUrl + '/admin/pos')
   // The sale screen loads its first 200 products; a sanitizer build on a busy machine takes a while.
   await page.getByTestId('pos-product-card').first().waitFor({ timeout: scaled(30_000) })
-  await scan(page, product.barcode)
+  await scanOnSaleScreen(page, product.barcode)
   await page.getByTestId('cart-line').filter({ hasText: product.name }).waitFor()
 }
 
