@@ -224,9 +224,8 @@ export async function apiRequest(base, path, { method = 'GET', token, body } = {
   return json.data
 }
 
-/** Starts the local API server on 127.0.0.1:port with a demo business; resolves once it listens. */
-// Resolves once nothing listens on the loopback port (another checkout's road or the desktop benchmark may
-// hold it for a while), within timeoutMs.
+// Resolves once nothing listens on the loopback port (roads of this project's builds take turns through a
+// lock file, but anything else may hold it for a while), within timeoutMs.
 export function portFree(port, timeoutMs = 180_000) {
   const tryListen = () =>
     new Promise((resolve) => {
@@ -237,6 +236,7 @@ export function portFree(port, timeoutMs = 180_000) {
   return until(`port ${port} to be free`, tryListen, timeoutMs, 500)
 }
 
+/** Starts the local API server on 127.0.0.1:port with a demo business; resolves once it listens. */
 export async function startServer(processes, binary, { port, dir, password, outbox }) {
   await portFree(port)
   const server = processes.start(
